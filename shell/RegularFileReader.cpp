@@ -1,0 +1,106 @@
+#include "shell/RegularFileReader.h"
+
+#include "shell/FileKinds.h"
+#include "shell/SystemErrorText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString Shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+TRegularFileRead Failure(TRegularFileRead::Status status, QString text)
+{
+    TRegularFileRead result;
+    result.status = status;
+    result.errorText = std::move(text);
+    return result;
+}
+
+TRegularFileRead NotRegular(const QString &path)
+{
+    return Failure(TRegularFileRead::Status::NotRegular,
+                   QStringLiteral("«%1» — не обычный файл (папка, канал или устройство), его нельзя прочитать.")
+                       .arg(Shown(path)));
+}
+
+TRegularFileRead OpenFailed(const QString &path, int error)
+{
+    if (error == ENOENT)
+        return Failure(TRegularFileRead::Status::Missing,
+                       QStringLiteral("Файл «%1» не найден.").arg(Shown(path)));
+    const QString cause = error == EACCES || error == EPERM ? QStringLiteral("нет прав на чтение")
+                                                            : SystemErrorText(error);
+    return Failure(TRegularFileRead::Status::Failed,
+                   QStringLiteral("Не удаётся открыть файл «%1»: %2.").arg(Shown(path), cause));
+}
+
+} // namespace
+
+QString ByteSizeText(qint64 bytes)
+{
+    const QLocale locale = QLocale::system();
+    if (bytes < 1024 * 1024)
+        return QStringLiteral("%1 КБ").arg(locale.toString(double(bytes) / 1024.0, 'f', 1));
+    return QStringLiteral("%1 МБ").arg(locale.toString(double(bytes) / (1024.0 * 1024.0), 'f', 1));
+}
+
+TRegularFileRead OpenRegularFile(const QString &path, QFile &file)
+{
+    file.close();
+    // Looked up first without opening: open() on a FIFO waits for a writer, even with
+    // O_NONBLOCK on some systems' devices.
+    const TFileKind kind = FileKindOf(path);
+    if (kind == TFileKind::Missing)
+        return OpenFailed(path, ENOENT);
+    if (kind != TFileKind::RegularFile)
+        return NotRegular(path);
+    // The file may have been swapped between the look and the open: the open never blocks
+    // and what was opened is checked again.
+    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return OpenFailed(path, errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return NotRegular(path);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return OpenFailed(path, EIO);
+    }
+    TRegularFileRead result;
+    result.status = TRegularFileRead::Status::Read;
+    return result;
+}
+
+TRegularFileRead ReadRegularFile(const QString &path, qint64 maxBytes)
+{
+    QFile file;
+    TRegularFileRead result = OpenRegularFile(path, file);
+    if (!result.ok())
+        return result;
+    // One byte past the bound tells a file that is too long from one that fits exactly;
+    // the size the system reports is not trusted (it may grow while read).
+    result.bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return Failure(TRegularFileRead::Status::Failed,
+                       QStringLiteral("Не удаётся прочитать файл «%1»: %2.").arg(Shown(path), SystemErrorText(EIO)));
+    if (result.bytes.size() > maxBytes)
+        return Failure(TRegularFileRead::Status::TooLarge,
+                       QStringLiteral("Файл «%1» слишком велик: больше %2.").arg(Shown(path), ByteSizeText(maxBytes)));
+    return result;
+}
