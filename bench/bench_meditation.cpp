@@ -21,7 +21,7 @@
 #include "bench/ThreadStats.h"
 #include "player/MeditationPlayer.h"
 #include "player/SdlMpg123Audio.h"
-#include "settings/ui/MainForm.h"
+#include "app/ProgramWindows.h"
 #include "shell/Assert.h"
 #include "shell/ui/NesvaraApplication.h"
 #include "voices/Techniques.h"
@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QTextStream>
@@ -202,9 +203,10 @@ double CpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-void ChooseOptions(TMainForm &form, const Settings &settings)
+void ChooseOptions(TProgramWindows &program, const Settings &settings)
 {
-    TOptionsData &options = form.FOptions;
+    TOptionsPanel &form = program.mainForm.Panel();
+    TOptionsData &options = program.services->options;
     options.FMedInstructor = settings.instructor;
     options.FMedTechnique = static_cast<TMedTech>(settings.technique);
     options.FMedLenMin = settings.minutes;
@@ -222,16 +224,16 @@ void ChooseOptions(TMainForm &form, const Settings &settings)
     form.UpdateComponents();
     // The Start button copies the controls into the options: check they say the same.
     form.UpdateOptions();
-    if (form.FOptions.FMedTechnique != static_cast<TMedTech>(settings.technique)
-        || form.FOptions.FMedLenMin != settings.minutes || form.FOptions.FBackSoundFileNum != settings.backsound)
+    if (options.FMedTechnique != static_cast<TMedTech>(settings.technique)
+        || options.FMedLenMin != settings.minutes || options.FBackSoundFileNum != settings.backsound)
         qFatal("bench_meditation: the technique, length or background cannot be chosen in the window");
 }
 
-void ReplaceBackground(TMainForm &form, const Settings &settings)
+void ReplaceBackground(TProgramWindows &program, const Settings &settings)
 {
     if (settings.backgroundFiles.isEmpty())
         return;
-    TMp3ListItem &list = form.FBackSoundsLists->at(settings.backsound - 1);
+    TMp3ListItem &list = program.services->backSoundsLists.at(settings.backsound - 1);
     list.mp3files = settings.backgroundFiles;
     list.Vol = 1.0;
 }
@@ -306,29 +308,34 @@ int main(int argc, char **argv)
         });
     });
     ObservedAudio &audio = *observed;
-    TMainFormEnvironment environment;
+    TProgramEnvironment environment;
     environment.programDir = settings.programDir;
     environment.audio = std::move(observed);
-    environment.showMessage = [&messages](const QString &text) { messages << text; };
-    environment.reportError = [&messages](const QString &text) { messages << text; };
-    environment.runShutdown = [] {};
-    TMainForm form(std::move(environment));
-    form.FinishCreate();
+    environment.hooks.showMessage = [&messages](const QString &text) { messages << text; };
+    environment.hooks.reportError = [&messages](const QString &text) { messages << text; };
+    environment.hooks.runShutdown = [] {};
+    TProgramWindows program(std::move(environment));
+    TMainForm &form = program.mainForm;
     form.show();
     ProgressPaintCounter progressPaints(meter);
-    form.PercentLabel->installEventFilter(&progressPaints);
-    form.RemainingLabel->installEventFilter(&progressPaints);
+    form.Progress().PercentLabel->installEventFilter(&progressPaints);
+    form.Progress().RemainingLabel->installEventFilter(&progressPaints);
     QCoreApplication::processEvents();
 
-    ChooseOptions(form, settings);
-    ReplaceBackground(form, settings);
-    audio.SetBackgroundFiles(form.FBackSoundsLists->at(settings.backsound - 1).mp3files);
+    ChooseOptions(program, settings);
+    ReplaceBackground(program, settings);
+    audio.SetBackgroundFiles(program.services->backSoundsLists.at(settings.backsound - 1).mp3files);
 
     const double cpuBefore = CpuSeconds();
     const double uiCpuBefore = ThreadCpuSeconds();
     const double wallBefore = bench::MonotonicSeconds();
     measuring([&meter] { meter.Start(false); });
+    // The meditation runs on the event loop; the loop ends with it.
+    QEventLoop ended;
+    QObject::connect(program.session.get(), &MeditationSession::finished, &ended, &QEventLoop::quit);
     form.Button2Click();
+    if (program.session->IsRunning())
+        ended.exec();
     measuring([&meter] { meter.Stop(); });
     const double wall = bench::MonotonicSeconds() - wallBefore;
     const double cpu = CpuSeconds() - cpuBefore;

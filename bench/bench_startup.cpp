@@ -12,7 +12,7 @@
 #include "player/SdlMpg123Audio.h"
 #include "shell/Assert.h"
 #include "shell/Helpers.h"
-#include "shell/ProgramWindows.h"
+#include "app/ProgramWindows.h"
 #include "shell/ui/NesvaraApplication.h"
 
 #include <QComboBox>
@@ -64,11 +64,11 @@ int main(int argc, char **argv)
     InstallAssertPresenter([&messages](const QString &text) { messages << text; });
     PrepareApplication(app);
 
-    TMainFormEnvironment environment;
+    TProgramEnvironment environment;
     environment.programDir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
     environment.audio = std::make_unique<SdlMpg123Audio>();
-    environment.showMessage = [&messages](const QString &text) { messages << text; };
-    environment.reportError = [&messages](const QString &text) { messages << text; };
+    environment.hooks.showMessage = [&messages](const QString &text) { messages << text; };
+    environment.hooks.reportError = [&messages](const QString &text) { messages << text; };
     TProgramWindows windows(std::move(environment));
     TMainForm &mainForm = windows.mainForm;
 
@@ -86,7 +86,7 @@ int main(int argc, char **argv)
     if (!launch.isEmpty())
         bench::PrintFigure("startup_from_launch_ms", (watcher.paintedAtRealtime - launch.toDouble() / 1e9) * 1000.0);
     bench::PrintFigure("startup_from_main_ms", (watcher.paintedAt - mainEntered) * 1000.0);
-    bench::PrintFigure("music_playlists", mainForm.MusFileCombo->count());
+    bench::PrintFigure("music_playlists", mainForm.Panel().MusFileCombo->count());
     for (const QString &message : messages)
         std::fprintf(stderr, "bench_startup: message shown: %s\n", qPrintable(message));
     return messages.isEmpty() ? 0 : 1;

@@ -15,7 +15,7 @@
 #include "player/SdlMpg123Audio.h"
 #include "player/tests/MusicFirstProgram.h"
 #include "shell/Assert.h"
-#include "shell/ProgramWindows.h"
+#include "app/ProgramWindows.h"
 #include "shell/ui/NesvaraApplication.h"
 
 #include <QEventLoop>
@@ -109,11 +109,11 @@ int main(int argc, char **argv)
     WriteMusicFirstSettings(programDir, QString::fromLocal8Bit(argv[2]), false);
     const int stops = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
 
-    TMainFormEnvironment environment;
+    TProgramEnvironment environment;
     environment.programDir = programDir;
     environment.audio = std::make_unique<SdlMpg123Audio>();
-    environment.showMessage = [](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
-    environment.runShutdown = [] {};
+    environment.hooks.showMessage = [](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
+    environment.hooks.runShutdown = [] {};
     std::vector<qsizetype> pressedAt;
     std::vector<Growth> growths(static_cast<std::size_t>(stops));
     const QByteArray outputPath = QFile::encodeName(output);
@@ -133,6 +133,9 @@ int main(int argc, char **argv)
                 form.StopButton->click();
             });
             form.Button2->click();
+            // The meditation runs on the event loop until the stop ends it.
+            while (windows.session->IsRunning())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             WaitMs(400);
             if (watcher.joinable())
                 watcher.join();

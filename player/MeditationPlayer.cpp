@@ -51,13 +51,13 @@ constexpr double kMaxDrawnPasses = 1e15;
 
 // How many 20 ms passes up to and including the first on which a trial of probability p
 // succeeds: the geometric distribution, drawn at once instead of a trial on every pass.
-quint64 PassesUntilSuccess(double p)
+quint64 PassesUntilSuccess(double p, double uniform)
 {
     if (!(p > 0.0))
         return static_cast<quint64>(kMaxDrawnPasses);
     if (p >= 1.0)
         return 1;
-    const double passes = std::floor(std::log1p(-RandomReal()) / std::log1p(-p)) + 1.0;
+    const double passes = std::floor(std::log1p(-uniform) / std::log1p(-p)) + 1.0;
     return passes < kMaxDrawnPasses ? static_cast<quint64>(passes) : static_cast<quint64>(kMaxDrawnPasses);
 }
 
@@ -75,25 +75,47 @@ TMeditationPlayer::TMeditationPlayer(AudioLibrary &audio, PlayerHost &host,
 {
 }
 
+TMeditationPlayer::~TMeditationPlayer()
+{
+    // A meditation suspended at a wait is dropped with its frames; nothing of it runs.
+    m_meditation = {};
+    m_endingMeditation = {};
+}
+
 void TMeditationPlayer::Button2Click()
 {
     m_host.UpdateOptions();
     DoPlayMed();
 }
 
+void TMeditationPlayer::RequestStop()
+{
+    const bool changed = FPlaying && !FStopped;
+    FStopped = true;
+    if (changed)
+        SetState();
+    m_host.Wake();
+}
+
 void TMeditationPlayer::StopButtonClick()
 {
     NoteEnd(TMedEnd::Stopped);
-    FStopped = true;
+    RequestStop();
 }
 
 void TMeditationPlayer::ExitButtonClick()
 {
-    FStopped = true;
+    RequestStop();
     if (!FPlaying)
         return;
     HaltChannel1();
     StopPlayingBackSound();
+}
+
+void TMeditationPlayer::OptionsChanged()
+{
+    if (FPlaying)
+        m_host.Wake();
 }
 
 void TMeditationPlayer::ReleaseAudio()
@@ -101,7 +123,7 @@ void TMeditationPlayer::ReleaseAudio()
     // "Выход" stops first and then closes: the closing is what ended it.
     if (FPlaying && (!m_end || *m_end == TMedEnd::Stopped))
         m_end = TMedEnd::WindowClosed;
-    FStopped = true;
+    RequestStop();
     m_audio.Free();
     // Free released every stream; forgetting them keeps the winding-up meditation away.
     fhstr1 = 0;
@@ -110,6 +132,28 @@ void TMeditationPlayer::ReleaseAudio()
     m_queuedBackFile.clear();
     m_queuedMusic = 0;
     m_queuedMusicOpened = false;
+}
+
+TPlayerState TMeditationPlayer::State() const
+{
+    if (!FPlaying)
+        return TPlayerState::Idle;
+    if (FStopped)
+        return TPlayerState::Stopping;
+    return FPaused ? TPlayerState::Paused : TPlayerState::Playing;
+}
+
+void TMeditationPlayer::SetState()
+{
+    m_host.StateChanged();
+}
+
+void TMeditationPlayer::SetPhase(TMedPhase phase)
+{
+    if (m_phase == phase)
+        return;
+    m_phase = phase;
+    m_host.StateChanged();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -133,7 +177,7 @@ bool TMeditationPlayer::IsPlayingSomethingIn2()
 // Sleeps until the wait is over, waking only for an event or the end of a stream. With
 // canstopiftimeover the end of the meditation time is noticed as a wait of 20 ms passes
 // would notice it: at the first pass after it, counted from the last wake.
-bool TMeditationPlayer::DoSleep(quint64 timems, bool canstopiftimeover, bool &timeover)
+PlayerTask<bool> TMeditationPlayer::DoSleep(quint64 timems, bool canstopiftimeover, bool &timeover)
 {
     timeover = false;
     const quint64 sbegtime = MedClock();
@@ -141,26 +185,26 @@ bool TMeditationPlayer::DoSleep(quint64 timems, bool canstopiftimeover, bool &ti
         m_host.ProcessMessages();
         CheckPlayingBackSound();
         if (FStopped)
-            return false;
+            co_return false;
         if (FPaused) {
-            WaitWhilePaused();
+            co_await WaitWhilePaused();
             continue;
         }
         const quint64 now = MedClock();
         const quint64 timeEnd = m_run.starttime + m_run.medtime;
         if (canstopiftimeover && now > timeEnd) {
             timeover = true;
-            return true;
+            co_return true;
         }
         quint64 wakeAt = sbegtime + timems;
         if (canstopiftimeover)
             wakeAt = std::min(wakeAt, now + kMainLoopPassMs * ((timeEnd - now) / kMainLoopPassMs + 1));
-        m_host.Sleep(SleepSpan(wakeAt - now));
+        co_await m_host.Sleep(SleepSpan(wakeAt - now));
     }
     // A pause clicked in the last round holds the caller here too.
-    WaitWhilePaused();
+    co_await WaitWhilePaused();
     // A stop handled in the last pause counts as much as one handled before it.
-    return !FStopped;
+    co_return !FStopped;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -194,6 +238,8 @@ void TMeditationPlayer::Pause()
     for (StreamHandle stream : HeldStreams())
         if (stream != 0)
             m_audio.ChannelPause(stream);
+    SetState();
+    m_host.Wake();
 }
 
 void TMeditationPlayer::Resume()
@@ -203,15 +249,17 @@ void TMeditationPlayer::Resume()
             m_audio.ChannelResume(stream);
     m_summary.pausedMs += m_host.TickCount() - m_pausedAt;
     FPaused = false;
+    SetState();
+    m_host.Wake();
 }
 
-// Handles the window's messages, rarely, until the pause ends or a stop comes.
-void TMeditationPlayer::WaitWhilePaused()
+// Waits, rarely waking, until the pause ends or a stop comes.
+PlayerTask<> TMeditationPlayer::WaitWhilePaused()
 {
     while (FPaused && !FStopped) {
         m_host.ProcessMessages();
         if (FPaused && !FStopped)
-            m_host.Sleep(kPausedPassMs);
+            co_await m_host.Sleep(kPausedPassMs);
     }
 }
 
@@ -228,9 +276,9 @@ quint64 TMeditationPlayer::MeditationElapsedMs() const
     return FPlaying && m_mainPartRunning ? MedClock() - m_run.starttime : 0;
 }
 
-bool TMeditationPlayer::DoSleep20ms(bool canstopiftimeover, bool &timeover)
+PlayerTask<bool> TMeditationPlayer::DoSleep20ms(bool canstopiftimeover, bool &timeover)
 {
-    return DoSleep(kMainLoopPassMs, canstopiftimeover, timeover);
+    co_return co_await DoSleep(kMainLoopPassMs, canstopiftimeover, timeover);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -256,10 +304,10 @@ bool TMeditationPlayer::ChoosePlayFName(const QStringList *fileslist, qint32 snu
     if (count == 0 || !validIndex) {
         NoteEnd(TMedEnd::MissingPhrase);
         m_host.ShowMessage(SoundFileNotFoundText());
-        FStopped = true;
+        RequestStop();
         return false;
     }
-    res = fileslist->at(snum == -1 ? GetIntRandom(count) : snum);
+    res = fileslist->at(snum == -1 ? m_host.RandomInt(count) : snum);
     return true;
 }
 
@@ -277,27 +325,27 @@ bool TMeditationPlayer::LoadAndPlayOnChannel1(const QString &fname, double volum
     return true;
 }
 
-void TMeditationPlayer::PlayPhase(TPhaseId phaseid, bool delayuntilend, qint32 soundnum)
+PlayerTask<> TMeditationPlayer::PlayPhase(TPhaseId phaseid, bool delayuntilend, qint32 soundnum)
 {
     // A phrase started while a stop is pending would be freed at once; after the window
     // has released the audio library it must not be started at all.
     if (FStopped)
-        return;
+        co_return;
     const TInstructorVoices *voices = CurrentVoices();
     const QStringList *list = voices != nullptr ? PhaseFilesList(*voices, phaseid) : nullptr;
     QString FName;
     if (!ChoosePlayFName(list, soundnum, FName))
-        return;
+        co_return;
     if (!LoadAndPlayOnChannel1(FName, m_options.FVolume))
-        return;
+        co_return;
     if (delayuntilend)
-        WaitForPhaseEnd();
+        co_await WaitForPhaseEnd();
 }
 
-void TMeditationPlayer::WaitForPhaseEnd()
+PlayerTask<> TMeditationPlayer::WaitForPhaseEnd()
 {
-    if (!PlayChannel1ToEnd([this] { CheckPlayingBackSound(); }))
-        return;
+    if (!co_await PlayChannel1ToEnd([this] { CheckPlayingBackSound(); }))
+        co_return;
     if (fhstr1 != 0)
         m_audio.StreamFree(fhstr1);
     fhstr1 = 0;
@@ -306,23 +354,23 @@ void TMeditationPlayer::WaitForPhaseEnd()
 // The stop request is tested after every event handling, in the pending messages as in
 // the pause: a stop halts channel 1 at once, wherever the click was handled, and the
 // halted stream stays in fhstr1.
-bool TMeditationPlayer::PlayChannel1ToEnd(const std::function<void()> &afterMessages)
+PlayerTask<bool> TMeditationPlayer::PlayChannel1ToEnd(std::function<void()> afterMessages)
 {
     for (;;) {
         if (FStopped) {
             HaltChannel1();
-            return false;
+            co_return false;
         }
         if (FPaused) {
-            WaitWhilePaused();
+            co_await WaitWhilePaused();
             continue;
         }
         if (!IsPlayingSomethingIn1())
-            return true;
+            co_return true;
         m_host.ProcessMessages();
         afterMessages();
         if (!FStopped)
-            m_host.WaitForActivity();
+            co_await m_host.WaitForActivity();
     }
 }
 
@@ -357,25 +405,25 @@ float TMeditationPlayer::MusicVolume(qint32 musicnum) const
 // Each following file is opened while the one before plays and starts at its last frame,
 // so the playlist sounds without gaps. A file that cannot be opened is reported when its
 // turn comes, and the rest of the music is skipped.
-void TMeditationPlayer::PlayMusic(qint32 musicnum, bool delayuntilend)
+PlayerTask<> TMeditationPlayer::PlayMusic(qint32 musicnum, bool delayuntilend)
 {
     const QStringList mlist = MusicFiles(musicnum);
     if (mlist.isEmpty() || FStopped)
-        return;
+        co_return;
     if (!LoadAndPlayOnChannel1(mlist.front(), MusicVolume(musicnum)))
-        return;
+        co_return;
     // Without waiting only the first file is started; it plays on by itself.
     if (!delayuntilend)
-        return;
+        co_return;
     for (qsizetype next = 1;; ++next) {
         const bool last = next >= mlist.size();
         if (!last)
             QueueMusicFile(mlist.at(next), MusicVolume(musicnum));
         const auto keepInStep = [this, musicnum] { KeepQueuedMusicInStep(MusicVolume(musicnum)); };
-        if (!PlayChannel1ToEnd(keepInStep) || last)
-            return;
+        if (!co_await PlayChannel1ToEnd(keepInStep) || last)
+            co_return;
         if (!TakeOverQueuedMusic())
-            return;
+            co_return;
     }
 }
 
@@ -606,92 +654,109 @@ void TMeditationPlayer::DoPlayMed()
     m_end.reset();
     m_mainPartRunning = false;
     FixRunValues();
+    SetState();
+    // Started by whoever heard of the last one's end, that one's frame is still on its
+    // way out: it is kept until then.
+    m_endingMeditation = std::move(m_meditation);
+    m_meditation = RunMeditation();
+    m_meditation.Start();
+}
 
+PlayerTask<> TMeditationPlayer::RunMeditation()
+{
+    std::exception_ptr failure;
     try {
-        const TNext next = PlayBeginning() ? RunMainPart() : TNext::Finish;
+        const TNext next = co_await PlayBeginning() ? co_await RunMainPart() : TNext::Finish;
         NoteMainPartEnd();
         if (next == TNext::Closing) {
             // Its time ran out: whatever stops the closing phrase or the music after it,
             // the meditation itself was whole.
             m_end = TMedEnd::Completed;
-            PlayClosing();
+            co_await PlayClosing();
             if (!FStopped) {
                 m_host.DisableProgressScroll();
-                PlayMusicAfterMeditation();
+                co_await PlayMusicAfterMeditation();
             }
         }
     } catch (...) {
         // An unforeseen error abandons the meditation, but never leaves it "running".
+        failure = std::current_exception();
         NoteEnd(TMedEnd::Failed);
         NoteMainPartEnd();
         FStopped = true;
-        Finish();
-        throw;
     }
-    Finish();
+    co_await Finish();
+    if (failure)
+        m_host.ReportFailure(failure);
 }
 
 // Music at the beginning, the background, the preparation, music after it and the
 // introduction; false when the meditation was stopped meanwhile.
-bool TMeditationPlayer::PlayBeginning()
+PlayerTask<bool> TMeditationPlayer::PlayBeginning()
 {
     if (m_options.FPlayMusic && m_options.FMusicPosition == 0) {
-        PlayMusic(m_options.FMusicFileNum);
+        SetPhase(TMedPhase::MusicBefore);
+        co_await PlayMusic(m_options.FMusicFileNum);
         if (FStopped)
-            return false;
+            co_return false;
     }
     StartPlayingBackSound();
     if (m_options.FPlayNidra && m_options.FNidraFileNum >= 0
-        && m_options.FNidraFileNum < kPreparationPhaseCount)
-        PlayPhase(PreparationPhase(m_options.FNidraFileNum));
+        && m_options.FNidraFileNum < kPreparationPhaseCount) {
+        SetPhase(TMedPhase::Preparation);
+        co_await PlayPhase(PreparationPhase(m_options.FNidraFileNum));
+    }
     if (FStopped)
-        return false;
+        co_return false;
     if (m_options.FPlayMusic && m_options.FMusicPosition == 1) {
+        SetPhase(TMedPhase::MusicBefore);
         StopPlayingBackSound();
-        PlayMusic(m_options.FMusicFileNum);
+        co_await PlayMusic(m_options.FMusicFileNum);
         if (FStopped)
-            return false;
+            co_return false;
         StartPlayingBackSound();
     }
-    PlayIntroduction();
+    SetPhase(TMedPhase::Introduction);
+    co_await PlayIntroduction();
     if (FStopped)
-        return false;
+        co_return false;
     m_run.FirstConcIntPlayed = false;
     m_run.starttime = MedClock();
     m_mainPartRunning = true;
+    SetPhase(TMedPhase::Meditation);
     // After the start of the time: the window asks for the time left as it enables the row.
     m_host.EnableProgressScroll();
-    return true;
+    co_return true;
 }
 
-void TMeditationPlayer::PlayIntroduction()
+PlayerTask<> TMeditationPlayer::PlayIntroduction()
 {
     m_run.lastremtime.reset();
     m_run.lastremexhal = true;
     if (m_options.FDoNotPlayIntro) {
-        PlayPhase(TPhaseId::pimedbegtechquick);
-        return;
+        co_await PlayPhase(TPhaseId::pimedbegtechquick);
+        co_return;
     }
     switch (CurrentTechnique()) {
-    case TMedTech::mtSilence: PlayPhase(TPhaseId::pimedbegtechsil); break;
-    case TMedTech::mtThoughtsReminds: PlayPhase(TPhaseId::pimedbegtechthrem); break;
+    case TMedTech::mtSilence: co_await PlayPhase(TPhaseId::pimedbegtechsil); break;
+    case TMedTech::mtThoughtsReminds: co_await PlayPhase(TPhaseId::pimedbegtechthrem); break;
     case TMedTech::mtBreathReminds:
-        PlayPhase(TPhaseId::pimedbegtechbrrem);
+        co_await PlayPhase(TPhaseId::pimedbegtechbrrem);
         m_run.lastremtime = MedClock() + kPauseAfterIntroMs;
         break;
     case TMedTech::mtConcIntervals:
-        PlayPhase(TPhaseId::pimedbegtechsil);
-        PlayPhase(TPhaseId::piMedPrepTechConcAddText);
+        co_await PlayPhase(TPhaseId::pimedbegtechsil);
+        co_await PlayPhase(TPhaseId::piMedPrepTechConcAddText);
         break;
-    case TMedTech::mtEachBreathReminds: PlayPhase(TPhaseId::pimedbegtecheachbr); break;
-    case TMedTech::mtIncreasingBreathCount: PlayPhase(TPhaseId::pimedbegtechincbrco); break;
-    case TMedTech::mtLoweringBreathCount: PlayPhase(TPhaseId::pimedbegtechlowbrco); break;
+    case TMedTech::mtEachBreathReminds: co_await PlayPhase(TPhaseId::pimedbegtecheachbr); break;
+    case TMedTech::mtIncreasingBreathCount: co_await PlayPhase(TPhaseId::pimedbegtechincbrco); break;
+    case TMedTech::mtLoweringBreathCount: co_await PlayPhase(TPhaseId::pimedbegtechlowbrco); break;
     case TMedTech::mtBodyPartsEnum:
-        PlayPhase(TPhaseId::pimedbegtechbodpar);
+        co_await PlayPhase(TPhaseId::pimedbegtechbodpar);
         m_run.lastremtime = MedClock() + kPauseAfterIntroMs;
         break;
     case TMedTech::mtRandomBodyPartsEnum:
-        PlayPhase(TPhaseId::pimedbegtechranbodpar);
+        co_await PlayPhase(TPhaseId::pimedbegtechranbodpar);
         m_run.lastremtime = MedClock() + kPauseAfterIntroMs;
         break;
     }
@@ -702,27 +767,27 @@ void TMeditationPlayer::PlayIntroduction()
 // body part, a concentration cycle, a visible change of the progress, the end of the time.
 // Every wake handles the window's messages and plans again, so a changed technique counts
 // from the next pass.
-TMeditationPlayer::TNext TMeditationPlayer::RunMainPart()
+PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::RunMainPart()
 {
     BeginPasses();
     for (;;) {
         if (FStopped)
-            return TNext::Finish;
+            co_return TNext::Finish;
         if (FPaused) {
-            WaitWhilePaused();
+            co_await WaitWhilePaused();
             continue;
         }
         const quint64 pass = NextPassWithWork();
         if (MedClock() < PassTime(pass)) {
-            const TNext next = WaitForPass(PassTime(pass));
+            const TNext next = co_await WaitForPass(PassTime(pass));
             if (next != TNext::Continue)
-                return next;
+                co_return next;
             continue;
         }
         m_run.passesrun = pass;
-        const TNext next = RunPass(pass);
+        const TNext next = co_await RunPass(pass);
         if (next != TNext::Continue)
-            return next;
+            co_return next;
     }
 }
 
@@ -788,7 +853,7 @@ quint64 TMeditationPlayer::TechniquePass(quint64 first)
     case TMedTech::mtThoughtsReminds:
     case TMedTech::mtBreathReminds:
         if (!m_run.reminderpass)
-            m_run.reminderpass = first + PassesUntilSuccess(m_run.intremprob) - 1;
+            m_run.reminderpass = first + PassesUntilSuccess(m_run.intremprob, m_host.RandomReal()) - 1;
         return *m_run.reminderpass;
     case TMedTech::mtConcIntervals: return first;
     case TMedTech::mtEachBreathReminds: return TimedPhrasePass(m_run.techeabrinterval, first);
@@ -817,39 +882,39 @@ quint64 TMeditationPlayer::ProgressPass(quint64 first) const
 }
 
 // One wake of the wait for a pass; the time being over is noticed at any wake, as before.
-TMeditationPlayer::TNext TMeditationPlayer::WaitForPass(quint64 due)
+PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::WaitForPass(quint64 due)
 {
     m_host.ProcessMessages();
     CheckPlayingBackSound();
     if (FStopped)
-        return TNext::Finish;
+        co_return TNext::Finish;
     if (FPaused)
-        return TNext::Continue;
+        co_return TNext::Continue;
     const quint64 now = MedClock();
     if (now > m_run.starttime + m_run.medtime)
-        return TNext::Closing;
+        co_return TNext::Closing;
     if (now < due)
-        m_host.Sleep(SleepSpan(due - now));
-    return TNext::Continue;
+        co_await m_host.Sleep(SleepSpan(due - now));
+    co_return TNext::Continue;
 }
 
-TMeditationPlayer::TNext TMeditationPlayer::RunPass(quint64 pass)
+PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::RunPass(quint64 pass)
 {
     if (!IsPlayingSomethingIn1()) {
         const quint64 before = MedClock();
-        const TNext next = PlayTechniqueStep(pass);
+        const TNext next = co_await PlayTechniqueStep(pass);
         if (next != TNext::Continue)
-            return next;
+            co_return next;
         if (FStopped)
-            return TNext::Finish;
+            co_return TNext::Finish;
         // After a phrase the passes count from its end.
         if (MedClock() != before)
             BeginPasses();
         ShowProgressIfChanged();
     }
     if (MedClock() > m_run.starttime + m_run.medtime)
-        return TNext::Closing;
-    return TNext::Continue;
+        co_return TNext::Closing;
+    co_return TNext::Continue;
 }
 
 // The bar and its label are only told what they would show differently.
@@ -863,29 +928,29 @@ void TMeditationPlayer::ShowProgressIfChanged()
     m_run.nextprogresschange = NextProgressChangeMs(elapsed, m_run.medtime);
 }
 
-TMeditationPlayer::TNext TMeditationPlayer::PlayTechniqueStep(quint64 pass)
+PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::PlayTechniqueStep(quint64 pass)
 {
     switch (CurrentTechnique()) {
-    case TMedTech::mtThoughtsReminds: PlayRandomReminder(TPhaseId::pireminder, pass); break;
-    case TMedTech::mtBreathReminds: PlayRandomReminder(TPhaseId::pirembr, pass); break;
-    case TMedTech::mtConcIntervals: return PlayConcentrationCycle();
-    case TMedTech::mtEachBreathReminds: PlayEachBreathPhrase(); break;
-    case TMedTech::mtBodyPartsEnum: PlayBodyPart(); break;
-    case TMedTech::mtRandomBodyPartsEnum: PlayRandomBodyPart(); break;
+    case TMedTech::mtThoughtsReminds: co_await PlayRandomReminder(TPhaseId::pireminder, pass); break;
+    case TMedTech::mtBreathReminds: co_await PlayRandomReminder(TPhaseId::pirembr, pass); break;
+    case TMedTech::mtConcIntervals: co_return co_await PlayConcentrationCycle();
+    case TMedTech::mtEachBreathReminds: co_await PlayEachBreathPhrase(); break;
+    case TMedTech::mtBodyPartsEnum: co_await PlayBodyPart(); break;
+    case TMedTech::mtRandomBodyPartsEnum: co_await PlayRandomBodyPart(); break;
     case TMedTech::mtSilence:
     case TMedTech::mtIncreasingBreathCount:
     case TMedTech::mtLoweringBreathCount: break;
     }
-    return TNext::Continue;
+    co_return TNext::Continue;
 }
 
 // The reminder falls on the pass drawn for it.
-void TMeditationPlayer::PlayRandomReminder(TPhaseId phase, quint64 pass)
+PlayerTask<> TMeditationPlayer::PlayRandomReminder(TPhaseId phase, quint64 pass)
 {
     if (!m_run.reminderpass || *m_run.reminderpass > pass)
-        return;
+        co_return;
     m_run.reminderpass.reset();
-    PlayPhase(phase);
+    co_await PlayPhase(phase);
 }
 
 bool TMeditationPlayer::TimedPhraseDue(quint64 interval)
@@ -898,11 +963,11 @@ bool TMeditationPlayer::TimedPhraseDue(quint64 interval)
     return true;
 }
 
-void TMeditationPlayer::PlayEachBreathPhrase()
+PlayerTask<> TMeditationPlayer::PlayEachBreathPhrase()
 {
     if (!TimedPhraseDue(m_run.techeabrinterval))
-        return;
-    PlayPhase(m_run.lastremexhal ? TPhaseId::pireminhal : TPhaseId::piremexhal);
+        co_return;
+    co_await PlayPhase(m_run.lastremexhal ? TPhaseId::pireminhal : TPhaseId::piremexhal);
     m_run.lastremexhal = !m_run.lastremexhal;
 }
 
@@ -912,72 +977,74 @@ qint32 TMeditationPlayer::BodyPartsCount() const
     return voices != nullptr ? static_cast<qint32>(voices->FRemindersTech6List.size()) : 0;
 }
 
-void TMeditationPlayer::PlayBodyPart()
+PlayerTask<> TMeditationPlayer::PlayBodyPart()
 {
     if (!TimedPhraseDue(m_run.techbodparinterval))
-        return;
+        co_return;
     ++m_run.mnstep;
     if (m_run.mnstep > BodyPartsCount() - 1)
         m_run.mnstep = 0;
-    PlayPhase(TPhaseId::piremtech6, true, m_run.mnstep);
+    co_await PlayPhase(TPhaseId::piremtech6, true, m_run.mnstep);
 }
 
 // Runs of 17 body parts in list order from a random place, each followed by a reminder.
-void TMeditationPlayer::PlayRandomBodyPart()
+PlayerTask<> TMeditationPlayer::PlayRandomBodyPart()
 {
     if (!TimedPhraseDue(m_run.techbodparinterval))
-        return;
+        co_return;
     const qint32 count = BodyPartsCount();
     ++m_run.mnstep;
     if (m_run.mnstep > count - 1)
         m_run.mnstep = 0;
     if (m_run.mncurcount == -1)
-        m_run.mnstep = GetIntRandom(count);
+        m_run.mnstep = m_host.RandomInt(count);
     ++m_run.mncurcount;
     if (m_run.mncurcount >= kBodyPartsPerRun) {
         m_run.mncurcount = -1;
-        PlayPhase(TPhaseId::pireminder);
+        co_await PlayPhase(TPhaseId::pireminder);
     } else {
-        PlayPhase(TPhaseId::piremtech6, true, m_run.mnstep);
+        co_await PlayPhase(TPhaseId::piremtech6, true, m_run.mnstep);
     }
 }
 
 // Announcement, a period of exactly ConcInterval even past the meditation time, the end
 // phrase, and a rest that the end of the meditation time cuts short.
-TMeditationPlayer::TNext TMeditationPlayer::PlayConcentrationCycle()
+PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::PlayConcentrationCycle()
 {
-    if (!m_run.FirstConcIntPlayed || RandomReal() < 0.5)
-        PlayPhase(TPhaseId::piConcIntTime);
+    if (!m_run.FirstConcIntPlayed || m_host.RandomReal() < 0.5)
+        co_await PlayPhase(TPhaseId::piConcIntTime);
     else
-        PlayPhase(TPhaseId::piConcIntTimeNotBeg);
+        co_await PlayPhase(TPhaseId::piConcIntTimeNotBeg);
 
     bool timeover = false;
-    if (!DoSleep(m_run.ConcInterval, false, timeover))
-        return TNext::Finish;
-    PlayPhase(TPhaseId::piConcIntEnd);
+    if (!co_await DoSleep(m_run.ConcInterval, false, timeover))
+        co_return TNext::Finish;
+    co_await PlayPhase(TPhaseId::piConcIntEnd);
     m_run.FirstConcIntPlayed = true;
 
     const quint64 rest = static_cast<quint64>(m_run.averemintsec) * 1000;
-    if (!DoSleep(rest, true, timeover))
-        return TNext::Finish;
-    return timeover ? TNext::Closing : TNext::Continue;
+    if (!co_await DoSleep(rest, true, timeover))
+        co_return TNext::Finish;
+    co_return timeover ? TNext::Closing : TNext::Continue;
 }
 
-void TMeditationPlayer::PlayClosing()
+PlayerTask<> TMeditationPlayer::PlayClosing()
 {
+    SetPhase(TMedPhase::Closing);
     switch (CurrentTechnique()) {
     case TMedTech::mtBodyPartsEnum:
-    case TMedTech::mtRandomBodyPartsEnum: PlayPhase(TPhaseId::pimedendofrel); break;
-    default: PlayPhase(TPhaseId::pimedend); break;
+    case TMedTech::mtRandomBodyPartsEnum: co_await PlayPhase(TPhaseId::pimedendofrel); break;
+    default: co_await PlayPhase(TPhaseId::pimedend); break;
     }
 }
 
-void TMeditationPlayer::PlayMusicAfterMeditation()
+PlayerTask<> TMeditationPlayer::PlayMusicAfterMeditation()
 {
     if (!m_options.FPlayMusic || m_options.FMusicPosition != 2)
-        return;
-    FadeOutBackSound();
-    PlayMusic(m_host.SelectedMusicPlaylist());
+        co_return;
+    SetPhase(TMedPhase::MusicAfter);
+    co_await FadeOutBackSound();
+    co_await PlayMusic(m_host.SelectedMusicPlaylist());
 }
 
 // The first cause of a stop is the one kept.
@@ -998,13 +1065,13 @@ void TMeditationPlayer::NoteMainPartEnd()
 
 // The end of a meditation that ran its course: the background dies away instead of
 // breaking off. A stop (or Exit) during the fade silences it at once.
-void TMeditationPlayer::FadeOutBackSound()
+PlayerTask<> TMeditationPlayer::FadeOutBackSound()
 {
     const TMp3ListItem *list = ChosenBackSoundList();
     DropQueuedBackSound();
     if (list == nullptr || FStopped || !IsPlayingSomethingIn2()) {
         StopPlayingBackSound();
-        return;
+        co_return;
     }
     const QScopedValueRollback fading(m_backFading, true);
     // The mixer lowers the volume sample by sample; the player only waits for the end of
@@ -1013,9 +1080,9 @@ void TMeditationPlayer::FadeOutBackSound()
     const quint64 end = MedClock() + kFadeOutMs;
     for (m_host.ProcessMessages(); !FStopped && IsPlayingSomethingIn2() && MedClock() < end; m_host.ProcessMessages()) {
         if (FPaused)
-            WaitWhilePaused();
+            co_await WaitWhilePaused();
         else
-            m_host.Sleep(SleepSpan(end - MedClock()));
+            co_await m_host.Sleep(SleepSpan(end - MedClock()));
     }
     // Died away: silent, the stream and a loop it kept in memory go at once.
     if (!FStopped && IsPlayingSomethingIn2())
@@ -1023,11 +1090,11 @@ void TMeditationPlayer::FadeOutBackSound()
     StopPlayingBackSound();
 }
 
-void TMeditationPlayer::Finish()
+PlayerTask<> TMeditationPlayer::Finish()
 {
     m_summary.end = m_end.value_or(TMedEnd::Completed);
     if (!FStopped && m_end == TMedEnd::Completed)
-        FadeOutBackSound();
+        co_await FadeOutBackSound();
     StopPlayingBackSound();
     FreeBackSound();
     // Stopped or closed while paused: that pause counts too.
@@ -1035,7 +1102,13 @@ void TMeditationPlayer::Finish()
         Resume();
     m_host.DisableProgressScroll();
     m_host.DisableStopButton();
+    // Decided before anyone hears of the end: what they do then cannot switch a new
+    // meditation off.
+    const bool switchOff = m_options.FSwitchOffComputerAfterMeditation && !FStopped;
+    SetPhase(TMedPhase::None);
     FPlaying = false;
-    if (m_options.FSwitchOffComputerAfterMeditation && !FStopped)
+    SetState();
+    if (switchOff)
         m_host.RunShutdownCommand();
+    m_host.Finished();
 }

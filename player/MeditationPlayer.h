@@ -3,6 +3,8 @@
 #include "player/AudioLibrary.h"
 #include "player/PhaseTable.h"
 #include "player/PlayerHost.h"
+#include "player/PlayerState.h"
+#include "player/PlayerTask.h"
 #include "playlists/Mp3FilesList.h"
 #include "settings/OptionsData.h"
 #include "voices/InstructorVoices.h"
@@ -23,9 +25,10 @@ struct TMedSummary
 };
 
 // Plays one meditation at a time: music, the background sound, the preparation recording,
-// the technique's introduction, its timed main part and the closing phrase. Everything runs
-// inside the Start button's handler; every wait handles the window's messages through the
-// host, so Stop, Start, the volume bar and closing the window act during a meditation.
+// the technique's introduction, its timed main part and the closing phrase. A meditation is
+// a coroutine: every wait returns to the host's event loop, where Stop, Pause, the volume and
+// closing the window are handled, and the host resumes it when the wait is over. Nothing
+// runs inside another handler.
 //
 // Channel 1 (fhstr1) carries the voice and the music, channel 2 (fhstr2) the background.
 // The background's following file waits beside channel 2, chained to start at the frame
@@ -39,7 +42,10 @@ public:
     TMeditationPlayer(const TMeditationPlayer &) = delete;
     TMeditationPlayer &operator=(const TMeditationPlayer &) = delete;
 
-    // The Start button: refreshes the options, then plays a meditation unless one runs.
+    ~TMeditationPlayer();
+
+    // The Start button: refreshes the options, then starts a meditation unless one runs.
+    // Returns at the meditation's first wait; the host hears of its end through Finished.
     void Button2Click();
     void DoPlayMed();
     // The Stop button: only raises the stop request; the running wait notices it.
@@ -55,10 +61,20 @@ public:
     quint64 MeditationElapsedMs() const;
     quint64 MeditationLengthMs() const { return m_run.medtime; }
     // Closing the window: stops a running meditation and releases the audio library.
-    // The meditation then winds up without touching the released streams.
+    // The meditation then winds up at once, without touching the released streams.
     void ReleaseAudio();
+    // Something the running meditation reads has changed (an option): its wait ends now,
+    // so that the change counts from the next pass.
+    void OptionsChanged();
 
-    // Valid once DoPlayMed has returned.
+    TPlayerState State() const;
+    bool IsPlaying() const { return FPlaying; }
+    bool IsPaused() const { return FPlaying && FPaused; }
+    // A stop was requested: by Stop, Exit, closing, or a missing phrase. Kept after the end.
+    bool StopRequested() const { return FStopped; }
+    // The part of the meditation that plays now, and its length where it is known.
+    TMedPhase Phase() const { return m_phase; }
+    // Valid once the host has heard Finished.
     const TMedSummary &LastSummary() const { return m_summary; }
 
     StreamHandle Bass_Load(const QString &filename);
@@ -66,17 +82,17 @@ public:
     bool IsPlayingSomethingIn2();
     // The timed wait; false when a stop was requested. With canstopiftimeover it also ends,
     // with timeover set, once the running meditation's time is over.
-    bool DoSleep(quint64 timems, bool canstopiftimeover, bool &timeover);
-    bool DoSleep20ms(bool canstopiftimeover, bool &timeover);
+    PlayerTask<bool> DoSleep(quint64 timems, bool canstopiftimeover, bool &timeover);
+    PlayerTask<bool> DoSleep20ms(bool canstopiftimeover, bool &timeover);
 
     // soundnum -1 picks a file of the phase's list at random, any other value names one.
     // A missing or empty list (or an index outside it) shows "Звуковой файл не найден."
     // and raises the stop request; a file that cannot be opened shows "Аудио файл не
     // найден!" and the meditation goes on.
-    void PlayPhase(TPhaseId phaseid, bool delayuntilend = true, qint32 soundnum = -1);
+    PlayerTask<> PlayPhase(TPhaseId phaseid, bool delayuntilend = true, qint32 soundnum = -1);
     bool ChoosePlayFName(const QStringList *fileslist, qint32 snum, QString &res);
 
-    void PlayMusic(qint32 musicnum, bool delayuntilend = true);
+    PlayerTask<> PlayMusic(qint32 musicnum, bool delayuntilend = true);
     void StartPlayingBackSound();
     void CheckPlayingBackSound();
     void StopPlayingBackSound();
@@ -84,9 +100,6 @@ public:
 
     StreamHandle fhstr1 = 0;
     StreamHandle fhstr2 = 0;
-    bool FPlaying = false;
-    bool FStopped = false;
-    bool FPaused = false;
     qint32 FCurBackSoundFile = 0;
 
 private:
@@ -127,16 +140,21 @@ private:
 
     // The host's clock without the time spent paused: every rule of the meditation runs on it.
     quint64 MedClock() const;
+    // Tells the host that State() may read differently now.
+    void SetState();
+    void RequestStop();
+    void SetPhase(TMedPhase phase);
     void Pause();
     void Resume();
-    void WaitWhilePaused();
+    PlayerTask<> WaitWhilePaused();
+    PlayerTask<> RunMeditation();
     std::array<StreamHandle, 4> HeldStreams() const;
-    void FadeOutBackSound();
+    PlayerTask<> FadeOutBackSound();
 
     void FixRunValues();
-    bool PlayBeginning();
-    void PlayIntroduction();
-    TNext RunMainPart();
+    PlayerTask<bool> PlayBeginning();
+    PlayerTask<> PlayIntroduction();
+    PlayerTask<TNext> RunMainPart();
     void BeginPasses();
     quint64 PassTime(quint64 pass) const;
     quint64 FirstPassFrom(quint64 moment) const;
@@ -147,19 +165,19 @@ private:
     quint64 TechniquePass(quint64 first);
     quint64 TimedPhrasePass(quint64 interval, quint64 first) const;
     quint64 ProgressPass(quint64 first) const;
-    TNext WaitForPass(quint64 due);
-    TNext RunPass(quint64 pass);
+    PlayerTask<TNext> WaitForPass(quint64 due);
+    PlayerTask<TNext> RunPass(quint64 pass);
     void ShowProgressIfChanged();
-    TNext PlayTechniqueStep(quint64 pass);
-    TNext PlayConcentrationCycle();
-    void PlayRandomReminder(TPhaseId phase, quint64 pass);
-    void PlayEachBreathPhrase();
-    void PlayBodyPart();
-    void PlayRandomBodyPart();
+    PlayerTask<TNext> PlayTechniqueStep(quint64 pass);
+    PlayerTask<TNext> PlayConcentrationCycle();
+    PlayerTask<> PlayRandomReminder(TPhaseId phase, quint64 pass);
+    PlayerTask<> PlayEachBreathPhrase();
+    PlayerTask<> PlayBodyPart();
+    PlayerTask<> PlayRandomBodyPart();
     bool TimedPhraseDue(quint64 interval);
-    void PlayClosing();
-    void PlayMusicAfterMeditation();
-    void Finish();
+    PlayerTask<> PlayClosing();
+    PlayerTask<> PlayMusicAfterMeditation();
+    PlayerTask<> Finish();
     void NoteEnd(TMedEnd end);
     void NoteMainPartEnd();
 
@@ -178,8 +196,8 @@ private:
     void TakeOverQueuedBackSound(const TMp3ListItem &list);
     void DropQueuedBackSound();
     bool LoadAndPlayOnChannel1(const QString &fname, double volume);
-    void WaitForPhaseEnd();
-    bool PlayChannel1ToEnd(const std::function<void()> &afterMessages);
+    PlayerTask<> WaitForPhaseEnd();
+    PlayerTask<bool> PlayChannel1ToEnd(std::function<void()> afterMessages);
     void HaltChannel1();
     float MusicVolume(qint32 musicnum) const;
     void QueueMusicFile(const QString &fname, float volume);
@@ -195,6 +213,14 @@ private:
     TMp3FilesList &m_backSoundsLists;
     TMedRun m_run;
     TMedSummary m_summary;
+    TMedPhase m_phase = TMedPhase::None;
+    bool FPlaying = false;
+    bool FPaused = false;
+    // A stop was requested; kept after the end, as how the last meditation went.
+    bool FStopped = false;
+    // The running meditation, suspended at a wait; empty when none runs.
+    PlayerTask<> m_meditation;
+    PlayerTask<> m_endingMeditation;
     std::optional<TMedEnd> m_end;
     bool m_mainPartRunning = false;
     // When the running pause began, by the host's clock.

@@ -1,31 +1,75 @@
 #pragma once
 
-#include <QString>
+#include "player/PlayerState.h"
 
-// What the meditation player needs from the window that owns it: the clock, the message
-// handling of its waits, message boxes, the progress display and the Stop button, the
-// options refresh, and the shutdown command. The main window implements it for real; tests
-// implement it on a virtual clock.
-class PlayerHost
+#include <QString>
+// moc cannot parse the standard library's concepts.
+#ifndef Q_MOC_RUN
+#include <coroutine>
+#endif
+#include <exception>
+
+// The clock, the waits and the dice of a meditation: the real event loop's in the program,
+// a virtual clock's in tests.
+class PlayerClock
 {
 public:
-    virtual ~PlayerHost() = default;
+    virtual ~PlayerClock() = default;
 
     // Milliseconds from a monotonic clock; never wraps.
     virtual quint64 TickCount() = 0;
-    // Handles the pending window messages (clicks on Stop, Start, the volume bar...).
+    // Where the player looks for what happened meanwhile (Stop, Pause, a changed option).
+    // On the event loop that already happened before the player was resumed; a virtual
+    // clock runs its scripted actions here.
     virtual void ProcessMessages() = 0;
-    // The pause between two rounds of a timed wait: at most `ms`, ended early by any
-    // window event.
-    virtual void Sleep(int ms) = 0;
-    // The pause between two polls of a play-to-end wait: until a window event or the end
-    // of a stream arrives (the audio library reports every end), at most kActivityWaitMs.
-    virtual void WaitForActivity() = 0;
-    // Only a safety net: nothing that the play-to-end waits look for comes without an event.
-    static constexpr int kActivityWaitMs = 1000;
+    // Begins a wait of at most `ms`. True: the clock resumes `waiting` from its event loop
+    // when the wait is over. False: the wait is over already and the player goes on (a
+    // virtual clock passes the time inside this call).
+    virtual bool Suspend(int ms, bool untilActivity, std::coroutine_handle<> waiting) = 0;
+    // Ends the running wait early (a command changed what the player must do).
+    virtual void Wake() = 0;
+    // Resumes a waiting player here and now: closing the program winds a stopped meditation
+    // up before the event loop ends. A clock that never suspends has nothing to do.
+    virtual void ResumeNow() {}
+    // A random integer in [0, range): the rules' dice.
+    virtual qint32 RandomInt(qint32 range) = 0;
+    // A random real in [0, 1).
+    virtual double RandomReal() = 0;
 
-    // A modal message box captioned "Nesvara" with one OK button.
+    // A wait of the player: `co_await host.Sleep(ms)`.
+    class Wait
+    {
+    public:
+        Wait(PlayerClock &clock, int ms, bool untilActivity) : m_clock(clock), m_ms(ms), m_untilActivity(untilActivity) {}
+        bool await_ready() const noexcept { return false; }
+        bool await_suspend(std::coroutine_handle<> waiting) { return m_clock.Suspend(m_ms, m_untilActivity, waiting); }
+        void await_resume() const noexcept {}
+
+    private:
+        PlayerClock &m_clock;
+        int m_ms;
+        bool m_untilActivity;
+    };
+
+    // The pause between two rounds of a timed wait: at most `ms`, ended early by a wake.
+    Wait Sleep(int ms) { return Wait(*this, ms, false); }
+    // The pause between two polls of a play-to-end wait: until a wake (the end of a stream,
+    // a command), at most kActivityWaitMs.
+    Wait WaitForActivity() { return Wait(*this, kActivityWaitMs, true); }
+    // Only a safety net: nothing that the play-to-end waits look for comes without a wake.
+    static constexpr int kActivityWaitMs = 1000;
+};
+
+// What the meditation player needs from whoever runs it: the clock, messages, the progress,
+// the state, the options refresh and the shutdown command. The session implements it for
+// real; tests implement it on a virtual clock.
+class PlayerHost : public PlayerClock
+{
+public:
+    // A message for the user; the meditation goes on while it is shown.
     virtual void ShowMessage(const QString &text) = 0;
+    // An error nobody foresaw ended the meditation (it has wound up already).
+    virtual void ReportFailure(std::exception_ptr failure) = 0;
 
     // Copies the controls into the options (the Start button does it before playing).
     virtual void UpdateOptions() = 0;
@@ -37,6 +81,10 @@ public:
     virtual void EnableProgressScroll() = 0;
     virtual void DisableProgressScroll() = 0;
     virtual void DisableStopButton() = 0;
+    // The player's state or the part of the meditation that plays has changed.
+    virtual void StateChanged() {}
+    // The meditation has ended (LastSummary holds how).
+    virtual void Finished() {}
 
     // Switches the computer off; its result is ignored.
     virtual void RunShutdownCommand() = 0;

@@ -1,49 +1,44 @@
 #include "player/PlayerWaits.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <algorithm>
+#include <utility>
 
 PlayerWaits::PlayerWaits()
 {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Resume(); });
 }
 
-PlayerWaits::~PlayerWaits()
+bool PlayerWaits::Suspend(int ms, std::coroutine_handle<> waiting)
 {
-    QCoreApplication::removePostedEvents(&m_wakeTarget);
-}
-
-void PlayerWaits::ProcessMessages()
-{
-    QCoreApplication::processEvents();
-}
-
-void PlayerWaits::Sleep(int ms)
-{
-    WaitAtMost(ms);
-}
-
-void PlayerWaits::WaitForActivity()
-{
-    WaitAtMost(kActivityWaitMs);
+    if (std::exchange(m_wakePending, false))
+        return false;
+    m_waiting = waiting;
+    m_timer.start(std::max(ms, 0));
+    return true;
 }
 
 void PlayerWaits::Wake()
 {
-    m_wakePending.store(true);
-    // Any posted event ends a blocked processEvents; the target ignores it.
-    QCoreApplication::postEvent(&m_wakeTarget, new QEvent(QEvent::User));
+    if (!m_waiting) {
+        m_wakePending = true;
+        return;
+    }
+    // Resumed from the loop, not from inside the caller's handler.
+    m_timer.start(0);
 }
 
-void PlayerWaits::WaitAtMost(int ms)
+void PlayerWaits::ResumeNow()
 {
-    if (m_wakePending.exchange(false))
-        return;
-    // The timer's own event ends the wait at the latest after `ms`.
-    m_timer.start(std::max(ms, 0));
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (m_waiting)
+        Resume();
+}
+
+void PlayerWaits::Resume()
+{
     m_timer.stop();
-    m_wakePending.store(false);
+    m_wakePending = false;
+    if (const std::coroutine_handle<> waiting = std::exchange(m_waiting, {}))
+        waiting.resume();
 }

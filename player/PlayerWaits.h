@@ -1,39 +1,37 @@
 #pragma once
 
-#include "player/PlayerHost.h"
-
-#include <QObject>
 #include <QTimer>
-#include <atomic>
+// moc cannot parse the standard library's concepts.
+#ifndef Q_MOC_RUN
+#include <coroutine>
+#endif
 
-// The waits of a running meditation, for the window that hosts the player: each blocks in
-// the event loop until an event arrives, a wake comes (the end of a stream), or its timer
-// fires, so a waiting meditation costs next to no CPU and the window stays live.
+// The waits of a meditation on the real event loop: a wait suspends the player and returns
+// to the loop; its timer, or a wake (the end of a stream, a command), resumes it from there.
+// So a waiting meditation costs next to no CPU and no handler ever runs inside another.
 class PlayerWaits
 {
 public:
     PlayerWaits();
-    ~PlayerWaits();
     PlayerWaits(const PlayerWaits &) = delete;
     PlayerWaits &operator=(const PlayerWaits &) = delete;
 
-    // Handles the pending events and returns.
-    void ProcessMessages();
-    // At most `ms` milliseconds; ended early by any event or a wake.
-    void Sleep(int ms);
-    // At most kActivityWaitMs; ended early by any event or a wake.
-    void WaitForActivity();
-    // Ends the current wait, or the next one when none is running. Safe from any thread.
+    // Suspends `waiting` for at most `ms`; false when a wake came since the last wait, and
+    // the player goes on at once.
+    bool Suspend(int ms, std::coroutine_handle<> waiting);
+    // Ends the running wait from the event loop, or the next wait when none runs.
     void Wake();
-
-    static constexpr int kActivityWaitMs = PlayerHost::kActivityWaitMs;
+    // Resumes the waiting player here and now: closing the program winds a stopped
+    // meditation up before the event loop ends.
+    void ResumeNow();
+    bool IsWaiting() const { return static_cast<bool>(m_waiting); }
 
 private:
-    void WaitAtMost(int ms);
+    void Resume();
 
-    QObject m_wakeTarget;
     // A precise timer: the player sleeps seconds at a time, and a coarse one may end such a
     // sleep 5 % late.
     QTimer m_timer;
-    std::atomic<bool> m_wakePending{false};
+    std::coroutine_handle<> m_waiting;
+    bool m_wakePending = false;
 };

@@ -29,3 +29,13 @@ inline QStringList NumberedFiles(const QString &folder, int count)
         files << QStringLiteral("/%1/%2.mp3").arg(folder).arg(i);
     return files;
 }
+
+// Runs a step of the player to its end: on the virtual clock it never suspends.
+template <typename T>
+T RunAtOnce(PlayerTask<T> task)
+{
+    task.Start();
+    if (!task.Done())
+        qFatal("A step of the player suspended on the virtual clock");
+    return task.Result();
+}

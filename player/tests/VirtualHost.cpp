@@ -1,5 +1,8 @@
 #include "VirtualHost.h"
 
+#include "shell/Errors.h"
+#include "shell/Helpers.h"
+
 #include <QtGlobal>
 #include <algorithm>
 
@@ -69,9 +72,44 @@ void VirtualHost::WaitForActivity()
     Pause(kActivityWaitMs);
 }
 
+bool VirtualHost::Suspend(int ms, bool untilActivity, std::coroutine_handle<>)
+{
+    if (untilActivity)
+        WaitForActivity();
+    else
+        Sleep(ms);
+    return false;
+}
+
 void VirtualHost::ShowMessage(const QString &text)
 {
     messages.append(text);
+}
+
+void VirtualHost::ReportFailure(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const NesvaraError &error) {
+        failures.append(error.text());
+    } catch (const std::exception &error) {
+        failures.append(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+qint32 VirtualHost::RandomInt(qint32 range)
+{
+    return GetIntRandom(range);
+}
+
+double VirtualHost::RandomReal()
+{
+    if (!scriptedReals.empty()) {
+        const double value = scriptedReals.front();
+        scriptedReals.erase(scriptedReals.begin());
+        return value;
+    }
+    return ::RandomReal();
 }
 
 void VirtualHost::UpdateOptions()

@@ -4,6 +4,7 @@
 #include "player/PlayerHost.h"
 
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
@@ -35,9 +36,14 @@ public:
 
     quint64 TickCount() override { return m_clock; }
     void ProcessMessages() override;
-    void Sleep(int ms) override;
-    void WaitForActivity() override;
+    // The virtual clock passes the wait's time here, and the player goes on at once.
+    bool Suspend(int ms, bool untilActivity, std::coroutine_handle<> waiting) override;
+    // A scripted action already ends the pause it runs in.
+    void Wake() override {}
     void ShowMessage(const QString &text) override;
+    void ReportFailure(std::exception_ptr failure) override;
+    qint32 RandomInt(qint32 range) override;
+    double RandomReal() override;
     void UpdateOptions() override;
     int SelectedMusicPlaylist() override { return selectedMusicPlaylist; }
     void ShowProgress(double progr) override;
@@ -46,6 +52,8 @@ public:
     void DisableProgressScroll() override;
     void DisableStopButton() override;
     void RunShutdownCommand() override { ++shutdownRuns; }
+    void StateChanged() override { ++stateChanges; }
+    void Finished() override { ++finishedCalls; }
 
     struct Progress
     {
@@ -60,6 +68,13 @@ public:
     // Sleep and WaitForActivity calls: every one is a wake of the real program.
     int pauses = 0;
     int shutdownRuns = 0;
+    int stateChanges = 0;
+    int finishedCalls = 0;
+    // What an unforeseen error said, once the meditation had wound up.
+    QStringList failures;
+    // Draws the player's dice, in order, before the shared generator; tests that pin a
+    // rule's chance give the values here.
+    std::vector<double> scriptedReals;
     bool stopButtonEnabled = false;
     bool progressScrollEnabled = false;
     bool percentLabelEnabled = false;
@@ -80,6 +95,8 @@ private:
 
     bool RunDueActions(HandledIn here);
     void Pause(quint64 atMost);
+    void Sleep(int ms);
+    void WaitForActivity();
     void CountCallWithoutTimePassing();
     void Advance(quint64 ms);
 

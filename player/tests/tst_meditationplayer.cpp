@@ -180,7 +180,7 @@ struct Rig : PlayerRig
 
     void ExpectWoundUp() const
     {
-        QVERIFY(!player.FPlaying);
+        QVERIFY(!player.IsPlaying());
         QVERIFY(!host.stopButtonEnabled);
         QVERIFY(!host.progressScrollEnabled);
         QVERIFY(!host.percentLabelEnabled);
@@ -1336,7 +1336,7 @@ void TestMeditationPlayer::stopAtEachStage()
     // Channel 1 keeps the halted stream; between phrases it was empty.
     QCOMPARE(halted1.has_value(), channel1Sounds);
     QCOMPARE(rig.player.fhstr1, channel1Sounds ? halted1->handle : StreamHandle(0));
-    QVERIFY(rig.player.FStopped);
+    QVERIFY(rig.player.StopRequested());
     QCOMPARE(rig.host.shutdownRuns, 0);
     rig.ExpectWoundUp();
 }
@@ -1399,7 +1399,7 @@ void TestMeditationPlayer::missingListEndsTheMeditation()
 
     QCOMPARE(rig.host.messages, QStringList{kSoundFileNotFound});
     QCOMPARE(Names(rig.Voice()), played);
-    QVERIFY(rig.player.FStopped);
+    QVERIFY(rig.player.StopRequested());
     QCOMPARE(rig.host.shutdownRuns, 0);
     rig.ExpectWoundUp();
 }
@@ -1494,7 +1494,7 @@ void TestMeditationPlayer::closingTheWindowReleasesTheAudioSafely()
     QCOMPARE(rig.audio.Calls().at(callsAtFree - 1).op, FakeAudio::Op::Free);
     QCOMPARE(rig.audio.Calls().size(), callsAtFree);
     QCOMPARE(rig.audio.ActivityQueries(), queriesAtFree);
-    QVERIFY(!rig.player.FPlaying);
+    QVERIFY(!rig.player.IsPlaying());
     QCOMPARE(rig.host.shutdownRuns, 0);
     QVERIFY(!rig.host.stopButtonEnabled);
 }
@@ -1537,7 +1537,7 @@ void TestMeditationPlayer::exitAndClosingSilenceAtOnce()
         QVERIFY2(play.end <= at, qPrintable(play.file));
     }
     QVERIFY(!rig.audio.AnythingSounds());
-    QVERIFY(!rig.player.FPlaying);
+    QVERIFY(!rig.player.IsPlaying());
     QCOMPARE(rig.host.shutdownRuns, 0);
     QCOMPARE(rig.audio.CallsOnUnknownHandles(), 0);
 }
@@ -1591,11 +1591,11 @@ void TestMeditationPlayer::aMeditationAfterAStoppedOne()
     Rig rig;
     rig.host.At(1000, [&rig] { rig.player.StopButtonClick(); });
     rig.Start();
-    QVERIFY(rig.player.FStopped);
+    QVERIFY(rig.player.StopRequested());
     QCOMPARE(rig.Voice().size(), std::size_t(1));
 
     rig.Start();
-    QVERIFY(!rig.player.FStopped);
+    QVERIFY(!rig.player.StopRequested());
     QCOMPARE(Names(rig.Voice()), (QStringList{QStringLiteral("pimedbegtechsil"), QStringLiteral("pimedbegtechsil"),
                                                QStringLiteral("pimedend")}));
 }
@@ -1607,10 +1607,10 @@ void TestMeditationPlayer::playPhaseWithoutWaitingAndWithOneFile()
 {
     Rig rig;
     rig.options = rig.controls;
-    rig.player.PlayPhase(TPhaseId::pimedbegtechquick, false, -1);
+    RunAtOnce(rig.player.PlayPhase(TPhaseId::pimedbegtechquick, false, -1));
     QVERIFY(rig.player.IsPlayingSomethingIn1());
     QCOMPARE(rig.clock, quint64(0));
-    rig.player.PlayPhase(TPhaseId::pimedbegtechquick, true, 0);
+    RunAtOnce(rig.player.PlayPhase(TPhaseId::pimedbegtechquick, true, 0));
     QCOMPARE(rig.player.fhstr1, StreamHandle(0));
 
     const std::vector<Played> voice = rig.Voice();
@@ -1625,12 +1625,12 @@ void TestMeditationPlayer::timedWaitOfZeroHandlesNoMessages()
 {
     Rig rig;
     bool timeover = true;
-    QVERIFY(rig.player.DoSleep(0, true, timeover));
+    QVERIFY(RunAtOnce(rig.player.DoSleep(0, true, timeover)));
     QVERIFY(!timeover);
     QCOMPARE(rig.host.processMessagesCalls, 0);
 
     rig.host.At(100, [&rig] { rig.player.StopButtonClick(); });
-    QVERIFY(!rig.player.DoSleep(1000, false, timeover));
+    QVERIFY(!RunAtOnce(rig.player.DoSleep(1000, false, timeover)));
     QCOMPARE(rig.clock, quint64(100));
 }
 
@@ -1638,7 +1638,7 @@ void TestMeditationPlayer::theStopRequestSilencesOnlyTheFirstChannelsTest()
 {
     Rig rig;
     rig.options = rig.controls;
-    rig.player.PlayPhase(TPhaseId::pimedbegtechquick, false, -1);
+    RunAtOnce(rig.player.PlayPhase(TPhaseId::pimedbegtechquick, false, -1));
     rig.player.fhstr2 = rig.audio.StreamCreateFile(QStringLiteral("/bg/0/0.mp3"));
     rig.audio.ChannelPlay(rig.player.fhstr2);
     QVERIFY(rig.player.IsPlayingSomethingIn1());

@@ -88,7 +88,7 @@ private slots:
         else if (action == QLatin1String("lose closing"))
             rig.host.At(at, [&rig] { rig.voices[0].FMedEndsList.clear(); });
         rig.player.Button2Click();
-        QVERIFY(!rig.player.FPlaying);
+        QVERIFY(!rig.player.IsPlaying());
         QCOMPARE(int(rig.player.LastSummary().end), end);
         // The timed part is checked every 20 ms: it ends at most one pass late.
         QVERIFY2(rig.player.LastSummary().meditatedMs >= meditatedMs

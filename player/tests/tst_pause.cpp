@@ -44,7 +44,7 @@ struct Rig : PlayerRig
     void Run()
     {
         player.Button2Click();
-        QVERIFY(!player.FPlaying);
+        QVERIFY(!player.IsPlaying());
     }
 
     int Creates() const
@@ -118,7 +118,7 @@ void TestPause::aPausedMinuteMovesNothing()
     Rig paused(technique);
     bool heldState = false;
     paused.host.At(pauseAt, [&] { paused.player.PauseButtonClick(); });
-    paused.host.At(pauseAt + kPaused / 2, [&] { heldState = paused.player.FPaused; });
+    paused.host.At(pauseAt + kPaused / 2, [&] { heldState = paused.player.IsPaused(); });
     paused.host.At(pauseAt + kPaused, [&] { paused.player.PauseButtonClick(); });
     paused.Run();
 
@@ -172,7 +172,7 @@ void TestPause::stopExitAndClosingWorkWhilePaused()
     });
     rig.Run();
 
-    QVERIFY(!rig.player.FPaused);
+    QVERIFY(!rig.player.IsPaused());
     QVERIFY(rig.clock < 102'000);
     // The pause that a stop ended counts as paused time, not as meditation.
     QCOMPARE(rig.player.LastSummary().pausedMs, quint64(70'000));
@@ -192,9 +192,9 @@ void TestPause::pauseOutsideAMeditationDoesNothing()
 {
     Rig rig(TMedTech::mtSilence);
     rig.player.PauseButtonClick();
-    QVERIFY(!rig.player.FPaused);
+    QVERIFY(!rig.player.IsPaused());
     rig.Run();
-    QVERIFY(!rig.player.FPaused);
+    QVERIFY(!rig.player.IsPaused());
     QCOMPARE(rig.player.LastSummary().pausedMs, quint64(0));
 }
 

@@ -1,3 +1,4 @@
+#include "player/PlayerTask.h"
 #include "player/PlayerWaits.h"
 
 #include <QCoreApplication>
@@ -5,21 +6,20 @@
 #include <QTest>
 #include <QTimer>
 #include <ctime>
-#include <thread>
 
-// The real waits block in the event loop; these tests show that they end early when
-// something happens and that they end by themselves when nothing does.
+// The real waits suspend the player and return to the event loop; these tests show that a
+// wait is resumed from the loop when its time is up or a wake comes, never from inside the
+// handler that woke it, and that a waiting player costs no CPU.
 class TestPlayerWaits : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void waitsWithoutEventsReturn_data();
-    void waitsWithoutEventsReturn();
-    void aPostedEventEndsALongSleep();
-    void aWakeFromAnotherThreadEndsALongSleep();
+    void aWaitLastsItsTimeWithoutSpinning_data();
+    void aWaitLastsItsTimeWithoutSpinning();
+    void aWakeEndsALongWaitFromTheLoop();
     void aWakeBeforeTheWaitEndsItAtOnce();
-    void processMessagesRunsPendingEvents();
+    void resumeNowWindsUpAtOnce();
 };
 
 namespace {
@@ -35,92 +35,107 @@ qint64 ThreadCpuMicroseconds()
     return qint64(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
 }
 
+struct Wait
+{
+    PlayerWaits &waits;
+    int ms;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(std::coroutine_handle<> waiting) { return waits.Suspend(ms, waiting); }
+    void await_resume() const noexcept {}
+};
+
+PlayerTask<> WaitOnce(PlayerWaits &waits, int ms, bool &done)
+{
+    co_await Wait{waits, ms};
+    done = true;
+}
+
+// Runs the event loop until `done`, at most kGenerousBoundMs.
+qint64 LoopUntil(const bool &done)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done && elapsed.elapsed() < kGenerousBoundMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return elapsed.elapsed();
+}
+
 } // namespace
 
-// Without events a wait lasts its time, blocked: it neither returns early (a cap, a
-// busy loop that gives up) nor spins on the processor while it waits.
-void TestPlayerWaits::waitsWithoutEventsReturn_data()
+void TestPlayerWaits::aWaitLastsItsTimeWithoutSpinning_data()
 {
-    QTest::addColumn<int>("sleepMs"); // -1: WaitForActivity
-    QTest::addColumn<int>("lastsMs");
-    QTest::newRow("activity wait") << -1 << PlayerWaits::kActivityWaitMs;
-    QTest::newRow("no sleep") << 0 << 0;
-    QTest::newRow("a pass") << 20 << 20;
-    QTest::newRow("longer than a second") << 1500 << 1500;
+    QTest::addColumn<int>("sleepMs");
+    QTest::newRow("no sleep") << 0;
+    QTest::newRow("a pass") << 20;
+    QTest::newRow("longer than a second") << 1500;
 }
 
-void TestPlayerWaits::waitsWithoutEventsReturn()
+// Without a wake a wait lasts its time, suspended: the loop sleeps, nothing spins.
+void TestPlayerWaits::aWaitLastsItsTimeWithoutSpinning()
 {
     QFETCH(int, sleepMs);
-    QFETCH(int, lastsMs);
     PlayerWaits waits;
-    QCoreApplication::processEvents(); // nothing pending from earlier tests
-    QElapsedTimer elapsed;
-    elapsed.start();
+    bool done = false;
+    PlayerTask<> task = WaitOnce(waits, sleepMs, done);
     const qint64 cpuBefore = ThreadCpuMicroseconds();
-    if (sleepMs < 0)
-        waits.WaitForActivity();
-    else
-        waits.Sleep(sleepMs);
-    const qint64 waited = elapsed.elapsed();
+    task.Start();
+    QVERIFY(!done);
+    QVERIFY(waits.IsWaiting());
+    const qint64 waited = LoopUntil(done);
     const qint64 cpuMs = (ThreadCpuMicroseconds() - cpuBefore) / 1000;
-    // Qt's coarse timers may fire up to 5 % early.
-    QVERIFY2(waited >= lastsMs * 95 / 100, qPrintable(QString::number(waited)));
-    QVERIFY2(waited < kGenerousBoundMs, qPrintable(QString::number(waited)));
-    // A blocked wait costs next to nothing; a busy one burns its whole length, or on a
-    // crowded machine a good share of it.
-    QVERIFY2(cpuMs <= 5 + lastsMs / 20, qPrintable(QString::number(cpuMs)));
+    QVERIFY(done);
+    QVERIFY2(waited >= sleepMs * 95 / 100, qPrintable(QString::number(waited)));
+    QVERIFY2(cpuMs <= 5 + sleepMs / 20, qPrintable(QString::number(cpuMs)));
 }
 
-void TestPlayerWaits::aPostedEventEndsALongSleep()
+void TestPlayerWaits::aWakeEndsALongWaitFromTheLoop()
 {
     PlayerWaits waits;
-    bool handled = false;
-    QTimer::singleShot(10, this, [&handled] { handled = true; });
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!handled && elapsed.elapsed() < kGenerousBoundMs)
-        waits.Sleep(kHour);
-    QVERIFY(handled);
-    QVERIFY(elapsed.elapsed() < kGenerousBoundMs);
-}
-
-void TestPlayerWaits::aWakeFromAnotherThreadEndsALongSleep()
-{
-    PlayerWaits waits;
-    std::thread waker([&waits] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    bool done = false;
+    PlayerTask<> task = WaitOnce(waits, kHour, done);
+    task.Start();
+    bool doneInsideWake = true;
+    QTimer::singleShot(10, this, [&] {
         waits.Wake();
+        doneInsideWake = done;
     });
-    QElapsedTimer elapsed;
-    elapsed.start();
-    waits.Sleep(kHour);
-    const qint64 waited = elapsed.elapsed();
-    waker.join();
-    QVERIFY(waited < kGenerousBoundMs);
+    LoopUntil(done);
+    QVERIFY(done);
+    QVERIFY2(!doneInsideWake, "the player ran inside the handler that woke it");
 }
 
 void TestPlayerWaits::aWakeBeforeTheWaitEndsItAtOnce()
 {
     PlayerWaits waits;
     waits.Wake();
-    // The stream ended while the player was busy: the next wait must not block for it.
-    QElapsedTimer elapsed;
-    elapsed.start();
-    waits.Sleep(kHour);
-    QVERIFY(elapsed.elapsed() < kGenerousBoundMs);
-    // The wake is used up: a later wait still ends by its timer.
-    waits.WaitForActivity();
+    // The stream ended while the player was busy: the next wait must not suspend for it.
+    bool done = false;
+    PlayerTask<> first = WaitOnce(waits, kHour, done);
+    first.Start();
+    QVERIFY(done);
+    // The wake is used up: a later wait suspends again.
+    bool later = false;
+    PlayerTask<> second = WaitOnce(waits, kHour, later);
+    second.Start();
+    QVERIFY(!later);
+    QVERIFY(waits.IsWaiting());
+    waits.ResumeNow();
+    QVERIFY(later);
 }
 
-void TestPlayerWaits::processMessagesRunsPendingEvents()
+void TestPlayerWaits::resumeNowWindsUpAtOnce()
 {
     PlayerWaits waits;
-    bool handled = false;
-    QMetaObject::invokeMethod(this, [&handled] { handled = true; }, Qt::QueuedConnection);
-    QVERIFY(!handled);
-    waits.ProcessMessages();
-    QVERIFY(handled);
+    bool done = false;
+    PlayerTask<> task = WaitOnce(waits, kHour, done);
+    task.Start();
+    QVERIFY(!done);
+    waits.ResumeNow();
+    QVERIFY(done);
+    QVERIFY(!waits.IsWaiting());
+    // Nothing is left for the loop to resume.
+    waits.ResumeNow();
+    QVERIFY(task.Done());
 }
 
 QTEST_GUILESS_MAIN(TestPlayerWaits)

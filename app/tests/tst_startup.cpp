@@ -1,6 +1,6 @@
 #include "player/tests/NoSoundAudio.h"
 #include "shell/Assert.h"
-#include "shell/ProgramWindows.h"
+#include "app/ProgramWindows.h"
 #include "shell/ui/FormHelpers.h"
 #include "shell/ui/NesvaraApplication.h"
 #include "voices/Techniques.h"
@@ -93,10 +93,10 @@ private slots:
     {
         InstallAssertPresenter([](const QString &) {});  // no Sounds folder here
         PrepareApplication(*qApp);
-        TMainFormEnvironment environment;
+        TProgramEnvironment environment;
         environment.programDir = m_dir.path() + QLatin1Char('/');
         environment.audio = std::make_unique<NoSoundAudio>();
-        environment.showMessage = [](const QString &) {};
+        environment.hooks.showMessage = [](const QString &) {};
         m_windows = std::make_unique<TProgramWindows>(std::move(environment));
     }
 

@@ -2,7 +2,7 @@
 #include "player/SdlMpg123Audio.h"
 #include "player/tests/MusicFirstProgram.h"
 #include "shell/Assert.h"
-#include "shell/ProgramWindows.h"
+#include "app/ProgramWindows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -42,7 +42,7 @@ struct MusicOnTheDiskDevice
     int shutdowns = 0;
     QStringList messages;
 
-    TMainFormEnvironment Environment()
+    TProgramEnvironment Environment()
     {
         qputenv("SDL_AUDIODRIVER", "disk");
         qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(output));
@@ -50,16 +50,16 @@ struct MusicOnTheDiskDevice
 
         WriteMusicFirstSettings(programDir, Fixture("music_6s.mp3"), true);
 
-        TMainFormEnvironment environment;
+        TProgramEnvironment environment;
         environment.programDir = programDir;
         environment.audio = std::make_unique<SdlMpg123Audio>();
         // The fixture holds only what this meditation plays: the report of empty voice
         // folders at start-up is expected.
-        environment.showMessage = [this](const QString &text) {
+        environment.hooks.showMessage = [this](const QString &text) {
             if (!text.startsWith(QStringLiteral("В этих папках нет записей голоса")))
                 messages << text;
         };
-        environment.runShutdown = [this] { ++shutdowns; };
+        environment.hooks.runShutdown = [this] { ++shutdowns; };
         return environment;
     }
 };
@@ -125,9 +125,11 @@ private slots:
                     QMetaObject::invokeMethod(form.StopButton, &QPushButton::click, Qt::QueuedConnection);
             });
             QTest::mouseClick(form.Button2, Qt::LeftButton);
+            // The click returns at once; the meditation goes on in the event loop.
+            QVERIFY(windows.session->IsRunning());
+            QTRY_VERIFY_WITH_TIMEOUT(!windows.session->IsRunning(), 30'000);
             QVERIFY(framesAtPress.has_value());
-            QVERIFY(form.Player().FStopped);
-            QVERIFY(!form.Player().FPlaying);
+            QVERIFY(windows.session->Player().StopRequested());
             QVERIFY(!form.StopButton->isEnabled());
             // What the device plays on after the stop.
             QTest::qWait(500);
@@ -178,8 +180,9 @@ private slots:
                 QTest::mouseClick(form.StopButton, Qt::LeftButton);
             });
             QTest::mouseClick(form.Button2, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!windows.session->IsRunning(), 30'000);
             QVERIFY2(program.messages.isEmpty(), qPrintable(program.messages.join(QLatin1Char('|'))));
-            QVERIFY(form.Player().FStopped);
+            QVERIFY(windows.session->Player().StopRequested());
             QCOMPARE(form.PauseButton->text(), QStringLiteral("Пауза"));
             QVERIFY(!form.PauseButton->isEnabled());
         }

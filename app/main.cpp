@@ -1,11 +1,11 @@
 // Start-up: seeds the random generator, installs the assertion handler, creates the windows
 // once each in their fixed order and runs the message loop until the main window closes.
 
+#include "app/ProgramWindows.h"
 #include "player/SdlMpg123Audio.h"
 #include "shell/Assert.h"
 #include "shell/Helpers.h"
 #include "shell/ProgramFolders.h"
-#include "shell/ProgramWindows.h"
 #include "shell/ui/FormHelpers.h"
 #include "shell/ui/NesvaraApplication.h"
 
@@ -44,11 +44,11 @@ int main(int argc, char **argv)
 
     const ProgramFolders folders = ResolveProgramFolders(ThisProgramLocation(parser.isSet(portable)));
     SetProgramFolders(folders);
-    TMainFormEnvironment environment;
+    TProgramEnvironment environment;
     environment.programDir = folders.dataDir;
     environment.folders = folders;
     environment.audio = std::make_unique<SdlMpg123Audio>();
-    environment.reportError = TNesvaraApplication::ShowErrorReport;
+    environment.hooks.reportError = TNesvaraApplication::ShowErrorReport;
     environment.sessionBus = QDBusConnection::sessionBus();
     TProgramWindows windows(std::move(environment));
     windows.mainForm.show();

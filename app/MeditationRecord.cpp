@@ -1,4 +1,4 @@
-#include "settings/ui/MeditationRecord.h"
+#include "app/MeditationRecord.h"
 
 #include "voices/Techniques.h"
 

@@ -1,4 +1,4 @@
-#include "settings/ui/tests/MainFormTestTools.h"
+#include "app/ui/tests/MainFormTestTools.h"
 #include "shell/Assert.h"
 
 #include <QAccessible>
@@ -67,7 +67,7 @@ class TestMainFormKeyboard : public QObject
     QStringList m_errors;
     QStringList m_questions;
     int m_answer = QMessageBox::Cancel;
-    std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<TProgramWindows> m_form;
 
 private slots:
     void initTestCase()
@@ -82,10 +82,10 @@ private slots:
         m_questions.clear();
         m_answer = QMessageBox::Cancel;
         m_form = MakeQuietMainForm(m_dir.path() + QLatin1Char('/'), &m_messages, &m_errors, &m_questions, &m_answer);
-        m_form->show();
-        m_form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-        m_form->MedTechinkCombo->setFocus();
+        m_form->mainForm.show();
+        m_form->mainForm.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_form->mainForm));
+        m_form->mainForm.Panel().MedTechinkCombo->setFocus();
     }
 
     void cleanup()
@@ -127,11 +127,11 @@ private slots:
         QFETCH(QString, focused);
         QFETCH(QString, value);
         QFETCH(int, expected);
-        press(m_form.get(), QKeySequence::fromString(keys));
+        press(&m_form->mainForm, QKeySequence::fromString(keys));
         QCOMPARE(accessibleName(QApplication::focusWidget()), focused);
-        const int actual = value == QLatin1String("volume") ? m_form->VolumeScroll->value()
-                           : value == QLatin1String("length") ? m_form->MedLenEdit->text().toInt()
-                                                              : int(m_form->PlayNidraCheck->isChecked());
+        const int actual = value == QLatin1String("volume") ? m_form->mainForm.Panel().VolumeScroll->value()
+                           : value == QLatin1String("length") ? m_form->mainForm.Panel().MedLenEdit->text().toInt()
+                                                              : int(m_form->mainForm.Panel().PlayNidraCheck->isChecked());
         QCOMPARE(actual, expected);
         QVERIFY(m_errors.isEmpty());
     }
@@ -143,7 +143,7 @@ private slots:
             QWidget *focus = QApplication::focusWidget();
             const QString name = accessibleName(focus);
             QVERIFY2(!name.isEmpty(), focus ? focus->metaObject()->className() : "no focus");
-            if (!visited.isEmpty() && focus == m_form->MedTechinkCombo)
+            if (!visited.isEmpty() && focus == m_form->mainForm.Panel().MedTechinkCombo)
                 break;
             visited << name;
             QTest::keyClick(focus, Qt::Key_Tab);
@@ -180,41 +180,41 @@ private slots:
 
     void reminderBarsJoinTheOrderWithTheirNames()
     {
-        m_form->MedTechinkCombo->setCurrentIndex(3);  // "Медитация с периодами концентрации"
-        m_form->MedTechinkComboClick();
-        m_form->MedLenScroll->setFocus();
-        press(m_form.get(), QKeySequence::fromString(QStringLiteral("Tab, Tab, Tab, Right")));
+        m_form->mainForm.Panel().MedTechinkCombo->setCurrentIndex(3);  // "Медитация с периодами концентрации"
+        m_form->mainForm.Panel().MedTechinkComboClick();
+        m_form->mainForm.Panel().MedLenScroll->setFocus();
+        press(&m_form->mainForm, QKeySequence::fromString(QStringLiteral("Tab, Tab, Tab, Right")));
         QCOMPARE(accessibleName(QApplication::focusWidget()),
                  QStringLiteral("Средний интервал между напоминаниями, сек."));
-        QCOMPARE(m_form->RemindIntervalTech1Edit->text(), QStringLiteral("91"));
-        press(m_form.get(), QKeySequence::fromString(QStringLiteral("Alt+Д")));
-        QCOMPARE(QApplication::focusWidget(), m_form->ConcIntDurEdit);
-        QCOMPARE(accessibleName(m_form->ConcIntDurScroll), QStringLiteral("Средняя длина периода концентрации, сек."));
+        QCOMPARE(m_form->mainForm.Panel().RemindIntervalTech1Edit->text(), QStringLiteral("91"));
+        press(&m_form->mainForm, QKeySequence::fromString(QStringLiteral("Alt+Д")));
+        QCOMPARE(QApplication::focusWidget(), m_form->mainForm.Panel().ConcIntDurEdit);
+        QCOMPARE(accessibleName(m_form->mainForm.Panel().ConcIntDurScroll), QStringLiteral("Средняя длина периода концентрации, сек."));
     }
 
     void fitsASmallScreenAndKeepsItsSizeAcrossTechniques()
     {
         // Room for a window frame on a 1024 x 600 screen with a panel.
-        QVERIFY(m_form->minimumSizeHint().width() <= 1000);
-        QVERIFY(m_form->minimumSizeHint().height() <= 540);
+        QVERIFY(m_form->mainForm.minimumSizeHint().width() <= 1000);
+        QVERIFY(m_form->mainForm.minimumSizeHint().height() <= 540);
         // A long playlist name does not widen the window.
-        m_form->MusFileCombo->addItem(QString(300, QLatin1Char('x')));
-        QVERIFY(m_form->minimumSizeHint().width() <= 1000);
-        const QSize shown = m_form->size();
-        const QSize hint = m_form->minimumSizeHint();
-        const QPoint place = m_form->pos();
-        for (int index = 0; index < m_form->MedTechinkCombo->count(); ++index) {
-            m_form->MedTechinkCombo->setCurrentIndex(index);
-            m_form->MedTechinkComboClick();
+        m_form->mainForm.Panel().MusFileCombo->addItem(QString(300, QLatin1Char('x')));
+        QVERIFY(m_form->mainForm.minimumSizeHint().width() <= 1000);
+        const QSize shown = m_form->mainForm.size();
+        const QSize hint = m_form->mainForm.minimumSizeHint();
+        const QPoint place = m_form->mainForm.pos();
+        for (int index = 0; index < m_form->mainForm.Panel().MedTechinkCombo->count(); ++index) {
+            m_form->mainForm.Panel().MedTechinkCombo->setCurrentIndex(index);
+            m_form->mainForm.Panel().MedTechinkComboClick();
             QApplication::processEvents();
-            QCOMPARE(m_form->size(), shown);
-            QCOMPARE(m_form->minimumSizeHint(), hint);
-            QCOMPARE(m_form->pos(), place);
+            QCOMPARE(m_form->mainForm.size(), shown);
+            QCOMPARE(m_form->mainForm.minimumSizeHint(), hint);
+            QCOMPARE(m_form->mainForm.pos(), place);
         }
-        const QRect area = m_form->screen()->availableGeometry();
+        const QRect area = m_form->mainForm.screen()->availableGeometry();
         // The offscreen screen is 800 px wide: narrower than the window may shrink, so the
         // window starts at its left edge; it is centred wherever it fits.
-        const QRect outer = m_form->frameGeometry();
+        const QRect outer = m_form->mainForm.frameGeometry();
         QVERIFY(outer.left() >= area.left() && outer.top() >= area.top());
         QVERIFY(outer.bottom() <= area.bottom());
         if (outer.width() <= area.width())
@@ -224,9 +224,9 @@ private slots:
 
     void numberFieldsTakeDigitsOnly()
     {
-        m_form->MedLenEdit->selectAll();
-        QTest::keyClicks(m_form->MedLenEdit, QStringLiteral("2x5b-"));
-        QCOMPARE(m_form->MedLenEdit->text(), QStringLiteral("25"));
+        m_form->mainForm.Panel().MedLenEdit->selectAll();
+        QTest::keyClicks(m_form->mainForm.Panel().MedLenEdit, QStringLiteral("2x5b-"));
+        QCOMPARE(m_form->mainForm.Panel().MedLenEdit->text(), QStringLiteral("25"));
     }
 
     void numberOutsideItsRangeIsRefusedByName_data()
@@ -246,11 +246,11 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, text);
         QFETCH(QString, name);
-        QLineEdit *edit = field == QLatin1String("length")     ? m_form->MedLenEdit
-                          : field == QLatin1String("interval") ? m_form->RemindIntervalTech1Edit
-                                                               : m_form->RemindIntervalTech5Edit;
+        QLineEdit *edit = field == QLatin1String("length")     ? m_form->mainForm.Panel().MedLenEdit
+                          : field == QLatin1String("interval") ? m_form->mainForm.Panel().RemindIntervalTech1Edit
+                                                               : m_form->mainForm.Panel().RemindIntervalTech5Edit;
         edit->setText(text);
-        QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+        QTest::mouseClick(m_form->mainForm.Button1, Qt::LeftButton);
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().contains(name), qPrintable(m_errors.first()));
         QVERIFY(!QFile::exists(m_dir.path() + QStringLiteral("/options.bin")));
@@ -260,12 +260,12 @@ private slots:
     void savingSaysSo()
     {
         const QLabel *notice = nullptr;
-        for (const QLabel *label : m_form->findChildren<QLabel *>())
+        for (const QLabel *label : m_form->mainForm.findChildren<QLabel *>())
             if (label->text() == QStringLiteral("Настройки сохранены."))
                 notice = label;
         QVERIFY(!notice || notice->isHidden());
-        m_form->Button1->click();
-        for (const QLabel *label : m_form->findChildren<QLabel *>())
+        m_form->mainForm.Button1->click();
+        for (const QLabel *label : m_form->mainForm.findChildren<QLabel *>())
             if (label->text() == QStringLiteral("Настройки сохранены."))
                 notice = label;
         QVERIFY(notice && notice->isVisible());
@@ -294,10 +294,10 @@ private slots:
         QFETCH(bool, saved);
         m_answer = answer;
         if (change)
-            m_form->MedLenEdit->setText(QStringLiteral("20"));
-        m_form->Button3->click();
+            m_form->mainForm.Panel().MedLenEdit->setText(QStringLiteral("20"));
+        m_form->mainForm.Button3->click();
         QCOMPARE(m_questions.size(), asked ? 1 : 0);
-        QCOMPARE(m_form->isVisible(), !closed);
+        QCOMPARE(m_form->mainForm.isVisible(), !closed);
         QCOMPARE(QFile::exists(m_dir.path() + QStringLiteral("/options.bin")), saved);
         if (saved) {
             TOptionsData stored;
@@ -308,12 +308,12 @@ private slots:
 
     void focusedControlWearsARing()
     {
-        for (QWidget *control : {static_cast<QWidget *>(m_form->Button2), static_cast<QWidget *>(m_form->VolumeScroll)}) {
+        for (QWidget *control : {static_cast<QWidget *>(m_form->mainForm.Button2), static_cast<QWidget *>(m_form->mainForm.Panel().VolumeScroll)}) {
             control->setFocus(Qt::TabFocusReason);
             QApplication::processEvents();
-            const QWidget *ring = m_form->findChild<QWidget *>(QStringLiteral("focusRing"));
+            const QWidget *ring = m_form->mainForm.findChild<QWidget *>(QStringLiteral("focusRing"));
             QVERIFY(ring && ring->isVisible());
-            const QRect around(control->mapTo(m_form.get(), QPoint(0, 0)), control->size());
+            const QRect around(control->mapTo(&m_form->mainForm, QPoint(0, 0)), control->size());
             QVERIFY(ring->geometry().contains(around));
             QVERIFY(ring->geometry().width() < around.width() + 10);
         }

@@ -2,7 +2,7 @@
 #include "journal/ui/PracticeJournalForm.h"
 #include "player/MeditationPlayer.h"
 #include "player/tests/NoSoundAudio.h"
-#include "settings/ui/MainForm.h"
+#include "app/ProgramWindows.h"
 #include "shell/Assert.h"
 #include "shell/Errors.h"
 #include "shell/Helpers.h"
@@ -92,19 +92,19 @@ class TestMainForm : public QObject
     int m_frees = 0;
     int m_shutdowns = 0;
 
-    std::unique_ptr<TMainForm> makeForm(std::optional<ProgramFolders> folders = std::nullopt)
+    std::unique_ptr<TProgramWindows> makeForm(std::optional<ProgramFolders> folders = std::nullopt)
     {
-        TMainFormEnvironment env;
+        TProgramEnvironment env;
         env.programDir = m_programDir;
         env.folders = std::move(folders);
         env.audio = std::make_unique<NoSoundAudio>(&m_frees);
         // These tests have no Sounds folder: the start-up message about it is kept apart.
-        env.showMessage = [this](const QString &text) {
+        env.hooks.showMessage = [this](const QString &text) {
             (IsVoiceLibraryMessage(text) ? m_voiceMessages : m_messages) << text;
         };
-        env.reportError = [this](const QString &text) { m_errors << text; };
-        env.runShutdown = [this] { ++m_shutdowns; };
-        return std::make_unique<TMainForm>(std::move(env));
+        env.hooks.reportError = [this](const QString &text) { m_errors << text; };
+        env.hooks.runShutdown = [this] { ++m_shutdowns; };
+        return std::make_unique<TProgramWindows>(std::move(env));
     }
 
     // A fake logind on a private bus, and the window talking to it.
@@ -116,12 +116,12 @@ class TestMainForm : public QObject
         std::function<void()> onMessage;
     };
 
-    std::unique_ptr<TMainForm> makeFormOnBus(OnBus &services)
+    std::unique_ptr<TProgramWindows> makeFormOnBus(OnBus &services)
     {
-        TMainFormEnvironment env;
+        TProgramEnvironment env;
         env.programDir = m_programDir;
         env.audio = std::make_unique<NoSoundAudio>(&m_frees);
-        env.showMessage = [this, &services](const QString &text) {
+        env.hooks.showMessage = [this, &services](const QString &text) {
             if (IsVoiceLibraryMessage(text)) {
                 m_voiceMessages << text;
                 return;
@@ -130,10 +130,10 @@ class TestMainForm : public QObject
             if (services.onMessage)
                 services.onMessage();
         };
-        env.reportError = [this](const QString &text) { m_errors << text; };
+        env.hooks.reportError = [this](const QString &text) { m_errors << text; };
         env.systemBus = services.bus.Connect(QStringLiteral("nesvara"));
         env.commands = services.commands;
-        return std::make_unique<TMainForm>(std::move(env));
+        return std::make_unique<TProgramWindows>(std::move(env));
     }
 
 private slots:
@@ -158,30 +158,30 @@ private slots:
     void withoutSoundsOneMessageAndTheWindowOpens()
     {
         auto form = makeForm();
-        form->show();
+        form->mainForm.show();
         QCOMPARE(m_voiceMessages.size(), 1);
         QVERIFY(m_voiceMessages.first().contains(m_programDir + QStringLiteral("Sounds/Ostrel/RemindsTech1/")));
-        QVERIFY(form->isVisible());
+        QVERIFY(form->mainForm.isVisible());
     }
 
     void defaultsWithoutOptionsFile()
     {
         auto form = makeForm();
-        QCOMPARE(form->MedInstructorCombo->currentText(), QStringLiteral("Мужской (Острель)"));
+        QCOMPARE(form->mainForm.Panel().MedInstructorCombo->currentText(), QStringLiteral("Мужской (Острель)"));
         // What the controls show is what the options hold.
-        QCOMPARE(form->MedTechinkCombo->currentText(), QStringLiteral("Просто тишина"));
-        QVERIFY(form->AnyRemindersPanel->isHidden());
-        QCOMPARE(form->MedLenEdit->text(), QStringLiteral("12"));
+        QCOMPARE(form->mainForm.Panel().MedTechinkCombo->currentText(), QStringLiteral("Просто тишина"));
+        QVERIFY(form->mainForm.Panel().AnyRemindersPanel->isHidden());
+        QCOMPARE(form->mainForm.Panel().MedLenEdit->text(), QStringLiteral("12"));
         // A first start is audible; the options take the shown volume.
-        QCOMPARE(form->VolumeScroll->value(), 50);
-        QVERIFY(!form->NidraTypeCombo->isEnabled());
-        QCOMPARE(form->SoundFileCombo->currentIndex(), 1);
-        QVERIFY(form->PlaySoundCheck->isChecked());
-        QCOMPARE(form->MusicFileButton->text(), QStringLiteral("-"));
-        QVERIFY(!form->MusicFileButton->isChecked());
-        QCOMPARE(form->SoundFileCombo->count(), 11);
-        QCOMPARE(form->MusFileCombo->count(), 5);
-        QCOMPARE(form->NidraTypeCombo->count(), 12);
+        QCOMPARE(form->mainForm.Panel().VolumeScroll->value(), 50);
+        QVERIFY(!form->mainForm.Panel().NidraTypeCombo->isEnabled());
+        QCOMPARE(form->mainForm.Panel().SoundFileCombo->currentIndex(), 1);
+        QVERIFY(form->mainForm.Panel().PlaySoundCheck->isChecked());
+        QCOMPARE(form->mainForm.Panel().MusicFileButton->text(), QStringLiteral("-"));
+        QVERIFY(!form->mainForm.Panel().MusicFileButton->isChecked());
+        QCOMPARE(form->mainForm.Panel().SoundFileCombo->count(), 11);
+        QCOMPARE(form->mainForm.Panel().MusFileCombo->count(), 5);
+        QCOMPARE(form->mainForm.Panel().NidraTypeCombo->count(), 12);
         QVERIFY(!QFile::exists(m_programDir + QStringLiteral("options.bin")));
         QVERIFY(!QFile::exists(m_programDir + QStringLiteral("musiclists.bin")));
         QVERIFY(m_messages.isEmpty());
@@ -199,7 +199,7 @@ private slots:
         expected.FMusicSubFileNum = -1;
         expected.FDoNotPlayIntro = true;
         expected.FSwitchOffComputerAfterMeditation = true;
-        QVERIFY(form->FOptions == expected);
+        QVERIFY(form->services->options == expected);
     }
 
     void instructorOneFromTheOptionsFile_data()
@@ -220,13 +220,13 @@ private slots:
         options.FMedTechnique = static_cast<TMedTech>(stored);
         writeOptions(m_programDir, options);
         auto form = makeForm();
-        QCOMPARE(form->MedInstructorCombo->currentIndex(), 1);
-        QCOMPARE(items(form->MedTechinkCombo),
+        QCOMPARE(form->mainForm.Panel().MedInstructorCombo->currentIndex(), 1);
+        QCOMPARE(items(form->mainForm.Panel().MedTechinkCombo),
                  (QStringList{QStringLiteral("Просто тишина"),
                               QStringLiteral("Медитация с напоминаниями о наблюдении за мыслями")}));
-        QCOMPARE(form->MedTechinkCombo->currentText(), selected);
-        QCOMPARE(form->NidraTypeCombo->count(), 13);
-        QCOMPARE(form->VolumeScroll->value(), 50);
+        QCOMPARE(form->mainForm.Panel().MedTechinkCombo->currentText(), selected);
+        QCOMPARE(form->mainForm.Panel().NidraTypeCombo->count(), 13);
+        QCOMPARE(form->mainForm.Panel().VolumeScroll->value(), 50);
     }
 
     void storedSilenceStaysSilent()
@@ -235,8 +235,8 @@ private slots:
         options.FVolume = 0;
         writeOptions(m_programDir, options);
         auto form = makeForm();
-        QCOMPARE(form->VolumeScroll->value(), 0);
-        QCOMPARE(form->FOptions.FVolume, 0.0);
+        QCOMPARE(form->mainForm.Panel().VolumeScroll->value(), 0);
+        QCOMPARE(form->services->options.FVolume, 0.0);
     }
 
     void barsClampWhatTheyShow()
@@ -247,31 +247,31 @@ private slots:
         options.FRemIntTech6MSec = 99;
         writeOptions(m_programDir, options);
         auto form = makeForm();
-        QCOMPARE(form->RemindIntervalTech2Scroll->value(), 2);
-        QCOMPARE(form->RemindIntervalTech2Edit->text(), QStringLiteral("200"));
-        QCOMPARE(form->MedLenEdit->text(), QStringLiteral("60"));
-        QCOMPARE(form->RemindIntervalTech5Edit->text(), QStringLiteral("100"));
+        QCOMPARE(form->mainForm.Panel().RemindIntervalTech2Scroll->value(), 2);
+        QCOMPARE(form->mainForm.Panel().RemindIntervalTech2Edit->text(), QStringLiteral("200"));
+        QCOMPARE(form->mainForm.Panel().MedLenEdit->text(), QStringLiteral("60"));
+        QCOMPARE(form->mainForm.Panel().RemindIntervalTech5Edit->text(), QStringLiteral("100"));
     }
 
     void typedNumbersAreSavedAsTyped()
     {
         auto form = makeForm();
-        form->MedLenEdit->setText(QStringLiteral("75"));
-        form->Button1Click();
+        form->mainForm.Panel().MedLenEdit->setText(QStringLiteral("75"));
+        form->mainForm.Button1Click();
         TOptionsData saved;
         saved.LoadFromFile(m_programDir + QStringLiteral("options.bin"));
         QCOMPARE(saved.FMedLenMin, 75);
-        QCOMPARE(form->MedLenScroll->value(), 12);
+        QCOMPARE(form->mainForm.Panel().MedLenScroll->value(), 12);
     }
 
     void lettersInAnEditAreReportedAndNothingIsWritten()
     {
         auto form = makeForm();
-        form->RemindIntervalTech1Edit->setText(QStringLiteral("девяносто"));
-        QVERIFY_THROWS_EXCEPTION(ConversionError, form->Button1Click());
+        form->mainForm.Panel().RemindIntervalTech1Edit->setText(QStringLiteral("девяносто"));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, form->mainForm.Button1Click());
         QVERIFY(!QFile::exists(m_programDir + QStringLiteral("options.bin")));
         // Through the button the error reaches the error report and the program goes on.
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTest::mouseClick(form->mainForm.Button1, Qt::LeftButton);
         QCOMPARE(m_errors.size(), 1);
         QVERIFY(m_errors.first().contains(QStringLiteral("девяносто")));
         QVERIFY(!QFile::exists(m_programDir + QStringLiteral("options.bin")));
@@ -297,16 +297,16 @@ private slots:
         QFETCH(int, tech);
         QFETCH(QString, rows);
         auto form = makeForm();
-        form->show();
-        form->MedTechinkCombo->setCurrentIndex(tech);
-        form->MedTechinkComboClick();
-        QCOMPARE(form->AnyRemindersPanel->isVisible(), !rows.isEmpty());
+        form->mainForm.show();
+        form->mainForm.Panel().MedTechinkCombo->setCurrentIndex(tech);
+        form->mainForm.Panel().MedTechinkComboClick();
+        QCOMPARE(form->mainForm.Panel().AnyRemindersPanel->isVisible(), !rows.isEmpty());
         QString shown;
         std::vector<std::pair<int, QString>> visible;
-        const std::pair<QWidget *, QString> all[] = {{form->RemindTech1IntPanel, QStringLiteral("1")},
-                                                     {form->RemindTech2IntPanel, QStringLiteral("2")},
-                                                     {form->RemindTech5IntPanel, QStringLiteral("5")},
-                                                     {form->RemindConcPanel, QStringLiteral("C")}};
+        const std::pair<QWidget *, QString> all[] = {{form->mainForm.Panel().RemindTech1IntPanel, QStringLiteral("1")},
+                                                     {form->mainForm.Panel().RemindTech2IntPanel, QStringLiteral("2")},
+                                                     {form->mainForm.Panel().RemindTech5IntPanel, QStringLiteral("5")},
+                                                     {form->mainForm.Panel().RemindConcPanel, QStringLiteral("C")}};
         for (const auto &[panel, name] : all)
             if (panel->isVisible())
                 visible.emplace_back(panel->y(), name);
@@ -319,62 +319,62 @@ private slots:
     void enablingFollowsTheCheckBoxes()
     {
         auto form = makeForm();
-        form->PlayMusicCheck->setChecked(false);
-        form->PlaySoundCheck->setChecked(false);
-        form->PlayNidraCheck->setChecked(true);
-        form->WatchCompsEnabled();
-        for (QWidget *w : {static_cast<QWidget *>(form->PlayMusicBeforeCombo), static_cast<QWidget *>(form->MusFileLabel),
-                           static_cast<QWidget *>(form->MusFileCombo), static_cast<QWidget *>(form->AlterMusFilesListButton),
-                           static_cast<QWidget *>(form->SoundFileCombo), static_cast<QWidget *>(form->BackSoundsFileLabel),
-                           static_cast<QWidget *>(form->AlterBackSoundsFilesListButton)})
+        form->mainForm.Panel().PlayMusicCheck->setChecked(false);
+        form->mainForm.Panel().PlaySoundCheck->setChecked(false);
+        form->mainForm.Panel().PlayNidraCheck->setChecked(true);
+        form->mainForm.Panel().WatchCompsEnabled();
+        for (QWidget *w : {static_cast<QWidget *>(form->mainForm.Panel().PlayMusicBeforeCombo), static_cast<QWidget *>(form->mainForm.Panel().MusFileLabel),
+                           static_cast<QWidget *>(form->mainForm.Panel().MusFileCombo), static_cast<QWidget *>(form->mainForm.Panel().AlterMusFilesListButton),
+                           static_cast<QWidget *>(form->mainForm.Panel().SoundFileCombo), static_cast<QWidget *>(form->mainForm.Panel().BackSoundsFileLabel),
+                           static_cast<QWidget *>(form->mainForm.Panel().AlterBackSoundsFilesListButton)})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-        QVERIFY(form->MusicFileButton->isEnabled());
-        QVERIFY(form->AutoUpdateMusListsButton->isEnabled());
-        QVERIFY(form->NidraTypeCombo->isEnabled());
+        QVERIFY(form->mainForm.Panel().MusicFileButton->isEnabled());
+        QVERIFY(form->mainForm.Panel().AutoUpdateMusListsButton->isEnabled());
+        QVERIFY(form->mainForm.Panel().NidraTypeCombo->isEnabled());
     }
 
     void instructorChangeKeepsTheNearestTechnique()
     {
         auto form = makeForm();
-        form->MedTechinkCombo->setCurrentIndex(int(mtConcIntervals));
-        form->MedInstructorCombo->setCurrentIndex(1);
-        form->MedInstructorComboClick();
-        QCOMPARE(form->FOptions.FMedInstructor, 1);
-        QCOMPARE(form->MedTechinkCombo->currentText(),
+        form->mainForm.Panel().MedTechinkCombo->setCurrentIndex(int(mtConcIntervals));
+        form->mainForm.Panel().MedInstructorCombo->setCurrentIndex(1);
+        form->mainForm.Panel().MedInstructorComboClick();
+        QCOMPARE(form->services->options.FMedInstructor, 1);
+        QCOMPARE(form->mainForm.Panel().MedTechinkCombo->currentText(),
                  QStringLiteral("Медитация с напоминаниями о наблюдении за мыслями"));
-        QCOMPARE(form->NidraTypeCombo->count(), 13);
-        form->MedInstructorCombo->setCurrentIndex(0);
-        form->MedInstructorComboClick();
-        QCOMPARE(form->CurTech(), mtThoughtsReminds);
-        QCOMPARE(form->NidraTypeCombo->count(), 12);
+        QCOMPARE(form->mainForm.Panel().NidraTypeCombo->count(), 13);
+        form->mainForm.Panel().MedInstructorCombo->setCurrentIndex(0);
+        form->mainForm.Panel().MedInstructorComboClick();
+        QCOMPARE(form->mainForm.Panel().CurTech(), mtThoughtsReminds);
+        QCOMPARE(form->mainForm.Panel().NidraTypeCombo->count(), 12);
     }
 
     void pickingAnInstructorWithNoTechniqueSelectsTheFirst()
     {
         auto form = makeForm();
-        form->MedTechinkCombo->setCurrentIndex(-1);
-        form->MedInstructorComboClick();
-        QCOMPARE(form->MedTechinkCombo->currentIndex(), 0);
+        form->mainForm.Panel().MedTechinkCombo->setCurrentIndex(-1);
+        form->mainForm.Panel().MedInstructorComboClick();
+        QCOMPARE(form->mainForm.Panel().MedTechinkCombo->currentIndex(), 0);
     }
 
     void musicFilePopupChoosesOneFile()
     {
         auto form = makeForm();
-        form->MusFileCombo->setCurrentIndex(1);
-        form->MusicFileButtonClick();
-        const QList<QAction *> entries = form->MusFilePopup->actions();
-        QCOMPARE(entries.size(), form->FMusicLists->at(1).mp3files.size());
-        QCOMPARE(entries.first()->text(), form->FMusicLists->at(1).mp3files.first());
-        form->MusFilePopup->close();
-        QVERIFY(form->MusicFileButton->isChecked());
+        form->mainForm.Panel().MusFileCombo->setCurrentIndex(1);
+        form->mainForm.Panel().MusicFileButtonClick();
+        const QList<QAction *> entries = form->mainForm.Panel().MusFilePopup->actions();
+        QCOMPARE(entries.size(), form->services->musicLists.at(1).mp3files.size());
+        QCOMPARE(entries.first()->text(), form->services->musicLists.at(1).mp3files.first());
+        form->mainForm.Panel().MusFilePopup->close();
+        QVERIFY(form->mainForm.Panel().MusicFileButton->isChecked());
         entries.last()->trigger();
-        QCOMPARE(form->FOptions.FMusicSubFileNum, 1);
-        QCOMPARE(form->MusicFileButton->text(), QStringLiteral("2"));
-        form->MusFileCombo->setCurrentIndex(2);
-        form->MusFileComboChange();
-        QCOMPARE(form->FOptions.FMusicSubFileNum, -1);
-        QCOMPARE(form->MusicFileButton->text(), QStringLiteral("-"));
-        QVERIFY(!form->MusicFileButton->isChecked());
+        QCOMPARE(form->services->options.FMusicSubFileNum, 1);
+        QCOMPARE(form->mainForm.Panel().MusicFileButton->text(), QStringLiteral("2"));
+        form->mainForm.Panel().MusFileCombo->setCurrentIndex(2);
+        form->mainForm.Panel().MusFileComboChange();
+        QCOMPARE(form->services->options.FMusicSubFileNum, -1);
+        QCOMPARE(form->mainForm.Panel().MusicFileButton->text(), QStringLiteral("-"));
+        QVERIFY(!form->mainForm.Panel().MusicFileButton->isChecked());
     }
 
     void storedIndicesPastTheListsSelectTheFirstEntry_data()
@@ -400,9 +400,9 @@ private slots:
         options.FNidraFileNum = 12;
         writeOptions(m_programDir, options);
         auto form = makeForm();
-        QCOMPARE(form->MusFileCombo->currentIndex(), expectedMusic);
-        QCOMPARE(form->SoundFileCombo->currentIndex(), expectedSound);
-        QCOMPARE(form->NidraTypeCombo->currentIndex(), 0);
+        QCOMPARE(form->mainForm.Panel().MusFileCombo->currentIndex(), expectedMusic);
+        QCOMPARE(form->mainForm.Panel().SoundFileCombo->currentIndex(), expectedSound);
+        QCOMPARE(form->mainForm.Panel().NidraTypeCombo->currentIndex(), 0);
     }
 
     void damagedOptionsFileIsReportedKeptAndIgnored()
@@ -415,28 +415,27 @@ private slots:
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(m_messages.first().contains(QStringLiteral("options.bin")));
         QVERIFY(QFile::exists(m_programDir + QStringLiteral("options.bin.bak")));
-        QCOMPARE(form->FOptions.FMedLenMin, 12);
-        QCOMPARE(form->MedTechinkCombo->currentIndex(), 0);
+        QCOMPARE(form->services->options.FMedLenMin, 12);
+        QCOMPARE(form->mainForm.Panel().MedTechinkCombo->currentIndex(), 0);
     }
 
+    // The assembled program's window is captioned with the version.
     void captionAfterFinishCreate()
     {
         auto form = makeForm();
-        QCOMPARE(form->windowTitle(), QStringLiteral("Nesvara"));
-        form->FinishCreate();
-        QCOMPARE(form->windowTitle(), QStringLiteral("Nesvara v. 1.0 b89"));
+        QCOMPARE(form->mainForm.windowTitle(), QStringLiteral("Nesvara v. 1.0 b89"));
     }
 
     void meditationWithoutRecordingsEndsWithItsMessage()
     {
         auto form = makeForm();
-        form->PlayMusicCheck->setChecked(false);
-        form->Button2Click();
+        form->mainForm.Panel().PlayMusicCheck->setChecked(false);
+        form->mainForm.Button2Click();
         QCOMPARE(m_messages, QStringList{QStringLiteral("Звуковой файл не найден.")});
-        QVERIFY(!form->Player().FPlaying);
-        QVERIFY(!form->StopButton->isEnabled());
-        QVERIFY(!form->ProgressScroll->isEnabled());
-        QCOMPARE(form->PercentLabel->text(), QStringLiteral("0.0%"));
+        QVERIFY(!form->session->Player().IsPlaying());
+        QVERIFY(!form->mainForm.StopButton->isEnabled());
+        QVERIFY(!form->mainForm.Progress().ProgressScroll->isEnabled());
+        QCOMPARE(form->mainForm.Progress().PercentLabel->text(), QStringLiteral("0.0%"));
         QCOMPARE(m_shutdowns, 0);
     }
 
@@ -445,32 +444,32 @@ private slots:
     void newProgressTextsKeepTheLayout()
     {
         auto form = makeForm();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->mainForm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form->mainForm));
         QCoreApplication::processEvents();
-        QWidget *row = form->PercentLabel->parentWidget();
-        const QRect percentPlace = form->PercentLabel->geometry();
-        const QRect remainingPlace = form->RemainingLabel->geometry();
+        QWidget *row = form->mainForm.Progress().PercentLabel->parentWidget();
+        const QRect percentPlace = form->mainForm.Progress().PercentLabel->geometry();
+        const QRect remainingPlace = form->mainForm.Progress().RemainingLabel->geometry();
         LayoutRequestCounter requests;
         row->installEventFilter(&requests);
-        form->installEventFilter(&requests);
+        form->mainForm.installEventFilter(&requests);
         for (const QString &text : {QStringLiteral("0,1%"), QStringLiteral("55,5%"), QStringLiteral("100,0%")})
-            form->PercentLabel->setText(text);
+            form->mainForm.Progress().PercentLabel->setText(text);
         for (const QString &text : {QStringLiteral("осталось 0:59"), QStringLiteral("осталось 16:39:00"), QString()})
-            form->RemainingLabel->setText(text);
+            form->mainForm.Progress().RemainingLabel->setText(text);
         QCoreApplication::processEvents();
         QCOMPARE(requests.count, 0);
-        QCOMPARE(form->PercentLabel->geometry(), percentPlace);
-        QCOMPARE(form->RemainingLabel->geometry(), remainingPlace);
-        form->RemainingLabel->setText(QStringLiteral("осталось 16:39:00"));
-        QVERIFY(form->RemainingLabel->width() >= form->RemainingLabel->sizeHint().width());
+        QCOMPARE(form->mainForm.Progress().PercentLabel->geometry(), percentPlace);
+        QCOMPARE(form->mainForm.Progress().RemainingLabel->geometry(), remainingPlace);
+        form->mainForm.Progress().RemainingLabel->setText(QStringLiteral("осталось 16:39:00"));
+        QVERIFY(form->mainForm.Progress().RemainingLabel->width() >= form->mainForm.Progress().RemainingLabel->sizeHint().width());
     }
 
     void volumeBarRefreshesTheOptions()
     {
         auto form = makeForm();
-        form->VolumeScroll->setValue(37);
-        QCOMPARE(form->FOptions.FVolume, 0.37);
+        form->mainForm.Panel().VolumeScroll->setValue(37);
+        QCOMPARE(form->services->options.FVolume, 0.37);
     }
 
     void theSleepLockIsHeldFromStartToTheEnd()
@@ -479,21 +478,21 @@ private slots:
         QVERIFY(services.bus.IsRunning());
         QVERIFY(services.logind.Register(services.bus.Connect(QStringLiteral("logind"))));
         auto form = makeFormOnBus(services);
-        form->PlayMusicCheck->setChecked(false);
+        form->mainForm.Panel().PlayMusicCheck->setChecked(false);
         // The meditation ends at its first phrase, which has no recording: while its message
         // is up, the meditation still runs and the lock must be there.
         bool heldDuringTheMeditation = false;
         services.onMessage = [&] {
-            heldDuringTheMeditation = QTest::qWaitFor([&] { return services.logind.OpenLocks() == 1 && form->Inhibitor().IsHeld(); });
+            heldDuringTheMeditation = QTest::qWaitFor([&] { return services.logind.OpenLocks() == 1 && form->session->Inhibitor().IsHeld(); });
         };
-        form->Button2Click();
+        form->mainForm.Button2Click();
         QCOMPARE(m_messages, QStringList{QStringLiteral("Звуковой файл не найден.")});
         QVERIFY(heldDuringTheMeditation);
         QCOMPARE(services.logind.inhibitCalls.size(), 1);
-        QVERIFY(!form->Inhibitor().IsHeld());
+        QVERIFY(!form->session->Inhibitor().IsHeld());
         QTRY_COMPARE(services.logind.OpenLocks(), 0);
         QCOMPARE(m_shutdowns, 0);
-        QVERIFY(!form->Countdown());
+        QVERIFY(!form->mainForm.Countdown());
     }
 
     void afterTheMeditationTheCountdownThenLogind_data()
@@ -509,8 +508,8 @@ private slots:
         OnBus services;
         QVERIFY(services.logind.Register(services.bus.Connect(QStringLiteral("logind"))));
         auto form = makeFormOnBus(services);
-        form->Host().RunShutdownCommand();
-        PowerOffCountdown *countdown = form->Countdown();
+        form->session->RequestPowerOff();
+        PowerOffCountdown *countdown = form->mainForm.Countdown();
         QVERIFY(countdown);
         QVERIFY(countdown->isVisible());
         QCOMPARE(countdown->SecondsLeft(), 60);
@@ -534,8 +533,8 @@ private slots:
         services.commands->error = QStringLiteral("Access denied");
         QVERIFY(services.logind.Register(services.bus.Connect(QStringLiteral("logind"))));
         auto form = makeFormOnBus(services);
-        form->Host().RunShutdownCommand();
-        form->Countdown()->PowerOffNowButton->click();
+        form->session->RequestPowerOff();
+        form->mainForm.Countdown()->PowerOffNowButton->click();
         QTRY_COMPARE(m_messages.size(), 1);
         QVERIFY(m_messages.first().startsWith(QStringLiteral("Не удалось выключить компьютер.")));
         QCOMPARE(services.commands->runs.size(), 1);
@@ -554,11 +553,11 @@ private slots:
         OnBus services;
         QVERIFY(services.logind.Register(services.bus.Connect(QStringLiteral("logind"))));
         auto form = makeFormOnBus(services);
-        form->show();
-        form->Host().RunShutdownCommand();
-        QPointer<PowerOffCountdown> countdown = form->Countdown();
+        form->mainForm.show();
+        form->session->RequestPowerOff();
+        QPointer<PowerOffCountdown> countdown = form->mainForm.Countdown();
         if (closeWindow)
-            form->close();
+            form->mainForm.close();
         else
             countdown->CancelButton->click();
         QTRY_VERIFY(!countdown);
@@ -585,15 +584,15 @@ private slots:
         }
 
         auto form = makeForm(folders);
-        QCOMPARE(form->OptionsFile, folders.optionsDir + QStringLiteral("options.bin"));
-        QCOMPARE(form->MusicListsFile, folders.dataDir + QStringLiteral("musiclists.bin"));
-        QCOMPARE(form->BackSounsListFile, folders.dataDir + QStringLiteral("backsoundslists.bin"));
-        QCOMPARE(form->FBackSoundsLists->at(0).mp3files,
+        QCOMPARE(form->services->OptionsFile(), folders.optionsDir + QStringLiteral("options.bin"));
+        QCOMPARE(form->services->MusicListsFile(), folders.dataDir + QStringLiteral("musiclists.bin"));
+        QCOMPARE(form->services->BackSoundsListFile(), folders.dataDir + QStringLiteral("backsoundslists.bin"));
+        QCOMPARE(form->services->backSoundsLists.at(0).mp3files,
                  QStringList{installed + QStringLiteral("Sounds/BackSounds/heavyrain.mp3")});
-        QCOMPARE(form->FInstuctorVoices[0].FNidrasLists->at(0).mp3files, preparation);
+        QCOMPARE(form->services->voices[0].FNidrasLists->at(0).mp3files, preparation);
 
-        form->MedLenEdit->setText(QStringLiteral("25"));
-        form->Button1Click();
+        form->mainForm.Panel().MedLenEdit->setText(QStringLiteral("25"));
+        form->mainForm.Button1Click();
         TOptionsData saved;
         saved.LoadFromFile(folders.optionsDir + QStringLiteral("options.bin"));
         QCOMPARE(saved.FMedLenMin, 25);
@@ -610,7 +609,7 @@ private slots:
         ProgramFolders folders = PortableFolders(m_programDir);
         folders.optionsDir = m_programDir + QStringLiteral("config/nesvara/");
         auto form = makeForm(folders);
-        form->Button1->click();
+        form->mainForm.Button1->click();
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().contains(QStringLiteral("config/nesvara")), qPrintable(m_errors.first()));
         QCOMPARE(QFileInfo(m_programDir + QStringLiteral("config")).size(), 0);
@@ -619,10 +618,10 @@ private slots:
     void closingReleasesTheAudioAndSavesNothing()
     {
         auto form = makeForm();
-        form->show();
-        form->close();
+        form->mainForm.show();
+        form->mainForm.close();
         QCOMPARE(m_frees, 1);
-        QVERIFY(form->Player().FStopped);
+        QVERIFY(form->session->Player().StopRequested());
         QVERIFY(!QFile::exists(m_programDir + QStringLiteral("options.bin")));
     }
 
@@ -631,17 +630,17 @@ private slots:
     void journalButtonOpensTheJournal()
     {
         auto form = makeForm();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QCOMPARE(form->JournalButton->accessibleName(), QStringLiteral("Дневник практики"));
-        QCOMPARE(form->JournalButton->parentWidget(), form->Button1->parentWidget());
-        QVERIFY(form->JournalButton->focusPolicy() & Qt::TabFocus);
-        form->JournalButton->setFocus();
-        QTest::keyClick(form->JournalButton, Qt::Key_Space);
-        QVERIFY(form->JournalForm());
-        QVERIFY(form->JournalForm()->isVisible());
-        QCOMPARE(form->JournalForm()->windowTitle(), QStringLiteral("Дневник практики"));
-        QCOMPARE(form->Journal().Path(), m_programDir + QStringLiteral("journal.sqlite"));
+        form->mainForm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form->mainForm));
+        QCOMPARE(form->mainForm.JournalButton->accessibleName(), QStringLiteral("Дневник практики"));
+        QCOMPARE(form->mainForm.JournalButton->parentWidget(), form->mainForm.Button1->parentWidget());
+        QVERIFY(form->mainForm.JournalButton->focusPolicy() & Qt::TabFocus);
+        form->mainForm.JournalButton->setFocus();
+        QTest::keyClick(form->mainForm.JournalButton, Qt::Key_Space);
+        QVERIFY(form->mainForm.JournalForm());
+        QVERIFY(form->mainForm.JournalForm()->isVisible());
+        QCOMPARE(form->mainForm.JournalForm()->windowTitle(), QStringLiteral("Дневник практики"));
+        QCOMPARE(form->services->Journal().Path(), m_programDir + QStringLiteral("journal.sqlite"));
     }
 
     // A meditation that ends before its timed part is shorter than the threshold: nothing
@@ -649,12 +648,12 @@ private slots:
     void meditationEndedAtOnceIsNotRecorded()
     {
         auto form = makeForm();
-        form->PlayMusicCheck->setChecked(false);
+        form->mainForm.Panel().PlayMusicCheck->setChecked(false);
         m_messages.clear();
-        form->Button2Click();
+        form->mainForm.Button2Click();
         QCOMPARE(m_messages, QStringList{QStringLiteral("Звуковой файл не найден.")});
         std::vector<JournalEntry> entries;
-        QVERIFY(form->Journal().Load(entries).ok);
+        QVERIFY(form->services->Journal().Load(entries).ok);
         QVERIFY(entries.empty());
     }
 };

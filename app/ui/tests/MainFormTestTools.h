@@ -1,7 +1,7 @@
 #pragma once
 
 #include "player/tests/NoSoundAudio.h"
-#include "settings/ui/MainForm.h"
+#include "app/ProgramWindows.h"
 
 #include <QStringList>
 #include <memory>
@@ -9,20 +9,20 @@
 
 // A main window over `programDir` whose message boxes and error reports land in the lists.
 // Questions land in `questions` and get `*answer` (QMessageBox::Yes, No or Cancel).
-inline std::unique_ptr<TMainForm> MakeQuietMainForm(const QString &programDir, QStringList *messages,
+inline std::unique_ptr<TProgramWindows> MakeQuietMainForm(const QString &programDir, QStringList *messages,
                                                     QStringList *errors, QStringList *questions = nullptr,
                                                     const int *answer = nullptr)
 {
-    TMainFormEnvironment env;
+    TProgramEnvironment env;
     env.programDir = programDir;
     env.audio = std::make_unique<NoSoundAudio>();
-    env.showMessage = [messages](const QString &text) { *messages << text; };
-    env.reportError = [errors](const QString &text) { *errors << text; };
-    env.runShutdown = [] {};
-    env.askYesNoCancel = [questions, answer](const QString &question) {
+    env.hooks.showMessage = [messages](const QString &text) { *messages << text; };
+    env.hooks.reportError = [errors](const QString &text) { *errors << text; };
+    env.hooks.runShutdown = [] {};
+    env.hooks.askYesNoCancel = [questions, answer](const QString &question) {
         if (questions)
             *questions << question;
         return answer ? *answer : 0x00400000;  // QMessageBox::Cancel
     };
-    return std::make_unique<TMainForm>(std::move(env));
+    return std::make_unique<TProgramWindows>(std::move(env));
 }

@@ -1,6 +1,6 @@
 // The journal row of a meditation: the names chosen when Start was pressed, then how it
 // ended and for how long.
-#include "settings/ui/MeditationRecord.h"
+#include "app/MeditationRecord.h"
 #include "voices/Techniques.h"
 
 #include <QTest>

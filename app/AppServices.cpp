@@ -1,0 +1,61 @@
+#include "app/AppServices.h"
+
+#include "journal/PracticeJournal.h"
+#include "player/AudioLibrary.h"
+#include "playlists/CollectionLoader.h"
+#include "settings/OptionsLoader.h"
+#include "settings/SettingsFileLoader.h"
+#include "voices/VoiceLibrary.h"
+
+namespace {
+
+// The instructors' phrases sit this much below the music and the background.
+constexpr double kVoiceCoef = 0.4;
+
+void AddMessage(QStringList &messages, const QString &text)
+{
+    if (!text.isEmpty())
+        messages << text;
+}
+
+} // namespace
+
+AppServices::AppServices(const ProgramFolders &folders, std::unique_ptr<AudioLibrary> audio)
+    : m_folders(folders)
+    , m_audio(std::move(audio))
+{
+}
+
+// The session releases the audio layer as it closes.
+AppServices::~AppServices() = default;
+
+QStringList AppServices::LoadAtStartUp()
+{
+    QStringList messages;
+    const TOptionsLoadResult loaded = LoadOptionsAtStartUp(options, OptionsFile());
+    m_optionsFromFile = loaded.fromFile;
+    AddMessage(messages, loaded.errorText);
+    AddMessage(messages, LoadSettingsFileOrReport(ExtraOptionsFile(), [this](const QString &name) {
+                   extraOptions.LoadFromFile(name);
+               }));
+    AddMessage(messages, VoiceLibraryProblemsText(LoadVoiceLibrary(m_folders.libraryDirs, voices)));
+    for (TInstructorVoices &instructor : voices)
+        instructor.VoiceCoef = kVoiceCoef;
+    LoadCollections(messages);
+    m_journal = std::make_unique<PracticeJournal>(m_folders.dataDir);
+    if (!m_audio->Init())
+        messages << QStringLiteral("Не получается инициализировать звуковую библиотеку!");
+    return messages;
+}
+
+void AppServices::LoadCollections(QStringList &messages)
+{
+    // The default playlists play the library that came with the program.
+    const QString programDir = m_folders.InstalledLibraryDir();
+    AddMessage(messages, LoadCollectionOrDefaults(musicLists, MusicListsFile(), [&](TMp3FilesList &list) {
+                             list.SetBasicMusic(programDir);
+                         }).errorText);
+    AddMessage(messages, LoadCollectionOrDefaults(backSoundsLists, BackSoundsListFile(), [&](TMp3FilesList &list) {
+                             list.SetBasicBackSounds(programDir);
+                         }).errorText);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "playlists/Mp3FilesList.h"
+#include "settings/ExtraOptions.h"
+#include "settings/OptionsData.h"
+#include "shell/ProgramFolders.h"
+#include "voices/InstructorVoices.h"
+
+#include <QStringList>
+#include <memory>
+
+class AudioLibrary;
+class PracticeJournal;
+
+// The program's parts that are not windows, made once at start-up: its folders, the options
+// and the newer choices, the instructors' voices, both playlist collections, the practice
+// journal and the audio layer.
+class AppServices
+{
+public:
+    AppServices(const ProgramFolders &folders, std::unique_ptr<AudioLibrary> audio);
+    ~AppServices();
+    AppServices(const AppServices &) = delete;
+    AppServices &operator=(const AppServices &) = delete;
+
+    // Reads every file in its order and opens the sound device; returns what the user must
+    // be told, in that order. A file that is missing gives its defaults silently.
+    QStringList LoadAtStartUp();
+    // Whether options.bin was read (a first start shows the newcomer's choices instead).
+    bool OptionsFromFile() const { return m_optionsFromFile; }
+
+    const ProgramFolders &Folders() const { return m_folders; }
+    QString OptionsFile() const { return m_folders.OptionsFile(); }
+    QString ExtraOptionsFile() const { return m_folders.optionsDir + QStringLiteral("extraoptions.bin"); }
+    QString MusicListsFile() const { return m_folders.MusicListsFile(); }
+    QString BackSoundsListFile() const { return m_folders.BackSoundsListFile(); }
+
+    TOptionsData options;
+    TExtraOptions extraOptions;
+    TInstructorVoiceSets voices;
+    TMp3FilesList musicLists;
+    TMp3FilesList backSoundsLists;
+    PracticeJournal &Journal() { return *m_journal; }
+    AudioLibrary &Audio() { return *m_audio; }
+
+private:
+    void LoadCollections(QStringList &messages);
+
+    ProgramFolders m_folders;
+    std::unique_ptr<AudioLibrary> m_audio;
+    std::unique_ptr<PracticeJournal> m_journal;
+    bool m_optionsFromFile = false;
+};

@@ -1,0 +1,51 @@
+#include "app/MediaControls.h"
+
+#include "app/MeditationSession.h"
+#include "shell/MprisService.h"
+
+MediaControls::MediaControls(MeditationSession &session, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_mpris(std::make_unique<TMprisService>())
+{
+    m_mpris->SetPositionSource([this] { return qint64(m_session.ElapsedMs()) * 1000; });
+    connect(m_mpris.get(), &TMprisService::commandRequested, this, &MediaControls::OnCommand);
+    connect(m_mpris.get(), &TMprisService::volumeRequested, this, [this](double volume) {
+        if (setVolume)
+            setVolume(volume);
+    });
+    connect(&m_session, &MeditationSession::mediaStateChanged, this,
+            [this] { m_mpris->SetState(m_session.MediaState()); });
+}
+
+MediaControls::~MediaControls() = default;
+
+bool MediaControls::Register(const QDBusConnection &bus)
+{
+    if (!bus.isConnected() || !m_mpris->Register(bus))
+        return false;
+    m_mpris->SetState(m_session.MediaState());
+    return true;
+}
+
+void MediaControls::OnCommand(TMediaCommand command)
+{
+    switch (command) {
+    case TMediaCommand::Play:
+        if (m_session.IsPaused())
+            m_session.Resume();
+        else if (!m_session.IsRunning())
+            m_session.Start();
+        break;
+    case TMediaCommand::Pause: m_session.Pause(); break;
+    case TMediaCommand::Stop: m_session.Stop(); break;
+    case TMediaCommand::Raise:
+        if (raise)
+            raise();
+        break;
+    case TMediaCommand::Quit:
+        if (quit)
+            quit();
+        break;
+    }
+}

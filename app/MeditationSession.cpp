@@ -1,0 +1,327 @@
+#include "app/MeditationSession.h"
+
+#include "app/MeditationRecord.h"
+#include "journal/PracticeJournal.h"
+#include "player/EventLoopClock.h"
+#include "shell/DesktopNotifier.h"
+#include "shell/Errors.h"
+#include "shell/PowerOff.h"
+#include "shell/SleepInhibitor.h"
+#include "voices/Techniques.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+MeditationSession::MeditationSession(MeditationSessionParts parts, QObject *parent)
+    : QObject(parent)
+    , m_parts(std::move(parts))
+{
+    if (!m_parts.clock)
+        m_parts.clock = std::make_unique<EventLoopClock>();
+    if (!m_parts.commands)
+        m_parts.commands = std::make_shared<ProcessRunner>();
+    m_inhibitor = std::make_unique<SleepInhibitor>(m_parts.systemBus);
+    m_powerOff = std::make_unique<PowerOff>(m_parts.systemBus, *m_parts.commands);
+    connect(m_powerOff.get(), &PowerOff::failed, this, &MeditationSession::message);
+    if (m_parts.sessionBus && m_parts.sessionBus->isConnected())
+        m_notifier = std::make_unique<TDesktopNotifier>(*m_parts.sessionBus);
+    PlayerHost &host = *this;
+    m_player = std::make_unique<TMeditationPlayer>(m_parts.audio, host, m_parts.options, m_parts.voices,
+                                                   m_parts.musicLists, m_parts.backSoundsLists);
+    // The audio layer reports every end of a stream on this thread: a waiting phrase or
+    // piece of music goes on at once instead of at its next poll.
+    m_parts.audio.SetStreamEndedCallback([clock = m_parts.clock.get()] { clock->Wake(); });
+    m_timeLeftTimer.setSingleShot(true);
+    connect(&m_timeLeftTimer, &QTimer::timeout, this, &MeditationSession::ShowTimeLeft);
+}
+
+MeditationSession::~MeditationSession()
+{
+    m_parts.audio.SetStreamEndedCallback({});
+    if (m_player->IsPlaying())
+        Close();
+}
+
+// ---- commands -----------------------------------------------------------------------
+
+bool MeditationSession::TryUpdateOptions()
+{
+    try {
+        UpdateOptions();
+        return true;
+    } catch (const NesvaraError &error) {
+        emit errorReported(error.text());
+        return false;
+    }
+}
+
+bool MeditationSession::Start()
+{
+    if (m_player->IsPlaying()) {
+        // A second Start only refreshes the options.
+        if (TryUpdateOptions())
+            m_player->OptionsChanged();
+        return false;
+    }
+    // A number field holding no number ends it here, before anything plays.
+    if (!TryUpdateOptions())
+        return false;
+    // A countdown left from the last meditation must not switch this one off.
+    CancelPowerOff();
+    m_startedMeditation = StartedMeditation(m_parts.options, m_parts.voices, m_parts.backSoundsLists,
+                                            QDateTime::currentDateTime());
+    // The computer stays awake while the meditation sounds.
+    m_inhibitor->Acquire();
+    ++m_meditationNumber;
+    try {
+        m_player->Button2Click();
+    } catch (const NesvaraError &error) {
+        emit errorReported(error.text());
+    }
+    return true;
+}
+
+void MeditationSession::Pause()
+{
+    if (m_player->IsPlaying() && !m_player->IsPaused())
+        m_player->PauseButtonClick();
+}
+
+void MeditationSession::Resume()
+{
+    if (m_player->IsPaused())
+        m_player->PauseButtonClick();
+}
+
+void MeditationSession::TogglePause()
+{
+    m_player->PauseButtonClick();
+}
+
+void MeditationSession::Stop()
+{
+    m_player->StopButtonClick();
+}
+
+void MeditationSession::Exit()
+{
+    m_player->ExitButtonClick();
+}
+
+void MeditationSession::Close()
+{
+    CancelPowerOff();
+    m_inhibitor->Release();
+    m_player->ReleaseAudio();
+    // The stop is noticed at once: the meditation winds up and is recorded before the
+    // event loop ends.
+    m_parts.clock->ResumeNow();
+}
+
+void MeditationSession::OptionsChanged()
+{
+    m_player->OptionsChanged();
+    emit mediaStateChanged();
+}
+
+void MeditationSession::ConfirmPowerOff()
+{
+    if (!std::exchange(m_powerOffPending, false))
+        return;
+    m_powerOff->Start();
+}
+
+void MeditationSession::CancelPowerOff()
+{
+    if (std::exchange(m_powerOffPending, false))
+        emit powerOffCancelled();
+}
+
+// ---- what it shows ------------------------------------------------------------------
+
+MeditationStatus MeditationSession::Status() const
+{
+    MeditationStatus status;
+    status.state = m_player->State();
+    status.phase = m_player->Phase();
+    if (m_player->MeditationTimeLeftMs()) {
+        status.lengthMs = m_player->MeditationLengthMs();
+        status.elapsedMs = m_player->MeditationElapsedMs();
+    }
+    return status;
+}
+
+TMediaState MeditationSession::MediaState() const
+{
+    TMediaState state;
+    switch (m_player->State()) {
+    case TPlayerState::Idle: state.status = TPlaybackStatus::Stopped; break;
+    case TPlayerState::Paused: state.status = TPlaybackStatus::Paused; break;
+    case TPlayerState::Playing:
+    case TPlayerState::Stopping: state.status = TPlaybackStatus::Playing; break;
+    }
+    const TOptionsData &options = m_parts.options;
+    state.meditationNumber = m_meditationNumber;
+    state.technique = MedTechName(options.FMedTechnique);
+    state.instructor = MedInstructorName(options.FMedInstructor);
+    state.lengthUs = qint64(std::max(options.FMedLenMin, 1)) * 60 * 1000 * 1000;
+    state.volume = options.FVolume;
+    return state;
+}
+
+// Shown when the second changes, and frozen while paused.
+void MeditationSession::ShowTimeLeft()
+{
+    m_timeLeftTimer.stop();
+    const std::optional<quint64> left = m_player->MeditationTimeLeftMs();
+    emit timeLeftChanged(left);
+    if (left && !m_player->IsPaused() && *left > 0)
+        m_timeLeftTimer.start(int(*left % 1000) + 1);
+}
+
+// The lock is held only while sound plays: a long pause lets the computer sleep.
+void MeditationSession::KeepSleepLockWithSound()
+{
+    switch (m_player->State()) {
+    case TPlayerState::Playing: m_inhibitor->Acquire(); break;
+    case TPlayerState::Paused:
+    case TPlayerState::Idle: m_inhibitor->Release(); break;
+    case TPlayerState::Stopping: break;
+    }
+}
+
+void MeditationSession::RecordMeditation()
+{
+    if (!m_startedMeditation)
+        return;
+    const JournalEntry entry = FinishedMeditation(*m_startedMeditation, m_player->LastSummary());
+    m_startedMeditation.reset();
+    const PracticeJournal::Outcome outcome = m_parts.journal.Record(entry);
+    if (!outcome.message.isEmpty())
+        emit message(outcome.message);
+}
+
+void MeditationSession::NotifyIfUnseen()
+{
+    const TMedSummary &summary = m_player->LastSummary();
+    if (!m_notifier || summary.end != TMedEnd::Completed || !wantsEndNotification || !wantsEndNotification())
+        return;
+    m_notifier->NotifyMeditationDone(qint64((summary.meditatedMs + 30'000) / 60'000));
+}
+
+// ---- the player's host --------------------------------------------------------------
+
+quint64 MeditationSession::TickCount()
+{
+    return m_parts.clock->TickCount();
+}
+
+void MeditationSession::ProcessMessages()
+{
+    m_parts.clock->ProcessMessages();
+}
+
+bool MeditationSession::Suspend(int ms, bool untilActivity, std::coroutine_handle<> waiting)
+{
+    return m_parts.clock->Suspend(ms, untilActivity, waiting);
+}
+
+void MeditationSession::Wake()
+{
+    m_parts.clock->Wake();
+}
+
+void MeditationSession::ResumeNow()
+{
+    m_parts.clock->ResumeNow();
+}
+
+qint32 MeditationSession::RandomInt(qint32 range)
+{
+    return m_parts.clock->RandomInt(range);
+}
+
+double MeditationSession::RandomReal()
+{
+    return m_parts.clock->RandomReal();
+}
+
+void MeditationSession::ShowMessage(const QString &text)
+{
+    emit message(text);
+}
+
+void MeditationSession::ReportFailure(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const NesvaraError &error) {
+        emit errorReported(error.text());
+    } catch (const std::exception &error) {
+        emit errorReported(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void MeditationSession::UpdateOptions()
+{
+    if (updateOptions)
+        updateOptions();
+}
+
+int MeditationSession::SelectedMusicPlaylist()
+{
+    return selectedMusicPlaylist ? selectedMusicPlaylist() : m_parts.options.FMusicFileNum;
+}
+
+void MeditationSession::ShowProgress(double progr)
+{
+    emit progressChanged(progr);
+}
+
+void MeditationSession::EnableStopButton() {}
+
+void MeditationSession::EnableProgressScroll()
+{
+    emit progressShown(true);
+    ShowTimeLeft();
+}
+
+void MeditationSession::DisableProgressScroll()
+{
+    emit progressChanged(0.0);
+    emit progressShown(false);
+    ShowTimeLeft();
+}
+
+void MeditationSession::DisableStopButton() {}
+
+void MeditationSession::StateChanged()
+{
+    KeepSleepLockWithSound();
+    ShowTimeLeft();
+    emit stateChanged();
+    emit mediaStateChanged();
+}
+
+void MeditationSession::Finished()
+{
+    m_inhibitor->Release();
+    RecordMeditation();
+    NotifyIfUnseen();
+    emit finished(m_player->LastSummary());
+}
+
+void MeditationSession::RunShutdownCommand()
+{
+    // The computer may be off before the end is told.
+    RecordMeditation();
+    RequestPowerOff();
+}
+
+void MeditationSession::RequestPowerOff()
+{
+    // Our own lock must not hold up the power-off.
+    m_inhibitor->Release();
+    m_powerOffPending = true;
+    emit powerOffRequested();
+}

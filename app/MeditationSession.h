@@ -1,0 +1,161 @@
+#pragma once
+
+#include "journal/JournalEntry.h"
+#include "player/MeditationPlayer.h"
+#include "player/PlayerHost.h"
+#include "shell/MediaState.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AudioLibrary;
+class CommandRunner;
+class PowerOff;
+class PracticeJournal;
+class SleepInhibitor;
+class TDesktopNotifier;
+
+// What the session plays from: the program's options, voices and playlists, its journal and
+// audio layer, and the system's services.
+struct MeditationSessionParts
+{
+    TOptionsData &options;
+    TInstructorVoiceSets &voices;
+    TMp3FilesList &musicLists;
+    TMp3FilesList &backSoundsLists;
+    PracticeJournal &journal;
+    AudioLibrary &audio;
+    // logind's bus: the sleep lock and the power-off.
+    QDBusConnection systemBus;
+    // Runs "systemctl poweroff" when logind refuses.
+    std::shared_ptr<CommandRunner> commands;
+    // The desktop's notifications; none without a session bus.
+    std::optional<QDBusConnection> sessionBus;
+    // The player's clock and waits: the event loop's unless a test gives a virtual one.
+    std::unique_ptr<PlayerClock> clock;
+};
+
+// What plays now, for every view of the session.
+struct MeditationStatus
+{
+    TPlayerState state = TPlayerState::Idle;
+    TMedPhase phase = TMedPhase::None;
+    // The meditation time and how much of it has passed; 0 outside the timed part.
+    quint64 lengthMs = 0;
+    quint64 elapsedMs = 0;
+};
+
+// One meditation at a time, without any window: it owns the player, its clock and waits, and
+// all that lives only while a meditation runs (the journal record, the sleep lock, the
+// power-off request, the end notification, the media controls' state, the time left). The
+// window, the media controls and the command line start, steer and watch it through these
+// calls and signals only.
+class MeditationSession : public QObject, private PlayerHost
+{
+    Q_OBJECT
+
+public:
+    explicit MeditationSession(MeditationSessionParts parts, QObject *parent = nullptr);
+    ~MeditationSession() override;
+
+    // The window's part: copies its controls into the options (may throw ConversionError),
+    // names the music playlist selected now, and says whether an end notification is wanted
+    // (the box is ticked and the window is not in front).
+    std::function<void()> updateOptions;
+    std::function<int()> selectedMusicPlaylist;
+    std::function<bool()> wantsEndNotification;
+
+    // Starts a meditation with the options as they are now; while one runs, only refreshes
+    // the options. False, with `message` or `errorReported` said, when it could not start.
+    bool Start();
+    void Pause();
+    void Resume();
+    void TogglePause();
+    void Stop();
+    // "Выход": the sound stops at once.
+    void Exit();
+    // Closing the program: a running meditation winds up now, recorded as closed.
+    void Close();
+    // An option the running meditation reads has changed.
+    void OptionsChanged();
+    // Asks for the power-off, as a meditation that ended by itself with the box ticked does.
+    void RequestPowerOff();
+    // The countdown window's answer to the power-off request.
+    void ConfirmPowerOff();
+    void CancelPowerOff();
+
+    MeditationStatus Status() const;
+    bool IsRunning() const { return m_player->IsPlaying(); }
+    bool IsPaused() const { return m_player->IsPaused(); }
+    // Time left of the timed part; empty outside it.
+    std::optional<quint64> TimeLeftMs() const { return m_player->MeditationTimeLeftMs(); }
+    quint64 ElapsedMs() const { return m_player->MeditationElapsedMs(); }
+    const TMedSummary &LastSummary() const { return m_player->LastSummary(); }
+    TMediaState MediaState() const;
+    bool PowerOffPending() const { return m_powerOffPending; }
+    SleepInhibitor &Inhibitor() { return *m_inhibitor; }
+    TMeditationPlayer &Player() { return *m_player; }
+
+signals:
+    // State() or the phase changed: read Status().
+    void stateChanged();
+    // The share of the meditation time that has passed, 0 to 1.
+    void progressChanged(double progress);
+    // The progress is shown from the start of the meditation time to its end.
+    void progressShown(bool shown);
+    // The time left changed its whole second; empty outside the timed part.
+    void timeLeftChanged(std::optional<quint64> ms);
+    void message(const QString &text);
+    // An error nobody foresaw, for the program's default error report.
+    void errorReported(const QString &text);
+    // A meditation ended; it is in the journal already.
+    void finished(const TMedSummary &summary);
+    // The meditation ended by itself with the power-off box ticked: the countdown begins.
+    void powerOffRequested();
+    // A new meditation, or the user, cancelled the countdown.
+    void powerOffCancelled();
+    // The media controls' state changed.
+    void mediaStateChanged();
+
+private:
+    // PlayerHost
+    quint64 TickCount() override;
+    void ProcessMessages() override;
+    bool Suspend(int ms, bool untilActivity, std::coroutine_handle<> waiting) override;
+    void Wake() override;
+    void ResumeNow() override;
+    qint32 RandomInt(qint32 range) override;
+    double RandomReal() override;
+    void ShowMessage(const QString &text) override;
+    void ReportFailure(std::exception_ptr failure) override;
+    void UpdateOptions() override;
+    int SelectedMusicPlaylist() override;
+    void ShowProgress(double progr) override;
+    void EnableStopButton() override;
+    void EnableProgressScroll() override;
+    void DisableProgressScroll() override;
+    void DisableStopButton() override;
+    void StateChanged() override;
+    void Finished() override;
+    void RunShutdownCommand() override;
+
+    bool TryUpdateOptions();
+    void KeepSleepLockWithSound();
+    void ShowTimeLeft();
+    void RecordMeditation();
+    void NotifyIfUnseen();
+
+    MeditationSessionParts m_parts;
+    std::unique_ptr<SleepInhibitor> m_inhibitor;
+    std::unique_ptr<PowerOff> m_powerOff;
+    std::unique_ptr<TDesktopNotifier> m_notifier;
+    std::unique_ptr<TMeditationPlayer> m_player;
+    std::optional<JournalEntry> m_startedMeditation;
+    QTimer m_timeLeftTimer;
+    quint64 m_meditationNumber = 0;
+    bool m_powerOffPending = false;
+};

@@ -1,0 +1,87 @@
+#include "app/ProgramWindows.h"
+
+#include "journal/PracticeJournal.h"
+#include "player/AudioLibrary.h"
+#include "shell/PowerOff.h"
+#include "shell/ui/ProgramFont.h"
+#include "voices/Techniques.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QScrollBar>
+#include <QTranslator>
+#include <cmath>
+
+namespace {
+
+constexpr int kTextPixels = 14;
+
+std::unique_ptr<AppServices> MakeServices(TProgramEnvironment &environment)
+{
+    const ProgramFolders folders =
+        environment.folders ? *environment.folders : PortableFolders(environment.programDir);
+    return std::make_unique<AppServices>(folders, std::move(environment.audio));
+}
+
+std::unique_ptr<MeditationSession> MakeSession(AppServices &services, TProgramEnvironment &environment)
+{
+    MeditationSessionParts parts{
+        .options = services.options,
+        .voices = services.voices,
+        .musicLists = services.musicLists,
+        .backSoundsLists = services.backSoundsLists,
+        .journal = services.Journal(),
+        .audio = services.Audio(),
+        .systemBus = environment.systemBus ? *environment.systemBus : QDBusConnection::systemBus(),
+        .commands = environment.commands,
+        .sessionBus = environment.sessionBus,
+        .clock = std::move(environment.clock),
+    };
+    return std::make_unique<MeditationSession>(std::move(parts));
+}
+
+} // namespace
+
+void PrepareApplication(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+    QApplication::setFont(ProgramFont(kTextPixels));
+    InstructorsInfo.Init();
+}
+
+TProgramWindows::TProgramWindows(TProgramEnvironment environment)
+    : services(MakeServices(environment))
+    , startUpMessages(services->LoadAtStartUp())
+    , session(MakeSession(*services, environment))
+    , mainForm(*services, *session, std::move(environment.hooks))
+    , chooseFolderForm(&mainForm)
+    , listsEditor(&chooseFolderForm, &mainForm)
+    , aboutForm(&mainForm)
+    , autoUpdateForm(&mainForm)
+    , helpForm(&mainForm)
+    , mediaControls(*session)
+{
+    for (const QString &message : std::as_const(startUpMessages))
+        mainForm.ShowMessage(message);
+    mainForm.ShowLoadedOptions();
+    mainForm.SetDialogs(&listsEditor, &autoUpdateForm);
+    QObject::connect(&mainForm, &TMainForm::aboutRequested, &aboutForm, &TAboutForm::Proceed);
+    QObject::connect(&mainForm, &TMainForm::helpRequested, &helpForm, &THelpForm::ShowPage);
+    mediaControls.raise = [this] { mainForm.Raise(); };
+    mediaControls.quit = [this] { mainForm.Button3Click(); };
+    mediaControls.setVolume = [this](double volume) {
+        QScrollBar *bar = mainForm.Panel().VolumeScroll;
+        bar->setValue(int(std::lround(volume * bar->maximum())));
+    };
+    if (environment.sessionBus)
+        mediaControls.Register(*environment.sessionBus);
+    mainForm.FinishCreate();
+}
+
+// The session goes before the windows that watch it, and winds a meditation up first.
+TProgramWindows::~TProgramWindows()
+{
+    session->Close();
+}

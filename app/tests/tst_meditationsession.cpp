@@ -1,0 +1,240 @@
+// The meditation session without any window: started, steered and watched through its calls
+// and signals, on a virtual clock with a scripted audio fake, the journal in a folder of its
+// own and logind faked on a private bus.
+#include "app/MeditationSession.h"
+#include "dbus/FakeLogind.h"
+#include "dbus/PrivateBus.h"
+#include "journal/PracticeJournal.h"
+#include "player/tests/FakeAudio.h"
+#include "player/tests/PlayerRig.h"
+#include "player/tests/VirtualHost.h"
+#include "shell/Errors.h"
+#include "shell/Helpers.h"
+#include "shell/SleepInhibitor.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A two-minute silent meditation: introduction 2 s, closing 2 s, no music, no background.
+struct SessionRig
+{
+    quint64 clock = 0;
+    FakeAudio audio{clock};
+    VirtualHost *host = nullptr; // owned by the session, as its clock
+    TOptionsData options;
+    TInstructorVoiceSets voices;
+    TMp3FilesList music;
+    TMp3FilesList backs;
+    QTemporaryDir journalDir;
+    PracticeJournal journal{journalDir.path() + QLatin1Char('/')};
+    std::unique_ptr<MeditationSession> session;
+
+    explicit SessionRig(std::optional<QDBusConnection> systemBus = std::nullopt)
+    {
+        voices[0].FMedBegsQuickList = NumberedFiles(QStringLiteral("i0/quick"), 1);
+        voices[0].FMedEndsList = NumberedFiles(QStringLiteral("i0/end"), 1);
+        audio.SetDefaultDuration(2000);
+        options.FMedTechnique = TMedTech::mtSilence;
+        options.FMedLenMin = 2;
+        options.FDoNotPlayIntro = true;
+        options.FPlayMusic = false;
+        options.FPlaySound = false;
+        options.FSwitchOffComputerAfterMeditation = false;
+        auto virtualHost = std::make_unique<VirtualHost>(clock, audio);
+        host = virtualHost.get();
+        MeditationSessionParts parts{
+            .options = options,
+            .voices = voices,
+            .musicLists = music,
+            .backSoundsLists = backs,
+            .journal = journal,
+            .audio = audio,
+            .systemBus = systemBus ? *systemBus : QDBusConnection(QStringLiteral("nowhere")),
+            .commands = {},
+            .sessionBus = std::nullopt,
+            .clock = std::move(virtualHost),
+        };
+        session = std::make_unique<MeditationSession>(std::move(parts));
+        SeedRandom(7);
+    }
+
+    int Recorded()
+    {
+        std::vector<JournalEntry> entries;
+        journal.Load(entries);
+        return int(entries.size());
+    }
+};
+
+QString StatusText(const MeditationStatus &status)
+{
+    return QStringLiteral("%1/%2").arg(int(status.state)).arg(int(status.phase));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TMedSummary)
+
+class TestMeditationSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Every view learns the same story from the signals alone: the state and phase as they
+    // change, the progress, the end with its summary, and the journal holds it once.
+    void aWholeMeditationIsToldThroughItsSignals()
+    {
+        SessionRig rig;
+        QStringList states;
+        connect(rig.session.get(), &MeditationSession::stateChanged, this,
+                [&] { states << StatusText(rig.session->Status()); });
+        QSignalSpy progress(rig.session.get(), &MeditationSession::progressChanged);
+        QSignalSpy finished(rig.session.get(), &MeditationSession::finished);
+        QVERIFY(rig.session->Start());
+        QVERIFY(!rig.session->IsRunning());
+        const auto text = [](TPlayerState state, TMedPhase phase) {
+            return QStringLiteral("%1/%2").arg(int(state)).arg(int(phase));
+        };
+        QCOMPARE(states, (QStringList{text(TPlayerState::Playing, TMedPhase::None),
+                                      text(TPlayerState::Playing, TMedPhase::Introduction),
+                                      text(TPlayerState::Playing, TMedPhase::Meditation),
+                                      text(TPlayerState::Playing, TMedPhase::Closing),
+                                      text(TPlayerState::Playing, TMedPhase::None),
+                                      text(TPlayerState::Idle, TMedPhase::None)}));
+        QVERIFY(progress.size() > 10);
+        QCOMPARE(progress.last().at(0).toDouble(), 0.0);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(0).value<TMedSummary>().end, TMedEnd::Completed);
+        // The time is over at the first 20 ms pass after its end.
+        QCOMPARE(rig.session->LastSummary().meditatedMs, quint64(120'020));
+        QCOMPARE(rig.Recorded(), 1);
+    }
+
+    // Commands arrive while the meditation waits, as clicks and media keys do.
+    void pauseStopAndTimeLeftFollowTheCommands()
+    {
+        SessionRig rig;
+        std::optional<quint64> leftWhilePaused;
+        TPlayerState stateWhilePaused = TPlayerState::Idle;
+        rig.host->At(32'000, [&] { rig.session->Pause(); });
+        rig.host->At(40'000, [&] {
+            stateWhilePaused = rig.session->Status().state;
+            leftWhilePaused = rig.session->TimeLeftMs();
+        });
+        rig.host->At(50'000, [&] { rig.session->Resume(); });
+        rig.host->At(60'000, [&] { rig.session->Stop(); });
+        rig.session->Start();
+        QCOMPARE(stateWhilePaused, TPlayerState::Paused);
+        QCOMPARE(leftWhilePaused, std::optional<quint64>(90'000));
+        QCOMPARE(rig.session->LastSummary().end, TMedEnd::Stopped);
+        QCOMPARE(rig.session->LastSummary().meditatedMs, quint64(40'000));
+        QCOMPARE(rig.session->LastSummary().pausedMs, quint64(18'000));
+        QCOMPARE(rig.Recorded(), 1);
+    }
+
+    // A phrase that cannot be opened is told while the meditation goes on.
+    void aMessageDoesNotHoldUpTheMeditation()
+    {
+        SessionRig rig;
+        rig.audio.SetUnopenable(QStringLiteral("/i0/quick/0.mp3"));
+        QStringList messages;
+        connect(rig.session.get(), &MeditationSession::message, this, [&](const QString &text) { messages << text; });
+        rig.session->Start();
+        QCOMPARE(messages, QStringList{QStringLiteral("Аудио файл не найден!")});
+        QCOMPARE(rig.session->LastSummary().end, TMedEnd::Completed);
+        QCOMPARE(rig.Recorded(), 1);
+    }
+
+    void aFieldWithoutANumberStartsNothing()
+    {
+        SessionRig rig;
+        rig.session->updateOptions = [] { throw ConversionError(QStringLiteral("Поле «Продолжительность»")); };
+        QSignalSpy errors(rig.session.get(), &MeditationSession::errorReported);
+        QVERIFY(!rig.session->Start());
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(rig.audio.Plays().size(), std::size_t(0));
+        QCOMPARE(rig.Recorded(), 0);
+    }
+
+    // Only a meditation that ended by itself asks for the power-off, and a new one cancels
+    // the countdown so that it can never switch the new one off.
+    void onlyACompletedMeditationAsksForThePowerOff_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("requested");
+        QTest::newRow("ends by itself") << QString() << true;
+        QTest::newRow("stopped") << QStringLiteral("stop") << false;
+        QTest::newRow("closed") << QStringLiteral("close") << false;
+        QTest::newRow("paused, then stopped") << QStringLiteral("pause") << false;
+    }
+    void onlyACompletedMeditationAsksForThePowerOff()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, requested);
+        SessionRig rig;
+        rig.options.FSwitchOffComputerAfterMeditation = true;
+        if (action == QLatin1String("stop"))
+            rig.host->At(30'000, [&] { rig.session->Stop(); });
+        if (action == QLatin1String("close"))
+            rig.host->At(30'000, [&] { rig.session->Close(); });
+        if (action == QLatin1String("pause")) {
+            rig.host->At(30'000, [&] { rig.session->Pause(); });
+            rig.host->At(40'000, [&] { rig.session->Stop(); });
+        }
+        QSignalSpy asked(rig.session.get(), &MeditationSession::powerOffRequested);
+        rig.session->Start();
+        QCOMPARE(asked.size(), requested ? 1 : 0);
+        QCOMPARE(rig.session->PowerOffPending(), requested);
+    }
+
+    void aNewMeditationCancelsTheCountdown()
+    {
+        SessionRig rig;
+        rig.options.FSwitchOffComputerAfterMeditation = true;
+        rig.session->Start();
+        QVERIFY(rig.session->PowerOffPending());
+        QSignalSpy cancelled(rig.session.get(), &MeditationSession::powerOffCancelled);
+        // The media key's Play during the countdown: a new meditation, stopped at once.
+        rig.host->At(rig.clock + 1000, [&] { rig.session->Stop(); });
+        rig.session->Start();
+        QCOMPARE(cancelled.size(), 1);
+        QVERIFY(!rig.session->PowerOffPending());
+        // The countdown's end, should its window still answer, switches nothing off.
+        rig.session->ConfirmPowerOff();
+        QVERIFY(!rig.session->PowerOffPending());
+    }
+
+    // The computer may sleep during a pause: the lock goes on pause and comes back on resume.
+    void theSleepLockIsHeldOnlyWhileSoundPlays()
+    {
+        PrivateBus bus;
+        QVERIFY(bus.IsRunning());
+        FakeLogind logind;
+        QVERIFY(logind.Register(bus.Connect(QStringLiteral("logind"))));
+        SessionRig rig(bus.Connect(QStringLiteral("nesvara")));
+        const auto locksSettleAt = [&](int wanted) {
+            return QTest::qWaitFor([&] { return logind.OpenLocks() == wanted; }, 5000);
+        };
+        bool heldPlaying = false, releasedPaused = false, heldResumed = false;
+        rig.host->At(10'000, [&] { heldPlaying = locksSettleAt(1); });
+        rig.host->At(20'000, [&] {
+            rig.session->Pause();
+            releasedPaused = locksSettleAt(0);
+        });
+        rig.host->At(30'000, [&] {
+            rig.session->Resume();
+            heldResumed = locksSettleAt(1);
+        });
+        rig.session->Start();
+        QVERIFY(heldPlaying);
+        QVERIFY(releasedPaused);
+        QVERIFY(heldResumed);
+        QVERIFY(locksSettleAt(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMeditationSession)
+#include "tst_meditationsession.moc"

@@ -1,0 +1,411 @@
+#include "app/ui/MainForm.h"
+
+#include "app/AppServices.h"
+#include "app/MeditationSession.h"
+#include "journal/ui/PracticeJournalForm.h"
+#include "playlists/ui/AutoMusicListsUpdateForm.h"
+#include "playlists/ui/Mp3FilesListsForm.h"
+#include "shell/Errors.h"
+#include "shell/Helpers.h"
+#include "shell/ProgramFolders.h"
+#include "shell/ui/FocusRing.h"
+#include "shell/ui/FormHelpers.h"
+#include "shell/ui/PowerOffCountdown.h"
+#include "shell/ui/ProgramFont.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int kClientWidth = 963;
+constexpr int kClientHeight = 540;
+constexpr int kTextPixels = 15;
+
+// A message of the running meditation: shown, and the meditation goes on meanwhile.
+void ShowWithoutWaiting(QWidget *parent, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Nesvara"), text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+} // namespace
+
+TMainForm::TMainForm(AppServices &services, MeditationSession &session, TMainFormHooks hooks, QWidget *parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_session(session)
+    , m_hooks(std::move(hooks))
+{
+    if (!m_hooks.showMessage)
+        m_hooks.showMessage = [this](const QString &text) {
+            if (m_session.IsRunning())
+                ShowWithoutWaiting(this, text);
+            else
+                ShowNesvaraMessage(this, text);
+        };
+    if (!m_hooks.reportError)
+        m_hooks.reportError = [this](const QString &text) { ShowNesvaraError(this, text); };
+    if (!m_hooks.runShutdown)
+        m_hooks.runShutdown = [this] { StartPowerOffCountdown(); };
+    if (!m_hooks.askYesNoCancel)
+        m_hooks.askYesNoCancel = [this](const QString &question) { return AskNesvaraYesNoCancel(this, question); };
+
+    setWindowTitle(QStringLiteral("Nesvara"));
+    setFont(ProgramFont(kTextPixels));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(6);
+    m_panel = new TOptionsPanel(m_services.options, m_services.voices, m_services.musicLists,
+                                m_services.backSoundsLists, this);
+    m_progress = new TProgressRow(this);
+    layout->addWidget(m_panel, 1);
+    layout->addWidget(m_progress);
+    layout->addWidget(BuildButtonsPanel());
+    resize(kClientWidth, kClientHeight);
+    HelpPopup = new QMenu(this);
+    SetKeyboardOrder();
+    InstallFocusRing(this);
+    ConnectHandlers();
+    ConnectSession();
+    AlignForm(this);
+    m_panel->FillLists();
+}
+
+TMainForm::~TMainForm()
+{
+    if (m_countdown)
+        m_countdown->reject();
+    m_journalForm.reset();
+}
+
+void TMainForm::SetDialogs(TMp3FilesListsForm *listsEditor, TAutoMusicListsUpdateForm *autoUpdate)
+{
+    m_listsEditor = listsEditor;
+    m_autoUpdate = autoUpdate;
+}
+
+// Start-up has loaded the files: the controls show them, or on a first start what a
+// newcomer should meet, which then counts as the saved state.
+void TMainForm::ShowLoadedOptions()
+{
+    m_panel->NotifyCheck->setChecked(m_services.extraOptions.FNotifyWhenDone);
+    if (m_services.OptionsFromFile()) {
+        m_panel->UpdateComponents();
+    } else {
+        m_panel->ShowFirstStartChoices();
+        m_panel->UpdateOptions();
+    }
+    m_savedOptions = m_services.options;
+}
+
+void TMainForm::FinishCreate()
+{
+    setWindowTitle(GetProgVerString());
+}
+
+void TMainForm::ShowMessage(const QString &text)
+{
+    m_hooks.showMessage(text);
+}
+
+// ---- building the window ------------------------------------------------------------
+
+QWidget *TMainForm::BuildButtonsPanel()
+{
+    auto *panel = new QWidget(this);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    Button1 = new QPushButton(QStringLiteral("Со&хранить настройки"), panel);
+    JournalButton = new QPushButton(QStringLiteral("Дневник практики"), panel);
+    JournalButton->setAccessibleName(QStringLiteral("Дневник практики"));
+    JournalButton->setToolTip(QStringLiteral("Все медитации, серии дней подряд, экспорт и импорт"));
+    Button2 = new QPushButton(QStringLiteral("&Начать"), panel);
+    QFont bold = Button2->font();
+    bold.setBold(true);
+    Button2->setFont(bold);
+    Button2->setDefault(true);
+    StopButton = new QPushButton(QStringLiteral("Ост&ановить"), panel);
+    StopButton->setEnabled(false);
+    PauseButton = new QPushButton(QStringLiteral("Пауза"), panel);
+    PauseButton->setEnabled(false);
+    PauseButton->setToolTip(QStringLiteral("Приостановить медитацию (пробел)"));
+    Button3 = new QPushButton(QStringLiteral("В&ыход"), panel);
+    for (QPushButton *button : {Button1, Button2, PauseButton, StopButton, Button3, JournalButton})
+        button->setMinimumWidth(std::max(140, button->sizeHint().width()));
+    row->addWidget(Button1);
+    row->addWidget(JournalButton);
+    row->addStretch();
+    row->addWidget(Button2);
+    row->addWidget(PauseButton);
+    row->addWidget(StopButton);
+    row->addStretch();
+    row->addWidget(Button3);
+    return panel;
+}
+
+// Tab follows the reading order: the options, then the buttons.
+void TMainForm::SetKeyboardOrder()
+{
+    QList<QWidget *> order = m_panel->KeyboardOrder();
+    order << Button1 << JournalButton << Button2 << PauseButton << StopButton << Button3;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+    m_panel->HelpButton->setShortcut(QKeySequence(Qt::Key_F1));
+}
+
+void TMainForm::ConnectHandlers()
+{
+    const auto on = [this](auto *sender, auto signal, void (TMainForm::*handler)()) {
+        connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    };
+    on(m_panel->AlterMusFilesListButton, &QPushButton::clicked, &TMainForm::AlterMusFilesListButtonClick);
+    on(m_panel->AutoUpdateMusListsButton, &QToolButton::clicked, &TMainForm::AutoUpdateMusListsButtonClick);
+    on(m_panel->AlterBackSoundsFilesListButton, &QPushButton::clicked, &TMainForm::AlterBackSoundsFilesListButtonClick);
+    on(m_panel->HelpButton, &QToolButton::clicked, &TMainForm::HelpButtonClick);
+    on(Button1, &QPushButton::clicked, &TMainForm::Button1Click);
+    on(Button2, &QPushButton::clicked, &TMainForm::Button2Click);
+    on(StopButton, &QPushButton::clicked, &TMainForm::StopButtonClick);
+    on(PauseButton, &QPushButton::clicked, &TMainForm::PauseButtonClick);
+    on(Button3, &QPushButton::clicked, &TMainForm::Button3Click);
+    on(JournalButton, &QPushButton::clicked, &TMainForm::JournalButtonClick);
+    connect(m_panel, &TOptionsPanel::errorRaised, this, [this](const QString &text) { m_hooks.reportError(text); });
+    // The volume counts at once; the other options when Start is pressed.
+    connect(m_panel, &TOptionsPanel::volumeMoved, this, [this] {
+        Guarded([this] {
+            m_panel->UpdateOptions();
+            m_session.OptionsChanged();
+        });
+    });
+    connect(m_panel, &TOptionsPanel::optionsEdited, &m_session, &MeditationSession::OptionsChanged);
+    // Space pauses only while a meditation plays: otherwise it presses the focused control.
+    m_pauseShortcut = new QShortcut(QKeySequence(Qt::Key_Space), this);
+    m_pauseShortcut->setEnabled(false);
+    connect(m_pauseShortcut, &QShortcut::activated, this, [this] { Guarded([this] { PauseButtonClick(); }); });
+
+    HelpPopup->addAction(QStringLiteral("Описание программы"), this,
+                         [this] { emit helpRequested(QStringLiteral("index.html")); });
+    HelpPopup->addAction(QStringLiteral("О медитации"), this,
+                         [this] { emit helpRequested(QStringLiteral("techniques.html")); });
+    HelpPopup->addAction(QStringLiteral("Об авторах"), this, [this] { emit aboutRequested(); });
+}
+
+void TMainForm::ConnectSession()
+{
+    m_session.updateOptions = [this] { m_panel->UpdateOptions(); };
+    m_session.selectedMusicPlaylist = [this] { return m_panel->MusFileCombo->currentIndex(); };
+    m_session.wantsEndNotification = [this] { return m_panel->NotifyCheck->isChecked() && !isActiveWindow(); };
+    connect(&m_session, &MeditationSession::stateChanged, this, &TMainForm::ShowSessionState);
+    connect(&m_session, &MeditationSession::progressChanged, m_progress, &TProgressRow::ShowProgress);
+    connect(&m_session, &MeditationSession::progressShown, m_progress, &TProgressRow::SetProgressShown);
+    connect(&m_session, &MeditationSession::timeLeftChanged, m_progress, &TProgressRow::ShowTimeLeft);
+    connect(&m_session, &MeditationSession::message, this, &TMainForm::ShowMessage);
+    connect(&m_session, &MeditationSession::errorReported, this, [this](const QString &text) { m_hooks.reportError(text); });
+    connect(&m_session, &MeditationSession::finished, this, [this] {
+        if (m_journalForm && m_journalForm->isVisible())
+            m_journalForm->Reload();
+    });
+    connect(&m_session, &MeditationSession::powerOffRequested, this, [this] { m_hooks.runShutdown(); });
+    connect(&m_session, &MeditationSession::powerOffCancelled, this, [this] {
+        if (m_countdown)
+            m_countdown->reject();
+    });
+}
+
+void TMainForm::Guarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const NesvaraError &error) {
+        m_hooks.reportError(error.text());
+    } catch (const std::exception &error) {
+        m_hooks.reportError(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+// ---- placing the window -------------------------------------------------------------
+
+// Once the layout has settled: no larger than the screen's work area, then centred.
+void TMainForm::FitOnScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room = area.size() - frame;
+    const QSize wanted = QSize(kClientWidth, kClientHeight).expandedTo(minimumSizeHint());
+    resize(wanted.boundedTo(room));
+    const QSize outer = size() + frame;
+    move(area.topLeft() + QPoint(std::max(0, (area.width() - outer.width()) / 2),
+                                 std::max(0, (area.height() - outer.height()) / 2)));
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_placedOnScreen)
+        return;
+    m_placedOnScreen = true;
+    FitOnScreen();
+    // The window manager adds its frame after the first showing; centre again with it.
+    QTimer::singleShot(0, this, [this] { FitOnScreen(); });
+}
+
+void TMainForm::Raise()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+// ---- the session --------------------------------------------------------------------
+
+void TMainForm::ShowSessionState()
+{
+    const bool running = m_session.IsRunning();
+    const bool paused = m_session.IsPaused();
+    StopButton->setEnabled(running);
+    PauseButton->setText(paused ? QStringLiteral("Продолжить") : QStringLiteral("Пауза"));
+    PauseButton->setToolTip(paused ? QStringLiteral("Продолжить медитацию (пробел)")
+                                   : QStringLiteral("Приостановить медитацию (пробел)"));
+    PauseButton->setEnabled(running);
+    // Off as soon as it ends, or Space would stay taken from the focused button.
+    m_pauseShortcut->setEnabled(running);
+}
+
+void TMainForm::Button2Click()
+{
+    m_session.Start();
+}
+
+void TMainForm::StopButtonClick()
+{
+    m_session.Stop();
+}
+
+void TMainForm::PauseButtonClick()
+{
+    m_session.TogglePause();
+}
+
+void TMainForm::StartPowerOffCountdown()
+{
+    if (m_countdown)
+        return;
+    m_countdown = new PowerOffCountdown(this);
+    m_countdown->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_countdown, &QDialog::accepted, &m_session, &MeditationSession::ConfirmPowerOff);
+    connect(m_countdown, &QDialog::rejected, &m_session, &MeditationSession::CancelPowerOff);
+    m_countdown->open();
+}
+
+// ---- saving and leaving -------------------------------------------------------------
+
+void TMainForm::Button1Click()
+{
+    m_panel->UpdateOptions();
+    MakeFolderFor(m_services.OptionsFile());
+    m_services.options.SaveToFile(m_services.OptionsFile());
+    m_services.extraOptions.FNotifyWhenDone = m_panel->NotifyCheck->isChecked();
+    m_services.extraOptions.SaveToFile(m_services.ExtraOptionsFile());
+    m_savedOptions = m_services.options;
+    m_progress->ShowSaved();
+}
+
+// A field that holds no number counts as a change: leaving would lose it.
+bool TMainForm::SettingsChanged() const
+{
+    try {
+        return !(m_panel->Shown() == m_savedOptions);
+    } catch (const NesvaraError &) {
+        return true;
+    }
+}
+
+// Changed settings are kept or dropped by the user's answer; "Отмена" stays in the program.
+bool TMainForm::ConfirmLeaving()
+{
+    if (m_leavingConfirmed || !SettingsChanged())
+        return true;
+    const int answer = m_hooks.askYesNoCancel(QStringLiteral("Настройки изменены. Сохранить их?"));
+    if (answer == QMessageBox::Cancel)
+        return false;
+    if (answer == QMessageBox::Yes) {
+        bool saved = false;
+        Guarded([this, &saved] {
+            Button1Click();
+            saved = true;
+        });
+        if (!saved)
+            return false;
+    }
+    m_leavingConfirmed = true;
+    return true;
+}
+
+void TMainForm::Button3Click()
+{
+    if (!ConfirmLeaving())
+        return;
+    // The sound stops at once, before the window goes.
+    m_session.Exit();
+    close();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    // A running meditation winds up as after Stop. Changed settings are asked about first.
+    if (!ConfirmLeaving()) {
+        event->ignore();
+        return;
+    }
+    if (m_countdown)
+        m_countdown->reject();
+    m_session.Close();
+    event->accept();
+}
+
+// ---- the other windows --------------------------------------------------------------
+
+void TMainForm::AlterMusFilesListButtonClick()
+{
+    if (m_listsEditor && m_listsEditor->EditList(m_services.musicLists, m_services.MusicListsFile()))
+        m_panel->AfterMusicListsChanged();
+}
+
+void TMainForm::AlterBackSoundsFilesListButtonClick()
+{
+    if (m_listsEditor && m_listsEditor->EditList(m_services.backSoundsLists, m_services.BackSoundsListFile()))
+        m_panel->AfterBackSoundsListsChanged();
+}
+
+void TMainForm::AutoUpdateMusListsButtonClick()
+{
+    if (m_autoUpdate && m_autoUpdate->CheckUpdate(m_services.musicLists, m_services.MusicListsFile()))
+        m_panel->AfterMusicListsChanged();
+}
+
+void TMainForm::HelpButtonClick()
+{
+    hfExecPopup(HelpPopup, m_panel->HelpButton);
+}
+
+void TMainForm::JournalButtonClick()
+{
+    if (!m_journalForm)
+        m_journalForm = std::make_unique<TPracticeJournalForm>(m_services.Journal(), this);
+    m_journalForm->Proceed();
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "app/ui/OptionsPanel.h"
+#include "app/ui/ProgressRow.h"
+#include "settings/OptionsData.h"
+#include "shell/ui/PowerOffCountdown.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class AppServices;
+class MeditationSession;
+class QMenu;
+class QPushButton;
+class QShortcut;
+class TAutoMusicListsUpdateForm;
+class TMp3FilesListsForm;
+class TPracticeJournalForm;
+
+// How the main window talks to the user; tests replace the message boxes and the countdown.
+struct TMainFormHooks
+{
+    // A "Nesvara" message box with one OK button; it never holds up a meditation.
+    std::function<void(const QString &)> showMessage;
+    // The default error report for errors nobody foresaw.
+    std::function<void(const QString &)> reportError;
+    // The 60-second countdown before the power-off; by default its window.
+    std::function<void()> runShutdown;
+    // "Nesvara" question with Да / Нет / Отмена; returns QMessageBox::Yes, No or Cancel.
+    std::function<int(const QString &)> askYesNoCancel;
+};
+
+// The program's main window: it lays out the options, the progress and the buttons, and binds
+// them to the options and to the meditation session. It plays nothing itself.
+class TMainForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TMainForm(AppServices &services, MeditationSession &session, TMainFormHooks hooks = {},
+              QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Dialogs created by start-up after the main window.
+    void SetDialogs(TMp3FilesListsForm *listsEditor, TAutoMusicListsUpdateForm *autoUpdate);
+    // Shows what start-up loaded (and, on a first start, the newcomer's choices).
+    void ShowLoadedOptions();
+    void FinishCreate();
+    void ShowMessage(const QString &text);
+
+    // Handlers, callable directly (tests) and wired to the controls.
+    void Button1Click();
+    void Button2Click();
+    void StopButtonClick();
+    // Pause and resume; also Space while a meditation plays, and the desktop's media keys.
+    void PauseButtonClick();
+    void Button3Click();
+    void JournalButtonClick();
+    void HelpButtonClick();
+    void AlterMusFilesListButtonClick();
+    void AlterBackSoundsFilesListButtonClick();
+    void AutoUpdateMusListsButtonClick();
+    // Shows the window in front (the media controls' Raise, a second start).
+    void Raise();
+
+    TOptionsPanel &Panel() { return *m_panel; }
+    TProgressRow &Progress() { return *m_progress; }
+    MeditationSession &Session() { return m_session; }
+    TPracticeJournalForm *JournalForm() const { return m_journalForm.get(); }
+    // The power-off countdown on screen, or null.
+    PowerOffCountdown *Countdown() const { return m_countdown; }
+
+    QMenu *HelpPopup = nullptr;
+    QPushButton *PauseButton = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QPushButton *StopButton = nullptr;
+    QPushButton *Button3 = nullptr;
+    QPushButton *JournalButton = nullptr;
+
+signals:
+    void aboutRequested();
+    // A page of the program's help, by its file name.
+    void helpRequested(const QString &page);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *BuildButtonsPanel();
+    void SetKeyboardOrder();
+    void ConnectHandlers();
+    void ConnectSession();
+    void FitOnScreen();
+    void ShowSessionState();
+    void StartPowerOffCountdown();
+    bool SettingsChanged() const;
+    bool ConfirmLeaving();
+    void Guarded(const std::function<void()> &handler);
+
+    AppServices &m_services;
+    MeditationSession &m_session;
+    TMainFormHooks m_hooks;
+    TOptionsPanel *m_panel = nullptr;
+    TProgressRow *m_progress = nullptr;
+    QShortcut *m_pauseShortcut = nullptr;
+    TMp3FilesListsForm *m_listsEditor = nullptr;
+    TAutoMusicListsUpdateForm *m_autoUpdate = nullptr;
+    std::unique_ptr<TPracticeJournalForm> m_journalForm;
+    QPointer<PowerOffCountdown> m_countdown;
+    bool m_placedOnScreen = false;
+    bool m_leavingConfirmed = false;
+    // The options as the file holds them (or as a first start shows them).
+    TOptionsData m_savedOptions;
+};

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "playlists/Mp3FilesList.h"
+#include "settings/OptionsData.h"
+#include "voices/InstructorVoices.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QToolButton;
+
+// The controls of every option of a meditation, and the way they map to the options: the
+// technique and the voice, the length, the volume and the intervals, the preparation, the
+// music and the background, and what happens after.
+class TOptionsPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TOptionsPanel(TOptionsData &options, const TInstructorVoiceSets &voices, const TMp3FilesList &musicLists,
+                  const TMp3FilesList &backSoundsLists, QWidget *parent = nullptr);
+
+    // The options as the controls show them. Throws ConversionError when an edit holds no
+    // integer.
+    TOptionsData Shown() const;
+    // Controls -> options. Throws ConversionError when an edit holds no integer, and the
+    // options keep what they held.
+    void UpdateOptions();
+    // Options -> controls.
+    void UpdateComponents();
+    // Without an options file: what a newcomer should meet.
+    void ShowFirstStartChoices();
+    // The lists filled from the voices and the playlists, once these are loaded.
+    void FillLists();
+    void WatchCompsEnabled();
+    void ShowAvailTechnicks();
+    TMedTech CurTech() const;
+    void updateMusicFilesListCombo();
+    void updateBackSoundsFilesListCombo();
+    void UpdateNidrasFilesCombo();
+    // After the music playlists were edited or rebuilt.
+    void AfterMusicListsChanged();
+    // After the background playlists were edited.
+    void AfterBackSoundsListsChanged();
+    // The controls in the order Tab visits them.
+    QList<QWidget *> KeyboardOrder() const;
+
+    // Handlers, callable directly (tests) and wired to the controls.
+    void MedInstructorComboClick();
+    void MedTechinkComboClick();
+    void MusFileComboChange();
+    void MusicFileButtonClick();
+    void MusicFileItemClick(int tag);
+
+    // Controls, named as the program's code refers to them.
+    QComboBox *MedTechinkCombo = nullptr;
+    QComboBox *MedInstructorCombo = nullptr;
+    QToolButton *HelpButton = nullptr;
+    QLineEdit *MedLenEdit = nullptr;
+    QScrollBar *MedLenScroll = nullptr;
+    QScrollBar *VolumeScroll = nullptr;
+    QWidget *AnyRemindersPanel = nullptr;
+    QWidget *RemindTech1IntPanel = nullptr;
+    QWidget *RemindConcPanel = nullptr;
+    QWidget *RemindTech2IntPanel = nullptr;
+    QWidget *RemindTech5IntPanel = nullptr;
+    QLineEdit *RemindIntervalTech1Edit = nullptr;
+    QScrollBar *RemindIntervalTech1Scroll = nullptr;
+    QLineEdit *ConcIntDurEdit = nullptr;
+    QScrollBar *ConcIntDurScroll = nullptr;
+    QLineEdit *RemindIntervalTech2Edit = nullptr;
+    QScrollBar *RemindIntervalTech2Scroll = nullptr;
+    QLineEdit *RemindIntervalTech5Edit = nullptr;
+    QScrollBar *RemindIntervalTech5Scroll = nullptr;
+    QCheckBox *PlayNidraCheck = nullptr;
+    QComboBox *NidraTypeCombo = nullptr;
+    QCheckBox *PlayMusicCheck = nullptr;
+    QComboBox *PlayMusicBeforeCombo = nullptr;
+    QLabel *MusFileLabel = nullptr;
+    QComboBox *MusFileCombo = nullptr;
+    QToolButton *MusicFileButton = nullptr;
+    QMenu *MusFilePopup = nullptr;
+    QPushButton *AlterMusFilesListButton = nullptr;
+    QToolButton *AutoUpdateMusListsButton = nullptr;
+    QCheckBox *NoPlayIntroductionToMed = nullptr;
+    QCheckBox *PlaySoundCheck = nullptr;
+    QCheckBox *SwitchOffCompCheck = nullptr;
+    QCheckBox *NotifyCheck = nullptr;
+    QLabel *BackSoundsFileLabel = nullptr;
+    QComboBox *SoundFileCombo = nullptr;
+    QPushButton *AlterBackSoundsFilesListButton = nullptr;
+
+signals:
+    // The user moved the volume (not the options being shown).
+    void volumeMoved();
+    // An option that a running meditation reads was changed by the user.
+    void optionsEdited();
+    // A handler failed; the text is for the default error report.
+    void errorRaised(const QString &text);
+
+private:
+    QWidget *BuildTopPanel();
+    QWidget *BuildLengthPanel();
+    QWidget *BuildRemindersPanel();
+    QWidget *BuildMainPanel();
+    void KeepListsNarrow();
+    void NameControls();
+    void LimitNumberFields();
+    void ConnectHandlers();
+    void Guarded(const std::function<void()> &handler);
+    void ShowMusicFileButton();
+    void UpdateMedLenEdit();
+    void UpdateRemIntEdit();
+    void UpdateMedLenScroll();
+    void UpdateRemIntScroll();
+
+    TOptionsData &FOptions;
+    const TInstructorVoiceSets &FInstuctorVoices;
+    const TMp3FilesList &FMusicLists;
+    const TMp3FilesList &FBackSoundsLists;
+    bool m_showingOptions = false;
+};
