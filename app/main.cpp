@@ -27,7 +27,7 @@ int main(int argc, char **argv)
     SeedRandomFromClock();
     TNesvaraApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("nesvara"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(NESVARA_VERSION));
     // Names the desktop file, so that the window gets the menu entry's icon and name.
     QGuiApplication::setDesktopFileName(QStringLiteral(NESVARA_APP_ID));
     InstallAssertPresenter(showAssertion);

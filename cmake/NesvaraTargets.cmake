@@ -43,3 +43,13 @@ function(nesvara_test)
     set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_NO_GLIB=1;SDL_AUDIODRIVER=dummy;DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/nesvara-tests-never-use-the-system-bus;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
+
+# nesvara_add_tests(folder...): a folder's tests, built only with BUILD_TESTING, so that the
+# program alone builds without the tools that make the tests' fixtures (sox, lame).
+function(nesvara_add_tests)
+    if(BUILD_TESTING)
+        foreach(folder ${ARGN})
+            add_subdirectory(${folder})
+        endforeach()
+    endif()
+endfunction()

@@ -15,7 +15,6 @@ std::mt19937_64 &generator()
     return instance;
 }
 
-constexpr int kBuildNumber = 89;
 constexpr int kHighestTop = -5;
 
 } // namespace
@@ -99,5 +98,5 @@ QPoint RelativeFormPosition(QSize screen, QSize window, double kx, double ky)
 
 QString GetProgVerString()
 {
-    return QStringLiteral("Nesvara v. 1.0 b") + QString::number(kBuildNumber);
+    return QStringLiteral("Nesvara v. %1 b%2").arg(QStringLiteral(NESVARA_VERSION)).arg(NESVARA_BUILD_NUMBER);
 }
