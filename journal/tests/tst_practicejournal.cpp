@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -194,6 +195,34 @@ private slots:
         QCOMPARE(loaded.size(), std::size_t(3));
         for (const JournalEntry &entry : loaded)
             QVERIFY(entry.technique != QStringLiteral("другое имя"));
+    }
+
+    // The day totals the window reads through SQL are those counted from the rows: local
+    // dates in each row's own offset, before 1970 too.
+    void dayTotalsMatchTheRows()
+    {
+        QTemporaryDir dir;
+        PracticeJournal journal(dir.path());
+        std::vector<JournalEntry> entries;
+        for (qint64 n = 0; n < 200; ++n)
+            entries.push_back(NumberedEntry(n * 7));
+        entries.push_back(EntryAt(QDateTime(QDate(1969, 12, 31), QTime(23, 30), Qt::OffsetFromUTC, -3600), 600));
+        entries.push_back(EntryAt(QDateTime(QDate(1960, 1, 1), QTime(0, 10), Qt::OffsetFromUTC, 13 * 3600), 900));
+        int added = 0;
+        QVERIFY(journal.Merge(entries, added).ok);
+        std::vector<JournalDayTotal> days;
+        QVERIFY(journal.LoadDays(days).ok);
+        std::map<QDate, std::pair<qint64, qint64>> fromSql, fromRows;
+        for (const JournalDayTotal &day : days)
+            fromSql[day.day] = {day.count, day.seconds};
+        for (const JournalEntry &entry : entries) {
+            auto &[count, seconds] = fromRows[JournalDay(entry)];
+            ++count;
+            seconds += entry.meditatedSeconds;
+        }
+        QCOMPARE(fromSql.size(), days.size());
+        QVERIFY(fromSql == fromRows);
+        QVERIFY(fromSql.contains(QDate(1969, 12, 31)) && fromSql.contains(QDate(1960, 1, 1)));
     }
 
     // A row the database refuses half-way through a merge leaves the journal as it was.
