@@ -105,10 +105,15 @@ bool PendingMeditations::Keep(const JournalEntry &entry, QString &error) const
     }
 }
 
+bool PendingMeditations::AnyKept() const
+{
+    return QFileInfo(m_folder).isDir();
+}
+
 PendingMeditations::Found PendingMeditations::Read() const
 {
     Found found;
-    if (!QFileInfo(m_folder).isDir())
+    if (!AnyKept())
         return found;
     const QStringList names =
         QDir(m_folder).entryList({QStringLiteral("*") + QLatin1String(kSuffix)}, QDir::Files, QDir::Name);

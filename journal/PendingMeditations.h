@@ -36,6 +36,8 @@ public:
         QStringList files; // the files the entries came from
         QStringList problems; // a Russian line for each file that cannot be read; it stays
     };
+    // Whether any may be kept: one look at the folder.
+    bool AnyKept() const;
     // Every kept meditation; cheap when there is none.
     Found Read() const;
     // Removes the files of meditations now in the journal.

@@ -269,9 +269,41 @@ QString orderBy(PracticeJournal::SortKey key, bool ascending)
 
 // Days since 1970-01-01 of the local date a meditation started on, rounded down also
 // before 1970 (SQLite's % keeps the sign of the dividend).
-const char *const kDaysSql =
-    "SELECT (local - ((local % 86400) + 86400) % 86400) / 86400 AS day, count(*), sum(meditated_sec) "
-    "FROM (SELECT start_utc + utc_offset AS local, meditated_sec FROM meditations) GROUP BY day";
+const char *const kLocalDaySql =
+    "((start_utc + utc_offset) - (((start_utc + utc_offset) % 86400) + 86400) % 86400) / 86400";
+
+// Adds up meditations by local day, in any order.
+class DayCounter
+{
+public:
+    void Add(qint64 day, qint64 seconds)
+    {
+        // Rows in order of their start come mostly in runs of the same day.
+        if (m_days.empty() || m_days[m_last].first != day) {
+            const auto [found, added] = m_index.try_emplace(day, m_days.size());
+            if (added)
+                m_days.push_back({day, {}});
+            m_last = found->second;
+        }
+        JournalDayTotal &total = m_days[m_last].second;
+        ++total.count;
+        total.seconds += seconds;
+    }
+    std::vector<JournalDayTotal> Days() const
+    {
+        const QDate epoch(1970, 1, 1);
+        std::vector<JournalDayTotal> days;
+        days.reserve(m_days.size());
+        for (const auto &[day, total] : m_days)
+            days.push_back({epoch.addDays(day), total.count, total.seconds});
+        return days;
+    }
+
+private:
+    std::vector<std::pair<qint64, JournalDayTotal>> m_days;
+    std::unordered_map<qint64, std::size_t> m_index;
+    std::size_t m_last = 0;
+};
 
 void pauseBeforeTrying()
 {
@@ -312,7 +344,7 @@ void PracticeJournal::CloseDatabase()
     m_open = false;
 }
 
-PracticeJournal::Trouble PracticeJournal::OpenDatabase(QString &detail)
+PracticeJournal::Trouble PracticeJournal::OpenDatabase(QString &detail, bool check)
 {
     CloseDatabase();
     if (!QDir().mkpath(m_folder)) {
@@ -329,11 +361,13 @@ PracticeJournal::Trouble PracticeJournal::OpenDatabase(QString &detail)
     try {
         if (!db.open())
             throw SqlFailure{db.lastError()};
-        const QString check = single(db, "PRAGMA quick_check").toString();
-        if (check != QStringLiteral("ok")) {
+        // Reads find damage where they meet it; the whole file is checked before the first
+        // write, which would otherwise build on it. A million meditations take seconds.
+        if (check && single(db, "PRAGMA quick_check").toString() != QStringLiteral("ok")) {
             detail = QStringLiteral("проверка целостности не прошла");
             return Trouble::Damaged;
         }
+        m_checked = check;
         m_open = true;
         return PrepareSchema(detail);
     } catch (const SqlFailure &failure) {
@@ -475,17 +509,20 @@ QString PracticeJournal::CannotWrite(const QString &detail)
     return m_disabledReason;
 }
 
-PracticeJournal::Trouble PracticeJournal::EnsureOpen(QString &message)
+PracticeJournal::Trouble PracticeJournal::EnsureOpen(QString &message, Access access)
 {
-    if (m_open)
+    if (m_open && (m_checked || m_readOnly || access == Access::Read))
         return Trouble::None;
     if (Disabled())
         return Trouble::Failed;
+    // Kept meditations are merged at once, also by an open that only reads.
+    const bool write = access == Access::Write || m_pending.AnyKept();
     for (int attempt = 0; attempt < 2; ++attempt) {
         QString detail;
-        switch (OpenDatabase(detail)) {
+        switch (OpenDatabase(detail, write)) {
         case Trouble::None:
-            MergePending(message);
+            if (write)
+                MergePending(message);
             return Trouble::None;
         case Trouble::Busy:
             CloseDatabase();
@@ -546,7 +583,7 @@ PracticeJournal::Outcome PracticeJournal::Run(const QString &what, Access access
     for (int attempt = 0; attempt < kTries; ++attempt) {
         if (attempt > 0)
             pauseBeforeTrying();
-        const Trouble opened = EnsureOpen(outcome.message);
+        const Trouble opened = EnsureOpen(outcome.message, access);
         if (opened == Trouble::Busy)
             continue;
         // A journal off or read-only has said so when it was opened.
@@ -659,18 +696,28 @@ PracticeJournal::Outcome PracticeJournal::Merge(const std::vector<JournalEntry> 
     return outcome;
 }
 
-PracticeJournal::Outcome PracticeJournal::LoadOrder(SortKey key, bool ascending, std::vector<qint64> &ids)
+PracticeJournal::Outcome PracticeJournal::LoadOrder(SortKey key, bool ascending, std::vector<qint64> &ids,
+                                                    std::vector<JournalDayTotal> *days)
 {
     return Run(QStringLiteral("прочитать дневник практики"), Access::Read, [&](const QSqlDatabase &db) {
         std::vector<qint64> read;
         QSqlQuery count = run(db, "SELECT count(*) FROM meditations");
         read.reserve(count.next() ? std::size_t(count.value(0).toLongLong()) : 0);
-        QSqlQuery query = run(db, QStringLiteral("SELECT id FROM meditations ORDER BY ") + orderBy(key, ascending));
-        while (query.next())
+        // The day totals come from the same pass over the table as the order: one sort of
+        // a million rows instead of two.
+        QSqlQuery query = run(db, QStringLiteral("SELECT id, %1, meditated_sec FROM meditations ORDER BY %2")
+                                      .arg(QLatin1String(days ? kLocalDaySql : "0"), orderBy(key, ascending)));
+        DayCounter counter;
+        while (query.next()) {
             read.push_back(query.value(0).toLongLong());
+            if (days)
+                counter.Add(query.value(1).toLongLong(), query.value(2).toLongLong());
+        }
         if (query.lastError().isValid())
             throw SqlFailure{query.lastError()};
         ids = std::move(read);
+        if (days)
+            *days = counter.Days();
     });
 }
 
@@ -696,17 +743,3 @@ PracticeJournal::Outcome PracticeJournal::LoadRows(const std::vector<qint64> &id
     });
 }
 
-PracticeJournal::Outcome PracticeJournal::LoadDays(std::vector<JournalDayTotal> &days)
-{
-    return Run(QStringLiteral("прочитать дневник практики"), Access::Read, [&](const QSqlDatabase &db) {
-        std::vector<JournalDayTotal> read;
-        const QDate epoch(1970, 1, 1);
-        QSqlQuery query = run(db, kDaysSql);
-        while (query.next())
-            read.push_back({epoch.addDays(query.value(0).toLongLong()), query.value(1).toLongLong(),
-                            query.value(2).toLongLong()});
-        if (query.lastError().isValid())
-            throw SqlFailure{query.lastError()};
-        days = std::move(read);
-    });
-}

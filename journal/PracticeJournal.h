@@ -60,18 +60,19 @@ public:
     Outcome Merge(const std::vector<JournalEntry> &entries, int &added);
 
     // For a window that shows a large journal a screenful at a time: the ids of every
-    // meditation in an order (equal keys newest first), the meditations of some ids (in
-    // that order; one removed meanwhile is left out), and the totals of each local day.
-    Outcome LoadOrder(SortKey key, bool ascending, std::vector<qint64> &ids);
+    // meditation in an order (equal keys newest first), with the totals of each local day
+    // when `days` is given; and the meditations of some ids (in that order; one removed
+    // meanwhile is left out).
+    Outcome LoadOrder(SortKey key, bool ascending, std::vector<qint64> &ids,
+                      std::vector<JournalDayTotal> *days = nullptr);
     Outcome LoadRows(const std::vector<qint64> &ids, std::vector<JournalEntry> &rows);
-    Outcome LoadDays(std::vector<JournalDayTotal> &days);
 
 private:
     enum class Trouble { None, Busy, Damaged, ReadOnly, Other, Failed };
     enum class Access { Read, Write };
 
-    Trouble EnsureOpen(QString &message);
-    Trouble OpenDatabase(QString &detail);
+    Trouble EnsureOpen(QString &message, Access access);
+    Trouble OpenDatabase(QString &detail, bool check);
     Trouble PrepareSchema(QString &detail);
     Trouble CreateSchema(QString &detail);
     bool OpenForReading();
@@ -92,6 +93,7 @@ private:
     PendingMeditations m_pending;
     bool m_open = false;
     bool m_readOnly = false;
+    bool m_checked = false; // quick_check passed since it was opened
     QString m_disabledReason;
     QSet<QString> m_toldPendingProblems;
 };

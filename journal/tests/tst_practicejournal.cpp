@@ -211,7 +211,9 @@ private slots:
         int added = 0;
         QVERIFY(journal.Merge(entries, added).ok);
         std::vector<JournalDayTotal> days;
-        QVERIFY(journal.LoadDays(days).ok);
+        std::vector<qint64> ids;
+        QVERIFY(journal.LoadOrder(PracticeJournal::SortKey::Technique, true, ids, &days).ok);
+        QCOMPARE(ids.size(), entries.size());
         std::map<QDate, std::pair<qint64, qint64>> fromSql, fromRows;
         for (const JournalDayTotal &day : days)
             fromSql[day.day] = {day.count, day.seconds};

@@ -28,22 +28,23 @@ JournalTableModel::JournalTableModel(PracticeJournal &journal, QObject *parent)
 {
 }
 
-PracticeJournal::Outcome JournalTableModel::Reload()
+PracticeJournal::Outcome JournalTableModel::Reload(std::vector<JournalDayTotal> *days)
 {
     beginResetModel();
     m_loaded = true;
-    const PracticeJournal::Outcome outcome = ReadOrder(m_sortColumn, m_sortOrder);
+    const PracticeJournal::Outcome outcome = ReadOrder(m_sortColumn, m_sortOrder, days);
     if (!outcome.ok)
         m_ids.clear();
     endResetModel();
     return outcome;
 }
 
-PracticeJournal::Outcome JournalTableModel::ReadOrder(int column, Qt::SortOrder order)
+PracticeJournal::Outcome JournalTableModel::ReadOrder(int column, Qt::SortOrder order,
+                                                     std::vector<JournalDayTotal> *days)
 {
     std::vector<qint64> ids;
     const PracticeJournal::Outcome outcome = m_journal.LoadOrder(
-        static_cast<PracticeJournal::SortKey>(column), order == Qt::AscendingOrder, ids);
+        static_cast<PracticeJournal::SortKey>(column), order == Qt::AscendingOrder, ids, days);
     if (outcome.ok) {
         m_ids = std::move(ids);
         m_pages.clear();

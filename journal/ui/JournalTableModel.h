@@ -22,8 +22,9 @@ public:
 
     explicit JournalTableModel(PracticeJournal &journal, QObject *parent = nullptr);
 
-    // Reads the order of the rows again, keeping the current sort order.
-    PracticeJournal::Outcome Reload();
+    // Reads the order of the rows again, keeping the current sort order, and with it the
+    // totals of each day when `days` is given.
+    PracticeJournal::Outcome Reload(std::vector<JournalDayTotal> *days = nullptr);
     // The meditation in a row; one with id 0 when it cannot be read.
     JournalEntry EntryAt(int row) const;
     // How many meditations are in memory now.
@@ -45,7 +46,7 @@ private:
         std::vector<JournalEntry> rows; // one per id of the page; id 0 where one was removed meanwhile
     };
 
-    PracticeJournal::Outcome ReadOrder(int column, Qt::SortOrder order);
+    PracticeJournal::Outcome ReadOrder(int column, Qt::SortOrder order, std::vector<JournalDayTotal> *days = nullptr);
     const JournalEntry *Row(int row) const;
     const Page *ReadPage(int number) const;
 

@@ -251,15 +251,10 @@ void TPracticeJournalForm::Proceed()
 
 void TPracticeJournalForm::Reload()
 {
-    const PracticeJournal::Outcome order = m_model->Reload();
     std::vector<JournalDayTotal> days;
-    const PracticeJournal::Outcome totals =
-        order.ok ? m_journal.LoadDays(days) : PracticeJournal::Outcome{false, QString()};
-    const QString message = totals.message.isEmpty() || order.message.isEmpty()
-                                ? order.message + totals.message
-                                : order.message + QLatin1Char('\n') + totals.message;
-    if (!message.isEmpty())
-        Tell(message);
+    const PracticeJournal::Outcome order = m_model->Reload(&days);
+    if (!order.message.isEmpty())
+        Tell(order.message);
     const QString reason = m_journal.DisabledReason();
     StatusLabel->setText(reason);
     StatusLabel->setVisible(!reason.isEmpty());
