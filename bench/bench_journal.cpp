@@ -1,7 +1,10 @@
-// The practice journal at size: fills a journal with ROWS meditations, then measures how
-// long its window takes from the click until it is painted (the journal opened and read,
-// totals, streaks and chart computed, the window shown), first in a fresh process and then
-// again, and how long recording one meditation takes in a journal of that size.
+// The practice journal at size: fills a journal with ROWS meditations (in a child process,
+// so that the filling's memory is not counted), then measures how long its window takes
+// from the click until it is painted (the journal opened and checked, the rows' order and
+// the day totals read, the first screenful of rows, totals, streaks and chart, the window
+// shown), first in a fresh process and then again, the peak resident memory of the
+// process while it does, and how long recording one meditation takes in a journal of
+// that size.
 //
 //   bench_journal FOLDER [ROWS [RUNS]]     FOLDER must not hold a journal yet
 #include "bench/BenchClock.h"
@@ -15,14 +18,19 @@
 #include <QDir>
 #include <QEvent>
 #include <QTableView>
+#include <QProcess>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace {
 
 constexpr int kRecords = 200;
+// Meditations merged per transaction while filling.
+constexpr qint64 kFillBatch = 50000;
 
 // A meditation a little under three hours apart from the next, going back in time from
 // now: ten thousand of them reach about three years back.
@@ -68,10 +76,55 @@ private:
     bool m_chartPainted = false;
 };
 
-// Milliseconds from the click until the window is painted, with a journal not yet opened.
-double openWindowMs(const QString &folder)
+// The peak and the current resident memory of this process, in KiB, from /proc.
+long long statusKib(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+int fill(const QString &folder, qint64 rows)
+{
+    PracticeJournal journal(folder);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (qint64 first = 0; first < rows; first += kFillBatch) {
+        std::vector<JournalEntry> entries;
+        for (qint64 n = first; n < std::min(rows, first + kFillBatch); ++n)
+            entries.push_back(generated(n, now));
+        int added = 0;
+        const PracticeJournal::Outcome filled = journal.Merge(entries, added);
+        if (!filled.ok || added != int(entries.size())) {
+            std::fprintf(stderr, "bench_journal: filling failed: %s\n", qPrintable(filled.message));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// CPU time of this process, in seconds: the figure that a busy machine does not inflate.
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+struct OpenTimes
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+// From the click until the window is painted, with a journal not yet opened.
+OpenTimes openWindow(const QString &folder)
 {
     const double start = bench::MonotonicSeconds();
+    const double cpuStart = processCpuSeconds();
     PracticeJournal journal(folder);
     TPracticeJournalForm form(journal);
     PaintWatcher watcher(form.Table()->viewport(), form.Chart());
@@ -82,13 +135,17 @@ double openWindowMs(const QString &folder)
         std::fprintf(stderr, "bench_journal: the window was not painted or shows no meditation\n");
         std::exit(1);
     }
-    return (watcher.paintedAt - start) * 1000.0;
+    return {(watcher.paintedAt - start) * 1000.0, (processCpuSeconds() - cpuStart) * 1000.0};
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--fill") == 0) {
+        QCoreApplication app(argc, argv);
+        return fill(app.arguments().at(2), app.arguments().at(3).toLongLong());
+    }
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
@@ -102,28 +159,27 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_journal: %s already holds a journal\n", qPrintable(folder));
         return 2;
     }
-    {
-        std::vector<JournalEntry> entries;
-        const QDateTime now = QDateTime::currentDateTime();
-        for (qint64 n = 0; n < rows; ++n)
-            entries.push_back(generated(n, now));
-        PracticeJournal journal(folder);
-        int added = 0;
-        const PracticeJournal::Outcome filled = journal.Merge(entries, added);
-        if (!filled.ok || added != rows) {
-            std::fprintf(stderr, "bench_journal: filling failed: %s\n", qPrintable(filled.message));
-            return 1;
-        }
+    QProcess filler;
+    filler.setProcessChannelMode(QProcess::ForwardedChannels);
+    filler.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--fill"), folder, QString::number(rows)});
+    if (!filler.waitForFinished(-1) || filler.exitStatus() != QProcess::NormalExit || filler.exitCode() != 0)
+        return 1;
+
+    const long long rssBeforeKib = statusKib("VmRSS:");
+    const OpenTimes first = openWindow(folder);
+    const long long peakFirstKib = statusKib("VmHWM:");
+    std::vector<double> again;
+    std::vector<double> againCpu;
+    for (int run = 0; run < runs; ++run) {
+        const OpenTimes times = openWindow(folder);
+        again.push_back(times.wallMs);
+        againCpu.push_back(times.cpuMs);
     }
 
-    const double first = openWindowMs(folder);
-    std::vector<double> again;
-    for (int run = 0; run < runs; ++run)
-        again.push_back(openWindowMs(folder));
-
+    const long long peakKib = statusKib("VmHWM:");
     PracticeJournal journal(folder);
-    std::vector<JournalEntry> loaded;
-    journal.Load(loaded); // opened, so that each record is only its transaction
+    std::vector<qint64> order;
+    journal.LoadOrder(PracticeJournal::SortKey::Start, false, order); // opened, so that each record is only its transaction
     std::vector<double> records;
     const QDateTime later = QDateTime::currentDateTime().addDays(1);
     for (int i = 0; i < kRecords; ++i) {
@@ -140,9 +196,14 @@ int main(int argc, char **argv)
     std::sort(records.begin(), records.end());
 
     bench::PrintFigure("journal_rows", rows);
-    bench::PrintFigure("journal_open_first_ms", first);
+    bench::PrintFigure("journal_open_first_ms", first.wallMs);
+    bench::PrintFigure("journal_open_first_cpu_ms", first.cpuMs);
+    bench::PrintFigure("journal_open_cpu_ms", bench::Median(againCpu));
     bench::PrintFigure("journal_open_ms", bench::Median(again));
     bench::PrintFigure("journal_open_max_ms", *std::max_element(again.begin(), again.end()));
+    bench::PrintFigure("journal_rss_before_mib", double(rssBeforeKib) / 1024.0);
+    bench::PrintFigure("journal_open_first_peak_mib", double(peakFirstKib) / 1024.0);
+    bench::PrintFigure("journal_open_peak_mib", double(peakKib) / 1024.0);
     bench::PrintFigure("journal_record_ms", bench::Median(records));
     bench::PrintFigure("journal_record_p95_ms", records[records.size() * 95 / 100]);
     bench::PrintFigure("journal_record_max_ms", records.back());

@@ -370,11 +370,12 @@ EOF
 [ "${BENCH_ONLY_JOURNAL:-0}" = 1 ] || main "$@"
 
 # ---- Practice journal ----------------------------------------------------------------
-# Its own program and table: opening the "Дневник практики" window on a journal of
-# BENCH_JOURNAL_ROWS meditations (10000 by default), and recording one meditation in it.
-# BENCH_ONLY_JOURNAL=1 runs this part alone.
+# Its own program and table: opening the "Дневник практики" window on journals of
+# BENCH_JOURNAL_ROWS meditations (10000 and 1000000 by default; the million takes about a
+# minute to fill), and recording one meditation in each. BENCH_ONLY_JOURNAL=1 runs this
+# part alone.
 journal_bench() {
-    local rows=${BENCH_JOURNAL_ROWS:-10000} work output
+    local rows output
     if [ ! -f "$BUILD/CMakeCache.txt" ]; then
         cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
     fi
@@ -383,6 +384,13 @@ journal_bench() {
         echo "$output"
         exit 1
     fi
+    for rows in ${BENCH_JOURNAL_ROWS:-10000 1000000}; do
+        journal_table "$rows"
+    done
+}
+
+journal_table() {
+    local rows=$1 work
     work=$(mktemp -d "${TMPDIR:-/tmp}/nesvara-journal-bench.XXXXXX")
     log "practice journal: $rows meditations"
     if ! QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work \
@@ -398,9 +406,10 @@ Practice journal: $(fmt "$(value "$out" journal_rows)" 0) meditations, the journ
 
 | Figure | Value | Notes |
 |---|---|---|
-| Opening "Дневник практики" in a fresh process, ms | $(fmt "$(value "$out" journal_open_first_ms)" 1) | click to painted: database opened and checked, every row read, totals, streaks and chart; target under 200 |
-| Opening it again, ms | $(fmt "$(value "$out" journal_open_ms)" 1) | median of $RUNS; slowest $(fmt "$(value "$out" journal_open_max_ms)" 1) ms |
-| Recording one meditation, ms | $(fmt "$(value "$out" journal_record_ms)" 2) | one transaction, synchronous=FULL; median of $(fmt "$(value "$out" journal_records)" 0), 95th percentile $(fmt "$(value "$out" journal_record_p95_ms)" 2) ms, slowest $(fmt "$(value "$out" journal_record_max_ms)" 2) ms; target under 10 |
+| Opening "Дневник практики" in a fresh process, ms | $(fmt "$(value "$out" journal_open_first_ms)" 1) | click to painted: database opened, the rows' order and the day totals read in one pass, the first screenful of rows, totals, streaks and chart; CPU $(fmt "$(value "$out" journal_open_first_cpu_ms)" 1) ms; target under 200 for 10,000, under 2,000 for a million |
+| Opening it again, ms | $(fmt "$(value "$out" journal_open_ms)" 1) | median of $RUNS, CPU $(fmt "$(value "$out" journal_open_cpu_ms)" 1) ms; slowest $(fmt "$(value "$out" journal_open_max_ms)" 1) ms |
+| Peak resident memory while opening, MiB | $(fmt "$(value "$out" journal_open_peak_mib)" 1) | VmHWM of the process, $(fmt "$(value "$out" journal_rss_before_mib)" 1) MiB before the first opening; the filling runs in a child process |
+| Recording one meditation, ms | $(fmt "$(value "$out" journal_record_ms)" 2) | one transaction, synchronous=FULL; the slowest is the first, which checks the whole file (quick_check) before writing; median of $(fmt "$(value "$out" journal_records)" 0), 95th percentile $(fmt "$(value "$out" journal_record_p95_ms)" 2) ms, slowest $(fmt "$(value "$out" journal_record_max_ms)" 2) ms; target under 10 |
 EOF
     rm -rf "$work"
 }

@@ -2,17 +2,18 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace {
 
-void add(JournalTotals &totals, const JournalEntry &entry)
+void add(JournalTotals &totals, const JournalDayTotal &day)
 {
-    ++totals.count;
-    totals.seconds += entry.meditatedSeconds;
+    totals.count += day.count;
+    totals.seconds += day.seconds;
 }
 
 // The length of the run of consecutive days that ends on `last`.
-int runEndingOn(const std::map<QDate, qint64> &days, QDate last)
+int runEndingOn(const std::set<QDate> &days, QDate last)
 {
     int run = 0;
     while (days.contains(last)) {
@@ -22,12 +23,12 @@ int runEndingOn(const std::map<QDate, qint64> &days, QDate last)
     return run;
 }
 
-int longestRun(const std::map<QDate, qint64> &days)
+int longestRun(const std::set<QDate> &days)
 {
     int longest = 0;
     int run = 0;
     QDate previous;
-    for (const auto &[day, seconds] : days) {
+    for (const QDate &day : days) {
         run = previous.isValid() && previous.addDays(1) == day ? run + 1 : 1;
         longest = std::max(longest, run);
         previous = day;
@@ -42,34 +43,47 @@ QDate JournalDay(const JournalEntry &entry)
     return entry.start.date();
 }
 
-JournalStats ComputeJournalStats(const std::vector<JournalEntry> &entries, const QDate &today)
+JournalStats ComputeJournalStats(const std::vector<JournalDayTotal> &days, const QDate &today)
 {
     JournalStats stats;
     const QDate weekStart = today.addDays(1 - today.dayOfWeek());
     const QDate monthStart(today.year(), today.month(), 1);
     const QDate chartStart = today.addDays(1 - JournalStats::kChartDays);
-    std::map<QDate, qint64> secondsPerDay;
-    for (const JournalEntry &entry : entries) {
-        const QDate day = JournalDay(entry);
-        add(stats.allTime, entry);
+    std::set<QDate> practised;
+    for (const JournalDayTotal &day : days) {
+        add(stats.allTime, day);
         // Dates after today (a clock that was set back) count in the totals of all time only.
-        if (day > today)
+        if (day.day > today || day.count == 0)
             continue;
-        if (day >= weekStart)
-            add(stats.week, entry);
-        if (day >= monthStart)
-            add(stats.month, entry);
-        secondsPerDay[day] += entry.meditatedSeconds;
+        if (day.day >= weekStart)
+            add(stats.week, day);
+        if (day.day >= monthStart)
+            add(stats.month, day);
+        practised.insert(day.day);
+        if (day.day >= chartStart)
+            stats.minutesPerDay[std::size_t(chartStart.daysTo(day.day))] = double(day.seconds) / 60.0;
     }
-    stats.currentStreak = runEndingOn(secondsPerDay, today);
+    stats.currentStreak = runEndingOn(practised, today);
     if (stats.currentStreak == 0)
-        stats.currentStreak = runEndingOn(secondsPerDay, today.addDays(-1));
-    stats.longestStreak = longestRun(secondsPerDay);
+        stats.currentStreak = runEndingOn(practised, today.addDays(-1));
+    stats.longestStreak = longestRun(practised);
     for (int i = 0; i < 7; ++i)
-        stats.daysOfLastSeven += secondsPerDay.contains(today.addDays(-i)) ? 1 : 0;
-    for (int i = 0; i < JournalStats::kChartDays; ++i) {
-        const auto found = secondsPerDay.find(chartStart.addDays(i));
-        stats.minutesPerDay[std::size_t(i)] = found == secondsPerDay.end() ? 0.0 : double(found->second) / 60.0;
-    }
+        stats.daysOfLastSeven += practised.contains(today.addDays(-i)) ? 1 : 0;
     return stats;
+}
+
+JournalStats ComputeJournalStats(const std::vector<JournalEntry> &entries, const QDate &today)
+{
+    std::map<QDate, JournalDayTotal> perDay;
+    for (const JournalEntry &entry : entries) {
+        JournalDayTotal &day = perDay[JournalDay(entry)];
+        day.day = JournalDay(entry);
+        ++day.count;
+        day.seconds += entry.meditatedSeconds;
+    }
+    std::vector<JournalDayTotal> days;
+    days.reserve(perDay.size());
+    for (const auto &[date, day] : perDay)
+        days.push_back(day);
+    return ComputeJournalStats(days, today);
 }

@@ -30,6 +30,17 @@ struct JournalStats
     std::array<double, kChartDays> minutesPerDay{};
 };
 
+// The meditations of one local day.
+struct JournalDayTotal
+{
+    QDate day;
+    qint64 count = 0;
+    qint64 seconds = 0;
+};
+
+// From every day's totals, each day once, in any order: a journal of a million meditations
+// gives them through one SQL aggregate instead of a million rows.
+JournalStats ComputeJournalStats(const std::vector<JournalDayTotal> &days, const QDate &today);
 JournalStats ComputeJournalStats(const std::vector<JournalEntry> &entries, const QDate &today);
 
 // The local date a meditation belongs to: the date of its start in its own offset.

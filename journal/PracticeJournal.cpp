@@ -1,23 +1,36 @@
 #include "journal/PracticeJournal.h"
 
+#include "journal/JournalFileTrouble.h"
+
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
+#include <unordered_map>
 
 namespace {
 
 constexpr int kSchemaVersion = 1;
-// How long a write waits for another program's transaction before the database counts as
-// locked. Meditations are written in a millisecond; anything longer is a stuck lock.
-constexpr int kBusyTimeoutMs = 1000;
+// How long one try waits for another program's transaction. Meditations are written in a
+// millisecond, an import of a large file in seconds: a recording waits for it through
+// kTries tries before its meditation is kept aside.
+constexpr int kBusyTimeoutMs = 1500;
+constexpr int kTries = 3;
+constexpr auto kPauseBetweenTries = std::chrono::milliseconds(50);
 constexpr int kMaxNumberedBackups = 1000;
 
-const char *const kCreateTable = R"(CREATE TABLE meditations (
+// SQLite keeps this text in the file without "IF NOT EXISTS": the schema stays the same
+// byte for byte as the one journals were made with.
+const char *const kCreateTable = R"(CREATE TABLE IF NOT EXISTS meditations (
     id INTEGER PRIMARY KEY,
     start_utc INTEGER NOT NULL,
     utc_offset INTEGER NOT NULL CHECK (utc_offset BETWEEN -86400 AND 86400),
@@ -55,7 +68,7 @@ enum SqliteCode {
     kNotADatabase = 26,
 };
 
-enum class Kind { Damaged, Locked, ReadOnly, Other };
+enum class Kind { Damaged, Busy, ReadOnly, Other };
 
 // A failed statement, thrown to the operation that ran it.
 struct SqlFailure
@@ -74,7 +87,7 @@ struct SqlFailure
         case kCorrupt:
         case kNotADatabase: return Kind::Damaged;
         case kBusy:
-        case kLocked: return Kind::Locked;
+        case kLocked: return Kind::Busy;
         case kPerm:
         case kReadOnly:
         case kCantOpen:
@@ -88,7 +101,7 @@ struct SqlFailure
         switch (code()) {
         case kPerm: return QStringLiteral("нет прав доступа");
         case kBusy:
-        case kLocked: return QStringLiteral("он занят другой программой");
+        case kLocked: return QStringLiteral("дневник занят другой программой");
         case kReadOnly: return QStringLiteral("запись запрещена");
         case kIoError: return QStringLiteral("ошибка чтения или записи диска");
         case kCorrupt: return QStringLiteral("файл повреждён");
@@ -219,12 +232,98 @@ QString uniqueConnectionName()
     return QStringLiteral("nesvara-journal-%1").arg(++counter);
 }
 
+// The ending's place in the order of the words the window shows for it.
+QString endingOrder()
+{
+    std::vector<JournalEnding> endings{JournalEnding::Completed, JournalEnding::Stopped, JournalEnding::MissingPhrase,
+                                       JournalEnding::WindowClosed, JournalEnding::Failed};
+    QCollator collator(QLocale(QLocale::Russian));
+    std::sort(endings.begin(), endings.end(), [&collator](JournalEnding a, JournalEnding b) {
+        return collator.compare(EndingText(a), EndingText(b)) < 0;
+    });
+    QString order = QStringLiteral("CASE ending");
+    for (std::size_t rank = 0; rank < endings.size(); ++rank)
+        order += QStringLiteral(" WHEN '%1' THEN %2").arg(EndingCode(endings[rank])).arg(rank);
+    return order + QStringLiteral(" END");
+}
+
+QString orderBy(PracticeJournal::SortKey key, bool ascending)
+{
+    using Key = PracticeJournal::SortKey;
+    const QString direction = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    if (key == Key::Start)
+        return QStringLiteral("start_utc%1, id%1").arg(direction);
+    QString column;
+    switch (key) {
+    case Key::Planned: column = QStringLiteral("planned_min"); break;
+    case Key::Meditated: column = QStringLiteral("meditated_sec"); break;
+    case Key::Technique: column = QStringLiteral("technique"); break;
+    case Key::Instructor: column = QStringLiteral("instructor"); break;
+    case Key::Preparation: column = QStringLiteral("preparation"); break;
+    case Key::Background: column = QStringLiteral("background"); break;
+    default: column = endingOrder(); break;
+    }
+    // Equal keys fall back to the start, newest first, so the order never looks random.
+    return column + direction + QStringLiteral(", start_utc DESC, id DESC");
+}
+
+// Days since 1970-01-01 of the local date a meditation started on, rounded down also
+// before 1970 (SQLite's % keeps the sign of the dividend).
+const char *const kLocalDaySql =
+    "((start_utc + utc_offset) - (((start_utc + utc_offset) % 86400) + 86400) % 86400) / 86400";
+
+// Adds up meditations by local day, in any order.
+class DayCounter
+{
+public:
+    void Add(qint64 day, qint64 seconds)
+    {
+        // Rows in order of their start come mostly in runs of the same day.
+        if (m_days.empty() || m_days[m_last].first != day) {
+            const auto [found, added] = m_index.try_emplace(day, m_days.size());
+            if (added)
+                m_days.push_back({day, {}});
+            m_last = found->second;
+        }
+        JournalDayTotal &total = m_days[m_last].second;
+        ++total.count;
+        total.seconds += seconds;
+    }
+    std::vector<JournalDayTotal> Days() const
+    {
+        const QDate epoch(1970, 1, 1);
+        std::vector<JournalDayTotal> days;
+        days.reserve(m_days.size());
+        for (const auto &[day, total] : m_days)
+            days.push_back({epoch.addDays(day), total.count, total.seconds});
+        return days;
+    }
+
+private:
+    std::vector<std::pair<qint64, JournalDayTotal>> m_days;
+    std::unordered_map<qint64, std::size_t> m_index;
+    std::size_t m_last = 0;
+};
+
+void pauseBeforeTrying()
+{
+    std::this_thread::sleep_for(kPauseBetweenTries);
+}
+
+QString joined(const QString &first, const QString &second)
+{
+    if (first.isEmpty())
+        return second;
+    return second.isEmpty() ? first : first + QLatin1Char('\n') + second;
+}
+
 } // namespace
 
 PracticeJournal::PracticeJournal(const QString &folder)
     : m_folder(folder)
     , m_path(QDir(folder).filePath(FileName()))
     , m_connection(uniqueConnectionName())
+    , m_pending(m_path)
 {
 }
 
@@ -245,7 +344,7 @@ void PracticeJournal::CloseDatabase()
     m_open = false;
 }
 
-PracticeJournal::Trouble PracticeJournal::OpenDatabase(QString &detail)
+PracticeJournal::Trouble PracticeJournal::OpenDatabase(QString &detail, bool check)
 {
     CloseDatabase();
     if (!QDir().mkpath(m_folder)) {
@@ -262,18 +361,20 @@ PracticeJournal::Trouble PracticeJournal::OpenDatabase(QString &detail)
     try {
         if (!db.open())
             throw SqlFailure{db.lastError()};
-        const QString check = single(db, "PRAGMA quick_check").toString();
-        if (check != QStringLiteral("ok")) {
+        // Reads find damage where they meet it; the whole file is checked before the first
+        // write, which would otherwise build on it. A million meditations take seconds.
+        if (check && single(db, "PRAGMA quick_check").toString() != QStringLiteral("ok")) {
             detail = QStringLiteral("проверка целостности не прошла");
-            return Trouble::Unusable;
+            return Trouble::Damaged;
         }
+        m_checked = check;
         m_open = true;
         return PrepareSchema(detail);
     } catch (const SqlFailure &failure) {
         detail = failure.text();
         switch (failure.kind()) {
-        case Kind::Damaged:
-        case Kind::Locked: return Trouble::Unusable;
+        case Kind::Damaged: return Trouble::Damaged;
+        case Kind::Busy: return Trouble::Busy;
         case Kind::ReadOnly: return Trouble::ReadOnly;
         case Kind::Other: return Trouble::Other;
         }
@@ -290,15 +391,18 @@ PracticeJournal::Trouble PracticeJournal::PrepareSchema(QString &detail)
         return Trouble::Other;
     }
     if (version == kSchemaVersion) {
-        QSqlQuery probe(db);
-        if (!probe.exec(QStringLiteral("SELECT %1 FROM meditations LIMIT 0").arg(QLatin1String(kColumns)))) {
+        try {
+            run(db, QStringLiteral("SELECT %1 FROM meditations LIMIT 0").arg(QLatin1String(kColumns)));
+        } catch (const SqlFailure &failure) {
+            if (failure.kind() != Kind::Other)
+                throw;
             detail = QStringLiteral("нет таблицы медитаций");
-            return Trouble::Unusable;
+            return Trouble::Damaged;
         }
     } else if (single(db, "SELECT count(*) FROM sqlite_schema").toInt() != 0) {
         // Any other SQLite file under this name is not a journal; it is set aside as it is.
         detail = QStringLiteral("это не дневник практики");
-        return Trouble::Unusable;
+        return Trouble::Damaged;
     }
     const QString mode = single(db, "PRAGMA journal_mode=WAL").toString();
     if (mode.compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0) {
@@ -306,13 +410,59 @@ PracticeJournal::Trouble PracticeJournal::PrepareSchema(QString &detail)
         return Trouble::ReadOnly;
     }
     run(db, "PRAGMA synchronous=FULL");
-    if (version == kSchemaVersion)
-        return Trouble::None;
+    return version == kSchemaVersion ? Trouble::None : CreateSchema(detail);
+}
+
+// Inside the write transaction: two programs starting on an empty folder at once both get
+// here, and the second finds the table the first has made.
+PracticeJournal::Trouble PracticeJournal::CreateSchema(QString &detail)
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     WriteTransaction transaction(db);
-    run(db, kCreateTable);
-    run(db, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
+    const int version = single(db, "PRAGMA user_version").toInt();
+    if (version > kSchemaVersion) {
+        detail = QStringLiteral("его записала более новая версия программы");
+        return Trouble::Other;
+    }
+    if (version == 0) {
+        if (single(db, "SELECT count(*) FROM sqlite_schema").toInt() != 0) {
+            detail = QStringLiteral("это не дневник практики");
+            return Trouble::Damaged;
+        }
+        run(db, kCreateTable);
+        run(db, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
+    }
     transaction.Commit();
     return Trouble::None;
+}
+
+// A journal that cannot be written is read as it is: through a read-only connection, or,
+// where not even SQLite's shared-memory file can be made (a read-only disk), as an
+// unchanging file.
+bool PracticeJournal::OpenForReading()
+{
+    CloseDatabase();
+    if (!QFileInfo(m_path).isFile())
+        return false;
+    const QString url = QUrl::fromLocalFile(m_path).toString(QUrl::FullyEncoded);
+    for (const QString &mode : {QStringLiteral("?mode=ro"), QStringLiteral("?immutable=1")}) {
+        bool readable = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+            db.setDatabaseName(url + mode);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1")
+                                     .arg(kBusyTimeoutMs));
+            QSqlQuery probe(db);
+            readable = db.open()
+                       && probe.exec(QStringLiteral("SELECT %1 FROM meditations LIMIT 1").arg(QLatin1String(kColumns)));
+        }
+        if (readable) {
+            m_open = true;
+            return true;
+        }
+        CloseDatabase();
+    }
+    return false;
 }
 
 bool PracticeJournal::SetAside(QString &message, const QString &why)
@@ -331,11 +481,9 @@ bool PracticeJournal::SetAside(QString &message, const QString &why)
     }
     // The shared-memory index belongs to the old file and is rebuilt for the new one.
     QFile::remove(shm);
-    if (!message.isEmpty())
-        message += QLatin1Char('\n');
-    message += QStringLiteral("Файл дневника практики \"%1\" нельзя использовать (%2). "
-                              "Он сохранён как \"%3\", начат новый дневник.")
-                   .arg(native(m_path), why, native(backup));
+    message = joined(message, QStringLiteral("Файл дневника практики \"%1\" нельзя использовать (%2). "
+                                             "Он сохранён как \"%3\", начат новый дневник.")
+                                  .arg(native(m_path), why, native(backup)));
     return true;
 }
 
@@ -346,89 +494,166 @@ PracticeJournal::Outcome PracticeJournal::Disable(const QString &detail)
     return {false, m_disabledReason};
 }
 
-bool PracticeJournal::EnsureOpen(QString &message)
+// The journal cannot be written: the cause as the file system shows it, and what is still
+// possible. Returns the text to tell.
+QString PracticeJournal::CannotWrite(const QString &detail)
 {
+    QString cause = JournalWriteTrouble(m_path);
+    if (cause.isEmpty())
+        cause = QStringLiteral("в папку \"%1\" нельзя записывать (%2)").arg(native(m_folder), detail);
+    if (!OpenForReading())
+        return Disable(cause).message;
+    m_readOnly = true;
+    m_disabledReason =
+        QStringLiteral("Дневник практики открыт только для чтения: %1. Новые медитации не записываются.").arg(cause);
+    return m_disabledReason;
+}
+
+PracticeJournal::Trouble PracticeJournal::EnsureOpen(QString &message, Access access)
+{
+    if (m_open && (m_checked || m_readOnly || access == Access::Read))
+        return Trouble::None;
     if (Disabled())
-        return false;
-    if (m_open)
-        return true;
+        return Trouble::Failed;
+    // Kept meditations are merged at once, also by an open that only reads.
+    const bool write = access == Access::Write || m_pending.AnyKept();
     for (int attempt = 0; attempt < 2; ++attempt) {
         QString detail;
-        switch (OpenDatabase(detail)) {
-        case Trouble::None: return true;
-        case Trouble::Unusable:
+        switch (OpenDatabase(detail, write)) {
+        case Trouble::None:
+            if (write)
+                MergePending(message);
+            return Trouble::None;
+        case Trouble::Busy:
+            CloseDatabase();
+            return Trouble::Busy;
+        case Trouble::Damaged:
             if (attempt == 0 && SetAside(message, detail))
                 continue;
             if (!Disabled())
                 message = Disable(detail).message;
-            return false;
+            return Trouble::Failed;
         case Trouble::ReadOnly:
-            message = Disable(QStringLiteral("в папку \"%1\" нельзя записывать (%2)").arg(native(m_folder), detail))
-                          .message;
-            return false;
+            message = joined(message, CannotWrite(detail));
+            return m_open ? Trouble::None : Trouble::Failed;
         case Trouble::Other:
+        case Trouble::Failed:
             message = Disable(QStringLiteral("не удалось открыть \"%1\" (%2)").arg(native(m_path), detail)).message;
-            return false;
+            return Trouble::Failed;
         }
     }
-    return false;
+    return Trouble::Failed;
+}
+
+void PracticeJournal::TellPendingProblems(const QStringList &problems, QString &message)
+{
+    for (const QString &problem : problems) {
+        if (m_toldPendingProblems.contains(problem))
+            continue;
+        m_toldPendingProblems.insert(problem);
+        message = joined(message, problem);
+    }
+}
+
+// Meditations kept while the journal was busy go in at the first open that can write; a
+// journal busy again keeps them for the next chance, without a word.
+void PracticeJournal::MergePending(QString &message)
+{
+    const PendingMeditations::Found kept = m_pending.Read();
+    TellPendingProblems(kept.problems, message);
+    if (kept.entries.empty())
+        return;
+    try {
+        const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        WriteTransaction transaction(db);
+        QSqlQuery query = prepared(db, kInsert);
+        for (const JournalEntry &entry : kept.entries)
+            insert(query, entry);
+        transaction.Commit();
+        m_pending.Forget(kept.files);
+    } catch (const SqlFailure &) {
+    }
 }
 
 template<typename Work>
-PracticeJournal::Outcome PracticeJournal::Run(const QString &what, Work work)
+PracticeJournal::Outcome PracticeJournal::Run(const QString &what, Access access, Work work)
 {
     Outcome outcome;
-    if (!EnsureOpen(outcome.message))
-        return outcome;
-    for (int attempt = 0;; ++attempt) {
+    bool setAside = false;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        if (attempt > 0)
+            pauseBeforeTrying();
+        const Trouble opened = EnsureOpen(outcome.message, access);
+        if (opened == Trouble::Busy)
+            continue;
+        // A journal off or read-only has said so when it was opened.
+        if (opened != Trouble::None || (access == Access::Write && m_readOnly))
+            return outcome;
         try {
             work(QSqlDatabase::database(m_connection, false));
             outcome.ok = true;
-            if (m_closeAfterEachUse)
-                CloseDatabase();
             return outcome;
         } catch (const SqlFailure &failure) {
-            const Kind kind = failure.kind();
-            if ((kind == Kind::Damaged || kind == Kind::Locked) && attempt == 0) {
-                const QString why = failure.text();
-                // The program holding the lock still has the old file open, and SQLite
-                // deletes NAME-wal and NAME-shm by name when it closes: the new database
-                // then must not leave anything in them between two uses.
-                if (kind == Kind::Locked)
-                    m_closeAfterEachUse = true;
-                if (SetAside(outcome.message, why) && EnsureOpen(outcome.message))
+            switch (failure.kind()) {
+            case Kind::Busy: continue;
+            case Kind::Damaged:
+                if (!setAside && SetAside(outcome.message, failure.text())) {
+                    setAside = true;
+                    --attempt;
                     continue;
+                }
+                return outcome;
+            case Kind::ReadOnly:
+                outcome.message = joined(outcome.message, CannotWrite(failure.text()));
+                return outcome;
+            case Kind::Other:
+                outcome.message = joined(outcome.message, QStringLiteral("Не удалось %1: %2").arg(what, failure.text()));
                 return outcome;
             }
-            if (kind == Kind::ReadOnly) {
-                outcome.message = Disable(QStringLiteral("в папку \"%1\" нельзя записывать (%2)")
-                                              .arg(native(m_folder), failure.text()))
-                                      .message;
-                return outcome;
-            }
-            if (!outcome.message.isEmpty())
-                outcome.message += QLatin1Char('\n');
-            outcome.message += QStringLiteral("Не удалось %1: %2").arg(what, failure.text());
-            return outcome;
         }
     }
+    outcome.busy = true;
+    outcome.message = joined(outcome.message, QStringLiteral("Не удалось %1: дневник занят другой программой. "
+                                                             "Попробуйте ещё раз позже.")
+                                                  .arg(what));
+    return outcome;
 }
 
 PracticeJournal::Outcome PracticeJournal::Record(const JournalEntry &entry)
 {
     if (entry.meditatedSeconds < kShortestRecordedSeconds)
         return {true, QString()};
-    return Run(QStringLiteral("записать медитацию в дневник практики"), [&](const QSqlDatabase &db) {
-        WriteTransaction transaction(db);
-        QSqlQuery query = prepared(db, kInsert);
-        insert(query, entry);
-        transaction.Commit();
-    });
+    const PendingMeditations::Found kept = m_pending.Read();
+    Outcome outcome = Run(QStringLiteral("записать медитацию в дневник практики"), Access::Write,
+                          [&](const QSqlDatabase &db) {
+                              WriteTransaction transaction(db);
+                              QSqlQuery query = prepared(db, kInsert);
+                              for (const JournalEntry &earlier : kept.entries)
+                                  insert(query, earlier);
+                              insert(query, entry);
+                              transaction.Commit();
+                          });
+    if (outcome.ok) {
+        m_pending.Forget(kept.files);
+        TellPendingProblems(kept.problems, outcome.message);
+        return outcome;
+    }
+    if (!outcome.busy)
+        return outcome;
+    QString error;
+    outcome.kept = m_pending.Keep(entry, error);
+    outcome.message = outcome.kept
+                          ? QStringLiteral("Дневник практики занят другой программой. Медитация сохранена отдельно "
+                                           "и будет записана в дневник, как только он освободится.")
+                          : QStringLiteral("Дневник практики занят другой программой, а сохранить медитацию "
+                                           "отдельно не удалось: %1. Медитация не записана.")
+                                .arg(error);
+    return outcome;
 }
 
 PracticeJournal::Outcome PracticeJournal::Load(std::vector<JournalEntry> &entries)
 {
-    return Run(QStringLiteral("прочитать дневник практики"), [&](const QSqlDatabase &db) {
+    return Run(QStringLiteral("прочитать дневник практики"), Access::Read, [&](const QSqlDatabase &db) {
         std::vector<JournalEntry> read;
         QSqlQuery count = run(db, "SELECT count(*) FROM meditations");
         read.reserve(count.next() ? std::size_t(count.value(0).toLongLong()) : 0);
@@ -444,7 +669,7 @@ PracticeJournal::Outcome PracticeJournal::Load(std::vector<JournalEntry> &entrie
 
 PracticeJournal::Outcome PracticeJournal::Remove(qint64 id)
 {
-    return Run(QStringLiteral("удалить запись из дневника практики"), [&](const QSqlDatabase &db) {
+    return Run(QStringLiteral("удалить запись из дневника практики"), Access::Write, [&](const QSqlDatabase &db) {
         QSqlQuery query = prepared(db, "DELETE FROM meditations WHERE id = ?");
         query.bindValue(0, id);
         exec(query);
@@ -455,17 +680,66 @@ PracticeJournal::Outcome PracticeJournal::Merge(const std::vector<JournalEntry> 
 {
     added = 0;
     int stored = 0;
-    const Outcome outcome = Run(QStringLiteral("добавить медитации в дневник практики"), [&](const QSqlDatabase &db) {
-        stored = 0;
-        WriteTransaction transaction(db);
-        QSqlQuery query = prepared(db, kInsert);
-        for (const JournalEntry &entry : entries) {
-            insert(query, entry);
-            stored += query.numRowsAffected() > 0 ? 1 : 0;
-        }
-        transaction.Commit();
-    });
+    const Outcome outcome =
+        Run(QStringLiteral("добавить медитации в дневник практики"), Access::Write, [&](const QSqlDatabase &db) {
+            stored = 0;
+            WriteTransaction transaction(db);
+            QSqlQuery query = prepared(db, kInsert);
+            for (const JournalEntry &entry : entries) {
+                insert(query, entry);
+                stored += query.numRowsAffected() > 0 ? 1 : 0;
+            }
+            transaction.Commit();
+        });
     if (outcome.ok)
         added = stored;
     return outcome;
 }
+
+PracticeJournal::Outcome PracticeJournal::LoadOrder(SortKey key, bool ascending, std::vector<qint64> &ids,
+                                                    std::vector<JournalDayTotal> *days)
+{
+    return Run(QStringLiteral("прочитать дневник практики"), Access::Read, [&](const QSqlDatabase &db) {
+        std::vector<qint64> read;
+        QSqlQuery count = run(db, "SELECT count(*) FROM meditations");
+        read.reserve(count.next() ? std::size_t(count.value(0).toLongLong()) : 0);
+        // The day totals come from the same pass over the table as the order: one sort of
+        // a million rows instead of two.
+        QSqlQuery query = run(db, QStringLiteral("SELECT id, %1, meditated_sec FROM meditations ORDER BY %2")
+                                      .arg(QLatin1String(days ? kLocalDaySql : "0"), orderBy(key, ascending)));
+        DayCounter counter;
+        while (query.next()) {
+            read.push_back(query.value(0).toLongLong());
+            if (days)
+                counter.Add(query.value(1).toLongLong(), query.value(2).toLongLong());
+        }
+        if (query.lastError().isValid())
+            throw SqlFailure{query.lastError()};
+        ids = std::move(read);
+        if (days)
+            *days = counter.Days();
+    });
+}
+
+PracticeJournal::Outcome PracticeJournal::LoadRows(const std::vector<qint64> &ids, std::vector<JournalEntry> &rows)
+{
+    return Run(QStringLiteral("прочитать дневник практики"), Access::Read, [&](const QSqlDatabase &db) {
+        QStringList numbers;
+        for (const qint64 id : ids)
+            numbers << QString::number(id);
+        QSqlQuery query = run(db, QStringLiteral("SELECT %1 FROM meditations WHERE id IN (%2)")
+                                      .arg(QLatin1String(kColumns), numbers.join(QLatin1Char(','))));
+        std::unordered_map<qint64, JournalEntry> byId;
+        while (query.next()) {
+            JournalEntry entry = readEntry(query);
+            byId.emplace(entry.id, std::move(entry));
+        }
+        if (query.lastError().isValid())
+            throw SqlFailure{query.lastError()};
+        rows.clear();
+        for (const qint64 id : ids)
+            if (const auto found = byId.find(id); found != byId.end())
+                rows.push_back(std::move(found->second));
+    });
+}
+

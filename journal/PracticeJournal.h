@@ -1,15 +1,23 @@
 #pragma once
 
 #include "journal/JournalEntry.h"
+#include "journal/JournalStats.h"
+#include "journal/PendingMeditations.h"
 
+#include <QSet>
 #include <QString>
 #include <vector>
 
 // The practice journal: one SQLite database (WAL) in a folder given by the caller. Each
 // meditation is one transaction, so a killed program loses at most the one it was
-// writing. A damaged or locked database is moved aside as NAME.bak (with its -wal) and a
-// new one begun; a folder that cannot be written disables the journal. The database is
-// opened at the first use and stays open.
+// writing. The database is opened at the first use and stays open.
+//
+// Other programs may use the same file (a second window, the sqlite3 tool, a backup): a
+// write waits for their lock and is tried again a few times; a meditation that still finds
+// the journal busy is kept beside it (PendingMeditations) and merged at the next chance.
+// Only a file SQLite itself finds damaged (or one that is not a journal) is moved aside as
+// NAME.bak (with its -wal) and a new one begun. A journal that cannot be written is shown
+// read-only; when it cannot even be read, it is off.
 //
 // Every operation says whether it worked and, at most once per problem, a Russian text
 // for the user.
@@ -20,7 +28,12 @@ public:
     {
         bool ok = false;
         QString message; // to show the user; empty when there is nothing to say
+        bool busy = false; // another program held the journal for longer than the wait
+        bool kept = false; // not recorded yet, but kept to be merged later
     };
+
+    // The orders in which the window lists the meditations.
+    enum class SortKey { Start, Planned, Meditated, Technique, Instructor, Preparation, Background, Ending };
 
     static QString FileName() { return QStringLiteral("journal.sqlite"); }
 
@@ -30,11 +43,14 @@ public:
     PracticeJournal &operator=(const PracticeJournal &) = delete;
 
     QString Path() const { return m_path; }
-    // Why the journal is off; empty while it works (or before its first use).
+    // Why the journal is off or read-only; empty while it works (or before its first use).
     QString DisabledReason() const { return m_disabledReason; }
     bool Disabled() const { return !m_disabledReason.isEmpty(); }
+    // Open for reading only: it shows what it holds and records nothing.
+    bool ReadOnly() const { return m_readOnly; }
 
-    // Stores one meditation; one shorter than kShortestRecordedSeconds is skipped (ok).
+    // Stores one meditation, together with any kept earlier; one shorter than
+    // kShortestRecordedSeconds is skipped (ok).
     Outcome Record(const JournalEntry &entry);
     // Every meditation, newest first.
     Outcome Load(std::vector<JournalEntry> &entries);
@@ -43,24 +59,41 @@ public:
     // every new one is stored or none. `added` counts the new ones.
     Outcome Merge(const std::vector<JournalEntry> &entries, int &added);
 
-private:
-    enum class Trouble { None, Unusable, ReadOnly, Other };
+    // For a window that shows a large journal a screenful at a time: the ids of every
+    // meditation in an order (equal keys newest first), with the totals of each local day
+    // when `days` is given; and the meditations of some ids (in that order; one removed
+    // meanwhile is left out).
+    Outcome LoadOrder(SortKey key, bool ascending, std::vector<qint64> &ids,
+                      std::vector<JournalDayTotal> *days = nullptr);
+    Outcome LoadRows(const std::vector<qint64> &ids, std::vector<JournalEntry> &rows);
 
-    bool EnsureOpen(QString &message);
-    Trouble OpenDatabase(QString &detail);
+private:
+    enum class Trouble { None, Busy, Damaged, ReadOnly, Other, Failed };
+    enum class Access { Read, Write };
+
+    Trouble EnsureOpen(QString &message, Access access);
+    Trouble OpenDatabase(QString &detail, bool check);
     Trouble PrepareSchema(QString &detail);
+    Trouble CreateSchema(QString &detail);
+    bool OpenForReading();
     void CloseDatabase();
     bool SetAside(QString &message, const QString &why);
     Outcome Disable(const QString &detail);
-    // Runs `work` once; when it fails because the database is damaged or locked, sets the
-    // file aside and runs it once more on a new database.
+    QString CannotWrite(const QString &detail);
+    void MergePending(QString &message);
+    void TellPendingProblems(const QStringList &problems, QString &message);
+    // Runs `work`; a busy journal is tried again a few times, a damaged one is set aside
+    // once and `work` runs again on a new one.
     template<typename Work>
-    Outcome Run(const QString &what, Work work);
+    Outcome Run(const QString &what, Access access, Work work);
 
     QString m_folder;
     QString m_path;
     QString m_connection;
+    PendingMeditations m_pending;
     bool m_open = false;
-    bool m_closeAfterEachUse = false;
+    bool m_readOnly = false;
+    bool m_checked = false; // quick_check passed since it was opened
     QString m_disabledReason;
+    QSet<QString> m_toldPendingProblems;
 };

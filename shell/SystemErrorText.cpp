@@ -1,7 +1,6 @@
 #include "shell/SystemErrorText.h"
 
 #include <cerrno>
-#include <cstring>
 
 QString SystemErrorText(int errorCode)
 {
@@ -24,9 +23,30 @@ QString SystemErrorText(int errorCode)
         return QStringLiteral("на этом месте находится папка");
     case EIO:
         return QStringLiteral("ошибка ввода-вывода");
+    case ENAMETOOLONG:
+        return QStringLiteral("слишком длинное имя файла");
+    case ELOOP:
+        return QStringLiteral("слишком много символических ссылок в пути");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("открыто слишком много файлов");
+    case ENOMEM:
+        return QStringLiteral("не хватает памяти");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("файл занят другой программой");
+    case EEXIST:
+        return QStringLiteral("файл с таким именем уже есть");
+    case ENOTEMPTY:
+        return QStringLiteral("папка не пуста");
+    case EXDEV:
+        return QStringLiteral("файл нельзя перенести на другой диск");
+    case ESTALE:
+    case ENODEV:
+    case ENXIO:
+        return QStringLiteral("диск или устройство недоступно");
     default:
-        return QStringLiteral("системная ошибка %1 (%2)")
-            .arg(errorCode)
-            .arg(QString::fromLocal8Bit(std::strerror(errorCode)));
+        // The system's own texts are English; the number lets a helper look it up.
+        return QStringLiteral("системная ошибка %1").arg(errorCode);
     }
 }

@@ -2,6 +2,7 @@
 // out, merges add only new meditations and all at once, and a damaged, locked or
 // unwritable database never costs a meditation more than its own row.
 #include "JournalTestTools.h"
+#include "journal/PendingMeditations.h"
 #include "journal/PracticeJournal.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -195,6 +197,36 @@ private slots:
             QVERIFY(entry.technique != QStringLiteral("другое имя"));
     }
 
+    // The day totals the window reads through SQL are those counted from the rows: local
+    // dates in each row's own offset, before 1970 too.
+    void dayTotalsMatchTheRows()
+    {
+        QTemporaryDir dir;
+        PracticeJournal journal(dir.path());
+        std::vector<JournalEntry> entries;
+        for (qint64 n = 0; n < 200; ++n)
+            entries.push_back(NumberedEntry(n * 7));
+        entries.push_back(EntryAt(QDateTime(QDate(1969, 12, 31), QTime(23, 30), Qt::OffsetFromUTC, -3600), 600));
+        entries.push_back(EntryAt(QDateTime(QDate(1960, 1, 1), QTime(0, 10), Qt::OffsetFromUTC, 13 * 3600), 900));
+        int added = 0;
+        QVERIFY(journal.Merge(entries, added).ok);
+        std::vector<JournalDayTotal> days;
+        std::vector<qint64> ids;
+        QVERIFY(journal.LoadOrder(PracticeJournal::SortKey::Technique, true, ids, &days).ok);
+        QCOMPARE(ids.size(), entries.size());
+        std::map<QDate, std::pair<qint64, qint64>> fromSql, fromRows;
+        for (const JournalDayTotal &day : days)
+            fromSql[day.day] = {day.count, day.seconds};
+        for (const JournalEntry &entry : entries) {
+            auto &[count, seconds] = fromRows[JournalDay(entry)];
+            ++count;
+            seconds += entry.meditatedSeconds;
+        }
+        QCOMPARE(fromSql.size(), days.size());
+        QVERIFY(fromSql == fromRows);
+        QVERIFY(fromSql.contains(QDate(1969, 12, 31)) && fromSql.contains(QDate(1960, 1, 1)));
+    }
+
     // A row the database refuses half-way through a merge leaves the journal as it was.
     void failedMergeAddsNothing()
     {
@@ -287,55 +319,103 @@ private slots:
         QCOMPARE(fileBytes(path + QStringLiteral(".bak.1")), QByteArray(4096, 'b'));
     }
 
-    // Another program holds the write lock for longer than a meditation may wait: the
-    // locked file is set aside with its rows and the meditation goes into a new one.
-    void lockedDatabaseIsSetAside()
+    // A meditation kept while the journal was busy goes in with the next recording, or at
+    // the next open, exactly once: also when the program died between the merge's commit
+    // and removing the kept file, and when another program merged it first.
+    void keptMeditationsAreMergedOnce_data()
     {
+        QTest::addColumn<bool>("alreadyInJournal");
+        QTest::addColumn<bool>("byNextOpen");
+        QTest::newRow("by the next recording") << false << false;
+        QTest::newRow("by the next open") << false << true;
+        QTest::newRow("a merge cut off before the file went") << true << false;
+        QTest::newRow("cut off, then the next open") << true << true;
+    }
+    void keptMeditationsAreMergedOnce()
+    {
+        QFETCH(bool, alreadyInJournal);
+        QFETCH(bool, byNextOpen);
         QTemporaryDir dir;
-        const QString path = QDir(dir.path()).filePath(PracticeJournal::FileName());
         {
             PracticeJournal journal(dir.path());
             QVERIFY(journal.Record(NumberedEntry(1)).ok);
+            if (alreadyInJournal)
+                QVERIFY(journal.Record(NumberedEntry(2)).ok);
         }
+        const PendingMeditations pending(QDir(dir.path()).filePath(PracticeJournal::FileName()));
+        QString error;
+        for (qint64 n : {2, 4})
+            QVERIFY2(pending.Keep(NumberedEntry(n), error), qPrintable(error));
         PracticeJournal journal(dir.path());
-        QCOMPARE(loadAll(journal).size(), std::size_t(1));
-        {
-            OtherConnection other(path);
-            QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
-            const PracticeJournal::Outcome outcome = journal.Record(NumberedEntry(2));
-            QVERIFY2(outcome.ok, qPrintable(outcome.message));
-            QVERIFY2(outcome.message.contains(QStringLiteral("занят")), qPrintable(outcome.message));
-            QVERIFY(QFile::exists(path + QStringLiteral(".bak")));
-            QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+        if (!byNextOpen) {
+            const PracticeJournal::Outcome outcome = journal.Record(NumberedEntry(3));
+            QVERIFY2(outcome.ok && outcome.message.isEmpty(), qPrintable(outcome.message));
         }
-        // The other program has closed the old file, deleting the WAL by its name: the new
-        // journal's rows are all in the new file, for this object and for a new one.
-        QVERIFY(journal.Record(NumberedEntry(3)).ok);
-        PracticeJournal reopened(dir.path());
-        for (PracticeJournal *reader : {&journal, &reopened}) {
-            const std::vector<JournalEntry> loaded = loadAll(*reader);
-            QCOMPARE(loaded.size(), std::size_t(2));
-            QVERIFY(SameFields(loaded[0], NumberedEntry(3)));
-            QVERIFY(SameFields(loaded[1], NumberedEntry(2)));
+        const std::vector<JournalEntry> loaded = loadAll(journal);
+        QList<qint64> numbers;
+        for (const JournalEntry &entry : loaded) {
+            QVERIFY(SameFields(entry, NumberedEntry(EntryNumber(entry))));
+            numbers << EntryNumber(entry);
         }
-        PracticeJournal aside(dir.path() + QStringLiteral("/aside"));
-        QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/aside")));
-        QVERIFY(QFile::copy(path + QStringLiteral(".bak"), aside.Path()));
-        const std::vector<JournalEntry> kept = loadAll(aside);
-        QCOMPARE(kept.size(), std::size_t(1));
-        QVERIFY(SameFields(kept[0], NumberedEntry(1)));
+        QCOMPARE(numbers, byNextOpen ? QList<qint64>({4, 2, 1}) : QList<qint64>({4, 3, 2, 1}));
+        QVERIFY(!QFileInfo::exists(pending.Folder()));
     }
 
-    void readOnlyFolderDisablesTheJournal_data()
+    // A kept file that is not a meditation is told once, left where it is, and keeps
+    // nothing else from being recorded.
+    void unreadableKeptFileIsToldOnceAndLeft()
+    {
+        QTemporaryDir dir;
+        PracticeJournal journal(dir.path());
+        QVERIFY(journal.Record(NumberedEntry(1)).ok);
+        const PendingMeditations pending(journal.Path());
+        QVERIFY(QDir().mkpath(pending.Folder()));
+        const QString bad = QDir(pending.Folder()).filePath(QStringLiteral("1_60.meditation"));
+        QVERIFY(writeBytes(bad, "Nesvara pending meditation 1\nstart_utc=12\nplanned_min=-5\n"));
+        const PracticeJournal::Outcome first = journal.Record(NumberedEntry(2));
+        QVERIFY(first.ok);
+        QVERIFY2(first.message.contains(QStringLiteral("не прочитана")) && first.message.contains(bad),
+                 qPrintable(first.message));
+        const PracticeJournal::Outcome second = journal.Record(NumberedEntry(3));
+        QVERIFY(second.ok);
+        QCOMPARE(second.message, QString());
+        QCOMPARE(loadAll(journal).size(), std::size_t(3));
+        QVERIFY(QFile::exists(bad));
+    }
+
+    // The kept file's text holds every field, line breaks and backslashes in texts too;
+    // damaged texts are refused, not half read.
+    void keptMeditationText()
+    {
+        JournalEntry entry = NumberedEntry(7);
+        entry.technique = QStringLiteral("Тишина \\n с \\ и\r\nстрокой");
+        QString problem;
+        const JournalEntry back = PendingMeditationFromText(PendingMeditationText(entry), problem);
+        QCOMPARE(problem, QString());
+        QVERIFY(SameFields(back, entry));
+        for (const QByteArray &damaged :
+             {QByteArray("не то\n"), PendingMeditationText(entry).replace("ending=", "ending=x"),
+              PendingMeditationText(entry).replace("technique=", "technique=\\q"),
+              PendingMeditationText(entry).replace("utc_offset=", "utc_offset=9"),
+              PendingMeditationText(entry) + "ending=stopped\n"}) {
+            PendingMeditationFromText(damaged, problem);
+            QVERIFY2(!problem.isEmpty(), damaged.constData());
+        }
+    }
+
+    void readOnlyDiskShowsTheJournal_data()
     {
         QTest::addColumn<bool>("withJournal");
-        QTest::newRow("empty folder") << false;
-        QTest::newRow("folder holding a journal") << true;
+        QTest::addColumn<QString>("state");
+        QTest::newRow("empty folder") << false << QStringLiteral("отключён");
+        QTest::newRow("folder holding a journal") << true << QStringLiteral("открыт только для чтения");
     }
-    // Told once; every later operation fails quietly and nothing is written.
-    void readOnlyFolderDisablesTheJournal()
+    // On a read-only disk the journal names the cause, is told once, records nothing and
+    // writes nothing; one that exists is still read in full.
+    void readOnlyDiskShowsTheJournal()
     {
         QFETCH(bool, withJournal);
+        QFETCH(QString, state);
         QTemporaryDir dir;
         const QString folder = dir.path() + QStringLiteral("/ro");
         QVERIFY(QDir().mkpath(folder));
@@ -347,20 +427,49 @@ private slots:
             QVERIFY(journal.Record(NumberedEntry(1)).ok);
         }
         QVERIFY(mount.makeReadOnly());
-        const QStringList filesBefore = QDir(folder).entryList(QDir::Files);
+        const QStringList filesBefore = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
         PracticeJournal journal(folder);
         const PracticeJournal::Outcome first = journal.Record(NumberedEntry(2));
         QVERIFY(!first.ok);
-        QVERIFY2(first.message.contains(QStringLiteral("отключён")), qPrintable(first.message));
+        QVERIFY2(first.message.contains(state) && first.message.contains(QStringLiteral("диск доступен только для чтения"))
+                     && first.message.contains(folder),
+                 qPrintable(first.message));
         QVERIFY(journal.Disabled());
         QCOMPARE(journal.DisabledReason(), first.message);
         const PracticeJournal::Outcome second = journal.Record(NumberedEntry(3));
         QVERIFY(!second.ok);
         QCOMPARE(second.message, QString());
         std::vector<JournalEntry> entries;
-        QVERIFY(!journal.Load(entries).ok);
-        QCOMPARE(QDir(folder).entryList(QDir::Files), filesBefore);
+        const PracticeJournal::Outcome read = journal.Load(entries);
+        QCOMPARE(read.ok, withJournal);
+        QCOMPARE(read.message, QString());
+        QCOMPARE(entries.size(), std::size_t(withJournal ? 1 : 0));
+        if (withJournal)
+            QVERIFY(SameFields(entries.front(), NumberedEntry(1)));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
+    }
+
+    // A folder in the place of the journal's -wal file is named as the cause; nothing is set
+    // aside, and the journal is still read.
+    void walThatIsAFolderIsNamed()
+    {
+        QTemporaryDir dir;
+        {
+            PracticeJournal journal(dir.path());
+            QVERIFY(journal.Record(NumberedEntry(1)).ok);
+        }
+        PracticeJournal journal(dir.path());
+        const QString wal = journal.Path() + QStringLiteral("-wal");
+        QVERIFY(QDir().mkpath(wal));
+        const PracticeJournal::Outcome outcome = journal.Record(NumberedEntry(2));
+        QVERIFY(!outcome.ok);
+        QVERIFY2(outcome.message.contains(QStringLiteral("на месте файла \"%1\" находится папка").arg(wal)),
+                 qPrintable(outcome.message));
+        QVERIFY(!QFile::exists(journal.Path() + QStringLiteral(".bak")));
+        std::vector<JournalEntry> entries;
+        QVERIFY(journal.Load(entries).ok);
+        QCOMPARE(entries.size(), std::size_t(1));
     }
 };
 

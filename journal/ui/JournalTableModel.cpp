@@ -1,6 +1,5 @@
 #include "journal/ui/JournalTableModel.h"
 
-#include <QCollator>
 #include <algorithm>
 
 namespace {
@@ -24,24 +23,98 @@ QString textOf(const JournalEntry &entry, int column)
 
 } // namespace
 
-JournalTableModel::JournalTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+JournalTableModel::JournalTableModel(PracticeJournal &journal, QObject *parent)
+    : QAbstractTableModel(parent), m_journal(journal)
+{
+}
 
-void JournalTableModel::SetEntries(std::vector<JournalEntry> entries)
+PracticeJournal::Outcome JournalTableModel::Reload(std::vector<JournalDayTotal> *days)
 {
     beginResetModel();
-    m_entries = std::move(entries);
-    SortEntries();
+    m_loaded = true;
+    const PracticeJournal::Outcome outcome = ReadOrder(m_sortColumn, m_sortOrder, days);
+    if (!outcome.ok)
+        m_ids.clear();
     endResetModel();
+    return outcome;
+}
+
+PracticeJournal::Outcome JournalTableModel::ReadOrder(int column, Qt::SortOrder order,
+                                                     std::vector<JournalDayTotal> *days)
+{
+    std::vector<qint64> ids;
+    const PracticeJournal::Outcome outcome = m_journal.LoadOrder(
+        static_cast<PracticeJournal::SortKey>(column), order == Qt::AscendingOrder, ids, days);
+    if (outcome.ok) {
+        m_ids = std::move(ids);
+        m_pages.clear();
+    }
+    return outcome;
 }
 
 int JournalTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_entries.size());
+    return parent.isValid() ? 0 : int(m_ids.size());
 }
 
 int JournalTableModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : ColumnCount;
+}
+
+std::size_t JournalTableModel::RowsInMemory() const
+{
+    std::size_t rows = 0;
+    for (const Page &page : m_pages)
+        rows += page.rows.size();
+    return rows;
+}
+
+const JournalTableModel::Page *JournalTableModel::ReadPage(int number) const
+{
+    const auto first = m_ids.begin() + std::ptrdiff_t(number) * kPageRows;
+    const std::vector<qint64> ids(first, first + std::min<std::ptrdiff_t>(kPageRows, m_ids.end() - first));
+    std::vector<JournalEntry> read;
+    if (!m_journal.LoadRows(ids, read).ok)
+        return nullptr;
+    Page page{number, std::vector<JournalEntry>(ids.size())};
+    // The rows come in the ids' order, without those removed meanwhile.
+    auto next = read.begin();
+    for (std::size_t i = 0; i < ids.size() && next != read.end(); ++i)
+        if (next->id == ids[i])
+            page.rows[i] = std::move(*next++);
+    if (m_pages.size() == kPagesKept)
+        m_pages.pop_back();
+    m_pages.push_front(std::move(page));
+    return &m_pages.front();
+}
+
+const JournalEntry *JournalTableModel::Row(int row) const
+{
+    if (row < 0 || std::size_t(row) >= m_ids.size())
+        return nullptr;
+    const int number = row / kPageRows;
+    const auto found = std::find_if(m_pages.begin(), m_pages.end(), [number](const Page &page) {
+        return page.number == number;
+    });
+    const Page *page = nullptr;
+    if (found == m_pages.end()) {
+        page = ReadPage(number);
+    } else {
+        if (found != m_pages.begin())
+            std::rotate(m_pages.begin(), found, found + 1);
+        page = &m_pages.front();
+    }
+    if (!page)
+        return nullptr;
+    const JournalEntry &entry = page->rows[std::size_t(row % kPageRows)];
+    return entry.id == 0 ? nullptr : &entry;
+}
+
+JournalEntry JournalTableModel::EntryAt(int row) const
+{
+    const JournalEntry *entry = Row(row);
+    return entry ? *entry : JournalEntry();
 }
 
 QString JournalTableModel::StartText(const JournalEntry &entry)
@@ -61,11 +134,16 @@ QString JournalTableModel::DurationText(qint32 seconds)
 
 QVariant JournalTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount())
+    if (!index.isValid())
         return QVariant();
-    const JournalEntry &entry = EntryAt(index.row());
     if (role == Qt::TextAlignmentRole && (index.column() == Planned || index.column() == Meditated))
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return QVariant();
+    const JournalEntry *row = Row(index.row());
+    if (!row)
+        return QVariant();
+    const JournalEntry &entry = *row;
     if (role == Qt::ToolTipRole && index.column() >= Technique)
         return textOf(entry, index.column());
     if (role != Qt::DisplayRole)
@@ -101,44 +179,17 @@ void JournalTableModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= ColumnCount)
         return;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    m_sortColumn = column;
-    m_sortOrder = order;
-    SortEntries();
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-}
-
-void JournalTableModel::SortEntries()
-{
-    // Equal keys fall back to the start, newest first, so the order never looks random.
-    const auto byStart = [](const JournalEntry &a, const JournalEntry &b) {
-        return a.start.toSecsSinceEpoch() != b.start.toSecsSinceEpoch()
-                   ? a.start.toSecsSinceEpoch() > b.start.toSecsSinceEpoch()
-                   : a.id > b.id;
-    };
-    std::stable_sort(m_entries.begin(), m_entries.end(), byStart);
-    if (m_sortColumn == Start) {
-        if (m_sortOrder == Qt::AscendingOrder)
-            std::reverse(m_entries.begin(), m_entries.end());
+    if (!m_loaded) {
+        // Read with the first Reload, whose messages the window shows.
+        m_sortColumn = column;
+        m_sortOrder = order;
         return;
     }
-    const int column = m_sortColumn;
-    const bool ascending = m_sortOrder == Qt::AscendingOrder;
-    const auto ordered = [ascending](auto a, auto b) { return ascending ? a < b : b < a; };
-    if (column == Planned) {
-        std::stable_sort(m_entries.begin(), m_entries.end(), [&](const JournalEntry &a, const JournalEntry &b) {
-            return ordered(a.plannedMinutes, b.plannedMinutes);
-        });
-    } else if (column == Meditated) {
-        std::stable_sort(m_entries.begin(), m_entries.end(), [&](const JournalEntry &a, const JournalEntry &b) {
-            return ordered(a.meditatedSeconds, b.meditatedSeconds);
-        });
-    } else {
-        QCollator collator(QLocale(QLocale::Russian));
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(m_entries.begin(), m_entries.end(), [&](const JournalEntry &a, const JournalEntry &b) {
-            const int compared = collator.compare(textOf(a, column), textOf(b, column));
-            return ascending ? compared < 0 : compared > 0;
-        });
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // A journal that cannot be read now keeps the order shown.
+    if (ReadOrder(column, order).ok) {
+        m_sortColumn = column;
+        m_sortOrder = order;
     }
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

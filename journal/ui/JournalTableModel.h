@@ -1,25 +1,34 @@
 #pragma once
 
 #include "journal/JournalEntry.h"
+#include "journal/PracticeJournal.h"
 
 #include <QAbstractTableModel>
+#include <deque>
 #include <vector>
 
-// The journal's meditations as table rows; sorting reorders the rows themselves, so that a
-// sort of ten thousand rows is one std::sort, not a proxy asking for every cell.
+// The journal's meditations as table rows. Only the order of the rows is held (each row's
+// id); the rows themselves are read from the journal a page at a time as the table shows
+// them, and only the last few pages stay in memory, so that a journal of a million
+// meditations opens as fast as one of a hundred. Sorting asks the journal for a new order.
 class JournalTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
     enum Column { Start, Planned, Meditated, Technique, Instructor, Preparation, Background, Ending, ColumnCount };
+    static constexpr int kPageRows = 256;
+    static constexpr std::size_t kPagesKept = 8;
 
-    explicit JournalTableModel(QObject *parent = nullptr);
+    explicit JournalTableModel(PracticeJournal &journal, QObject *parent = nullptr);
 
-    // Takes the entries and keeps the current sort order.
-    void SetEntries(std::vector<JournalEntry> entries);
-    const JournalEntry &EntryAt(int row) const { return m_entries.at(std::size_t(row)); }
-    const std::vector<JournalEntry> &Entries() const { return m_entries; }
+    // Reads the order of the rows again, keeping the current sort order, and with it the
+    // totals of each day when `days` is given.
+    PracticeJournal::Outcome Reload(std::vector<JournalDayTotal> *days = nullptr);
+    // The meditation in a row; one with id 0 when it cannot be read.
+    JournalEntry EntryAt(int row) const;
+    // How many meditations are in memory now.
+    std::size_t RowsInMemory() const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -31,9 +40,20 @@ public:
     static QString DurationText(qint32 seconds);
 
 private:
-    void SortEntries();
+    struct Page
+    {
+        int number = 0;
+        std::vector<JournalEntry> rows; // one per id of the page; id 0 where one was removed meanwhile
+    };
 
-    std::vector<JournalEntry> m_entries;
+    PracticeJournal::Outcome ReadOrder(int column, Qt::SortOrder order, std::vector<JournalDayTotal> *days = nullptr);
+    const JournalEntry *Row(int row) const;
+    const Page *ReadPage(int number) const;
+
+    PracticeJournal &m_journal;
+    std::vector<qint64> m_ids;
+    mutable std::deque<Page> m_pages; // the most recently used first
     int m_sortColumn = Start;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
+    bool m_loaded = false;
 };

@@ -15,6 +15,8 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
@@ -22,13 +24,25 @@
 
 namespace {
 
-constexpr int kWidth = 1180;
-constexpr int kHeight = 700;
+// The size the window asks for; a smaller screen gets what its free area allows.
+constexpr QSize kWantedSize(1180, 700);
 const char *const kCsvFilter = "CSV (*.csv);;Все файлы (*)";
 
 QString csvFilter()
 {
     return QString::fromUtf8(kCsvFilter);
+}
+
+// Return or Space on the question keeps the row: only a deliberate "Да" deletes.
+bool AskSafelyYesNo(QWidget *parent, const QString &question)
+{
+    QMessageBox box(QMessageBox::Question, parent ? parent->windowTitle() : QString(), question,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 JournalFormDialogs withStandardDialogs(JournalFormDialogs dialogs)
@@ -42,17 +56,12 @@ JournalFormDialogs withStandardDialogs(JournalFormDialogs dialogs)
             return ChooseRussianFile(parent, title, QDir::homePath(), csvFilter(), QFileDialog::AcceptOpen);
         };
     if (!dialogs.askYesNo)
-        dialogs.askYesNo = AskNesvaraYesNo;
+        dialogs.askYesNo = AskSafelyYesNo;
     if (!dialogs.showMessage)
         dialogs.showMessage = [](QWidget *parent, const QString &text) { ShowNesvaraMessage(parent, text); };
     if (!dialogs.today)
         dialogs.today = [] { return QDate::currentDate(); };
     return dialogs;
-}
-
-QString hoursText(qint64 seconds)
-{
-    return QLocale::system().toString(double(seconds) / 3600.0, 'f', 1);
 }
 
 QLabel *boldLabel(const QString &text, QWidget *parent)
@@ -65,6 +74,16 @@ QLabel *boldLabel(const QString &text, QWidget *parent)
 }
 
 } // namespace
+
+QString PracticeTimeText(qint64 seconds)
+{
+    const qint64 minutes = seconds / 60;
+    if (minutes < 60)
+        return QStringLiteral("%1 мин").arg(minutes);
+    const qint64 hours = minutes / 60;
+    return minutes % 60 == 0 ? QStringLiteral("%1 ч").arg(hours)
+                             : QStringLiteral("%1 ч %2 мин").arg(hours).arg(minutes % 60);
+}
 
 QString DaysText(int days)
 {
@@ -86,13 +105,14 @@ TPracticeJournalForm::TPracticeJournalForm(PracticeJournal &journal, QWidget *pa
     setModal(false);
     auto *layout = new QVBoxLayout(this);
     StatusLabel = new QLabel(this);
+    StatusLabel->setAccessibleName(QStringLiteral("Состояние дневника"));
     StatusLabel->setWordWrap(true);
     StatusLabel->hide();
     layout->addWidget(StatusLabel);
     layout->addWidget(BuildSummary());
     layout->addWidget(BuildChart());
 
-    m_model = new JournalTableModel(this);
+    m_model = new JournalTableModel(m_journal, this);
     m_table = new QTableView(this);
     m_table->setModel(m_model);
     m_table->setAccessibleName(QStringLiteral("Медитации"));
@@ -126,7 +146,24 @@ TPracticeJournalForm::TPracticeJournalForm(PracticeJournal &journal, QWidget *pa
     connect(deleteKey, &QShortcut::activated, this, &TPracticeJournalForm::DeleteButtonClick);
 
     layout->addWidget(BuildButtons());
-    resize(kWidth, kHeight);
+    resize(SizeOnScreen(parent ? parent : this, kWantedSize));
+}
+
+// Over the middle of the window that opened it, and whole on that window's screen.
+void TPracticeJournalForm::PlaceOnScreen()
+{
+    QWidget *opener = parentWidget();
+    const QScreen *screen = opener && opener->screen() ? opener->screen() : this->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    resize(SizeOnScreen(opener ? opener : this, kWantedSize));
+    const QSize frame = frameGeometry().size();
+    const QPoint centre = opener ? opener->frameGeometry().center() : room.center();
+    QRect placed(QPoint(centre.x() - frame.width() / 2, centre.y() - frame.height() / 2), frame);
+    placed.moveLeft(std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() - frame.width() + 1)));
+    placed.moveTop(std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() - frame.height() + 1)));
+    move(placed.topLeft());
 }
 
 QWidget *TPracticeJournalForm::BuildSummary()
@@ -137,7 +174,7 @@ QWidget *TPracticeJournalForm::BuildSummary()
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(18);
     grid->addWidget(boldLabel(QStringLiteral("Медитаций"), panel), 0, 1, Qt::AlignRight);
-    grid->addWidget(boldLabel(QStringLiteral("Часов"), panel), 0, 2, Qt::AlignRight);
+    grid->addWidget(boldLabel(QStringLiteral("Время"), panel), 0, 2, Qt::AlignRight);
     const QString periods[] = {QStringLiteral("Эта неделя"), QStringLiteral("Этот месяц"), QStringLiteral("Всё время")};
     for (int i = 0; i < 3; ++i) {
         grid->addWidget(new QLabel(periods[i], panel), i + 1, 0);
@@ -145,7 +182,7 @@ QWidget *TPracticeJournalForm::BuildSummary()
             TotalLabels[i][j] = new QLabel(panel);
             TotalLabels[i][j]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             TotalLabels[i][j]->setAccessibleName(periods[i] + (j == 0 ? QStringLiteral(", медитаций")
-                                                                      : QStringLiteral(", часов")));
+                                                                      : QStringLiteral(", время")));
             grid->addWidget(TotalLabels[i][j], i + 1, j + 1);
         }
     }
@@ -155,6 +192,9 @@ QWidget *TPracticeJournalForm::BuildSummary()
     CurrentStreakLabel = boldLabel(QString(), panel);
     LongestStreakLabel = new QLabel(panel);
     LastSevenLabel = new QLabel(panel);
+    CurrentStreakLabel->setAccessibleName(QStringLiteral("Текущая серия"));
+    LongestStreakLabel->setAccessibleName(QStringLiteral("Самая длинная серия"));
+    LastSevenLabel->setAccessibleName(QStringLiteral("Дни с медитацией из последних 7"));
     for (QLabel *label : {CurrentStreakLabel, LongestStreakLabel, LastSevenLabel})
         streaks->addWidget(label);
     streaks->addStretch();
@@ -200,6 +240,8 @@ QWidget *TPracticeJournalForm::BuildButtons()
 void TPracticeJournalForm::Proceed()
 {
     // Shown first, so that a message about the journal's file stands over this window.
+    if (!isVisible())
+        PlaceOnScreen();
     show();
     raise();
     activateWindow();
@@ -209,17 +251,18 @@ void TPracticeJournalForm::Proceed()
 
 void TPracticeJournalForm::Reload()
 {
-    std::vector<JournalEntry> entries;
-    const PracticeJournal::Outcome outcome = m_journal.Load(entries);
-    if (!outcome.message.isEmpty())
-        Tell(outcome.message);
-    const QString reason = outcome.ok ? QString() : m_journal.DisabledReason();
+    std::vector<JournalDayTotal> days;
+    const PracticeJournal::Outcome order = m_model->Reload(&days);
+    if (!order.message.isEmpty())
+        Tell(order.message);
+    const QString reason = m_journal.DisabledReason();
     StatusLabel->setText(reason);
     StatusLabel->setVisible(!reason.isEmpty());
-    for (QPushButton *button : {DeleteButton, ExportButton, ImportButton})
-        button->setEnabled(outcome.ok);
-    m_stats = ComputeJournalStats(entries, m_dialogs.today());
-    m_model->SetEntries(std::move(entries));
+    const bool writable = order.ok && !m_journal.ReadOnly();
+    DeleteButton->setEnabled(writable);
+    ImportButton->setEnabled(writable);
+    ExportButton->setEnabled(order.ok);
+    m_stats = ComputeJournalStats(days, m_dialogs.today());
     if (m_model->rowCount() > 0)
         m_table->selectRow(0);
     ShowStats();
@@ -231,7 +274,7 @@ void TPracticeJournalForm::ShowStats()
     const JournalTotals *totals[] = {&m_stats.week, &m_stats.month, &m_stats.allTime};
     for (int i = 0; i < 3; ++i) {
         TotalLabels[i][0]->setText(QString::number(totals[i]->count));
-        TotalLabels[i][1]->setText(hoursText(totals[i]->seconds));
+        TotalLabels[i][1]->setText(PracticeTimeText(totals[i]->seconds));
     }
     CurrentStreakLabel->setText(QStringLiteral("Текущая серия: %1 подряд").arg(DaysText(m_stats.currentStreak)));
     LongestStreakLabel->setText(QStringLiteral("Самая длинная серия: %1").arg(DaysText(m_stats.longestStreak)));
@@ -258,9 +301,11 @@ void TPracticeJournalForm::Tell(const QString &text)
 void TPracticeJournalForm::DeleteButtonClick()
 {
     const QModelIndexList rows = m_table->selectionModel()->selectedRows();
-    if (rows.isEmpty())
+    if (rows.isEmpty() || !DeleteButton->isEnabled())
         return;
     const JournalEntry entry = m_model->EntryAt(rows.front().row());
+    if (entry.id == 0)
+        return;
     const QString question = QStringLiteral("Удалить запись о медитации %1 (%2, %3)?")
                                  .arg(JournalTableModel::StartText(entry),
                                       JournalTableModel::DurationText(entry.meditatedSeconds), entry.technique);

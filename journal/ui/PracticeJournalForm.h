@@ -54,13 +54,14 @@ public:
     QPushButton *ImportButton = nullptr;
     QPushButton *CloseButton = nullptr;
     QLabel *StatusLabel = nullptr;
-    // Totals: rows week, month, all time; columns meditations, hours.
+    // Totals: rows week, month, all time; columns meditations, time.
     std::array<std::array<QLabel *, 2>, 3> TotalLabels{};
     QLabel *CurrentStreakLabel = nullptr;
     QLabel *LongestStreakLabel = nullptr;
     QLabel *LastSevenLabel = nullptr;
 
 private:
+    void PlaceOnScreen();
     QWidget *BuildSummary();
     QWidget *BuildChart();
     QWidget *BuildButtons();
@@ -76,5 +77,7 @@ private:
     JournalStats m_stats;
 };
 
+// Practice time: "45 мин" below an hour, else "3 ч 20 мин" or "12 ч".
+QString PracticeTimeText(qint64 seconds);
 // "1 день", "3 дня", "5 дней".
 QString DaysText(int days);

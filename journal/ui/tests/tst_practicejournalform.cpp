@@ -9,6 +9,8 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
@@ -89,9 +91,9 @@ private slots:
         QCOMPARE(cell(form, 0, JournalTableModel::Preparation), QStringLiteral("—"));
         // This week (from Monday the 14th): today and yesterday.
         QCOMPARE(form.TotalLabels[0][0]->text(), QStringLiteral("2"));
-        QCOMPARE(form.TotalLabels[0][1]->text(), QLocale::system().toString(0.75, 'f', 1));
+        QCOMPARE(form.TotalLabels[0][1]->text(), QStringLiteral("45 мин"));
         QCOMPARE(form.TotalLabels[2][0]->text(), QStringLiteral("4"));
-        QCOMPARE(form.TotalLabels[2][1]->text(), QLocale::system().toString(1.8, 'f', 1));
+        QCOMPARE(form.TotalLabels[2][1]->text(), QStringLiteral("1 ч 50 мин"));
         QCOMPARE(form.CurrentStreakLabel->text(), QStringLiteral("Текущая серия: 2 дня подряд"));
         QCOMPARE(form.LongestStreakLabel->text(), QStringLiteral("Самая длинная серия: 2 дня"));
         QCOMPARE(form.LastSevenLabel->text(), QStringLiteral("3 из последних 7 дней"));
@@ -290,6 +292,163 @@ private slots:
             for (int x = 0; x < image.width() && !textColoured; ++x)
                 textColoured = image.pixelColor(x, y) == QColor(230, 230, 230);
         QVERIFY(textColoured);
+    }
+
+    // The real question: Return (its default) and Escape keep the row; only "Да" deletes.
+    void deleteQuestionDefaultsToNo_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::newRow("Return") << int(Qt::Key_Return) << 4;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 4;
+        QTest::newRow("Alt+Д") << 0 << 3;
+    }
+    void deleteQuestionDefaultsToNo()
+    {
+        QFETCH(int, key);
+        QFETCH(int, rowsAfter);
+        Answers answers;
+        JournalFormDialogs dialogs = scripted(answers);
+        dialogs.askYesNo = nullptr;
+        TPracticeJournalForm form(*m_journal, nullptr, dialogs);
+        form.Proceed();
+        form.Table()->selectRow(0);
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+            QCOMPARE(box->button(QMessageBox::No)->text(), QStringLiteral("Нет"));
+            if (key != 0)
+                QTest::keyClick(box, Qt::Key(key));
+            else
+                box->button(QMessageBox::Yes)->click();
+            answered = true;
+        });
+        form.DeleteButton->click();
+        QVERIFY(answered);
+        QCOMPARE(form.Model()->rowCount(), rowsAfter);
+    }
+
+    // Small screens get a window that fits their free area whole, over the middle of the
+    // window that opened it.
+    void windowFitsTheScreenOverItsOpener()
+    {
+        QWidget opener;
+        opener.setGeometry(QRect(100, 80, 500, 300));
+        opener.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&opener));
+        Answers answers;
+        auto *form = new TPracticeJournalForm(*m_journal, &opener, scripted(answers));
+        form->Proceed();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const QRect room = opener.screen()->availableGeometry();
+        QVERIFY2(room.contains(form->frameGeometry()), qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                                                      .arg(form->width()).arg(form->height())
+                                                                      .arg(room.width()).arg(room.height())));
+        QVERIFY(form->width() < 1180 || room.width() >= 1220);
+        QVERIFY(form->frameGeometry().contains(opener.frameGeometry().center()));
+        for (QPushButton *button : {form->DeleteButton, form->ExportButton, form->ImportButton, form->CloseButton})
+            QVERIFY(room.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+    }
+
+    // Every control a screen reader can reach has a name.
+    void everyControlIsNamed()
+    {
+        Answers answers;
+        TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
+        form.Proceed();
+        const QList<QWidget *> widgets = form.findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            const bool control = qobject_cast<QAbstractButton *>(widget) || qobject_cast<QTableView *>(widget)
+                                 || widget == form.Chart()
+                                 || (qobject_cast<QLabel *>(widget) && qobject_cast<QLabel *>(widget)->text().isEmpty());
+            if (!control || widget->parentWidget() == form.Table())
+                continue;
+            const QString name = widget->accessibleName().isEmpty() && qobject_cast<QAbstractButton *>(widget)
+                                     ? qobject_cast<QAbstractButton *>(widget)->text()
+                                     : widget->accessibleName();
+            QVERIFY2(!name.isEmpty(), widget->metaObject()->className());
+        }
+    }
+
+    // A journal that cannot be written (here a folder in the place of its -wal file) is
+    // still shown, read-only: rows and totals, the cause above them, export only.
+    void readOnlyJournalIsShown()
+    {
+        const QString wal = m_journal->Path() + QStringLiteral("-wal");
+        m_journal.reset(); // closing folds the WAL into the file and removes it
+        QVERIFY(QDir().mkpath(wal));
+        PracticeJournal readOnly(m_dir->path());
+        Answers answers;
+        TPracticeJournalForm form(readOnly, nullptr, scripted(answers));
+        form.Proceed();
+        QCOMPARE(form.Model()->rowCount(), 4);
+        QCOMPARE(cell(form, 0, JournalTableModel::Technique), QStringLiteral("В"));
+        QCOMPARE(form.TotalLabels[2][0]->text(), QStringLiteral("4"));
+        QVERIFY(!form.StatusLabel->isHidden());
+        QVERIFY2(form.StatusLabel->text().contains(QStringLiteral("только для чтения"))
+                     && form.StatusLabel->text().contains(QStringLiteral("-wal")),
+                 qPrintable(form.StatusLabel->text()));
+        QCOMPARE(answers.messages, QStringList{form.StatusLabel->text()});
+        QVERIFY(form.ExportButton->isEnabled());
+        QVERIFY(!form.ImportButton->isEnabled());
+        QVERIFY(!form.DeleteButton->isEnabled());
+        QTest::keyClick(form.Table(), Qt::Key_Delete);
+        QVERIFY(answers.questions.isEmpty());
+    }
+
+    // A large journal: only a few pages of rows are in memory however far the list is
+    // scrolled, and each row read back is the one at that place of the order.
+    void largeJournalIsReadAsShown()
+    {
+        QTemporaryDir dir;
+        PracticeJournal journal(dir.path());
+        std::vector<JournalEntry> entries;
+        constexpr int kRows = 5000;
+        for (int n = 0; n < kRows; ++n)
+            entries.push_back(NumberedEntry(n));
+        int added = 0;
+        QVERIFY(journal.Merge(entries, added).ok);
+        Answers answers;
+        TPracticeJournalForm form(journal, nullptr, scripted(answers));
+        form.Proceed();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        JournalTableModel *model = form.Model();
+        QCOMPARE(model->rowCount(), kRows);
+        QVERIFY(model->RowsInMemory() <= std::size_t(JournalTableModel::kPageRows));
+        for (int row : {0, kRows / 2, kRows - 1, 1, kRows - 300}) {
+            form.Table()->scrollTo(model->index(row, 0));
+            QCOMPARE(EntryNumber(model->EntryAt(row)), qint64(kRows - 1 - row));
+        }
+        for (int row = 0; row < kRows; row += 97)
+            QCOMPARE(EntryNumber(model->EntryAt(row)), qint64(kRows - 1 - row));
+        QVERIFY(model->RowsInMemory() <= JournalTableModel::kPageRows * JournalTableModel::kPagesKept);
+        // The planned minutes follow n % 120 + 1: sorted, the first rows plan one minute.
+        model->sort(JournalTableModel::Planned, Qt::AscendingOrder);
+        QCOMPARE(model->EntryAt(0).plannedMinutes, 1);
+        QCOMPARE(model->EntryAt(kRows - 1).plannedMinutes, 120);
+        // Equal keys newest first.
+        QVERIFY(model->EntryAt(0).start > model->EntryAt(1).start);
+    }
+
+    void practiceTimeText_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing") << qint64(0) << QStringLiteral("0 мин");
+        QTest::newRow("under a minute") << qint64(59) << QStringLiteral("0 мин");
+        QTest::newRow("45 minutes") << qint64(45 * 60 + 30) << QStringLiteral("45 мин");
+        QTest::newRow("an hour less a second") << qint64(3599) << QStringLiteral("59 мин");
+        QTest::newRow("whole hours") << qint64(12 * 3600) << QStringLiteral("12 ч");
+        QTest::newRow("hours and minutes") << qint64(3 * 3600 + 20 * 60) << QStringLiteral("3 ч 20 мин");
+        QTest::newRow("years of practice") << qint64(5000) * 3600 + 60 << QStringLiteral("5000 ч 1 мин");
+    }
+    void practiceTimeText()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(PracticeTimeText(seconds), text);
     }
 
     void daysText_data()
