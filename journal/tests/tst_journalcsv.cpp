@@ -64,7 +64,7 @@ private slots:
         entries[3].technique = QStringLiteral(" пробелы по краям ");
         entries[4].preparation = QStringLiteral("строка\r\nс CRLF, и \"кавычки\"");
         const JournalCsvReading reading = JournalFromCsv(JournalToCsv(entries));
-        QCOMPARE(reading.problems, QStringList());
+        QCOMPARE(reading.problems.first, QStringList());
         QCOMPARE(reading.entries.size(), entries.size());
         for (std::size_t i = 0; i < entries.size(); ++i)
             QVERIFY2(SameFields(reading.entries[i], entries[i]), qPrintable(entries[i].technique));
@@ -98,9 +98,9 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QStringList, problems);
         const JournalCsvReading reading = JournalFromCsv(file);
-        QCOMPARE(reading.problems.size(), problems.size());
+        QCOMPARE(reading.problems.first.size(), problems.size());
         for (qsizetype i = 0; i < problems.size(); ++i)
-            QVERIFY2(reading.problems.at(i).contains(problems.at(i)), qPrintable(reading.problems.at(i)));
+            QVERIFY2(reading.problems.first.at(i).contains(problems.at(i)), qPrintable(reading.problems.first.at(i)));
     }
 
     // LF line ends, no byte-order mark and a missing last line end are read as well.
@@ -110,7 +110,7 @@ private slots:
                                 + "2026-03-08T06:05:09+03:00,20,600,Т,И,,,до конца\n\n"
                                   "2026-03-09T06:05:09-02:30,20,700,Т,И,,,закрыто окно";
         const JournalCsvReading reading = JournalFromCsv(file);
-        QCOMPARE(reading.problems, QStringList());
+        QCOMPARE(reading.problems.first, QStringList());
         QCOMPARE(reading.entries.size(), std::size_t(2));
         QCOMPARE(reading.entries[1].start.offsetFromUtc(), -(2 * 3600 + 1800));
         QCOMPARE(reading.entries[1].ending, JournalEnding::WindowClosed);
