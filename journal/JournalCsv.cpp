@@ -294,6 +294,14 @@ void JournalCsvProblems::Add(const QString &problem)
     ++count;
 }
 
+void JournalCsvProblems::AddStop(const QString &problem)
+{
+    if (first.size() == kProblemsShown)
+        first.removeLast();
+    first.prepend(problem);
+    ++count;
+}
+
 QString JournalCsvProblems::Text() const
 {
     QString text = first.join(QLatin1Char('\n'));
@@ -439,7 +447,7 @@ int JournalCsvReader::NextByte()
 
 JournalCsvReader::Record JournalCsvReader::Stop(int line, const QString &problem)
 {
-    m_problems.Add(QStringLiteral("строка %1: %2").arg(line).arg(problem));
+    m_problems.AddStop(QStringLiteral("строка %1: %2").arg(line).arg(problem));
     m_stopped = true;
     m_block.clear();
     m_position = 0;

@@ -31,12 +31,14 @@ QByteArray JournalCsvRow(const JournalEntry &entry);
 QByteArray JournalToCsv(const std::vector<JournalEntry> &entries);
 
 // "строка 7: ..." for rows that cannot be read: the first few in full, and how many in all.
+// What stopped the reading comes first, however many rows came before it.
 struct JournalCsvProblems
 {
     QStringList first;
     qint64 count = 0;
 
     void Add(const QString &problem);
+    void AddStop(const QString &problem);
     bool Empty() const { return count == 0; }
     QString Text() const;
 };
