@@ -431,8 +431,8 @@ int JournalCsvReader::NextByte()
                 Stop(m_line, QStringLiteral("файл не удалось дочитать (%1)").arg(m_device.errorString()));
             return -1;
         }
-        if (m_bytesRead == 0 && m_block.startsWith(kByteOrderMark))
-            m_position = 3;
+        if (m_bytesRead == 0)
+            SkipByteOrderMark();
         m_bytesRead += m_block.size();
         // The size the system reported is not trusted: the file may grow while it is read.
         if (m_bytesRead > kLargestJournalCsvBytes) {
@@ -443,6 +443,20 @@ int JournalCsvReader::NextByte()
             return NextByte();
     }
     return static_cast<unsigned char>(m_block.at(m_position++));
+}
+
+// The first read may be shorter than the mark (a pipe-like device): it is read whole first.
+void JournalCsvReader::SkipByteOrderMark()
+{
+    const qsizetype markSize = qsizetype(sizeof(kByteOrderMark) - 1);
+    while (m_block.size() < markSize) {
+        const QByteArray more = m_device.read(markSize - m_block.size());
+        if (more.isEmpty())
+            break;
+        m_block += more;
+    }
+    if (m_block.startsWith(kByteOrderMark))
+        m_position = markSize;
 }
 
 JournalCsvReader::Record JournalCsvReader::Stop(int line, const QString &problem)

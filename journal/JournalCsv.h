@@ -64,6 +64,7 @@ private:
 
     Record ReadRecord();
     int NextByte();
+    void SkipByteOrderMark();
     bool Append(char c);
     void EndField();
     bool IsBlank() const;
