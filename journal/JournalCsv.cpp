@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -424,7 +425,11 @@ int JournalCsvReader::NextByte()
     if (m_position == m_block.size()) {
         if (m_stopped)
             return -1;
-        m_block = m_device.read(kReadBlock);
+        // One buffer for every block: a device that hands over a few bytes a read costs no
+        // allocation each time.
+        m_block.resize(kReadBlock);
+        const qint64 read = m_device.read(m_block.data(), kReadBlock);
+        m_block.resize(std::max<qint64>(read, 0));
         m_position = 0;
         if (m_block.isEmpty()) {
             if (!m_device.atEnd())
@@ -468,17 +473,44 @@ JournalCsvReader::Record JournalCsvReader::Stop(int line, const QString &problem
     return Record::Stopped;
 }
 
-bool JournalCsvReader::Append(char c)
+qsizetype JournalCsvReader::FieldStart() const
+{
+    return m_fieldCount == 0 ? 0 : m_fieldEnds[std::size_t(m_fieldCount - 1)];
+}
+
+// Appends `length` bytes to the field being read; only the first kColumns fields are kept.
+bool JournalCsvReader::Append(const char *bytes, qsizetype length)
 {
     if (m_fieldCount >= kColumns)
         return true;
-    const qsizetype fieldStart = m_fieldCount == 0 ? 0 : m_fieldEnds[std::size_t(m_fieldCount - 1)];
-    if (m_fields.size() - fieldStart >= kLongestJournalCsvField) {
+    if (m_fields.size() - FieldStart() + length > kLongestJournalCsvField) {
         Stop(m_line, QStringLiteral("поле длиннее %1 МБ").arg(kLongestJournalCsvField / (1024 * 1024)));
         return false;
     }
-    m_fields.append(c);
+    m_fields.append(bytes, length);
     return true;
+}
+
+// Takes the ordinary bytes from here to the next one that matters at once: most of a file.
+// Returns how many, or -1 when the field grew past its bound.
+qsizetype JournalCsvReader::AppendRun(bool quoted)
+{
+    const char *begin = m_block.constData() + m_position;
+    const char *end = m_block.constData() + m_block.size();
+    const char *stop = begin;
+    if (quoted)
+        while (stop != end && *stop != '"' && *stop != '\n')
+            ++stop;
+    else
+        while (stop != end && *stop != ',' && *stop != '"' && *stop != '\r' && *stop != '\n')
+            ++stop;
+    const qsizetype length = stop - begin;
+    if (length == 0)
+        return 0;
+    if (!Append(begin, length))
+        return -1;
+    m_position += length;
+    return length;
 }
 
 void JournalCsvReader::EndField()
@@ -492,12 +524,22 @@ void JournalCsvReader::EndField()
 // or CR ends a record as CRLF does.
 JournalCsvReader::Record JournalCsvReader::ReadRecord()
 {
-    m_fields.clear();
+    m_fields.truncate(0);
     m_fieldCount = 0;
     m_recordLine = m_line;
     FieldState state = FieldState::Start;
     bool any = false;
     for (;;) {
+        if (state == FieldState::Start || state == FieldState::Unquoted || state == FieldState::Quoted) {
+            const qsizetype taken = AppendRun(state == FieldState::Quoted);
+            if (taken < 0)
+                return Record::Stopped;
+            if (taken > 0) {
+                any = true;
+                if (state == FieldState::Start)
+                    state = FieldState::Unquoted;
+            }
+        }
         const int c = NextByte();
         if (m_stopped)
             return Record::Stopped;
@@ -510,6 +552,7 @@ JournalCsvReader::Record JournalCsvReader::ReadRecord()
             return Record::Read;
         }
         any = true;
+        const char byte = char(c);
         if (state == FieldState::Quoted) {
             if (c == '"') {
                 state = FieldState::QuoteSeen;
@@ -517,14 +560,14 @@ JournalCsvReader::Record JournalCsvReader::ReadRecord()
             }
             if (c == '\n')
                 ++m_line;
-            if (!Append(char(c)))
+            if (!Append(&byte, 1))
                 return Record::Stopped;
             continue;
         }
         if (state == FieldState::QuoteSeen) {
             if (c == '"') {
                 state = FieldState::Quoted;
-                if (!Append('"'))
+                if (!Append(&byte, 1))
                     return Record::Stopped;
                 continue;
             }
@@ -549,7 +592,7 @@ JournalCsvReader::Record JournalCsvReader::ReadRecord()
         } else if (state == FieldState::Closed) {
             return Stop(m_line, QStringLiteral("текст после закрывающей кавычки"));
         } else {
-            if (!Append(char(c)))
+            if (!Append(&byte, 1))
                 return Record::Stopped;
             state = FieldState::Unquoted;
         }

@@ -65,7 +65,9 @@ private:
     Record ReadRecord();
     int NextByte();
     void SkipByteOrderMark();
-    bool Append(char c);
+    qsizetype FieldStart() const;
+    bool Append(const char *bytes, qsizetype length);
+    qsizetype AppendRun(bool quoted);
     void EndField();
     bool IsBlank() const;
     bool IsHeader() const;
