@@ -125,11 +125,11 @@ JournalTransferResult JournalCsvImport::Run(PracticeJournal &journal)
     qint64 added = 0;
     const PracticeJournal::Outcome merged = journal.MergeBatches(*this, added);
     m_file.close();
-    return Outcome(merged, journal, added);
+    return Result(merged, journal, added);
 }
 
-JournalTransferResult JournalCsvImport::Outcome(const PracticeJournal::Outcome &merged,
-                                                const PracticeJournal &journal, qint64 added)
+JournalTransferResult JournalCsvImport::Result(const PracticeJournal::Outcome &merged,
+                                               const PracticeJournal &journal, qint64 added)
 {
     if (!merged.ok)
         return {false, failureText(merged, journal)};

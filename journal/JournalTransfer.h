@@ -49,8 +49,8 @@ private:
     // The start and length that make a meditation the same one.
     using Key = std::pair<qint64, qint32>;
 
-    JournalTransferResult Outcome(const PracticeJournal::Outcome &merged, const PracticeJournal &journal,
-                                  qint64 added);
+    JournalTransferResult Result(const PracticeJournal::Outcome &merged, const PracticeJournal &journal,
+                                 qint64 added);
     void CountRepeats();
 
     QString m_path;

@@ -320,7 +320,8 @@ void TPracticeJournalForm::ImportButtonClick()
 void TPracticeJournalForm::ImportFinished()
 {
     const JournalTransferResult result = m_import->Result();
-    m_importProgress->deleteLater();
+    // Deleted at once, and its timer with it, so that no tick finds the import gone.
+    delete m_importProgress;
     m_importProgress = nullptr;
     m_import->deleteLater();
     m_import = nullptr;
