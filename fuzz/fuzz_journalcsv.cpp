@@ -4,6 +4,7 @@
 #include "FuzzTools.h"
 
 #include "journal/JournalCsv.h"
+#include "journal/tests/JournalTestTools.h"
 
 #include <QBuffer>
 
@@ -34,15 +35,6 @@ private:
     QByteArray m_bytes;
     qint64 m_position = 0;
 };
-
-bool SameFields(const JournalEntry &a, const JournalEntry &b)
-{
-    return a.start.toSecsSinceEpoch() == b.start.toSecsSinceEpoch()
-           && a.start.offsetFromUtc() == b.start.offsetFromUtc() && a.plannedMinutes == b.plannedMinutes
-           && a.meditatedSeconds == b.meditatedSeconds && a.technique == b.technique
-           && a.instructor == b.instructor && a.preparation == b.preparation && a.background == b.background
-           && a.ending == b.ending;
-}
 
 JournalCsvReading ReadTrickling(const QByteArray &bytes)
 {
