@@ -1,11 +1,13 @@
-// Writes valid options and playlist files, written by the program's own savers, as the
-// fuzzers' starting corpora: make_fuzz_seeds OPTIONS_DIR PLAYLISTS_DIR
+// Writes valid options, playlist and journal CSV files, written by the program's own savers,
+// as the fuzzers' starting corpora: make_fuzz_seeds OPTIONS_DIR PLAYLISTS_DIR JOURNAL_CSV_DIR
+#include "journal/JournalCsv.h"
 #include "playlists/Mp3FilesList.h"
 #include "settings/OptionsData.h"
 #include "shell/Errors.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
 #include <memory>
@@ -62,14 +64,46 @@ void WritePlaylistSeeds(const QDir &dir)
     list->SaveToFile(dir.filePath(QStringLiteral("several.bin")));
 }
 
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// An empty journal, a usual one, and one with every awkward value the format carries.
+bool WriteJournalCsvSeeds(const QDir &dir)
+{
+    JournalEntry usual;
+    usual.start = QDateTime(QDate(2026, 3, 8), QTime(6, 5, 9), Qt::OffsetFromUTC, 3 * 3600);
+    usual.plannedMinutes = 20;
+    usual.meditatedSeconds = 1234;
+    usual.technique = QStringLiteral("Дыхание с напоминаниями");
+    usual.instructor = QStringLiteral("Женский (Марвейн)");
+    usual.background = QStringLiteral("Дождь");
+    JournalEntry awkward = usual;
+    awkward.start = QDateTime::fromSecsSinceEpoch(253402300800LL, Qt::OffsetFromUTC, -86400);
+    awkward.meditatedSeconds = 2147483647;
+    awkward.technique = QStringLiteral("=HYPERLINK(\"http://example.com\", \"x\")");
+    awkward.instructor = QStringLiteral("'@SUM(A1)");
+    awkward.preparation = QStringLiteral("две\r\nстроки, \"кавычки\"");
+    awkward.background = QStringLiteral(" -5 ");
+    awkward.ending = JournalEnding::WindowClosed;
+    JournalEntry early = usual;
+    early.start = QDateTime::fromSecsSinceEpoch(-100000000000LL, Qt::OffsetFromUTC, 19815);
+    early.ending = JournalEnding::MissingPhrase;
+    return WriteFile(dir.filePath(QStringLiteral("empty.csv")), JournalToCsv({}))
+           && WriteFile(dir.filePath(QStringLiteral("usual.csv")), JournalToCsv({usual}))
+           && WriteFile(dir.filePath(QStringLiteral("awkward.csv")), JournalToCsv({usual, awkward, early}));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        std::fprintf(stderr, "usage: make_fuzz_seeds OPTIONS_DIR PLAYLISTS_DIR\n");
+    if (args.size() != 4) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds OPTIONS_DIR PLAYLISTS_DIR JOURNAL_CSV_DIR\n");
         return 2;
     }
     try {
@@ -77,6 +111,10 @@ int main(int argc, char **argv)
         QDir().mkpath(args[2]);
         WriteOptionsSeeds(QDir(args[1]));
         WritePlaylistSeeds(QDir(args[2]));
+        if (!QDir().mkpath(args[3]) || !WriteJournalCsvSeeds(QDir(args[3]))) {
+            std::fprintf(stderr, "cannot write the journal CSV seeds\n");
+            return 1;
+        }
     } catch (const NesvaraError &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));
         return 1;

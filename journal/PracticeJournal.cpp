@@ -743,3 +743,27 @@ PracticeJournal::Outcome PracticeJournal::LoadRows(const std::vector<qint64> &id
     });
 }
 
+PracticeJournal::Outcome PracticeJournal::MergeBatches(BatchSource &source, qint64 &added)
+{
+    added = 0;
+    qint64 stored = 0;
+    std::vector<JournalEntry> batch;
+    const Outcome outcome = Run(QStringLiteral("добавить медитации в дневник практики"), Access::Write, [&](const QSqlDatabase &db) {
+        stored = 0;
+        source.Rewind();
+        WriteTransaction transaction(db);
+        QSqlQuery query = prepared(db, kInsert);
+        while (source.Next(batch))
+            for (const JournalEntry &entry : batch) {
+                insert(query, entry);
+                stored += query.numRowsAffected() > 0 ? 1 : 0;
+            }
+        if (source.Keep())
+            transaction.Commit();
+        else
+            stored = 0;
+    });
+    if (outcome.ok)
+        added = stored;
+    return outcome;
+}

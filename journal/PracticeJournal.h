@@ -67,6 +67,22 @@ public:
                       std::vector<JournalDayTotal> *days = nullptr);
     Outcome LoadRows(const std::vector<qint64> &ids, std::vector<JournalEntry> &rows);
 
+    // Hands MergeBatches its meditations a batch at a time, so that a large file never has
+    // to be held whole.
+    class BatchSource
+    {
+    public:
+        virtual ~BatchSource() = default;
+        // From the first meditation again: the merge starts over when the file is replaced.
+        virtual void Rewind() = 0;
+        // The next meditations into `batch`; false when there are none left.
+        virtual bool Next(std::vector<JournalEntry> &batch) = 0;
+        // Asked after the last batch: false drops every batch (a bad row, a cancel).
+        virtual bool Keep() const = 0;
+    };
+    // Merge for a source: all of it in one transaction, or none of it when the source says so.
+    Outcome MergeBatches(BatchSource &source, qint64 &added);
+
 private:
     enum class Trouble { None, Busy, Damaged, ReadOnly, Other, Failed };
     enum class Access { Read, Write };

@@ -189,7 +189,8 @@ private slots:
             entries.push_back(NumberedEntry(1000000 + n));
         const QString csv = dir.filePath(QStringLiteral("import.csv"));
         QString error;
-        QVERIFY2(WriteJournalCsvFile(csv, entries, error), qPrintable(error));
+        JournalCsvProblems unwritten;
+        QVERIFY2(WriteJournalCsvFile(csv, entries, unwritten, error), qPrintable(error));
         const QString folder = dir.filePath(QStringLiteral("journal"));
         auto importer = startWriter({QStringLiteral("--import"), folder, csv});
         auto recorder = startWriter({folder, QStringLiteral("0"), QString::number(kRecorded)});

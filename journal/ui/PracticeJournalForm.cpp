@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,16 +17,21 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 // The size the window asks for; a smaller screen gets what its free area allows.
 constexpr QSize kWantedSize(1180, 700);
+// How often the import's progress is shown, and after how long its dialog appears.
+constexpr int kImportProgressMs = 100;
+constexpr int kImportDialogDelayMs = 400;
 const char *const kCsvFilter = "CSV (*.csv);;Все файлы (*)";
 
 QString csvFilter()
@@ -331,10 +337,40 @@ void TPracticeJournalForm::ExportButtonClick()
 
 void TPracticeJournalForm::ImportButtonClick()
 {
+    if (m_import)
+        return;
     const QString path = m_dialogs.chooseOpenFile(this, QStringLiteral("Импорт из CSV"));
     if (path.isEmpty())
         return;
-    const JournalTransferResult result = ImportJournalCsv(m_journal, path);
+    // The file is read on a thread of its own; the window shows how far it got and can cancel.
+    m_import = new JournalImportTask(QFileInfo(m_journal.Path()).absolutePath(), path, this);
+    m_importProgress = new QProgressDialog(QStringLiteral("Импорт из файла «%1»…").arg(QFileInfo(path).fileName()),
+                                           QStringLiteral("Отмена"), 0, 100, this);
+    m_importProgress->setWindowTitle(QStringLiteral("Импорт из CSV"));
+    m_importProgress->setAccessibleName(QStringLiteral("Ход импорта"));
+    m_importProgress->setWindowModality(Qt::WindowModal);
+    m_importProgress->setAutoClose(false);
+    m_importProgress->setAutoReset(false);
+    m_importProgress->setMinimumDuration(kImportDialogDelayMs);
+    m_importProgress->setValue(0);
+    auto *poll = new QTimer(m_importProgress);
+    connect(poll, &QTimer::timeout, this, [this] { m_importProgress->setValue(m_import->Percent()); });
+    poll->start(kImportProgressMs);
+    connect(m_importProgress, &QProgressDialog::canceled, m_import, &JournalImportTask::Cancel);
+    connect(m_import, &JournalImportTask::Finished, this, &TPracticeJournalForm::ImportFinished);
+    ImportButton->setEnabled(false);
+    m_import->Start();
+}
+
+void TPracticeJournalForm::ImportFinished()
+{
+    const JournalTransferResult result = m_import->Result();
+    // Deleted at once, and its timer with it, so that no tick finds the import gone.
+    delete m_importProgress;
+    m_importProgress = nullptr;
+    m_import->deleteLater();
+    m_import = nullptr;
+    ImportButton->setEnabled(!m_journal.Disabled());
     Tell(result.message);
     if (result.ok)
         Reload();

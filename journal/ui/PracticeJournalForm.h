@@ -9,8 +9,10 @@
 #include <functional>
 
 class QLabel;
+class QProgressDialog;
 class QPushButton;
 class QTableView;
+class JournalImportTask;
 class JournalTableModel;
 class TMinutesChart;
 
@@ -45,6 +47,8 @@ public:
     void ExportButtonClick();
     void ImportButtonClick();
 
+    // The progress of a running import, with its "Отмена"; null when none runs.
+    QProgressDialog *ImportProgress() const { return m_importProgress; }
     JournalTableModel *Model() const { return m_model; }
     const JournalStats &Stats() const { return m_stats; }
     QTableView *Table() const { return m_table; }
@@ -68,6 +72,7 @@ private:
     void ShowStats();
     void ShowChart();
     void Tell(const QString &text);
+    void ImportFinished();
 
     PracticeJournal &m_journal;
     JournalFormDialogs m_dialogs;
@@ -75,6 +80,8 @@ private:
     QTableView *m_table = nullptr;
     TMinutesChart *m_chart = nullptr;
     JournalStats m_stats;
+    JournalImportTask *m_import = nullptr;
+    QProgressDialog *m_importProgress = nullptr;
 };
 
 // Practice time: "45 мин" below an hour, else "3 ч 20 мин" or "12 ч".

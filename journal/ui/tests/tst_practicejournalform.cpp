@@ -192,6 +192,7 @@ private slots:
 
         answers.openFile = answers.saveFile;
         form.ImportButton->click();
+        QTRY_COMPARE(answers.messages.size(), 2);
         QCOMPARE(answers.messages.last(), QStringLiteral("Добавлено медитаций: 0; уже были в дневнике: 4."));
         QCOMPARE(form.Model()->rowCount(), 4);
 
@@ -201,6 +202,7 @@ private slots:
                    "2026-12-11T07:00:00+03:00,20,мало,Новая,И,,,до конца\r\n");
         file.close();
         form.ImportButton->click();
+        QTRY_COMPARE(answers.messages.size(), 3);
         QVERIFY2(answers.messages.last().contains(QStringLiteral("строка 7")), qPrintable(answers.messages.last()));
         QCOMPARE(form.Model()->rowCount(), 4);
     }
