@@ -97,6 +97,9 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
     closeButton->setFont(ProgramFont(kLinePixels));
     closeButton->setGeometry(144, 6, 129, 25);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    // Enter closes the window rather than opening the web site.
+    closeButton->setDefault(true);
+    closeButton->setFocus();
     layout->addWidget(lowerPanel);
 
     FollowPalette();
