@@ -42,6 +42,30 @@ class TestAboutAndHelp : public QObject
     Q_OBJECT
 
 private slots:
+    void readableColours_data()
+    {
+        QTest::addColumn<QColor>("tone");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("unchanged");
+        QTest::newRow("blue on white reads already") << QColor(Qt::blue) << QColor(Qt::white) << true;
+        QTest::newRow("black on a dark window") << QColor(Qt::black) << QColor(0x2b, 0x2b, 0x2b) << false;
+        QTest::newRow("green on a dark window") << QColor(Qt::darkGreen) << QColor(0x2b, 0x2b, 0x2b) << false;
+        QTest::newRow("yellow on white") << QColor(Qt::yellow) << QColor(Qt::white) << false;
+        QTest::newRow("grey on middle grey") << QColor(0x80, 0x80, 0x80) << QColor(0x77, 0x77, 0x77) << false;
+    }
+
+    void readableColours()
+    {
+        QFETCH(QColor, tone);
+        QFETCH(QColor, background);
+        QFETCH(bool, unchanged);
+        const QColor readable = ReadableOn(tone, background);
+        QVERIFY(ContrastRatio(readable, background) >= 4.5);
+        QCOMPARE(readable == tone, unchanged);
+        if (tone.hslSaturation() > 0)
+            QVERIFY(std::abs(readable.hslHue() - tone.hslHue()) <= 1);
+    }
+
     void aboutTextsReadOnTheTheme_data()
     {
         QTest::addColumn<QPalette>("palette");
