@@ -5,7 +5,8 @@
 #include "shell/FileKinds.h"
 #include "shell/Helpers.h"
 #include "shell/ProgramFolders.h"
-#include "shell/ui/FormHelpers.h"
+#include "shell/ui/DialogPlacement.h"
+#include "shell/ui/FocusRing.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -71,6 +72,7 @@ TAutoMusicListsUpdateForm::TAutoMusicListsUpdateForm(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Автообновление списка плейлистов музыки"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::WindowModal);
 
     Label3->setWordWrap(true);
     Label3->setTextFormat(Qt::PlainText);
@@ -88,13 +90,15 @@ TAutoMusicListsUpdateForm::TAutoMusicListsUpdateForm(QWidget *parent)
     layout->addWidget(Label4);
     layout->addSpacing(8);
     layout->addLayout(buttons);
-    Button1->setDefault(true);
+    // The update erases the playlists: Enter and Escape both leave them alone.
+    Button2->setDefault(true);
 
     connect(Button1, &QPushButton::clicked, this, &TAutoMusicListsUpdateForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TAutoMusicListsUpdateForm::Button2Click);
 
+    InstallFocusRing(this);
     adjustSize();
-    AlignForm(this, 0, -0.5);
+    PlaceOverParentWhenShown(this);
 }
 
 bool TAutoMusicListsUpdateForm::CheckUpdate(TMp3FilesList &muslist, const QString &muslistfile)
@@ -106,6 +110,7 @@ bool TAutoMusicListsUpdateForm::CheckUpdate(TMp3FilesList &muslist, const QStrin
     }
     Label3->setText(BreakableFolderText(folder));
     adjustSize();
+    Button2->setFocus();
     FRes = false;
     exec();
     if (!FRes)
@@ -154,7 +159,7 @@ bool TAutoMusicListsUpdateForm::ConfirmRebuild(const TMp3FilesList &old, const T
     const qint32 removed = RemovedPlaylists(old, rebuilt);
     if (removed == 0)
         return true;
-    return AskYesNo(this, QStringLiteral("Будет удалено плейлистов: %1 из %2. Продолжить?")
+    return ConfirmLoss(this, QStringLiteral("Будет удалено плейлистов: %1 из %2. Продолжить?")
                               .arg(removed)
                               .arg(old.flistscount));
 }

@@ -22,7 +22,7 @@ public:
     bool CheckUpdate(TMp3FilesList &muslist, const QString &muslistfile);
 
     MessageSink ShowMessage = StandardMessageSink();
-    YesNoQuestion AskYesNo = StandardYesNoQuestion();
+    YesNoQuestion ConfirmLoss = StandardLossQuestion();
 
     QLabel *Label1;
     QLabel *Label2;

@@ -1,7 +1,8 @@
 #include "playlists/ui/ChooseDirForm.h"
 
 #include "playlists/StartFolder.h"
-#include "shell/ui/FormHelpers.h"
+#include "shell/ui/DialogPlacement.h"
+#include "shell/ui/FocusRing.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -90,6 +91,9 @@ TChooseDirForm::TChooseDirForm(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Выберите папку"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::WindowModal);
+    DriveComboBox1->setAccessibleName(QStringLiteral("Диск"));
+    DirectoryListBox1->setAccessibleName(QStringLiteral("Папки"));
 
     FModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     FModel->setReadOnly(true);
@@ -128,13 +132,15 @@ TChooseDirForm::TChooseDirForm(QWidget *parent)
     connect(SpeedButton1, &QPushButton::clicked, this, &TChooseDirForm::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TChooseDirForm::SpeedButton2Click);
 
+    InstallFocusRing(this);
     RefillDrives(SystemRoot());
     adjustSize();
-    AlignForm(this);
+    PlaceOverParentWhenShown(this);
 }
 
-bool TChooseDirForm::GetDir(QString &res, const QString &typed)
+bool TChooseDirForm::GetDir(QString &res, const QString &typed, QWidget *opener)
 {
+    const TOpenedFrom openedFrom(this, opener);
     res.clear();
     fres = false;
     const QString start = StartFolderFor(typed, QDir::homePath());

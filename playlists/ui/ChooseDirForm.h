@@ -17,9 +17,10 @@ class TChooseDirForm : public QDialog
 public:
     explicit TChooseDirForm(QWidget *parent = nullptr);
 
-    // Shows the browser at `typed` (see StartFolderFor: a blank path opens the home folder),
-    // on the volume that holds it; on OK `res` is the chosen folder with a trailing separator.
-    bool GetDir(QString &res, const QString &typed = QString());
+    // Shows the browser above `opener` at `typed` (see StartFolderFor: a blank path opens the
+    // home folder), on the volume that holds it; on OK `res` is the chosen folder with a
+    // trailing separator.
+    bool GetDir(QString &res, const QString &typed = QString(), QWidget *opener = nullptr);
 
     // The folder the tree shows as current: the selected one, or the volume's root.
     QString CurrentFolder() const;

@@ -2,7 +2,8 @@
 
 #include "playlists/ui/ChooseDirForm.h"
 #include "shell/Helpers.h"
-#include "shell/ui/FormHelpers.h"
+#include "shell/ui/DialogPlacement.h"
+#include "shell/ui/FocusRing.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -46,7 +47,7 @@ void RememberFolder(QStringList &prevdirs, const QString &dir)
 
 TChooseFolderForm::TChooseFolderForm(QWidget *parent)
     : QDialog(parent)
-    , ChooseDir([](const QString &typed, QString &res) { return ChooseDirForm()->GetDir(res, typed); })
+    , ChooseDir([this](const QString &typed, QString &res) { return ChooseDirForm()->GetDir(res, typed, this); })
     , CommonFolderCombo(new QComboBox(this))
     , Button10(new QPushButton(QStringLiteral("Изменить"), this))
     , ListBox1(new QListWidget(this))
@@ -54,8 +55,10 @@ TChooseFolderForm::TChooseFolderForm(QWidget *parent)
     , Button2(new QPushButton(QStringLiteral("Отмена"), this))
 {
     setWindowTitle(QStringLiteral("Выберите каталог"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowStaysOnTopHint);
+    // Above the window that opened it, not above every window of the desktop: the folder
+    // tree it opens must come above it.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::WindowModal);
 
     CommonFolderCombo->setEditable(true);
     // The history is kept by GetFolder, not by typing Enter.
@@ -66,6 +69,10 @@ TChooseFolderForm::TChooseFolderForm(QWidget *parent)
     // which would turn a typed folder into a longer one from the history.
     CommonFolderCombo->completer()->setCompletionMode(QCompleter::PopupCompletion);
 
+    CommonFolderCombo->setAccessibleName(QStringLiteral("Каталог"));
+    Button10->setAccessibleName(QStringLiteral("Изменить каталог"));
+    Button10->setToolTip(QStringLiteral("Выбрать каталог в дереве папок"));
+    ListBox1->setAccessibleName(QStringLiteral("Как добавить файлы каталога"));
     ListBox1->addItems(ImportModeTexts());
     ListBox1->setCurrentRow(imEachSubFolder);
     ListBox1->setFixedHeight(ListBox1->sizeHintForRow(0) * ListBox1->count()
@@ -90,12 +97,14 @@ TChooseFolderForm::TChooseFolderForm(QWidget *parent)
     connect(Button1, &QPushButton::clicked, this, &TChooseFolderForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TChooseFolderForm::Button2Click);
 
+    InstallFocusRing(this);
     adjustSize();
-    AlignForm(this);
+    PlaceOverParentWhenShown(this);
 }
 
-bool TChooseFolderForm::GetFolder(QString &dir, qint32 &extrtype, QStringList &prevdirs)
+bool TChooseFolderForm::GetFolder(QWidget *opener, QString &dir, qint32 &extrtype, QStringList &prevdirs)
 {
+    const TOpenedFrom openedFrom(this, opener);
     dir.clear();
     FRes = false;
     // The typed folder stays from the last use; only the drop-down list is replaced.

@@ -27,9 +27,9 @@ public:
 
     explicit TChooseFolderForm(QWidget *parent = nullptr);
 
-    bool GetFolder(QString &dir, qint32 &extrtype, QStringList &prevdirs) override;
+    bool GetFolder(QWidget *opener, QString &dir, qint32 &extrtype, QStringList &prevdirs) override;
 
-    // Opens the directory browser at the typed folder; replaceable in tests.
+    // Opens the directory browser at the typed folder, above this window; replaceable in tests.
     std::function<bool(const QString &typed, QString &res)> ChooseDir;
     MessageSink ShowMessage = StandardMessageSink();
 

@@ -22,6 +22,11 @@ YesNoQuestion StandardYesNoQuestion()
     };
 }
 
+YesNoQuestion StandardLossQuestion()
+{
+    return [](QWidget *parent, const QString &question) { return AskBeforeLosing(parent, question); };
+}
+
 MessageSink StandardMessageSink()
 {
     return [](QWidget *parent, const QString &text) { ShowNesvaraMessage(parent, text); };

@@ -23,6 +23,8 @@ using MessageSink = std::function<void(QWidget *parent, const QString &text)>;
 FileChooser StandardFileChooser();
 FilesChooser StandardFilesChooser();
 YesNoQuestion StandardYesNoQuestion();
+// The question before playlists are deleted: its default answer is "Нет".
+YesNoQuestion StandardLossQuestion();
 MessageSink StandardMessageSink();
 
 // What the playlist editor needs from the folder chooser.
@@ -32,5 +34,6 @@ public:
     virtual ~IFolderChooser() = default;
     // The chosen folder with a trailing separator, the import mode (-1 when none is
     // selected); `prevdirs` is the folder history, updated in place. False on cancel.
-    virtual bool GetFolder(QString &dir, qint32 &extrtype, QStringList &prevdirs) = 0;
+    // The chooser opens above `opener`, the window that asks.
+    virtual bool GetFolder(QWidget *opener, QString &dir, qint32 &extrtype, QStringList &prevdirs) = 0;
 };

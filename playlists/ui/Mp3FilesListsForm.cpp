@@ -6,7 +6,8 @@
 #include "shell/FileKinds.h"
 #include "shell/Helpers.h"
 #include "shell/ProgramFolders.h"
-#include "shell/ui/FormHelpers.h"
+#include "shell/ui/DialogPlacement.h"
+#include "shell/ui/FocusRing.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -18,11 +19,12 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -69,13 +71,44 @@ double PercentFromText(const QString &text)
     return percent;
 }
 
-QStringList Entries(const QListWidget *box)
+// The last part of a path, after a separator of either kind: playlists made on another
+// system hold the other one.
+QString FileNameOf(const QString &path)
 {
-    QStringList entries;
-    entries.reserve(box->count());
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const QString name = path.mid(cut + 1);
+    return name.isEmpty() ? path : name;
+}
+
+// A file of the displayed playlist: its name to read, its full path kept with it.
+QListWidgetItem *NewFileItem(const QString &path)
+{
+    auto *item = new QListWidgetItem(FileNameOf(path));
+    item->setData(Qt::UserRole, path);
+    item->setToolTip(path);
+    item->setData(Qt::AccessibleDescriptionRole, path);
+    return item;
+}
+
+QStringList FilePaths(const QListWidget *box)
+{
+    QStringList paths;
+    paths.reserve(box->count());
     for (int row = 0; row < box->count(); ++row)
-        entries.append(box->item(row)->text());
-    return entries;
+        paths.append(box->item(row)->data(Qt::UserRole).toString());
+    return paths;
+}
+
+// A name for screen readers, and the same as the tip under the mouse.
+void Describe(QWidget *control, const QString &name)
+{
+    control->setAccessibleName(name);
+    control->setToolTip(name);
+}
+
+QString PercentText(double percent)
+{
+    return QLocale::system().toString(percent, 'g', 15);
 }
 
 int SelectedRow(const QListWidget *box)
@@ -91,13 +124,15 @@ TMp3FilesListsForm::TMp3FilesListsForm(IFolderChooser *folderChooser, QWidget *p
     , FLists(std::make_unique<TMp3FilesList>())
     , FFolderChooser(folderChooser)
 {
-    setWindowTitle(QStringLiteral("Списки файлов"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::WindowMaximizeButtonHint);
+    setWindowModality(Qt::WindowModal);
     BuildControls();
+    NameControls();
     ConnectControls();
+    InstallFocusRing(this);
     resize(sizeHint().expandedTo(QSize(860, 560)));
-    AlignForm(this, 0, -0.9);
+    PlaceOverParentWhenShown(this);
 }
 
 TMp3FilesListsForm::~TMp3FilesListsForm() = default;
@@ -113,8 +148,9 @@ void TMp3FilesListsForm::BuildControls()
     Button15 = NewButton(QStringLiteral("Добавить файлы"), this);
     Button16 = NewButton(QStringLiteral("Добавить каталог"), this);
 
-    VolumeScroll = new QScrollBar(Qt::Horizontal, this);
+    VolumeScroll = new QSlider(Qt::Horizontal, this);
     VolumeScroll->setRange(1, kVolumeMax);
+    VolumeScroll->setSingleStep(1);
     VolumeScroll->setPageStep(50);
     VolumeScroll->setValue(kVolumeMax);
     VolumeScroll->setFocusPolicy(Qt::StrongFocus);
@@ -142,17 +178,23 @@ void TMp3FilesListsForm::BuildControls()
     listButtons->addWidget(Button7, 1, 0);
     listButtons->addWidget(Button15, 1, 1);
     listButtons->addWidget(Button16, 2, 0, 1, 2);
+    auto *listsLabel = new QLabel(QStringLiteral("Списки:"), this);
+    listsLabel->setBuddy(ListBox1);
     auto *left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("Списки:"), this));
+    left->addWidget(listsLabel);
     left->addWidget(ListBox1, 1);
     left->addLayout(listArrows);
     left->addLayout(listButtons);
 
+    auto *volumeLabel = new QLabel(QStringLiteral("Громкость, %"), this);
+    volumeLabel->setBuddy(VolumeEdit);
+    auto *nameLabel = new QLabel(QStringLiteral("Название:"), this);
+    nameLabel->setBuddy(CurListNameEdit);
     auto *fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("Громкость, %"), this), 0, 0);
+    fields->addWidget(volumeLabel, 0, 0);
     fields->addWidget(VolumeEdit, 0, 1);
     fields->addWidget(VolumeScroll, 0, 2);
-    fields->addWidget(new QLabel(QStringLiteral("Название:"), this), 1, 0);
+    fields->addWidget(nameLabel, 1, 0);
     fields->addWidget(CurListNameEdit, 1, 1, 1, 2);
     fields->setColumnStretch(2, 1);
     auto *fileButtons = new QHBoxLayout;
@@ -180,6 +222,30 @@ void TMp3FilesListsForm::BuildControls()
     layout->addLayout(bottom);
 }
 
+// The two sides have buttons of the same caption that do different things; their names
+// say which side they work on.
+void TMp3FilesListsForm::NameControls()
+{
+    ListBox1->setAccessibleName(QStringLiteral("Плейлисты"));
+    Describe(SpeedButton1, QStringLiteral("Переместить плейлист выше"));
+    Describe(SpeedButton3, QStringLiteral("Переместить плейлист ниже"));
+    Describe(Button8, QStringLiteral("Удалить плейлист"));
+    Describe(Button9, QStringLiteral("Удалить все плейлисты"));
+    Describe(Button7, QStringLiteral("Добавить файл как новый плейлист"));
+    Describe(Button15, QStringLiteral("Добавить файлы одним новым плейлистом"));
+    Describe(Button16, QStringLiteral("Добавить плейлисты из каталога"));
+    VolumeScroll->setAccessibleName(QStringLiteral("Громкость плейлиста"));
+    VolumeEdit->setAccessibleName(QStringLiteral("Громкость плейлиста, %"));
+    CurListNameEdit->setAccessibleName(QStringLiteral("Название плейлиста"));
+    fileslist->setAccessibleName(QStringLiteral("Файлы плейлиста"));
+    Describe(SpeedButton2, QStringLiteral("Переместить файл выше"));
+    Describe(SpeedButton4, QStringLiteral("Переместить файл ниже"));
+    Describe(Button3, QStringLiteral("Убрать все файлы из плейлиста"));
+    Describe(Button14, QStringLiteral("Убрать файл из плейлиста"));
+    Describe(Button1, QStringLiteral("Добавить файл в плейлист"));
+    Describe(Button4, QStringLiteral("Сохранить список плейлистов"));
+}
+
 void TMp3FilesListsForm::ConnectControls()
 {
     ListBox1->installEventFilter(this);
@@ -193,7 +259,7 @@ void TMp3FilesListsForm::ConnectControls()
     connect(Button7, &QPushButton::clicked, this, &TMp3FilesListsForm::Button7Click);
     connect(Button15, &QPushButton::clicked, this, &TMp3FilesListsForm::Button15Click);
     connect(Button16, &QPushButton::clicked, this, &TMp3FilesListsForm::Button16Click);
-    connect(VolumeScroll, &QScrollBar::valueChanged, this, &TMp3FilesListsForm::VolumeScrollChange);
+    connect(VolumeScroll, &QSlider::valueChanged, this, &TMp3FilesListsForm::VolumeScrollChange);
     connect(CurListNameEdit, &QLineEdit::textChanged, this,
             &TMp3FilesListsForm::CurListNameEditChange);
     connect(SpeedButton2, &QToolButton::clicked, this, &TMp3FilesListsForm::SpeedButton2Click);
@@ -208,6 +274,12 @@ void TMp3FilesListsForm::ConnectControls()
 
 bool TMp3FilesListsForm::EditList(TMp3FilesList &list, const QString &listfilename)
 {
+    return EditList(list, listfilename, QStringLiteral("Плейлисты"));
+}
+
+bool TMp3FilesListsForm::EditList(TMp3FilesList &list, const QString &listfilename, const QString &title)
+{
+    setWindowTitle(title);
     FLists->Assign(list);
     UpdateListComponents();
     FDataFile = listfilename;
@@ -263,7 +335,8 @@ void TMp3FilesListsForm::ShowCurItem()
         return;
     }
     const TMp3ListItem &item = FLists->at(index);
-    fileslist->addItems(item.mp3files);
+    for (const QString &path : item.mp3files)
+        fileslist->addItem(NewFileItem(path));
     CurListNameEdit->setText(item.name);
     FCurListNameChanged = false;
     VolumeScroll->setValue(VolumeToPosition(item.Vol));
@@ -273,7 +346,9 @@ void TMp3FilesListsForm::ShowCurItem()
 void TMp3FilesListsForm::UpdateVolumeEdit()
 {
     const double percent = static_cast<double>(VolumeScroll->value()) / VolumeScroll->maximum() * 100;
-    VolumeEdit->setText(QLocale::system().toString(percent, 'g', 15));
+    VolumeEdit->setText(PercentText(percent));
+    // The slider's own value runs to 1000; a screen reader reads the percentage from here.
+    VolumeScroll->setAccessibleDescription(QStringLiteral("%1 %").arg(VolumeEdit->text()));
 }
 
 void TMp3FilesListsForm::UpdateCurItem()
@@ -282,7 +357,7 @@ void TMp3FilesListsForm::UpdateCurItem()
     if (index < 0)
         return;
     TMp3ListItem &item = FLists->at(index);
-    item.mp3files = Entries(fileslist);
+    item.mp3files = FilePaths(fileslist);
     if (FCurListNameChanged) {
         item.name = CurListNameEdit->text();
         FItemChanged = true;
@@ -307,11 +382,12 @@ void TMp3FilesListsForm::UpdateListComponents()
 
 void TMp3FilesListsForm::SwapFilesInFilesList(int a, int b)
 {
-    QListWidgetItem *first = fileslist->item(a);
-    QListWidgetItem *second = fileslist->item(b);
-    const QString text = first->text();
-    first->setText(second->text());
-    second->setText(text);
+    const int first = std::min(a, b);
+    const int second = std::max(a, b);
+    QListWidgetItem *later = fileslist->takeItem(second);
+    QListWidgetItem *earlier = fileslist->takeItem(first);
+    fileslist->insertItem(first, later);
+    fileslist->insertItem(second, earlier);
 }
 
 int TMp3FilesListsForm::SelectedList() const
@@ -395,7 +471,7 @@ void TMp3FilesListsForm::Button8Click()
 void TMp3FilesListsForm::Button9Click()
 {
     Guarded([this] {
-        if (!AskYesNo(this, QStringLiteral("Очистить всё?")))
+        if (!ConfirmLoss(this, QStringLiteral("Очистить всё?")))
             return;
         FLists->Clear();
         UpdateListComponents();
@@ -442,7 +518,7 @@ void TMp3FilesListsForm::Button16Click()
         QString dir;
         qint32 extrtype = -1;
         if (!FFolderChooser
-            || !FFolderChooser->GetFolder(dir, extrtype, FLists->FLastBigFoldersList))
+            || !FFolderChooser->GetFolder(this, dir, extrtype, FLists->FLastBigFoldersList))
             return;
         if (!StringFilled(dir))
             return;
@@ -540,7 +616,7 @@ void TMp3FilesListsForm::Button1Click()
     const QString file = ChooseFile(this, QStringLiteral("Выберите файл"));
     if (file.isEmpty())
         return;
-    fileslist->addItem(file);
+    fileslist->addItem(NewFileItem(file));
     FChanged = true;
 }
 

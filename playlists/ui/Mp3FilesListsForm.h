@@ -11,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QScrollBar;
+class QSlider;
 class QToolButton;
 class NesvaraError;
 
@@ -26,9 +26,15 @@ public:
     explicit TMp3FilesListsForm(IFolderChooser *folderChooser, QWidget *parent = nullptr);
     ~TMp3FilesListsForm() override;
 
-    // Shows the editor for `list`, whose file is `listfilename`. True when the user left
-    // with OK; `list` then holds the edited playlists.
+    // Shows the editor, titled `title`, for `list`, whose file is `listfilename`. True when
+    // the user left with OK; `list` then holds the edited playlists.
+    bool EditList(TMp3FilesList &list, const QString &listfilename, const QString &title);
+    // The same under the title "Плейлисты".
     bool EditList(TMp3FilesList &list, const QString &listfilename);
+
+    // The titles of the two collections' editors.
+    static QString MusicTitle() { return QStringLiteral("Музыкальные плейлисты"); }
+    static QString BackgroundsTitle() { return QStringLiteral("Фоновые звуки"); }
 
     // The working copy and the "changed since the last save" flag, for inspection.
     const TMp3FilesList &WorkingCopy() const { return *FLists; }
@@ -38,6 +44,7 @@ public:
     FileChooser ChooseFile = StandardFileChooser();
     FilesChooser ChooseFiles = StandardFilesChooser();
     YesNoQuestion AskYesNo = StandardYesNoQuestion();
+    YesNoQuestion ConfirmLoss = StandardLossQuestion();
     MessageSink ShowMessage = StandardMessageSink();
 
     // Playlists side.
@@ -49,8 +56,8 @@ public:
     QPushButton *Button7;
     QPushButton *Button15;
     QPushButton *Button16;
-    // The displayed playlist.
-    QScrollBar *VolumeScroll;
+    // The displayed playlist; its files are shown by name, each with its full path as tip.
+    QSlider *VolumeScroll;
     QLineEdit *VolumeEdit;
     QLineEdit *CurListNameEdit;
     QListWidget *fileslist;
@@ -92,6 +99,7 @@ protected:
 
 private:
     void BuildControls();
+    void NameControls();
     void ConnectControls();
 
     void ShowCurItem();

@@ -1,9 +1,12 @@
 #include "shell/ui/PowerOffCountdown.h"
+#include "shell/ui/tests/AccessibilityWalk.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 class TestPowerOffCountdown : public QObject
 {
@@ -80,6 +83,22 @@ private slots:
         QTest::qWait(60);
         QVERIFY(accepted.isEmpty());
         QCOMPARE(countdown.SecondsLeft(), 2);
+    }
+
+    // Over the main window, modal to it: the window manager keeps it in front of the window
+    // the user left running.
+    void opensNamedAboveItsWindow()
+    {
+        QWidget mainWindow;
+        mainWindow.show();
+        auto *countdown = new PowerOffCountdown(&mainWindow, 60, 1000);
+        VERIFY_EVERY_CONTROL_NAMED(countdown);
+        countdown->open();
+        QVERIFY(QTest::qWaitForWindowExposed(countdown));
+        QCOMPARE(countdown->windowHandle()->transientParent(), mainWindow.windowHandle());
+        QCOMPARE(countdown->windowModality(), Qt::WindowModal);
+        QVERIFY(mainWindow.screen()->availableGeometry().contains(countdown->frameGeometry()));
+        countdown->reject();
     }
 };
 

@@ -1,9 +1,12 @@
 #include "shell/ui/AboutForm.h"
 
 #include "shell/Helpers.h"
-#include "shell/ui/FormHelpers.h"
+#include "shell/ui/DialogPlacement.h"
+#include "shell/ui/FocusRing.h"
 #include "shell/ui/ProgramFont.h"
+#include "shell/ui/ReadableColour.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
@@ -17,18 +20,28 @@ constexpr int kClientHeight = 347;
 constexpr int kLinePixels = 19;
 constexpr int kLineHeight = 23;
 
-enum class Tone { Black, Green };
+// The lines that name people and the address are green, in any theme: this green where it
+// reads against the window, a lighter or darker one where it does not.
+const QColor kNamesGreen = Qt::darkGreen;
+
+enum class Tone { Text, Names };
 
 const QString kWebSite = QStringLiteral("http://www.nesvara.example/");
 
-QLabel *line(const QString &text, Tone tone, QWidget *parent)
+QLabel *line(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(ProgramFont(kLinePixels));
     label->setFixedHeight(kLineHeight);
-    label->setStyleSheet(tone == Tone::Green ? QStringLiteral("color: #008000;") : QStringLiteral("color: black;"));
     return label;
+}
+
+void SetTextColour(QLabel *label, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(role, colour);
+    label->setPalette(palette);
 }
 
 } // namespace
@@ -38,6 +51,7 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("О программе"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::WindowModal);
     setFont(ProgramFont(11));
     setFixedSize(kClientWidth, kClientHeight);
 
@@ -51,27 +65,30 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
     title.setBold(true);
     ProgVerLabel->setFont(title);
     ProgVerLabel->setFixedHeight(39);
-    ProgVerLabel->setStyleSheet(QStringLiteral("color: blue;"));
     layout->addWidget(ProgVerLabel);
 
-    layout->addWidget(line(QString(), Tone::Black, this));
-    layout->addWidget(line(QStringLiteral("Авторы программы:"), Tone::Black, this));
-    layout->addWidget(line(QStringLiteral("Программирование: Андрей Светлов"), Tone::Green, this));
-    layout->addWidget(line(QString(), Tone::Black, this));
-    layout->addWidget(line(QStringLiteral("Контактный email:"), Tone::Black, this));
-    layout->addWidget(line(QStringLiteral("info@nesvara.example"), Tone::Green, this));
-    WebSiteLabel = line(QStringLiteral("Сайт: <a href=\"%1\">%2</a>")
-                            .arg(kWebSite, QUrl(kWebSite).host()),
-                        Tone::Black, this);
+    const auto addLine = [&](const QString &text, Tone tone) {
+        QLabel *label = line(text, this);
+        if (tone == Tone::Names)
+            m_nameLines.append(label);
+        layout->addWidget(label);
+    };
+    addLine(QString(), Tone::Text);
+    addLine(QStringLiteral("Авторы программы:"), Tone::Text);
+    addLine(QStringLiteral("Программирование: Андрей Светлов"), Tone::Names);
+    addLine(QString(), Tone::Text);
+    addLine(QStringLiteral("Контактный email:"), Tone::Text);
+    addLine(QStringLiteral("info@nesvara.example"), Tone::Names);
+    WebSiteLabel = line(QStringLiteral("Сайт: <a href=\"%1\">%2</a>").arg(kWebSite, QUrl(kWebSite).host()), this);
     WebSiteLabel->setTextFormat(Qt::RichText);
     WebSiteLabel->setOpenExternalLinks(true);
     WebSiteLabel->setTextInteractionFlags(Qt::TextBrowserInteraction);
     WebSiteLabel->setAccessibleName(QStringLiteral("Сайт программы"));
     layout->addWidget(WebSiteLabel);
-    layout->addWidget(line(QString(), Tone::Black, this));
-    layout->addWidget(line(QStringLiteral("Инструктора:"), Tone::Black, this));
-    layout->addWidget(line(QStringLiteral("Острель А. В."), Tone::Green, this));
-    layout->addWidget(line(QStringLiteral("Марвейн Е. С."), Tone::Green, this));
+    addLine(QString(), Tone::Text);
+    addLine(QStringLiteral("Инструктора:"), Tone::Text);
+    addLine(QStringLiteral("Острель А. В."), Tone::Names);
+    addLine(QStringLiteral("Марвейн Е. С."), Tone::Names);
     layout->addStretch();
 
     auto *lowerPanel = new QWidget(this);
@@ -80,9 +97,33 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
     closeButton->setFont(ProgramFont(kLinePixels));
     closeButton->setGeometry(144, 6, 129, 25);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    // Enter closes the window rather than opening the web site.
+    closeButton->setDefault(true);
+    closeButton->setFocus();
     layout->addWidget(lowerPanel);
 
-    AlignForm(this);
+    FollowPalette();
+    InstallFocusRing(this);
+    PlaceOverParentWhenShown(this);
+}
+
+// The version in the theme's link colour and the names in green, each made readable against
+// the window's background; the other lines keep the theme's own text colour.
+void TAboutForm::FollowPalette()
+{
+    const QColor background = palette().color(QPalette::Window);
+    const QColor link = ReadableOn(palette().color(QPalette::Link), background);
+    SetTextColour(ProgVerLabel, QPalette::WindowText, link);
+    SetTextColour(WebSiteLabel, QPalette::Link, link);
+    for (QLabel *label : std::as_const(m_nameLines))
+        SetTextColour(label, QPalette::WindowText, ReadableOn(kNamesGreen, background));
+}
+
+void TAboutForm::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        FollowPalette();
 }
 
 void TAboutForm::Proceed()

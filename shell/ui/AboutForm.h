@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 
 class QLabel;
 
@@ -18,4 +19,12 @@ public:
     QLabel *ProgVerLabel = nullptr;
     // The program's web site, a link for the browser.
     QLabel *WebSiteLabel = nullptr;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void FollowPalette();
+
+    QList<QLabel *> m_nameLines;
 };

@@ -32,6 +32,16 @@ int showWithOkButton(QMessageBox::Icon icon, const QString &caption, const QStri
     return box.exec();
 }
 
+bool askYesNo(QWidget *parent, const QString &question, QMessageBox::StandardButton defaultAnswer)
+{
+    QMessageBox box(QMessageBox::Question, NesvaraCaption(), question, QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box.setDefaultButton(defaultAnswer);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 } // namespace
 
 void AlignForm(QWidget *form)
@@ -69,11 +79,12 @@ void ShowUntitledMessage(QWidget *parent, const QString &text)
 
 bool AskNesvaraYesNo(QWidget *parent, const QString &question)
 {
-    QMessageBox box(QMessageBox::Question, NesvaraCaption(), question,
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-    return box.exec() == QMessageBox::Yes;
+    return askYesNo(parent, question, QMessageBox::Yes);
+}
+
+bool AskBeforeLosing(QWidget *parent, const QString &question)
+{
+    return askYesNo(parent, question, QMessageBox::No);
 }
 
 int AskNesvaraYesNoCancel(QWidget *parent, const QString &question)

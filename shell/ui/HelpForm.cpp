@@ -1,7 +1,7 @@
 #include "shell/ui/HelpForm.h"
 
 #include "shell/ui/FocusRing.h"
-#include "shell/ui/FormHelpers.h"
+#include "shell/ui/DialogPlacement.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,9 +101,9 @@ THelpForm::THelpForm(QWidget *parent)
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
 
     InstallFocusRing(this);
+    resize(kWidth, kHeight);
     // The window never leaves the screen, even at 1024 × 600.
-    resize(SizeOnScreen(this, {kWidth, kHeight}));
-    AlignForm(this);
+    PlaceOverParentWhenShown(this);
 }
 
 void THelpForm::ShowPage(const QString &file)

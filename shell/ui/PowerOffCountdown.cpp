@@ -1,5 +1,8 @@
 #include "shell/ui/PowerOffCountdown.h"
 
+#include "shell/ui/DialogPlacement.h"
+#include "shell/ui/FocusRing.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -9,6 +12,7 @@ PowerOffCountdown::PowerOffCountdown(QWidget *parent, int seconds, int tickMs)
     : QDialog(parent), m_secondsLeft(seconds)
 {
     setWindowTitle(QStringLiteral("Nesvara"));
+    setWindowModality(Qt::WindowModal);
     auto *layout = new QVBoxLayout(this);
     TextLabel = new QLabel(this);
     TextLabel->setAlignment(Qt::AlignCenter);
@@ -31,6 +35,8 @@ PowerOffCountdown::PowerOffCountdown(QWidget *parent, int seconds, int tickMs)
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(&m_timer, &QTimer::timeout, this, &PowerOffCountdown::Tick);
     connect(this, &QDialog::finished, &m_timer, &QTimer::stop);
+    InstallFocusRing(this);
+    PlaceOverParentWhenShown(this);
     m_timer.start(tickMs);
     showSecondsLeft();
     CancelButton->setFocus();

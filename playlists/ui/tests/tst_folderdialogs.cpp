@@ -1,4 +1,5 @@
 #include "DialogTestSupport.h"
+#include "shell/ui/tests/AccessibilityWalk.h"
 
 #include "playlists/Mp3FilesList.h"
 #include "playlists/ui/AutoMusicListsUpdateForm.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <QWindow>
 
 namespace {
 
@@ -67,7 +69,10 @@ private slots:
     void checkUpdateWithoutUsableFolder_data();
     void checkUpdateWithoutUsableFolder();
     void checkUpdateRebuildsAndSaves();
+    void checkUpdateCancelChangesNothing_data();
     void checkUpdateCancelChangesNothing();
+    void everyControlIsNamed();
+    void folderTreeOpensAboveTheChooser();
     void checkUpdateThatFindsNothingChangesNothing();
     void checkUpdateAsksBeforeDroppingPlaylists_data();
     void checkUpdateAsksBeforeDroppingPlaylists();
@@ -83,7 +88,7 @@ void TestFolderDialogs::chooserStartsWithEachSubfolderMode()
     QString dir;
     qint32 extrtype = -5;
     QStringList history;
-    RunWhileModal(form, [&] { return form.GetFolder(dir, extrtype, history); }, [&] {
+    RunWhileModal(form, [&] { return form.GetFolder(nullptr, dir, extrtype, history); }, [&] {
         form.CommonFolderCombo->setEditText(QStringLiteral("/music/"));
         form.Button1->click();
     });
@@ -137,7 +142,7 @@ void TestFolderDialogs::getFolderHistoryRules()
     qint32 extrtype = 42;
 
     bool accepted = false;
-    RunWhileModal(form, [&] { return form.GetFolder(chosen, extrtype, history); }, [&] {
+    RunWhileModal(form, [&] { return form.GetFolder(nullptr, chosen, extrtype, history); }, [&] {
         QCOMPARE(form.CommonFolderCombo->count(), offered.size());
         if (!offered.isEmpty())
             QCOMPARE(form.CommonFolderCombo->itemText(0), offered.first());
@@ -160,7 +165,7 @@ void TestFolderDialogs::typedFolderIsNotCompletedFromHistory()
     QStringList history{QStringLiteral("/music/fold/empty/")};
     QString dir;
     qint32 extrtype = -1;
-    RunWhileModal(form, [&] { return form.GetFolder(dir, extrtype, history); }, [&] {
+    RunWhileModal(form, [&] { return form.GetFolder(nullptr, dir, extrtype, history); }, [&] {
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         form.CommonFolderCombo->setEditText(QString());
@@ -178,7 +183,7 @@ void TestFolderDialogs::getFolderCancelChangesNothing()
     QString dir = QStringLiteral("stale");
     qint32 extrtype = 42;
     bool accepted = true;
-    RunWhileModal(form, [&] { return form.GetFolder(dir, extrtype, history); }, [&] {
+    RunWhileModal(form, [&] { return form.GetFolder(nullptr, dir, extrtype, history); }, [&] {
         form.CommonFolderCombo->setEditText(QStringLiteral("/new/"));
         form.Button2->click();
     }, &accepted);
@@ -200,7 +205,7 @@ void TestFolderDialogs::changeButtonTakesBrowsedFolder()
     QStringList history;
     QString dir;
     qint32 extrtype = -1;
-    RunWhileModal(form, [&] { return form.GetFolder(dir, extrtype, history); }, [&] {
+    RunWhileModal(form, [&] { return form.GetFolder(nullptr, dir, extrtype, history); }, [&] {
         form.CommonFolderCombo->setEditText(QStringLiteral("/home/typed"));
         form.Button10->click();
         // The browser is opened at what the field holds.
@@ -212,7 +217,7 @@ void TestFolderDialogs::changeButtonTakesBrowsedFolder()
 
     // A browser closed without OK leaves the typed folder alone.
     form.ChooseDir = [](const QString &, QString &) { return false; };
-    RunWhileModal(form, [&] { return form.GetFolder(dir, extrtype, history); }, [&] {
+    RunWhileModal(form, [&] { return form.GetFolder(nullptr, dir, extrtype, history); }, [&] {
         form.CommonFolderCombo->setEditText(QStringLiteral("/typed/"));
         form.Button10->click();
         form.Button1->click();
@@ -337,7 +342,7 @@ void TestFolderDialogs::checkUpdateRebuildsAndSaves()
     QStringList messages;
     form.ShowMessage = [&](QWidget *, const QString &text) { messages.append(text); };
     QStringList questions;
-    form.AskYesNo = [&](QWidget *, const QString &question) {
+    form.ConfirmLoss = [&](QWidget *, const QString &question) {
         questions.append(question);
         return true;
     };
@@ -366,8 +371,18 @@ void TestFolderDialogs::checkUpdateRebuildsAndSaves()
     QCOMPARE(music.lists.FLastBigFoldersList, history);
 }
 
+void TestFolderDialogs::checkUpdateCancelChangesNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Отмена") << 0;
+    // The update erases the playlists, so Enter is no yes to it.
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
 void TestFolderDialogs::checkUpdateCancelChangesNothing()
 {
+    QFETCH(int, key);
     QTemporaryDir tmp;
     TouchFile(tmp.filePath(QStringLiteral("Sub/a.mp3")));
     MusicCollection music({tmp.path() + QLatin1Char('/')});
@@ -375,13 +390,58 @@ void TestFolderDialogs::checkUpdateCancelChangesNothing()
     TAutoMusicListsUpdateForm form;
 
     bool result = true;
-    RunWhileModal(form, [&] { return form.CheckUpdate(music.lists, file); },
-                  [&] { form.Button2->click(); }, &result);
+    const bool leftOpen = RunWhileModal(form, [&] { return form.CheckUpdate(music.lists, file); }, [&] {
+        if (key == 0)
+            form.Button2->click();
+        else
+            QTest::keyClick(form.focusWidget() ? form.focusWidget() : &form, Qt::Key(key));
+    }, &result);
 
+    QVERIFY(!leftOpen);
     QVERIFY(!result);
     QCOMPARE(Names(music.lists), QStringList{QStringLiteral("Старый")});
     QCOMPARE(music.lists.FLastBigFolderReadType, 2);
     QVERIFY(!QFileInfo::exists(file));
+}
+
+void TestFolderDialogs::everyControlIsNamed()
+{
+    TChooseFolderForm chooser;
+    VERIFY_EVERY_CONTROL_NAMED(&chooser);
+    VERIFY_EVERY_CONTROL_NAMED(ChooseDirForm());
+    TAutoMusicListsUpdateForm update;
+    VERIFY_EVERY_CONTROL_NAMED(&update);
+}
+
+// "Изменить" opens the real folder tree: it belongs to the chooser while it shows, so the
+// window manager keeps it above the chooser; afterwards it belongs to no window again.
+void TestFolderDialogs::folderTreeOpensAboveTheChooser()
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    TChooseFolderForm chooser(&mainWindow);
+    QStringList history;
+    QString dir;
+    qint32 extrtype = -1;
+    const QWidget *treeParent = nullptr;
+    const QWindow *treeAbove = nullptr;
+    Qt::WindowModality treeModality = Qt::NonModal;
+    RunWhileModal(chooser, [&] { return chooser.GetFolder(nullptr, dir, extrtype, history); }, [&] {
+        QCOMPARE(chooser.windowHandle()->transientParent(), mainWindow.windowHandle());
+        QTimer::singleShot(0, &chooser, [&] {
+            TChooseDirForm *tree = ChooseDirForm();
+            treeParent = tree->parentWidget();
+            treeAbove = tree->windowHandle() ? tree->windowHandle()->transientParent() : nullptr;
+            treeModality = QGuiApplication::modalWindow() == tree->windowHandle() ? tree->windowModality() : Qt::NonModal;
+            tree->reject();
+        });
+        chooser.Button10->click();
+        chooser.reject();
+    });
+    QCOMPARE(treeParent, &chooser);
+    QCOMPARE(treeAbove, chooser.windowHandle());
+    QCOMPARE(treeModality, Qt::WindowModal);
+    QCOMPARE(ChooseDirForm()->parentWidget(), nullptr);
 }
 
 // A last folder without subfolders of MP3 files would leave no music at all.
@@ -426,7 +486,7 @@ void TestFolderDialogs::checkUpdateAsksBeforeDroppingPlaylists()
     const QString file = tmp.filePath(QStringLiteral("musiclists.bin"));
     TAutoMusicListsUpdateForm form;
     QStringList questions;
-    form.AskYesNo = [&](QWidget *, const QString &question) {
+    form.ConfirmLoss = [&](QWidget *, const QString &question) {
         questions.append(question);
         return answer;
     };
@@ -454,7 +514,7 @@ void TestFolderDialogs::checkUpdateFailedSaveKeepsCollection()
     TAutoMusicListsUpdateForm form;
     QStringList messages;
     form.ShowMessage = [&](QWidget *, const QString &text) { messages.append(text); };
-    form.AskYesNo = [](QWidget *, const QString &) { return true; };
+    form.ConfirmLoss = [](QWidget *, const QString &) { return true; };
 
     bool result = true;
     RunWhileModal(form, [&] { return form.CheckUpdate(music.lists, file); },

@@ -1,6 +1,8 @@
 #include "DialogTestSupport.h"
+#include "shell/ui/tests/AccessibilityWalk.h"
 
 #include "playlists/Mp3FilesList.h"
+#include "playlists/ui/ChooseFolderForm.h"
 #include "playlists/ui/Mp3FilesListsForm.h"
 
 #include <QFile>
@@ -8,10 +10,12 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
-#include <QScrollBar>
+#include <QScreen>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <memory>
 #include <utility>
 
@@ -57,7 +61,7 @@ public:
     QString dir;
     qint32 mode = -1;
 
-    bool GetFolder(QString &chosen, qint32 &extrtype, QStringList &prevdirs) override
+    bool GetFolder(QWidget *, QString &chosen, qint32 &extrtype, QStringList &prevdirs) override
     {
         chosen = dir;
         extrtype = mode;
@@ -73,6 +77,8 @@ struct Editor
     TMp3FilesListsForm form{&folders};
     bool answer = false;
     QStringList questions;
+    // The questions before something is lost, asked with "Нет" as the default.
+    QStringList lossQuestions;
     QStringList messages;
     QStringList filesToChoose;
     QStringList fileTitles;
@@ -83,6 +89,10 @@ struct Editor
     {
         form.AskYesNo = [this](QWidget *, const QString &question) {
             questions.append(question);
+            return answer;
+        };
+        form.ConfirmLoss = [this](QWidget *, const QString &question) {
+            lossQuestions.append(question);
             return answer;
         };
         form.ShowMessage = [this](QWidget *, const QString &text) { messages.append(text); };
@@ -136,6 +146,10 @@ private slots:
     void emptyCollectionIgnoresFileEdits();
     void deleteAllAsksFirst();
     void fileButtonsEditDisplayedPlaylist();
+    void everyControlIsNamed();
+    void opensTitledAboveItsCallerOnScreen_data();
+    void opensTitledAboveItsCallerOnScreen();
+    void folderChooserOpensAboveTheEditor();
 };
 
 void TestPlaylistEditor::cancelAfterSaveKeepsCallerCollection()
@@ -539,9 +553,8 @@ void TestPlaylistEditor::deleteAllAsksFirst()
         editor.form.Button5->click();
     });
 
-    QCOMPARE(editor.questions,
-             QStringList({QStringLiteral("Очистить всё?"), QStringLiteral("Очистить всё?"),
-                          QStringLiteral("Сохранить изменения?")}));
+    QCOMPARE(editor.lossQuestions, QStringList({QStringLiteral("Очистить всё?"), QStringLiteral("Очистить всё?")}));
+    QCOMPARE(editor.questions, QStringList{QStringLiteral("Сохранить изменения?")});
     QCOMPARE(lists->flistscount, 0);
 }
 
@@ -565,11 +578,73 @@ void TestPlaylistEditor::fileButtonsEditDisplayedPlaylist()
         QCOMPARE(form.fileslist->currentRow(), 0);
         form.Button1->click(); // 3 2 4
         QCOMPARE(editor.fileTitles, QStringList{QStringLiteral("Выберите файл")});
+        // Shown by name; the full path is the tip.
+        QCOMPARE(form.fileslist->item(0)->text(), QStringLiteral("3.mp3"));
+        QCOMPARE(form.fileslist->item(2)->text(), QStringLiteral("4.mp3"));
+        QCOMPARE(form.fileslist->item(0)->toolTip(), files[2]);
+        QCOMPARE(form.fileslist->item(2)->toolTip(), QStringLiteral("/m/4.mp3"));
         form.Button5->click();
     });
 
     QCOMPARE(lists->at(0).mp3files,
              QStringList({files[2], files[1], QStringLiteral("/m/4.mp3")}));
+}
+
+void TestPlaylistEditor::everyControlIsNamed()
+{
+    Editor editor;
+    VERIFY_EVERY_CONTROL_NAMED(&editor.form);
+}
+
+void TestPlaylistEditor::opensTitledAboveItsCallerOnScreen_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("music") << TMp3FilesListsForm::MusicTitle();
+    QTest::newRow("backgrounds") << TMp3FilesListsForm::BackgroundsTitle();
+    QTest::newRow("no title given") << QString();
+}
+
+void TestPlaylistEditor::opensTitledAboveItsCallerOnScreen()
+{
+    QFETCH(QString, title);
+    QWidget mainWindow;
+    mainWindow.show();
+    FakeFolderChooser folders;
+    TMp3FilesListsForm form(&folders, &mainWindow);
+    auto lists = MakeLists({{QStringLiteral("А"), {QStringLiteral("/m/1.mp3")}}});
+    QString shownTitle;
+    QRect frame;
+    const QWindow *above = nullptr;
+    RunWhileModal(form, [&] {
+        return title.isNull() ? form.EditList(*lists, QString()) : form.EditList(*lists, QString(), title);
+    }, [&] {
+        shownTitle = form.windowTitle();
+        frame = form.frameGeometry();
+        above = form.windowHandle()->transientParent();
+    });
+    QCOMPARE(shownTitle, title.isNull() ? QStringLiteral("Плейлисты") : title);
+    QVERIFY(mainWindow.screen()->availableGeometry().contains(frame));
+    QCOMPARE(above, mainWindow.windowHandle());
+}
+
+// The folder chooser belongs to the main window, but opens above the editor that asks for it.
+void TestPlaylistEditor::folderChooserOpensAboveTheEditor()
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    TChooseFolderForm chooser(&mainWindow);
+    TMp3FilesListsForm form(&chooser, &mainWindow);
+    auto lists = MakeLists({});
+    const QWindow *chooserAbove = nullptr;
+    RunWhileModal(form, [&] { return form.EditList(*lists, QString()); }, [&] {
+        QTimer::singleShot(0, &chooser, [&] {
+            chooserAbove = chooser.windowHandle()->transientParent();
+            chooser.reject();
+        });
+        form.Button16->click();
+    });
+    QCOMPARE(chooserAbove, form.windowHandle());
+    QCOMPARE(chooser.parentWidget(), &mainWindow);
 }
 
 QTEST_MAIN(TestPlaylistEditor)
