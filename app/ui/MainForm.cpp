@@ -382,13 +382,13 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 void TMainForm::AlterMusFilesListButtonClick()
 {
-    if (m_listsEditor && m_listsEditor->EditList(m_services.musicLists, m_services.MusicListsFile()))
+    if (m_listsEditor && m_listsEditor->EditList(m_services.musicLists, m_services.MusicListsFile(), TMp3FilesListsForm::MusicTitle()))
         m_panel->AfterMusicListsChanged();
 }
 
 void TMainForm::AlterBackSoundsFilesListButtonClick()
 {
-    if (m_listsEditor && m_listsEditor->EditList(m_services.backSoundsLists, m_services.BackSoundsListFile()))
+    if (m_listsEditor && m_listsEditor->EditList(m_services.backSoundsLists, m_services.BackSoundsListFile(), TMp3FilesListsForm::BackgroundsTitle()))
         m_panel->AfterBackSoundsListsChanged();
 }
 
