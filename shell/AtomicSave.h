@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 #include <functional>
@@ -17,6 +18,10 @@ void SaveFileAtomically(const QString &fileName, const QByteArray &content);
 using SaveDeviceFilter = std::function<std::unique_ptr<QIODevice>(QIODevice &file)>;
 void SaveFileAtomically(const QString &fileName, const QByteArray &content,
                         const SaveDeviceFilter &through);
+
+// The same for the whole content of `source`, read in chunks, so that a large file is copied
+// without being held in memory. A failed read fails the save as a failed write does.
+void SaveCopyAtomically(const QString &fileName, QFile &source);
 
 // The name a save gives its new content until the rename: NAME.saving.
 QString SaveTemporaryName(const QString &fileName);
