@@ -3,8 +3,8 @@
 #include <QString>
 #include <functional>
 
-// Loads a settings file at start-up with `load`. Empty when it loaded or does not exist (its
-// defaults then stay). Otherwise the file is copied aside (NAME.bak) before anything can be
-// saved over it, and the text for the user says what was wrong, that the defaults are used
-// and where the copy is; `load` must leave its object as it was when it throws.
+// The older form of LoadExtraOptionsAtStartUp (settings/OptionsLoader.h) for a caller that
+// loads by file name: empty when the file loaded or does not exist; otherwise the text for
+// the user, the file copied aside first. `load` must leave its object as it was when it
+// throws; it is handed the file only when the file is a regular one within 64 KiB.
 QString LoadSettingsFileOrReport(const QString &fileName, const std::function<void(const QString &)> &load);

@@ -2,13 +2,17 @@
 // start-up treats a damaged one.
 
 #include "settings/ExtraOptions.h"
+#include "settings/OptionsLoader.h"
 #include "settings/SettingsFileLoader.h"
 #include "shell/Errors.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +50,8 @@ private slots:
     void damagedFileChangesNothing();
     void startUpKeepsADamagedFileAsBakAndReportsIt();
     void startUpIsSilentWithoutAFileOrWithAGoodOne();
+    void startUpDoesNotWaitForAFifo_data();
+    void startUpDoesNotWaitForAFifo();
     void aSaveThatCannotReplaceThePathThrows();
 };
 
@@ -114,7 +120,9 @@ void TestExtraOptions::startUpKeepsADamagedFileAsBakAndReportsIt()
     const QByteArray damaged = bytes({1, 0, 0});
     QVERIFY(writeBytes(path, damaged));
     TExtraOptions options;
-    const QString text = LoadSettingsFileOrReport(path, [&](const QString &name) { options.LoadFromFile(name); });
+    const TOptionsLoadResult result = LoadExtraOptionsAtStartUp(options, path);
+    const QString &text = result.errorText;
+    QVERIFY(!result.fromFile);
     QVERIFY2(text.contains(path), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Используются настройки по умолчанию")), qPrintable(text));
     QVERIFY2(text.contains(path + QStringLiteral(".bak")), qPrintable(text));
@@ -122,8 +130,11 @@ void TestExtraOptions::startUpKeepsADamagedFileAsBakAndReportsIt()
     QCOMPARE(fileBytes(path + QStringLiteral(".bak")), damaged);
     QCOMPARE(fileBytes(path), damaged);
 
-    // A second start with the same damage reuses the copy.
-    QVERIFY(!LoadSettingsFileOrReport(path, [&](const QString &name) { options.LoadFromFile(name); }).isEmpty());
+    // A second start with the same damage reuses the copy; the older entry point says the
+    // same, naming the file once.
+    const QString older = LoadSettingsFileOrReport(path, [&](const QString &name) { options.LoadFromFile(name); });
+    QCOMPARE(older, text);
+    QCOMPARE(text.count(path + QLatin1Char('"')), 1);
     QVERIFY(!QFile::exists(path + QStringLiteral(".bak.1")));
 }
 
@@ -132,14 +143,47 @@ void TestExtraOptions::startUpIsSilentWithoutAFileOrWithAGoodOne()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("extraoptions.bin"));
     TExtraOptions options;
-    const auto load = [&](const QString &name) { options.LoadFromFile(name); };
-    QCOMPARE(LoadSettingsFileOrReport(path, load), QString());
+    TOptionsLoadResult result = LoadExtraOptionsAtStartUp(options, path);
+    QVERIFY(!result.fromFile);
+    QCOMPARE(result.errorText, QString());
     QCOMPARE(options, TExtraOptions());
 
     QVERIFY(writeBytes(path, bytes({1, 0, 0, 0, 0})));
-    QCOMPARE(LoadSettingsFileOrReport(path, load), QString());
+    result = LoadExtraOptionsAtStartUp(options, path);
+    QVERIFY(result.fromFile);
+    QCOMPARE(result.errorText, QString());
     QCOMPARE(options.FNotifyWhenDone, false);
     QVERIFY(!QFile::exists(path + QStringLiteral(".bak")));
+}
+
+// Either settings file named by a FIFO: start-up goes on with the defaults at once and says
+// why, instead of waiting in open() for a writer that never comes.
+void TestExtraOptions::startUpDoesNotWaitForAFifo_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("options") << QStringLiteral("options.bin");
+    QTest::newRow("extra options") << QStringLiteral("extraoptions.bin");
+}
+
+void TestExtraOptions::startUpDoesNotWaitForAFifo()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    TOptionsData options;
+    options.FMedLenMin = 12;
+    TExtraOptions extraOptions;
+    extraOptions.FNotifyWhenDone = false;
+    const TOptionsLoadResult result = name == QLatin1String("options.bin")
+                                          ? LoadOptionsAtStartUp(options, path)
+                                          : LoadExtraOptionsAtStartUp(extraOptions, path);
+    QVERIFY(!result.fromFile);
+    QVERIFY2(result.errorText.contains(path) && result.errorText.contains(QStringLiteral("не обычный файл")),
+             qPrintable(result.errorText));
+    QCOMPARE(options.FMedLenMin, 12);
+    QCOMPARE(extraOptions.FNotifyWhenDone, false);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList{name});
 }
 
 void TestExtraOptions::aSaveThatCannotReplaceThePathThrows()
