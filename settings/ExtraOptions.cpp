@@ -1,11 +1,11 @@
 #include "settings/ExtraOptions.h"
 
+#include "shell/AtomicSave.h"
 #include "shell/Errors.h"
 #include "shell/SettingsFile.h"
 #include "shell/StreamHelper.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 
 namespace {
 
@@ -58,12 +58,8 @@ void TExtraOptions::LoadFromFile(const QString &fileName)
 
 void TExtraOptions::SaveToFile(const QString &fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("Не удаётся создать файл \"%1\": %2")
-                            .arg(fileName, file.errorString()));
-    WriteTo(file);
-    if (!file.commit())
-        throw FileError(QStringLiteral("Не удаётся записать файл \"%1\": %2")
-                            .arg(fileName, file.errorString()));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteTo(buffer);
+    SaveFileAtomically(fileName, buffer.data());
 }

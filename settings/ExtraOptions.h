@@ -25,7 +25,8 @@ public:
     void LoadFromFile(const QString &fileName);
     // The same for the file's content, read already.
     void LoadFromBytes(const QByteArray &content);
-    // Writes atomically: a failed save throws and leaves the old file as it was.
+    // Writes atomically, every write checked: a failed save throws and leaves the old file
+    // as it was.
     void SaveToFile(const QString &fileName) const;
 
     // Returns the version the data was written by.

@@ -5,6 +5,7 @@
 #include "settings/OptionsLoader.h"
 #include "settings/SettingsFileLoader.h"
 #include "shell/Errors.h"
+#include "shell/tests/FullDisk.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -53,6 +54,8 @@ private slots:
     void startUpDoesNotWaitForAFifo_data();
     void startUpDoesNotWaitForAFifo();
     void aSaveThatCannotReplaceThePathThrows();
+    void aSaveOnAFullDiskThrowsAndKeepsTheOldFile_data();
+    void aSaveOnAFullDiskThrowsAndKeepsTheOldFile();
 };
 
 void TestExtraOptions::savedBytesAndRoundTrip_data()
@@ -196,6 +199,47 @@ void TestExtraOptions::aSaveThatCannotReplaceThePathThrows()
     QVERIFY_THROWS_EXCEPTION(NesvaraError, options.SaveToFile(blocked));
     QVERIFY(QFileInfo(blocked).isDir());
     QVERIFY(QFileInfo::exists(blocked + QStringLiteral("/inside")));
+}
+
+// "Сохранить настройки" when the disk takes no more: the save says so and the old file stays
+// whole, on a full file system and on one that limits the file's size.
+void TestExtraOptions::aSaveOnAFullDiskThrowsAndKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("fullTmpfs");
+    QTest::newRow("file size limit") << false;
+    QTest::newRow("full tmpfs") << true;
+}
+
+void TestExtraOptions::aSaveOnAFullDiskThrowsAndKeepsTheOldFile()
+{
+    QFETCH(bool, fullTmpfs);
+    QTemporaryDir dir;
+    SmallTmpfs disk(dir.path(), 64 * 1024);
+    if (fullTmpfs && !disk.mounted())
+        QSKIP("mounting a tmpfs is not allowed here; the file size limit row covers the real failure");
+    const QString folder = fullTmpfs ? disk.path() : dir.path();
+    const QString path = folder + QStringLiteral("/extraoptions.bin");
+    const QByteArray old = bytes({1, 0, 0, 0, 1});
+    QVERIFY(writeBytes(path, old));
+    TExtraOptions changed;
+    changed.FNotifyWhenDone = false;
+    QString error;
+    if (fullTmpfs) {
+        fillUp(folder);
+        try {
+            changed.SaveToFile(path);
+        } catch (const NesvaraError &failure) {
+            error = failure.text();
+        }
+    } else {
+        error = runWithFileSizeLimit(3, [&] { changed.SaveToFile(path); });
+    }
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QCOMPARE(fileBytes(path), old);
+    QStringList expected{QStringLiteral("extraoptions.bin")};
+    if (fullTmpfs)
+        expected << QStringLiteral("filler");
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), expected);
 }
 
 QTEST_GUILESS_MAIN(TestExtraOptions)
