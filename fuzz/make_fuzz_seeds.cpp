@@ -1,6 +1,8 @@
-// Writes valid options and playlist files, written by the program's own savers, as the
-// fuzzers' starting corpora: make_fuzz_seeds OPTIONS_DIR PLAYLISTS_DIR
+// Writes valid options, playlist and extra options files, written by the program's own
+// savers, as the fuzzers' starting corpora:
+//   make_fuzz_seeds OPTIONS_DIR PLAYLISTS_DIR EXTRA_OPTIONS_DIR
 #include "playlists/Mp3FilesList.h"
+#include "settings/ExtraOptions.h"
 #include "settings/OptionsData.h"
 #include "shell/Errors.h"
 
@@ -62,21 +64,36 @@ void WritePlaylistSeeds(const QDir &dir)
     list->SaveToFile(dir.filePath(QStringLiteral("several.bin")));
 }
 
+// Both values of this version, and a later version's file with fields this one does not know.
+void WriteExtraOptionsSeeds(const QDir &dir)
+{
+    TExtraOptions extraOptions;
+    extraOptions.SaveToFile(dir.filePath(QStringLiteral("notify.bin")));
+    extraOptions.FNotifyWhenDone = false;
+    extraOptions.SaveToFile(dir.filePath(QStringLiteral("quiet.bin")));
+    QFile later(dir.filePath(QStringLiteral("later.bin")));
+    const QByteArray laterBytes("\x02\x00\x00\x00\x01\x07\x07\x07", 8);
+    if (!later.open(QIODevice::WriteOnly | QIODevice::Truncate) || later.write(laterBytes) != laterBytes.size())
+        throw FileError(QStringLiteral("Не удаётся записать \"%1\"").arg(later.fileName()));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        std::fprintf(stderr, "usage: make_fuzz_seeds OPTIONS_DIR PLAYLISTS_DIR\n");
+    if (args.size() != 4) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds OPTIONS_DIR PLAYLISTS_DIR EXTRA_OPTIONS_DIR\n");
         return 2;
     }
     try {
         QDir().mkpath(args[1]);
         QDir().mkpath(args[2]);
+        QDir().mkpath(args[3]);
         WriteOptionsSeeds(QDir(args[1]));
         WritePlaylistSeeds(QDir(args[2]));
+        WriteExtraOptionsSeeds(QDir(args[3]));
     } catch (const NesvaraError &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));
         return 1;
