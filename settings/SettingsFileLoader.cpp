@@ -1,12 +1,10 @@
 #include "settings/SettingsFileLoader.h"
 
-#include "settings/ExtraOptions.h"
-#include "shell/SettingsFile.h"
+#include "settings/OptionsLoader.h"
 
 QString LoadSettingsFileOrReport(const QString &fileName, const std::function<void(const QString &)> &load)
 {
-    const TSettingsFileKind kind{TExtraOptions::kMaxFileBytes, [&](const QByteArray &) { load(fileName); },
-                                 QStringLiteral("Используются настройки по умолчанию."),
-                                 QStringLiteral("при следующем сохранении настроек")};
+    const TSettingsFileKind kind =
+        SettingsFileKind(TExtraOptions::kMaxFileBytes, [&](const QByteArray &) { load(fileName); });
     return LoadSettingsFileAtStartUp(fileName, kind).errorText;
 }

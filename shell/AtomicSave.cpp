@@ -168,7 +168,7 @@ void SaveCopyAtomically(const QString &fileName, QFile &source)
     for (;;) {
         const qint64 got = source.read(chunk.data(), chunk.size());
         if (got < 0 || source.error() != QFileDevice::NoError)
-            failSave(fileName, QStringLiteral("не удаётся прочитать «%1»: %2")
+            failSave(fileName, QStringLiteral("не удаётся прочитать \"%1\": %2")
                                    .arg(shownName(source.fileName()), SystemErrorText(EIO)));
         if (got == 0)
             break;

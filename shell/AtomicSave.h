@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QIODevice>
 #include <QString>
 #include <functional>
 #include <memory>
+
+class QFile;
 
 // Replaces the file `fileName` with `content`: the bytes go to a file beside it, every write
 // and the flush to disk are checked, and only then is it renamed over the old file. A
