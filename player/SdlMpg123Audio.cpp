@@ -198,8 +198,8 @@ private:
 };
 
 // The callback adds to an eventfd's counter: one write() of 8 bytes, no allocation and no
-// lock. A notifier on the user-interface thread reads the counter back to 0 and calls once
-// for every end since its last wake: a wait only needs to know that something ended.
+// lock. A notifier on the user-interface thread reads the counter back to 0 and calls back
+// once for all the ends since its last wake: a wait only needs to know that something ended.
 class SdlMpg123Audio::EndSignal
 {
 public:
