@@ -4,7 +4,6 @@
 #include "player/AudioLibrary.h"
 #include "playlists/CollectionLoader.h"
 #include "settings/OptionsLoader.h"
-#include "settings/SettingsFileLoader.h"
 #include "voices/VoiceLibrary.h"
 
 namespace {
@@ -35,9 +34,7 @@ QStringList AppServices::LoadAtStartUp()
     const TOptionsLoadResult loaded = LoadOptionsAtStartUp(options, OptionsFile());
     m_optionsFromFile = loaded.fromFile;
     AddMessage(messages, loaded.errorText);
-    AddMessage(messages, LoadSettingsFileOrReport(ExtraOptionsFile(), [this](const QString &name) {
-                   extraOptions.LoadFromFile(name);
-               }));
+    AddMessage(messages, LoadExtraOptionsAtStartUp(extraOptions, ExtraOptionsFile()).errorText);
     AddMessage(messages, VoiceLibraryProblemsText(LoadVoiceLibrary(m_folders.libraryDirs, voices)));
     for (TInstructorVoices &instructor : voices)
         instructor.VoiceCoef = kVoiceCoef;

@@ -1,7 +1,9 @@
-// Writes valid options, playlist and journal CSV files, written by the program's own savers,
-// as the fuzzers' starting corpora: make_fuzz_seeds OPTIONS_DIR PLAYLISTS_DIR JOURNAL_CSV_DIR
+// Writes valid options, playlist, journal CSV and extra options files, written by the
+// program's own savers, as the fuzzers' starting corpora:
+//   make_fuzz_seeds OPTIONS_DIR PLAYLISTS_DIR JOURNAL_CSV_DIR EXTRA_OPTIONS_DIR
 #include "journal/JournalCsv.h"
 #include "playlists/Mp3FilesList.h"
+#include "settings/ExtraOptions.h"
 #include "settings/OptionsData.h"
 #include "shell/Errors.h"
 
@@ -96,14 +98,27 @@ bool WriteJournalCsvSeeds(const QDir &dir)
            && WriteFile(dir.filePath(QStringLiteral("awkward.csv")), JournalToCsv({usual, awkward, early}));
 }
 
+// Both values of this version, and a later version's file with fields this one does not know.
+void WriteExtraOptionsSeeds(const QDir &dir)
+{
+    TExtraOptions extraOptions;
+    extraOptions.SaveToFile(dir.filePath(QStringLiteral("notify.bin")));
+    extraOptions.FNotifyWhenDone = false;
+    extraOptions.SaveToFile(dir.filePath(QStringLiteral("quiet.bin")));
+    QFile later(dir.filePath(QStringLiteral("later.bin")));
+    const QByteArray laterBytes("\x02\x00\x00\x00\x01\x07\x07\x07", 8);
+    if (!later.open(QIODevice::WriteOnly | QIODevice::Truncate) || later.write(laterBytes) != laterBytes.size())
+        throw FileError(QStringLiteral("Не удаётся записать \"%1\"").arg(later.fileName()));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4) {
-        std::fprintf(stderr, "usage: make_fuzz_seeds OPTIONS_DIR PLAYLISTS_DIR JOURNAL_CSV_DIR\n");
+    if (args.size() != 5) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds OPTIONS_DIR PLAYLISTS_DIR JOURNAL_CSV_DIR EXTRA_OPTIONS_DIR\n");
         return 2;
     }
     try {
@@ -115,6 +130,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "cannot write the journal CSV seeds\n");
             return 1;
         }
+        QDir().mkpath(args[4]);
+        WriteExtraOptionsSeeds(QDir(args[4]));
     } catch (const NesvaraError &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));
         return 1;

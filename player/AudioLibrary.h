@@ -44,8 +44,9 @@ public:
     virtual void ChannelResume(StreamHandle stream) = 0;
     virtual void StreamFree(StreamHandle stream) = 0;
 
-    // Called on the user-interface thread (posted there) when a stream has ended, so that
-    // a wait can wake at once instead of polling.
+    // Called on the user-interface thread when a stream has ended, so that a wait can wake
+    // at once instead of polling; ends that come while that thread is busy may be told in
+    // one call.
     void SetStreamEndedCallback(std::function<void()> callback) { m_streamEnded = std::move(callback); }
 
 protected:

@@ -5,14 +5,15 @@
 #include "player/FrameRing.h"
 #include "player/Mp3Decoder.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
+#include <QSocketNotifier>
 
 #include <SDL.h>
 
 #if defined(__linux__)
 #include <pthread.h>
 #endif
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -196,9 +197,56 @@ private:
     const std::uint32_t m_device;
 };
 
+// The callback adds to an eventfd's counter: one write() of 8 bytes, no allocation and no
+// lock. A notifier on the user-interface thread reads the counter back to 0 and calls back
+// once for all the ends since its last wake: a wait only needs to know that something ended.
+class SdlMpg123Audio::EndSignal
+{
+public:
+    explicit EndSignal(SdlMpg123Audio &audio)
+        : m_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    {
+        // Without a descriptor to spare, ends are not told; waits still see them at their
+        // next pass.
+        if (m_fd < 0)
+            return;
+        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this, &audio] {
+            if (TakeAll())
+                audio.NotifyStreamEnded();
+        });
+    }
+    ~EndSignal()
+    {
+        m_notifier.reset();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    EndSignal(const EndSignal &) = delete;
+    EndSignal &operator=(const EndSignal &) = delete;
+
+    // From the callback. A counter already at its maximum has a wake pending anyway.
+    void Post() const
+    {
+        const std::uint64_t one = 1;
+        if (m_fd >= 0)
+            (void)!::write(m_fd, &one, sizeof one);
+    }
+
+private:
+    // True when some end was posted since the last call.
+    bool TakeAll() const
+    {
+        std::uint64_t count = 0;
+        return ::read(m_fd, &count, sizeof count) == ssize_t(sizeof count) && count > 0;
+    }
+
+    const int m_fd;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
 SdlMpg123Audio::SdlMpg123Audio(std::size_t loopMemoryLimitBytes)
     : m_loopMemoryLimitBytes(loopMemoryLimitBytes)
-    , m_uiContext(std::make_unique<QObject>())
 {
 }
 
@@ -214,6 +262,7 @@ bool SdlMpg123Audio::Init()
     // Otherwise SDL takes over SIGINT and SIGTERM and the program no longer ends on them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     NameTheStream();
+    m_endSignal = std::make_unique<EndSignal>(*this);
     const bool opened = OpenDevice(nullptr);
     // Without a sound card streams must still take their time and end, or every wait
     // for a phrase would hang: play silently instead.
@@ -221,6 +270,8 @@ bool SdlMpg123Audio::Init()
         OpenDevice("dummy");
     if (m_device != 0)
         StartDecoder();
+    else
+        m_endSignal.reset();
     return opened;
 }
 
@@ -274,7 +325,7 @@ void SdlMpg123Audio::Free()
         m_audioSubsystemStarted = false;
     }
     // Ends posted before the device closed belong to streams that no longer exist.
-    QCoreApplication::removePostedEvents(m_uiContext.get());
+    m_endSignal.reset();
 }
 
 void SdlMpg123Audio::CloseDevice()
@@ -574,7 +625,7 @@ bool SdlMpg123Audio::MixChain(Stream *stream, float *out, std::size_t frames)
             return stream->RunsLow();
         stream->playing = false;
         stream->ended = true;
-        PostStreamEnded();
+        m_endSignal->Post();
         Stream *next = std::exchange(stream->startsNext, nullptr);
         if (next == nullptr || next->playing || next->ended)
             return false;
@@ -621,14 +672,6 @@ void SdlMpg123Audio::MixFadeOut(Stream &stream, float *out, std::size_t frames)
     stream.fadeLeft = dry ? 0 : stream.fadeLeft - mixed;
     if (stream.Exhausted())
         stream.ended = true;
-}
-
-void SdlMpg123Audio::PostStreamEnded()
-{
-    // Queues a call on the user-interface thread and returns; dropped with the context
-    // object if this library is gone by then.
-    QMetaObject::invokeMethod(
-        m_uiContext.get(), [this] { NotifyStreamEnded(); }, Qt::QueuedConnection);
 }
 
 void SdlMpg123Audio::SemaphoreDeleter::operator()(SDL_semaphore *semaphore) const

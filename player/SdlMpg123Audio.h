@@ -3,7 +3,6 @@
 #include "player/AudioLibrary.h"
 
 #include <QHash>
-#include <QObject>
 #include <QString>
 
 #include <atomic>
@@ -28,7 +27,8 @@ struct FileIdentity;
 // callback when a ring runs half empty. SDL's callback only mixes from those rings: it
 // reads no file and never waits for the other threads (SDL holds the device lock while it
 // runs, and the calls from the user-interface thread take that lock to change what it
-// sees).
+// sees). It tells the user-interface thread of a stream's end through an eventfd that Init
+// makes before the device opens.
 class SdlMpg123Audio final : public AudioLibrary
 {
 public:
@@ -67,6 +67,7 @@ public:
 private:
     struct Stream;
     class DeviceLock;
+    class EndSignal;
 
     static void NameTheStream();
     bool OpenDevice(const char *driver);
@@ -80,7 +81,6 @@ private:
     void TakeFadedOut(std::vector<std::shared_ptr<Stream>> &faded);
     bool WaitsToStart(const Stream *stream) const;
     void CancelStartOf(const Stream *stream);
-    void PostStreamEnded();
     Stream *Find(StreamHandle handle) const;
     std::shared_ptr<Stream> OpenStreamed(const QString &fileName);
     std::shared_ptr<Stream> OpenFromMemory(const QString &fileName);
@@ -126,6 +126,8 @@ private:
     // Files decoded whole, by name, while some stream plays them. User-interface thread.
     QHash<QString, std::weak_ptr<DecodedFile>> m_decodedFiles;
 
-    // Lives on the user-interface thread; the end of a stream is posted to it.
-    std::unique_ptr<QObject> m_uiContext;
+    // From Init to Free: carries the ends of streams from the callback to the user-interface
+    // thread. Made before the device opens and released after it closes, so the callback
+    // always sees it.
+    std::unique_ptr<EndSignal> m_endSignal;
 };

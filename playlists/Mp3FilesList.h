@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -21,6 +22,10 @@ class TMp3FilesList
 {
 public:
     static constexpr qint32 kCapacity = 2001;
+    // A full collection of 2001 playlists of 10 files each takes under 3 MiB; this leaves
+    // room for libraries of a hundred thousand long file names, and keeps a file that is no
+    // collection from filling memory at start-up.
+    static constexpr qint64 kMaxFileBytes = 128 * 1024 * 1024;
 
     TMp3FilesList();
     TMp3FilesList(const TMp3FilesList &) = delete;
@@ -55,8 +60,10 @@ public:
     // Atomic save; throws FileError/StreamError and leaves the old file whole on failure.
     void SaveToFile(const QString &filename);
     // Reads the whole file into a new collection first; on any failure throws and leaves
-    // this collection unchanged.
+    // this collection unchanged. Only a regular file of at most kMaxFileBytes is read.
     void LoadFromFile(const QString &filename);
+    // The same for the file's content, read already.
+    void LoadFromBytes(const QByteArray &content);
 
     // Defaults, with paths under `programDir` (which ends with a separator).
     void SetBasicMusic(const QString &programDir);

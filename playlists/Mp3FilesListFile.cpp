@@ -4,22 +4,16 @@
 
 #include "shell/AtomicSave.h"
 #include "shell/Errors.h"
+#include "shell/SettingsFile.h"
 #include "shell/StreamHelper.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFile>
 #include <memory>
 
 namespace {
 
 // The smallest record a playlist can take: an empty file list, an empty name, a volume.
 constexpr qint64 kMinPlaylistBytes = 4 + 4 + 8;
-
-QString shownName(const QString &filename)
-{
-    return QDir::toNativeSeparators(filename);
-}
 
 QString damagedText(const QString &what)
 {
@@ -97,26 +91,13 @@ void TMp3FilesList::SaveToFile(const QString &filename)
 
 void TMp3FilesList::LoadFromFile(const QString &filename)
 {
-    QFile file(filename);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Не удалось открыть файл \"%1\": %2")
-                            .arg(shownName(filename), file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Не удалось прочитать файл \"%1\": %2")
-                            .arg(shownName(filename), file.errorString()));
-    file.close();
+    LoadSettingsFile(filename, kMaxFileBytes, [this](const QByteArray &content) { LoadFromBytes(content); });
+}
 
+void TMp3FilesList::LoadFromBytes(const QByteArray &content)
+{
     auto loaded = std::make_unique<TMp3FilesList>();
-    const QString prefix = QStringLiteral("Не удалось загрузить файл \"%1\". ").arg(shownName(filename));
-    try {
-        decodeCollection(bytes, *loaded);
-    } catch (const RangeError &error) {
-        throw RangeError(prefix + error.text());
-    } catch (const NesvaraError &error) {
-        throw StreamError(prefix + error.text());
-    }
-
+    decodeCollection(content, *loaded);
     flists.swap(loaded->flists);
     flistscount = loaded->flistscount;
     FLastBigFolder.swap(loaded->FLastBigFolder);

@@ -1,17 +1,17 @@
 #include "settings/ExtraOptions.h"
 
+#include "shell/AtomicSave.h"
 #include "shell/Errors.h"
+#include "shell/SettingsFile.h"
 #include "shell/StreamHelper.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QBuffer>
 
 namespace {
 
-StreamError wrongLength(const QString &fileName, qint64 size)
+StreamError wrongLength(qint64 size)
 {
-    return StreamError(QStringLiteral("Файл настроек \"%1\" повреждён: его длина %2 байт вместо %3.")
-                           .arg(fileName)
+    return StreamError(QStringLiteral("Файл настроек повреждён: его длина %1 байт вместо %2.")
                            .arg(size)
                            .arg(TExtraOptions::kFileSize));
 }
@@ -37,30 +37,29 @@ void TExtraOptions::WriteTo(QIODevice &device) const
     stream.hfWriteBoolean(FNotifyWhenDone);
 }
 
+void TExtraOptions::LoadFromBytes(const QByteArray &content)
+{
+    if (content.size() < kFileSize)
+        throw wrongLength(content.size());
+    QBuffer buffer;
+    buffer.setData(content);
+    buffer.open(QIODevice::ReadOnly);
+    TExtraOptions loaded;
+    // A file of this version holds nothing after its fields; only a later one may.
+    if (loaded.ReadFrom(buffer) == kVersion && content.size() != kFileSize)
+        throw wrongLength(content.size());
+    *this = loaded;
+}
+
 void TExtraOptions::LoadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Не удаётся открыть файл \"%1\": %2")
-                            .arg(fileName, file.errorString()));
-    if (file.size() < kFileSize)
-        throw wrongLength(fileName, file.size());
-    TExtraOptions loaded;
-    const qint32 version = loaded.ReadFrom(file);
-    // A file of this version holds nothing after its fields; only a later one may.
-    if (version == kVersion && file.size() != kFileSize)
-        throw wrongLength(fileName, file.size());
-    *this = loaded;
+    LoadSettingsFile(fileName, kMaxFileBytes, [this](const QByteArray &content) { LoadFromBytes(content); });
 }
 
 void TExtraOptions::SaveToFile(const QString &fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("Не удаётся создать файл \"%1\": %2")
-                            .arg(fileName, file.errorString()));
-    WriteTo(file);
-    if (!file.commit())
-        throw FileError(QStringLiteral("Не удаётся записать файл \"%1\": %2")
-                            .arg(fileName, file.errorString()));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteTo(buffer);
+    SaveFileAtomically(fileName, buffer.data());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QString>
 
@@ -15,12 +16,17 @@ public:
 
     static constexpr qint32 kVersion = 1;
     static constexpr qint64 kFileSize = 5;
+    // Room for the fields of many later versions; anything longer is not this file.
+    static constexpr qint64 kMaxFileBytes = 64 * 1024;
 
     // Replaces every field with the file's content. A file that cannot be read, is shorter
-    // than its version needs or names no version this program knows throws and changes
-    // nothing.
+    // than its version needs, longer than kMaxFileBytes or names no version this program
+    // knows throws and changes nothing. Only a regular file is opened.
     void LoadFromFile(const QString &fileName);
-    // Writes atomically: a failed save throws and leaves the old file as it was.
+    // The same for the file's content, read already.
+    void LoadFromBytes(const QByteArray &content);
+    // Writes atomically, every write checked: a failed save throws and leaves the old file
+    // as it was.
     void SaveToFile(const QString &fileName) const;
 
     // Returns the version the data was written by.

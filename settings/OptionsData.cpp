@@ -2,10 +2,10 @@
 
 #include "shell/AtomicSave.h"
 #include "shell/Errors.h"
+#include "shell/SettingsFile.h"
 #include "shell/StreamHelper.h"
 
 #include <QBuffer>
-#include <QFile>
 
 void TOptionsData::ReadFrom(QIODevice &device)
 {
@@ -60,18 +60,21 @@ void TOptionsData::WriteTo(QIODevice &device) const
     stream.hfWriteBoolean(FSwitchOffComputerAfterMeditation);
 }
 
+void TOptionsData::LoadFromBytes(const QByteArray &content)
+{
+    if (content.size() != kFileSize)
+        throw StreamError(QStringLiteral("Файл настроек повреждён: его длина %1 байт вместо %2.")
+                              .arg(content.size())
+                              .arg(kFileSize));
+    QBuffer buffer;
+    buffer.setData(content);
+    buffer.open(QIODevice::ReadOnly);
+    ReadFrom(buffer);
+}
+
 void TOptionsData::LoadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Не удаётся открыть файл \"%1\": %2")
-                            .arg(fileName, file.errorString()));
-    if (file.size() != kFileSize)
-        throw StreamError(QStringLiteral("Файл настроек \"%1\" повреждён: его длина %2 байт вместо %3.")
-                              .arg(fileName)
-                              .arg(file.size())
-                              .arg(kFileSize));
-    ReadFrom(file);
+    LoadSettingsFile(fileName, kFileSize, [this](const QByteArray &content) { LoadFromBytes(content); });
 }
 
 void TOptionsData::SaveToFile(const QString &fileName) const

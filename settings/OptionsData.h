@@ -2,6 +2,7 @@
 
 #include "voices/Techniques.h"
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QString>
 
@@ -31,8 +32,11 @@ public:
     static constexpr qint64 kFileSize = 61;
 
     // Replaces every field with the file's content. A file that cannot be read, is not
-    // exactly 61 bytes or names an instructor other than 0 or 1 throws and changes nothing.
+    // exactly 61 bytes or names an instructor other than 0 or 1 throws and changes nothing;
+    // only a regular file is opened, and never more than 61 bytes read.
     void LoadFromFile(const QString &fileName);
+    // The same for the file's content, read already.
+    void LoadFromBytes(const QByteArray &content);
     // Writes atomically: a failed save throws and leaves the old file as it was.
     void SaveToFile(const QString &fileName) const;
 

@@ -1,18 +1,19 @@
 #pragma once
 
+#include "settings/ExtraOptions.h"
 #include "settings/OptionsData.h"
+#include "shell/SettingsFile.h"
 
 #include <QString>
 
-// How start-up read the options, and what the user should be told about it.
-struct TOptionsLoadResult
-{
-    bool fromFile = false;
-    // Empty unless the file was damaged or unreadable.
-    QString errorText;
-};
+using TOptionsLoadResult = TSettingsFileLoad;
 
-// Start-up's reading of the options file: what a killed save left beside it goes first; a
-// missing file leaves `options` as it is; a file that cannot be loaded is copied aside, and
-// the text names the copy only when the copy was really made.
+// A settings file for start-up's loader: when it cannot be used, the defaults are, until the
+// next save of the settings.
+TSettingsFileKind SettingsFileKind(qint64 maxBytes, TSettingsFileParser parse);
+
+// Start-up's reading of the options file and of the extra options file beside it: a missing
+// file leaves the object as it is; one that cannot be loaded leaves it too, and is copied
+// aside (see LoadSettingsFileAtStartUp).
 TOptionsLoadResult LoadOptionsAtStartUp(TOptionsData &options, const QString &fileName);
+TOptionsLoadResult LoadExtraOptionsAtStartUp(TExtraOptions &extraOptions, const QString &fileName);

@@ -132,6 +132,12 @@ private:
     bool m_renamed = false;
 };
 
+void writeChunk(const QString &fileName, QIODevice &device, const char *data, qint64 size)
+{
+    if (device.write(data, size) != size)
+        failSave(fileName, device.errorString().isEmpty() ? SystemErrorText(EIO) : device.errorString());
+}
+
 } // namespace
 
 QString SaveTemporaryName(const QString &fileName)
@@ -150,10 +156,23 @@ void SaveFileAtomically(const QString &fileName, const QByteArray &content,
     TemporaryFile file(fileName);
     const std::unique_ptr<QIODevice> filter = through ? through(file) : nullptr;
     QIODevice &device = filter ? *filter : static_cast<QIODevice &>(file);
-    for (qint64 at = 0; at < content.size(); at += kSaveChunkBytes) {
-        const qint64 size = std::min(kSaveChunkBytes, content.size() - at);
-        if (device.write(content.constData() + at, size) != size)
-            failSave(fileName, device.errorString().isEmpty() ? SystemErrorText(EIO) : device.errorString());
+    for (qint64 at = 0; at < content.size(); at += kSaveChunkBytes)
+        writeChunk(fileName, device, content.constData() + at, std::min(kSaveChunkBytes, content.size() - at));
+    file.commit();
+}
+
+void SaveCopyAtomically(const QString &fileName, QFile &source)
+{
+    TemporaryFile file(fileName);
+    QByteArray chunk(kSaveChunkBytes, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = source.read(chunk.data(), chunk.size());
+        if (got < 0 || source.error() != QFileDevice::NoError)
+            failSave(fileName, QStringLiteral("не удаётся прочитать \"%1\": %2")
+                                   .arg(shownName(source.fileName()), SystemErrorText(EIO)));
+        if (got == 0)
+            break;
+        writeChunk(fileName, file, chunk.constData(), got);
     }
     file.commit();
 }

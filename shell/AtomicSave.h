@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+class QFile;
+
 // Replaces the file `fileName` with `content`: the bytes go to a file beside it, every write
 // and the flush to disk are checked, and only then is it renamed over the old file. A
 // failure throws FileError whose Russian text names the file and the reason, and leaves the
@@ -17,6 +19,10 @@ void SaveFileAtomically(const QString &fileName, const QByteArray &content);
 using SaveDeviceFilter = std::function<std::unique_ptr<QIODevice>(QIODevice &file)>;
 void SaveFileAtomically(const QString &fileName, const QByteArray &content,
                         const SaveDeviceFilter &through);
+
+// The same for the whole content of `source`, read in chunks, so that a large file is copied
+// without being held in memory. A failed read fails the save as a failed write does.
+void SaveCopyAtomically(const QString &fileName, QFile &source);
 
 // The name a save gives its new content until the rename: NAME.saving.
 QString SaveTemporaryName(const QString &fileName);

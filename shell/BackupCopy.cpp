@@ -2,6 +2,8 @@
 
 #include "shell/AtomicSave.h"
 #include "shell/Errors.h"
+#include "shell/FileKinds.h"
+#include "shell/RegularFileReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,15 +12,23 @@ namespace {
 
 constexpr int kMaxNumberedBackups = 1000;
 
+// Compared chunk by chunk: a damaged file may be large, and only regular files are opened,
+// so a FIFO lying where a copy should be never blocks.
 bool sameContent(const QString &a, const QString &b)
 {
     if (QFileInfo(a).size() != QFileInfo(b).size())
         return false;
-    QFile first(a);
-    QFile second(b);
-    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+    QFile first;
+    QFile second;
+    if (!OpenRegularFile(a, first).ok() || !OpenRegularFile(b, second).ok())
         return false;
-    return first.readAll() == second.readAll();
+    for (;;) {
+        const QByteArray chunk = first.read(kSaveChunkBytes);
+        if (chunk != second.read(kSaveChunkBytes))
+            return false;
+        if (chunk.isEmpty())
+            return first.error() == QFileDevice::NoError && second.error() == QFileDevice::NoError;
+    }
 }
 
 } // namespace
@@ -28,7 +38,7 @@ QString BackupNameFor(const QString &fileName)
     const QString base = fileName + QStringLiteral(".bak");
     for (int n = 0; n <= kMaxNumberedBackups; ++n) {
         const QString candidate = n == 0 ? base : base + QLatin1Char('.') + QString::number(n);
-        if (!QFileInfo::exists(candidate) || sameContent(fileName, candidate))
+        if (FileKindOf(candidate) == TFileKind::Missing || sameContent(fileName, candidate))
             return candidate;
     }
     return QString();
@@ -36,19 +46,16 @@ QString BackupNameFor(const QString &fileName)
 
 QString CopyAside(const QString &fileName)
 {
+    QFile original;
+    if (!OpenRegularFile(fileName, original).ok())
+        return QString();
     const QString backup = BackupNameFor(fileName);
     if (backup.isEmpty())
         return QString();
-    if (QFileInfo::exists(backup))
+    if (FileKindOf(backup) == TFileKind::RegularFile)
         return backup; // the same bytes are already there
-    QFile original(fileName);
-    if (!original.open(QIODevice::ReadOnly))
-        return QString();
-    const QByteArray bytes = original.readAll();
-    if (original.error() != QFileDevice::NoError)
-        return QString();
     try {
-        SaveFileAtomically(backup, bytes);
+        SaveCopyAtomically(backup, original);
     } catch (const FileError &) {
         return QString();
     }

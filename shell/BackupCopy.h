@@ -6,6 +6,7 @@
 // copy with the very same bytes is reused, so repeated starts do not pile up copies.
 QString BackupNameFor(const QString &fileName);
 
-// Copies a file the program could not load to its backup name, checking every write.
-// Returns the copy's name, or an empty string when no whole copy could be made.
+// Copies a file the program could not load to its backup name, checking every write; only a
+// regular file is copied, in chunks, whatever its size. Returns the copy's name, or an empty
+// string when no whole copy could be made.
 QString CopyAside(const QString &fileName);

@@ -3,6 +3,7 @@
 #include "player/Mp3Decoder.h"
 #include "player/SdlMpg123Audio.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -231,6 +232,7 @@ private slots:
     void truncatedFileEndsEarly();
 
     void playsToItsEndAndPostsItToTheUiThread();
+    void endsWhileTheUiThreadIsBusyStillWakeIt();
     void stopSilencesAtOnce();
     void haltedStreamFadesOutWithoutAClick_data();
     void haltedStreamFadesOutWithoutAClick();
@@ -423,6 +425,37 @@ void TestSdlMpg123Audio::playsToItsEndAndPostsItToTheUiThread()
     audio.ChannelPlay(stream); // played out: stays ended
     QVERIFY(!audio.ChannelIsActive(stream));
     audio.StreamFree(stream);
+}
+
+// Three chained streams end in three runs of the callback while the user-interface thread
+// does not return to its loop: none of the ends is lost, and they are told on that thread
+// once it does.
+void TestSdlMpg123Audio::endsWhileTheUiThreadIsBusyStillWakeIt()
+{
+    SdlMpg123Audio audio;
+    QVERIFY(audio.Init());
+    std::vector<StreamHandle> streams;
+    for (int i = 0; i < 3; ++i) {
+        streams.push_back(audio.StreamCreateFile(Fixture("short_44100_stereo.mp3")));
+        QVERIFY(streams.back() != 0);
+    }
+    QList<QThread *> endedOn;
+    audio.SetStreamEndedCallback([&] { endedOn.append(QThread::currentThread()); });
+    audio.ChannelPlay(streams[0]);
+    audio.ChannelPlayAfter(streams[1], streams[0]);
+    audio.ChannelPlayAfter(streams[2], streams[1]);
+
+    QDeadlineTimer cap(kEndCapMs);
+    while (AnyActive(audio, streams) && !cap.hasExpired())
+        QThread::msleep(20);
+    QVERIFY(!AnyActive(audio, streams));
+    QVERIFY(endedOn.isEmpty());
+
+    QTRY_VERIFY(!endedOn.isEmpty());
+    for (QThread *thread : endedOn)
+        QCOMPARE(thread, QCoreApplication::instance()->thread());
+    for (StreamHandle stream : streams)
+        audio.StreamFree(stream);
 }
 
 void TestSdlMpg123Audio::stopSilencesAtOnce()

@@ -13,6 +13,7 @@
 
 #include <QSet>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifdef Q_OS_UNIX
@@ -308,6 +309,22 @@ private slots:
         QVERIFY(result.errorText.isEmpty());
         QCOMPARE(list->flistscount, 5);
         QCOMPARE(QDir(m_tmp->path()).entryList(QDir::Files), QStringList());
+    }
+
+    // A FIFO named musiclists.bin: the defaults at once and a message, no wait for a writer.
+    void startUpTakesTheDefaultsForAFifo()
+    {
+        const QString path = file(QStringLiteral("musiclists.bin"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        auto list = previousContent();
+        const TCollectionLoadResult result = LoadCollectionOrDefaults(
+            *list, path, [](TMp3FilesList &l) { l.SetBasicMusic(QStringLiteral("/prog/")); });
+        QVERIFY(!result.fromFile);
+        QVERIFY2(result.errorText.contains(QStringLiteral("не обычный файл"))
+                     && result.errorText.contains(QStringLiteral("списки по умолчанию")),
+                 qPrintable(result.errorText));
+        QCOMPARE(list->flistscount, 5);
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".bak")));
     }
 
     void startUpLoadsAValidFile()

@@ -2,13 +2,17 @@
 // start-up treats a damaged one.
 
 #include "settings/ExtraOptions.h"
-#include "settings/SettingsFileLoader.h"
+#include "settings/OptionsLoader.h"
 #include "shell/Errors.h"
+#include "shell/tests/FullDisk.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,7 +50,11 @@ private slots:
     void damagedFileChangesNothing();
     void startUpKeepsADamagedFileAsBakAndReportsIt();
     void startUpIsSilentWithoutAFileOrWithAGoodOne();
+    void startUpDoesNotWaitForAFifo_data();
+    void startUpDoesNotWaitForAFifo();
     void aSaveThatCannotReplaceThePathThrows();
+    void aSaveOnAFullDiskThrowsAndKeepsTheOldFile_data();
+    void aSaveOnAFullDiskThrowsAndKeepsTheOldFile();
 };
 
 void TestExtraOptions::savedBytesAndRoundTrip_data()
@@ -114,7 +122,9 @@ void TestExtraOptions::startUpKeepsADamagedFileAsBakAndReportsIt()
     const QByteArray damaged = bytes({1, 0, 0});
     QVERIFY(writeBytes(path, damaged));
     TExtraOptions options;
-    const QString text = LoadSettingsFileOrReport(path, [&](const QString &name) { options.LoadFromFile(name); });
+    const TOptionsLoadResult result = LoadExtraOptionsAtStartUp(options, path);
+    const QString &text = result.errorText;
+    QVERIFY(!result.fromFile);
     QVERIFY2(text.contains(path), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Используются настройки по умолчанию")), qPrintable(text));
     QVERIFY2(text.contains(path + QStringLiteral(".bak")), qPrintable(text));
@@ -122,8 +132,11 @@ void TestExtraOptions::startUpKeepsADamagedFileAsBakAndReportsIt()
     QCOMPARE(fileBytes(path + QStringLiteral(".bak")), damaged);
     QCOMPARE(fileBytes(path), damaged);
 
-    // A second start with the same damage reuses the copy.
-    QVERIFY(!LoadSettingsFileOrReport(path, [&](const QString &name) { options.LoadFromFile(name); }).isEmpty());
+    // A second start with the same damage reuses the copy and says the same, naming the
+    // file once.
+    TExtraOptions again;
+    QCOMPARE(LoadExtraOptionsAtStartUp(again, path).errorText, text);
+    QCOMPARE(text.count(path + QLatin1Char('"')), 1);
     QVERIFY(!QFile::exists(path + QStringLiteral(".bak.1")));
 }
 
@@ -132,14 +145,47 @@ void TestExtraOptions::startUpIsSilentWithoutAFileOrWithAGoodOne()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("extraoptions.bin"));
     TExtraOptions options;
-    const auto load = [&](const QString &name) { options.LoadFromFile(name); };
-    QCOMPARE(LoadSettingsFileOrReport(path, load), QString());
+    TOptionsLoadResult result = LoadExtraOptionsAtStartUp(options, path);
+    QVERIFY(!result.fromFile);
+    QCOMPARE(result.errorText, QString());
     QCOMPARE(options, TExtraOptions());
 
     QVERIFY(writeBytes(path, bytes({1, 0, 0, 0, 0})));
-    QCOMPARE(LoadSettingsFileOrReport(path, load), QString());
+    result = LoadExtraOptionsAtStartUp(options, path);
+    QVERIFY(result.fromFile);
+    QCOMPARE(result.errorText, QString());
     QCOMPARE(options.FNotifyWhenDone, false);
     QVERIFY(!QFile::exists(path + QStringLiteral(".bak")));
+}
+
+// Either settings file named by a FIFO: start-up goes on with the defaults at once and says
+// why, instead of waiting in open() for a writer that never comes.
+void TestExtraOptions::startUpDoesNotWaitForAFifo_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("options") << QStringLiteral("options.bin");
+    QTest::newRow("extra options") << QStringLiteral("extraoptions.bin");
+}
+
+void TestExtraOptions::startUpDoesNotWaitForAFifo()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    TOptionsData options;
+    options.FMedLenMin = 12;
+    TExtraOptions extraOptions;
+    extraOptions.FNotifyWhenDone = false;
+    const TOptionsLoadResult result = name == QLatin1String("options.bin")
+                                          ? LoadOptionsAtStartUp(options, path)
+                                          : LoadExtraOptionsAtStartUp(extraOptions, path);
+    QVERIFY(!result.fromFile);
+    QVERIFY2(result.errorText.contains(path) && result.errorText.contains(QStringLiteral("не обычный файл")),
+             qPrintable(result.errorText));
+    QCOMPARE(options.FMedLenMin, 12);
+    QCOMPARE(extraOptions.FNotifyWhenDone, false);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList{name});
 }
 
 void TestExtraOptions::aSaveThatCannotReplaceThePathThrows()
@@ -152,6 +198,47 @@ void TestExtraOptions::aSaveThatCannotReplaceThePathThrows()
     QVERIFY_THROWS_EXCEPTION(NesvaraError, options.SaveToFile(blocked));
     QVERIFY(QFileInfo(blocked).isDir());
     QVERIFY(QFileInfo::exists(blocked + QStringLiteral("/inside")));
+}
+
+// "Сохранить настройки" when the disk takes no more: the save says so and the old file stays
+// whole, on a full file system and on one that limits the file's size.
+void TestExtraOptions::aSaveOnAFullDiskThrowsAndKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("fullTmpfs");
+    QTest::newRow("file size limit") << false;
+    QTest::newRow("full tmpfs") << true;
+}
+
+void TestExtraOptions::aSaveOnAFullDiskThrowsAndKeepsTheOldFile()
+{
+    QFETCH(bool, fullTmpfs);
+    QTemporaryDir dir;
+    SmallTmpfs disk(dir.path(), 64 * 1024);
+    if (fullTmpfs && !disk.mounted())
+        QSKIP("mounting a tmpfs is not allowed here; the file size limit row covers the real failure");
+    const QString folder = fullTmpfs ? disk.path() : dir.path();
+    const QString path = folder + QStringLiteral("/extraoptions.bin");
+    const QByteArray old = bytes({1, 0, 0, 0, 1});
+    QVERIFY(writeBytes(path, old));
+    TExtraOptions changed;
+    changed.FNotifyWhenDone = false;
+    QString error;
+    if (fullTmpfs) {
+        fillUp(folder);
+        try {
+            changed.SaveToFile(path);
+        } catch (const NesvaraError &failure) {
+            error = failure.text();
+        }
+    } else {
+        error = runWithFileSizeLimit(3, [&] { changed.SaveToFile(path); });
+    }
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QCOMPARE(fileBytes(path), old);
+    QStringList expected{QStringLiteral("extraoptions.bin")};
+    if (fullTmpfs)
+        expected << QStringLiteral("filler");
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), expected);
 }
 
 QTEST_GUILESS_MAIN(TestExtraOptions)
