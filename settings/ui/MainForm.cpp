@@ -648,7 +648,6 @@ void TMainForm::ConnectDesktop()
         return;
     m_notifier = std::make_unique<TDesktopNotifier>(*m_env.sessionBus);
     m_mpris = std::make_unique<TMprisService>();
-    m_mpris->SetPositionSource([this] { return qint64(m_player->MeditationElapsedMs()) * 1000; });
     connect(m_mpris.get(), &TMprisService::commandRequested, this,
             [this](TMediaCommand command) { Guarded([this, command] { OnMediaCommand(command); }); });
     connect(m_mpris.get(), &TMprisService::volumeRequested, this, [this](double volume) {
