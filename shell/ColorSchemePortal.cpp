@@ -27,8 +27,13 @@ bool TColorSchemePortal::Start()
 {
     if (!m_bus.isConnected())
         return false;
-    m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                  SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    // The bus hands a slot only arguments whose types Qt knows by name.
+    qRegisterMetaType<QDBusVariant>();
+    // From any sender: the portal is usually started by the first call below, and Qt does not
+    // follow a name that had no owner when the subscription was made.
+    if (!m_bus.connect(QString(), kPath, kInterface, QStringLiteral("SettingChanged"), this,
+                       SLOT(onSettingChanged(QString, QString, QDBusVariant))))
+        qWarning("Nesvara: the desktop's colour scheme cannot be followed: %s", qPrintable(m_bus.lastError().message()));
     // ReadOne answers with the value itself; portals older than its introduction only know Read.
     read(kReadOne);
     return true;

@@ -2,6 +2,8 @@
 
 bool FakeSettingsPortal::Register(QDBusConnection bus)
 {
+    // SettingChanged carries one; the bus relays only signals whose types Qt knows by name.
+    qRegisterMetaType<QDBusVariant>();
     return bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), this,
                               QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals)
            && bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
