@@ -3,7 +3,7 @@
 # more to install and to load at every start for one picture, while a PNG drawn at its own
 # size is also the sharpest at 16 px. The same files go into the icon theme beside the SVG.
 find_program(NESVARA_RSVG_CONVERT rsvg-convert REQUIRED)
-set(NESVARA_ICON_SVG ${CMAKE_CURRENT_LIST_DIR}/${NESVARA_APP_ID}.svg)
+set(NESVARA_ICON_SVG ${CMAKE_CURRENT_LIST_DIR}/nesvara.svg)
 set(NESVARA_ICON_SIZES 16 22 24 32 48 64 128 256)
 
 # nesvara_add_program_icon(TARGET): the rendered sizes as the resource :/icons/program-<size>.png
