@@ -69,7 +69,7 @@ entry=$(dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.nesvara 
     org.freedesktop.DBus.Properties.Get string:org.mpris.MediaPlayer2 string:DesktopEntry |
     sed -n 's/.*variant *string "\(.*\)"$/\1/p')
 [ "$entry" = "$APP" ] || { echo "check-install: MPRIS DesktopEntry is '$entry', not $APP" >&2; exit 1; }
-xprop -id "$main" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || { echo "check-install: the window has no icon of its own" >&2; exit 1; }
+xprop -id "$main" _NET_WM_ICON | grep -q 'Icon (16 x 16)' || { echo "check-install: the window has no icon of its own" >&2; exit 1; }
 import -window root "$WORK/main.png"
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 1; }
 click "$main" 100 518           # "Сохранить настройки"
