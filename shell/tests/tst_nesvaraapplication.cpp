@@ -120,7 +120,8 @@ void TestNesvaraApplication::colorsFollowTheDesktopPreference()
     QCOMPARE(qApp->style()->name(), QStringLiteral("fusion"));
     QCOMPARE(button.palette().color(QPalette::ButtonText), DarkPalette().color(QPalette::ButtonText));
     const QImage dark = button.grab().toImage();
-    QVERIFY(QColor(dark.pixel(dark.width() / 2, 2)).lightnessF() < 0.4);
+    const QColor face = dark.pixelColor(dark.width() / 8, dark.height() / 2);
+    QVERIFY2(face.lightnessF() < 0.4, qPrintable(face.name()));
 
     portal.ChangeColorScheme(QVariant::fromValue(uint(2)));
     QTRY_COMPARE(qApp->palette().color(QPalette::Window), LightPalette().color(QPalette::Window));

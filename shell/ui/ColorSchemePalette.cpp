@@ -12,17 +12,19 @@ QPalette DarkPalette()
     QPalette palette(window);
     palette.setColor(QPalette::Window, window);
     palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x20));
-    palette.setColor(QPalette::AlternateBase, QColor(0x28, 0x28, 0x2b));
+    // Fields and check boxes lighter than the window: Fusion outlines them in a darker shade
+    // of the window, which a darker field would swallow.
+    palette.setColor(QPalette::Base, QColor(0x38, 0x38, 0x3c));
+    palette.setColor(QPalette::AlternateBase, QColor(0x40, 0x40, 0x45));
     palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::PlaceholderText, QColor(0xa0, 0xa0, 0xa0));
-    palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3e));
+    palette.setColor(QPalette::PlaceholderText, QColor(0xa8, 0xa8, 0xa8));
+    palette.setColor(QPalette::Button, QColor(0x45, 0x45, 0x4a));
     palette.setColor(QPalette::ButtonText, text);
     palette.setColor(QPalette::BrightText, QColor(0xff, 0x80, 0x80));
-    palette.setColor(QPalette::ToolTipBase, QColor(0x3a, 0x3a, 0x3e));
+    palette.setColor(QPalette::ToolTipBase, QColor(0x45, 0x45, 0x4a));
     palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::Light, QColor(0x55, 0x55, 0x5a));
-    palette.setColor(QPalette::Midlight, QColor(0x46, 0x46, 0x4a));
+    palette.setColor(QPalette::Light, QColor(0x5a, 0x5a, 0x60));
+    palette.setColor(QPalette::Midlight, QColor(0x4e, 0x4e, 0x53));
     palette.setColor(QPalette::Mid, QColor(0x32, 0x32, 0x35));
     palette.setColor(QPalette::Dark, QColor(0x1a, 0x1a, 0x1c));
     palette.setColor(QPalette::Shadow, QColor(0x00, 0x00, 0x00));
