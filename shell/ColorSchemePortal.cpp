@@ -13,8 +13,8 @@ const QString kKey = QStringLiteral("color-scheme");
 const QString kReadOne = QStringLiteral("ReadOne");
 const QString kRead = QStringLiteral("Read");
 
-// Read nests the value one variant deeper than ReadOne; a well-formed answer has at most two.
-constexpr int kMostWrappings = 3;
+// Read wraps the value in two variants, ReadOne in one; anything deeper is no answer of theirs.
+constexpr int kMostWrappings = 2;
 
 } // namespace
 
