@@ -8,7 +8,6 @@ MediaControls::MediaControls(MeditationSession &session, QObject *parent)
     , m_session(session)
     , m_mpris(std::make_unique<TMprisService>())
 {
-    m_mpris->SetPositionSource([this] { return qint64(m_session.ElapsedMs()) * 1000; });
     connect(m_mpris.get(), &TMprisService::commandRequested, this, &MediaControls::OnCommand);
     connect(m_mpris.get(), &TMprisService::volumeRequested, this, [this](double volume) {
         if (setVolume)

@@ -4,6 +4,8 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME nesvara)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# The first packaging of each version; debian/changelog's newest entry names the same.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGE_CONTACT "Nesvara <nesvara@nesvara.example>")
 set(CPACK_PACKAGE_VENDOR "Nesvara")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "проигрыватель медитаций с голосом инструктора")
@@ -22,4 +24,17 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Only what `cmake --install` puts in place: the build's tests and benchmarks stay out.
 set(CPACK_STRIP_FILES ON)
+
+# What Debian asks of every package: who made it and under what terms, and its history,
+# compressed without a time stamp so the same sources give the same package.
+set(NESVARA_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
+set(NESVARA_CHANGELOG ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
+add_custom_command(
+    OUTPUT ${NESVARA_CHANGELOG}
+    COMMAND ${NESVARA_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/debian/changelog > ${NESVARA_CHANGELOG}
+    DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog
+    VERBATIM)
+add_custom_target(nesvara_changelog ALL DEPENDS ${NESVARA_CHANGELOG})
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${NESVARA_CHANGELOG} DESTINATION ${NESVARA_DOC_DIR})
+
 include(CPack)

@@ -57,14 +57,14 @@ void TMp3FilesList::SetBasicBackSounds(const QString &programDir)
 {
     fillFrom(*this, programDir, {
         {u"Ливень", 0.4, {u"Sounds/BackSounds/heavyrain.mp3"}},
-        {u"Ручей", 0.1, {u"Sounds/BackSounds/stream.mp3"}},
-        {u"Лес", 0.1, {u"Sounds/BackSounds/forest.mp3"}},
+        {u"Ручей", 0.25, {u"Sounds/BackSounds/stream.mp3"}},
+        {u"Лес", 0.25, {u"Sounds/BackSounds/forest.mp3"}},
         {u"Поезд", 0.5, {u"Sounds/BackSounds/train.mp3"}},
         {u"Море", 0.5, {u"Sounds/BackSounds/sea.mp3"}},
-        {u"Чайки", 0.12, {u"Sounds/BackSounds/gvalt.mp3"}},
+        {u"Чайки", 0.3, {u"Sounds/BackSounds/gvalt.mp3"}},
         {u"Огонь", 0.4, {u"Sounds/BackSounds/fire.mp3"}},
         {u"Костёр на природе", 0.4, {u"Sounds/BackSounds/firen.mp3"}},
         {u"Ветер в лесу", 0.4, {u"Sounds/BackSounds/wind.mp3"}},
-        {u"Лягушки", 0.2, {u"Sounds/BackSounds/frogs.mp3"}},
+        {u"Лягушки", 0.5, {u"Sounds/BackSounds/frogs.mp3"}},
     });
 }

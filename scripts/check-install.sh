@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the program as a user gets it: installs the build into a staging folder, builds and
-# inspects the Debian package, validates the menu entry and the AppStream file, then starts the
-# installed program with an empty home under Xvfb, saves the settings and a playlist as a user
-# would (mouse clicks), and checks where the files went and that the installed folder is
-# untouched.
+# inspects the Debian package (lintian passes it), validates the menu entry and the AppStream
+# file, then starts the installed program with an empty home under Xvfb and a session bus of
+# its own, checks that the desktop knows it by one id and sees its icon, saves the settings and
+# a playlist as a user would (mouse clicks), and checks where the files went and that the
+# installed folder is untouched.
 #   scripts/check-install.sh        # uses the build folder "build" (NESVARA_BUILD_DIR)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,15 +16,20 @@ fail() { echo "check-install: $*" >&2; exit 1; }
 
 stage=$work/stage
 DESTDIR=$stage cmake --install "$BUILD_DIR" --prefix /usr >/dev/null
-app=example.nesvara.Nesvara
+# The program's id, as CMake gives it to every file and to the program.
+app=$(sed -n 's/^set(NESVARA_APP_ID \([^)]*\))$/\1/p' CMakeLists.txt)
+[ -n "$app" ] || fail "no NESVARA_APP_ID in CMakeLists.txt"
 for f in usr/bin/nesvara usr/share/applications/$app.desktop usr/share/icons/hicolor/scalable/apps/$app.svg \
-         usr/share/metainfo/$app.metainfo.xml usr/share/man/man1/nesvara.1.gz \
+         usr/share/icons/hicolor/48x48/apps/$app.png usr/share/metainfo/$app.metainfo.xml usr/share/man/man1/nesvara.1.gz \
+         usr/share/doc/nesvara/copyright usr/share/doc/nesvara/changelog.Debian.gz \
          usr/share/nesvara/Sounds/Ostrel/MedEnds usr/share/nesvara/Sounds/BackSounds/heavyrain.mp3; do
     [ -e "$stage/$f" ] || fail "not installed: $f"
 done
 desktop-file-validate "$stage/usr/share/applications/$app.desktop"
 appstreamcli validate --no-net "$stage/usr/share/metainfo/$app.metainfo.xml" >/dev/null \
     || appstreamcli validate --no-net "$stage/usr/share/metainfo/$app.metainfo.xml"
+grep -q "<id>$app</id>" "$stage/usr/share/metainfo/$app.metainfo.xml" || fail "the AppStream id is not $app"
+grep -qx "Icon=$app" "$stage/usr/share/applications/$app.desktop" || fail "the menu entry's icon is not $app"
 
 (cd "$BUILD_DIR" && cpack -G DEB -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/nesvara_*.deb)
@@ -37,6 +43,13 @@ for lib in libqt6widgets6 libsdl2-2.0-0 libmpg123-0 qt6-qpa-plugins; do
     [[ $depends == *"$lib"* ]] || fail "the package does not depend on $lib: $depends"
 done
 dpkg-deb -I "$deb" >/dev/null
+# The package's version is the newest of the changelog, and its upstream part the newest
+# release that software centres show.
+version=$(dpkg-deb -f "$deb" Version)
+[ "$version" = "$(dpkg-parsechangelog -l debian/changelog -S Version)" ] || fail "debian/changelog does not start with $version"
+release=$(grep -o '<release version="[^"]*"' "$stage/usr/share/metainfo/$app.metainfo.xml" | head -1 | cut -d'"' -f2)
+[ "$release" = "${version%-*}" ] || fail "the AppStream file's newest release is $release, not ${version%-*}"
+lintian --fail-on error,warning "$deb" || fail "lintian finds fault with the package"
 
 # The installed program, as a user with an empty home starts it.
 snapshot() { (cd "$stage" && find . -printf '%p %s %T@\n' | sort); }
@@ -51,6 +64,12 @@ pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 main=$(xdotool search --sync --name '^Nesvara v\. 1\.0 b89$' | head -1)
 sleep 1
+# The media panel ties the player to the menu entry by its name, and the window has the icon.
+entry=$(dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.nesvara /org/mpris/MediaPlayer2 \
+    org.freedesktop.DBus.Properties.Get string:org.mpris.MediaPlayer2 string:DesktopEntry |
+    sed -n 's/.*variant *string "\(.*\)"$/\1/p')
+[ "$entry" = "$APP" ] || { echo "check-install: MPRIS DesktopEntry is '$entry', not $APP" >&2; exit 1; }
+xprop -id "$main" _NET_WM_ICON | grep -q 'Icon (16 x 16)' || { echo "check-install: the window has no icon of its own" >&2; exit 1; }
 import -window root "$WORK/main.png"
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 1; }
 click "$main" 100 518           # "Сохранить настройки"
@@ -62,9 +81,9 @@ click "$editor" 808 536         # "Отмена"
 DRIVE
 chmod +x "$work/drive.sh"
 env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-    STAGE="$stage" WORK="$work" SDL_AUDIODRIVER=dummy \
+    STAGE="$stage" WORK="$work" APP="$app" SDL_AUDIODRIVER=dummy \
     DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/no-system-bus-here \
-    timeout 120 xvfb-run -a -s '-screen 0 1280x800x24' "$work/drive.sh" \
+    timeout 120 xvfb-run -a -s '-screen 0 1280x800x24' dbus-run-session -- "$work/drive.sh" \
     || { cat "$work/program.log" >&2; fail "the installed program could not be driven"; }
 
 [ "$(stat -c %s "$home/.config/nesvara/options.bin" 2>/dev/null)" = 61 ] || fail "no options.bin in \$XDG_CONFIG_HOME"

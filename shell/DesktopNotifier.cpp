@@ -44,7 +44,7 @@ bool TDesktopNotifier::Notify(const QString &summary, const QString &body)
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("nesvara")}};
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral(NESVARA_APP_ID)}};
     call << QStringLiteral("Nesvara") << quint32(0) << QString() << summary << body << QStringList()
          << hints << qint32(-1);
     auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);

@@ -7,6 +7,11 @@ TMprisRootAdaptor::TMprisRootAdaptor(TMprisService *service)
 {
 }
 
+QString TMprisRootAdaptor::DesktopEntry() const
+{
+    return QStringLiteral(NESVARA_APP_ID);
+}
+
 void TMprisRootAdaptor::Raise()
 {
     m_service->Request(TMediaCommand::Raise);

@@ -27,7 +27,8 @@ public:
     bool CanRaise() const { return true; }
     bool HasTrackList() const { return false; }
     QString Identity() const { return QStringLiteral("Nesvara"); }
-    QString DesktopEntry() const { return QStringLiteral("nesvara"); }
+    // The installed menu entry's name, so the desktop ties the media panel to the program.
+    QString DesktopEntry() const;
     QStringList SupportedUriSchemes() const { return {}; }
     QStringList SupportedMimeTypes() const { return {}; }
 

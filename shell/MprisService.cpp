@@ -73,6 +73,7 @@ bool TMprisService::Register(const QDBusConnection &connection)
 
 void TMprisService::SetState(const TMediaState &state)
 {
+    followPosition(state);
     QVariantMap changed;
     if (state.status != m_state.status)
         changed.insert(QStringLiteral("PlaybackStatus"), playbackStatusText(state.status));
@@ -84,6 +85,19 @@ void TMprisService::SetState(const TMediaState &state)
         changed.insert(QStringLiteral("Metadata"), Metadata());
     if (!changed.isEmpty())
         announce(changed);
+}
+
+void TMprisService::followPosition(const TMediaState &next)
+{
+    if (m_playingFor.isValid()) {
+        m_playedBeforeUs += m_playingFor.nsecsElapsed() / 1000;
+        m_playingFor.invalidate();
+    }
+    // A new meditation is a new track, which starts at 0; so does the next one after a stop.
+    if (next.status == TPlaybackStatus::Stopped || next.meditationNumber != m_state.meditationNumber)
+        m_playedBeforeUs = 0;
+    if (next.status == TPlaybackStatus::Playing)
+        m_playingFor.start();
 }
 
 void TMprisService::announce(const QVariantMap &changed)
@@ -119,7 +133,11 @@ void TMprisService::RequestVolume(double volume)
 
 qint64 TMprisService::PositionUs() const
 {
-    return m_positionUs ? std::max<qint64>(m_positionUs(), 0) : 0;
+    qint64 played = m_playedBeforeUs;
+    if (m_playingFor.isValid())
+        played += m_playingFor.nsecsElapsed() / 1000;
+    // Never past the end of the track the panel shows.
+    return m_state.lengthUs > 0 ? std::min(played, m_state.lengthUs) : played;
 }
 
 QVariantMap TMprisService::Metadata() const

@@ -3,8 +3,8 @@
 #include "shell/MediaState.h"
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QObject>
-#include <functional>
 
 // The program as a media player of the desktop (MPRIS2): media keys and the desktop's media
 // panel reach it through the session bus. Commands come out as commandRequested, the
@@ -33,13 +33,13 @@ public:
     // Announces what changed since the last state through PropertiesChanged.
     void SetState(const TMediaState &state);
     const TMediaState &State() const { return m_state; }
-    // Where the running meditation is, in microseconds; read whenever a client asks.
-    void SetPositionSource(std::function<qint64()> positionUs) { m_positionUs = std::move(positionUs); }
 
     // Called by the bus adaptors.
     void Request(TMediaCommand command);
     void RequestPlayPause();
     void RequestVolume(double volume);
+    // How long the current meditation has played, in microseconds, pauses left out; 0 when
+    // none runs. Media panels read it when they like: the bus carries no change of it.
     qint64 PositionUs() const;
     QVariantMap Metadata() const;
     QString PlaybackStatusText() const;
@@ -52,9 +52,14 @@ signals:
 
 private:
     void announce(const QVariantMap &changed);
+    void followPosition(const TMediaState &next);
 
     QDBusConnection m_connection;
     QString m_serviceName;
     TMediaState m_state;
-    std::function<qint64()> m_positionUs;
+    // The position is counted here from the states the window gives, so that it advances
+    // exactly while PlaybackStatus says Playing, as clients of the bus assume: music and the
+    // preparation before the timed part are part of the meditation too.
+    qint64 m_playedBeforeUs = 0;
+    QElapsedTimer m_playingFor;
 };

@@ -33,11 +33,11 @@ private slots:
         list->SetBasicBackSounds(m_programDir);
         struct Expected { const char16_t *name; double vol; const char *file; };
         const Expected expected[] = {
-            {u"Ливень", 0.4, "heavyrain.mp3"}, {u"Ручей", 0.1, "stream.mp3"},
-            {u"Лес", 0.1, "forest.mp3"},        {u"Поезд", 0.5, "train.mp3"},
-            {u"Море", 0.5, "sea.mp3"},          {u"Чайки", 0.12, "gvalt.mp3"},
+            {u"Ливень", 0.4, "heavyrain.mp3"}, {u"Ручей", 0.25, "stream.mp3"},
+            {u"Лес", 0.25, "forest.mp3"},       {u"Поезд", 0.5, "train.mp3"},
+            {u"Море", 0.5, "sea.mp3"},          {u"Чайки", 0.3, "gvalt.mp3"},
             {u"Огонь", 0.4, "fire.mp3"},        {u"Костёр на природе", 0.4, "firen.mp3"},
-            {u"Ветер в лесу", 0.4, "wind.mp3"}, {u"Лягушки", 0.2, "frogs.mp3"},
+            {u"Ветер в лесу", 0.4, "wind.mp3"}, {u"Лягушки", 0.5, "frogs.mp3"},
         };
         QCOMPARE(list->flistscount, 10);
         for (qint32 i = 0; i < 10; ++i) {

@@ -96,7 +96,7 @@ void TestDesktopNotifier::theDesktopIsToldTheMeditationEnded()
     QCOMPARE(request.appName, QStringLiteral("Nesvara"));
     QCOMPARE(request.summary, QStringLiteral("Медитация завершена"));
     QCOMPARE(request.body, QStringLiteral("Вы медитировали 12 минут."));
-    QCOMPARE(request.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("nesvara"));
+    QCOMPARE(request.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral(NESVARA_APP_ID));
     QCOMPARE(request.timeout, -1);
 }
 

@@ -65,6 +65,8 @@ private slots:
 
     void theProgramIsKnownByNameAndIdentity();
     void playerPropertiesFollowTheState();
+    void positionAdvancesOnlyWhilePlaying();
+    void positionStopsAtTheLength();
     void changesAreAnnouncedOnlyWhenSomethingChanged();
     void methodsArriveAsCommands_data();
     void methodsArriveAsCommands();
@@ -125,7 +127,8 @@ void TestMprisService::theProgramIsKnownByNameAndIdentity()
 {
     QCOMPARE(m_service->ServiceName(), QString::fromLatin1(TMprisService::kServiceName));
     QCOMPARE(property(kRoot, QStringLiteral("Identity")).toString(), QStringLiteral("Nesvara"));
-    QCOMPARE(property(kRoot, QStringLiteral("DesktopEntry")).toString(), QStringLiteral("nesvara"));
+    // The name of the installed menu entry, without ".desktop".
+    QCOMPARE(property(kRoot, QStringLiteral("DesktopEntry")).toString(), QStringLiteral(NESVARA_APP_ID));
     QCOMPARE(property(kRoot, QStringLiteral("CanRaise")), QVariant(true));
     QCOMPARE(property(kRoot, QStringLiteral("CanQuit")), QVariant(true));
     QCOMPARE(property(kRoot, QStringLiteral("HasTrackList")), QVariant(false));
@@ -138,8 +141,6 @@ void TestMprisService::playerPropertiesFollowTheState()
     QCOMPARE(property(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
     QVERIFY(qdbus_cast<QVariantMap>(property(kPlayer, QStringLiteral("Metadata"))).isEmpty());
 
-    qint64 position = 83'000'000;
-    m_service->SetPositionSource([&position] { return position; });
     m_service->SetState(playingState());
 
     QCOMPARE(property(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
@@ -154,9 +155,6 @@ void TestMprisService::playerPropertiesFollowTheState()
     QCOMPARE(length.typeId(), QMetaType::LongLong);
     QCOMPARE(length.toLongLong(), 720'000'000LL);
 
-    QCOMPARE(property(kPlayer, QStringLiteral("Position")).toLongLong(), 83'000'000LL);
-    position = 84'500'000;
-    QCOMPARE(property(kPlayer, QStringLiteral("Position")).toLongLong(), 84'500'000LL);
     QCOMPARE(property(kPlayer, QStringLiteral("Volume")).toDouble(), 0.5);
     QCOMPARE(property(kPlayer, QStringLiteral("Rate")).toDouble(), 1.0);
 
@@ -169,6 +167,55 @@ void TestMprisService::playerPropertiesFollowTheState()
     paused.status = TPlaybackStatus::Paused;
     m_service->SetState(paused);
     QCOMPARE(property(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
+}
+
+// Panels poll Position and, between polls, move it on at Rate while the status says
+// Playing: it has to grow from the moment the meditation starts, music and preparation
+// included, hold while paused and start again at 0 with the next meditation.
+void TestMprisService::positionAdvancesOnlyWhilePlaying()
+{
+    const auto position = [this] { return property(kPlayer, QStringLiteral("Position")).toLongLong(); };
+    QCOMPARE(position(), 0);
+
+    m_service->SetState(playingState());
+    QTest::qWait(300);
+    const qint64 playing = position();
+    QVERIFY2(playing >= 300'000 && playing < 5'000'000, qPrintable(QString::number(playing)));
+    QTRY_VERIFY(position() >= playing + 100'000);
+
+    TMediaState paused = playingState();
+    paused.status = TPlaybackStatus::Paused;
+    m_service->SetState(paused);
+    const qint64 held = position();
+    QTest::qWait(200);
+    QCOMPARE(position(), held);
+
+    // Going on counts from where the pause held it; a changed length is still the same track.
+    TMediaState resumed = playingState();
+    resumed.lengthUs = 30LL * 60 * 1000 * 1000;
+    m_service->SetState(resumed);
+    QTRY_VERIFY(position() >= held + 100'000);
+    QVERIFY(position() < held + 5'000'000);
+
+    TMediaState stopped = resumed;
+    stopped.status = TPlaybackStatus::Stopped;
+    m_service->SetState(stopped);
+    QCOMPARE(position(), 0);
+
+    TMediaState next = playingState();
+    next.meditationNumber = 2;
+    m_service->SetState(next);
+    QVERIFY(position() < 5'000'000);
+}
+
+// A panel's bar never runs past the end of the track.
+void TestMprisService::positionStopsAtTheLength()
+{
+    TMediaState shortOne = playingState();
+    shortOne.lengthUs = 50'000;
+    m_service->SetState(shortOne);
+    QTest::qWait(150);
+    QCOMPARE(property(kPlayer, QStringLiteral("Position")).toLongLong(), 50'000LL);
 }
 
 void TestMprisService::changesAreAnnouncedOnlyWhenSomethingChanged()

@@ -1,7 +1,13 @@
 #include "shell/ui/NesvaraApplication.h"
 
 #include "shell/Errors.h"
+#include "shell/ui/ColorSchemePalette.h"
 #include "shell/ui/FormHelpers.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QIcon>
+#include <QStyle>
 
 namespace {
 
@@ -15,9 +21,50 @@ int &WithQtEventLoop(int &argc)
     return argc;
 }
 
+// The program's icon at every size it was drawn at; the window manager picks the one it needs.
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    const QDir sizes(QStringLiteral(":/icons"));
+    for (const QString &file : sizes.entryList({QStringLiteral("program-*.png")}))
+        icon.addFile(sizes.filePath(file));
+    return icon;
+}
+
 } // namespace
 
-TNesvaraApplication::TNesvaraApplication(int &argc, char **argv) : QApplication(WithQtEventLoop(argc), argv) {}
+TNesvaraApplication::TNesvaraApplication(int &argc, char **argv) : QApplication(WithQtEventLoop(argc), argv)
+{
+    setWindowIcon(ProgramIcon());
+    FollowDesktopColorScheme();
+}
+
+void TNesvaraApplication::FollowDesktopColorScheme()
+{
+    m_platformStyle = style()->name();
+    m_platformPalette = palette();
+    auto *portal = new TColorSchemePortal(QDBusConnection::sessionBus(), this);
+    connect(portal, &TColorSchemePortal::schemeChanged, this,
+            [this](TColorScheme scheme) { ApplyColorScheme(scheme); });
+    portal->Start();
+}
+
+// Fusion draws with the palette it is given, so a dark palette darkens every window; no
+// preference gives the platform back its own style and colours.
+void TNesvaraApplication::ApplyColorScheme(TColorScheme scheme)
+{
+    if (scheme == TColorScheme::NoPreference) {
+        if (!m_schemeApplied)
+            return;
+        setStyle(m_platformStyle);
+        setPalette(m_platformPalette);
+        m_schemeApplied = false;
+        return;
+    }
+    setStyle(QStringLiteral("Fusion"));
+    setPalette(scheme == TColorScheme::Dark ? DarkPalette() : LightPalette());
+    m_schemeApplied = true;
+}
 
 bool TNesvaraApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -6,9 +6,11 @@
 
 BACKSOUND_NAMES=(heavyrain stream forest train sea gvalt fire firen wind frogs)
 BACK_KBPS=56
-# The volume factor of each background in the default playlists.
-declare -A BACK_PLAYLIST_VOL=([heavyrain]=0.4 [stream]=0.1 [forest]=0.1 [train]=0.5 [sea]=0.5
-    [gvalt]=0.12 [fire]=0.4 [firen]=0.4 [wind]=0.4 [frogs]=0.2)
+# The volume factor of each background in the default playlists (playlists/DefaultPlaylists.cpp).
+# Where a factor was raised, the file stays as loud as it was, so a playlist saved with the old
+# factor sounds as before, never quieter.
+declare -A BACK_PLAYLIST_VOL=([heavyrain]=0.4 [stream]=0.25 [forest]=0.25 [train]=0.5 [sea]=0.5
+    [gvalt]=0.3 [fire]=0.4 [firen]=0.4 [wind]=0.4 [frogs]=0.5)
 
 # backsound_lufs NAME: the file's loudness that the program's volume brings to BACK_HEARD_LUFS.
 backsound_lufs() {

@@ -148,8 +148,9 @@ rotate() {
 # plays before or after the voice, never under it.
 MUSIC_LUFS=-20
 # Where the backgrounds sound after the program's volume (the playlist's factor times the
-# instructor's coefficient of 0.4): 22 LU under the voice, which stays clear above them.
-BACK_HEARD_LUFS=-41
+# instructor's coefficient of 0.4): 14 LU under the voice, heard as the place the voice speaks
+# in while the voice stays clear above it (README.md says why).
+BACK_HEARD_LUFS=-33
 INSTRUCTOR_COEF=0.4
 
 # Sample peaks of a levelled sound before encoding, in dBFS. The encoder's low-pass makes peaks

@@ -27,8 +27,15 @@ constexpr double kVoiceLufs = -19;
 constexpr double kMusicLufs = -20;
 // A background as heard: the file's loudness with its playlist factor and the instructor's
 // coefficient applied.
-constexpr double kBackgroundHeardLufs = -41;
+constexpr double kBackgroundHeardLufs = -33;
 constexpr double kLoudnessTolerance = 1;
+// How far under the voice, as measured, a background sounds: close enough to be heard as the
+// place the voice speaks in, far enough for every word to stay clear.
+constexpr double kBackgroundGapMinLu = 12;
+constexpr double kBackgroundGapMaxLu = 15;
+// Music plays before or after the voice, never under it.
+constexpr double kMusicGapMinLu = 6;
+constexpr double kMusicGapMaxLu = 12;
 
 QString programDir()
 {
@@ -94,6 +101,20 @@ class TestDemoLibrary : public QObject
         if (found == m_phrases.end())
             found = m_phrases.emplace(file, Phrases(BlockLoudness(DecodeMono(file)))).first;
         return found->second;
+    }
+
+    // The voice as heard: the mean loudness of the phrases of both instructors' introductions.
+    double measuredVoiceLufs()
+    {
+        double energy = 0;
+        int phrases = 0;
+        for (const TInstructorVoices &voices : m_voices)
+            for (const QString &file : voices.FMedBegsTech1List)
+                for (const Phrase &phrase : phrasesOf(file)) {
+                    energy += std::pow(10.0, phrase.lufs / 10);
+                    ++phrases;
+                }
+        return phrases > 0 ? 10 * std::log10(energy / phrases) : -200;
     }
 
 private slots:
@@ -255,32 +276,39 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<double>("heardLufs");
         QTest::addColumn<double>("volume");
+        QTest::addColumn<double>("minGap");
+        QTest::addColumn<double>("maxGap");
         const double coef = m_voices[0].VoiceCoef;
         QCOMPARE(m_voices[1].VoiceCoef, coef);
         auto lists = std::make_unique<TMp3FilesList>();
         lists->SetBasicBackSounds(programDir());
         for (qint32 i = 0; i < lists->flistscount; ++i)
-            QTest::newRow(qPrintable(lists->at(i).name))
-                << lists->at(i).mp3files.first() << kBackgroundHeardLufs << lists->at(i).Vol * coef;
+            QTest::newRow(qPrintable(lists->at(i).name)) << lists->at(i).mp3files.first() << kBackgroundHeardLufs
+                                                         << lists->at(i).Vol * coef << kBackgroundGapMinLu << kBackgroundGapMaxLu;
         lists->SetBasicMusic(programDir());
         for (qint32 i = 0; i < lists->flistscount; ++i)
             for (const QString &file : lists->at(i).mp3files)
                 QTest::newRow(qPrintable(QFileInfo(file).fileName()))
-                    << file << kMusicLufs + 20 * std::log10(lists->at(i).Vol * coef) << lists->at(i).Vol * coef;
+                    << file << kMusicLufs + 20 * std::log10(lists->at(i).Vol * coef) << lists->at(i).Vol * coef
+                    << kMusicGapMinLu << kMusicGapMaxLu;
     }
 
     // The program plays these at the playlist's factor times the instructor's coefficient and
-    // the voice at full volume.
+    // the voice at full volume; the gap is counted from the voice as the recordings have it.
     void musicAndBackgroundsSitUnderTheVoice()
     {
         QFETCH(QString, file);
         QFETCH(double, heardLufs);
         QFETCH(double, volume);
+        QFETCH(double, minGap);
+        QFETCH(double, maxGap);
         const std::vector<double> blocks = BlockLoudness(DecodeMono(file));
         const double heard = GatedLoudness(blocks, 0, blocks.size()) + 20 * std::log10(volume);
         QVERIFY2(std::abs(heard - heardLufs) <= kLoudnessTolerance,
                  qPrintable(QStringLiteral("%1 sounds at %2 LUFS").arg(file).arg(heard)));
-        QVERIFY(heard <= kVoiceLufs - 6);
+        const double gap = measuredVoiceLufs() - heard;
+        QVERIFY2(gap >= minGap && gap <= maxGap,
+                 qPrintable(QStringLiteral("%1 sounds %2 LU under the voice").arg(file).arg(gap)));
     }
 
     // Played again and again, the end of a loop runs into its start as smoothly as its
