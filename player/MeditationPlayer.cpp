@@ -174,13 +174,17 @@ bool TMeditationPlayer::IsPlayingSomethingIn2()
     return fhstr2 != 0 && m_audio.ChannelIsActive(fhstr2);
 }
 
-// Sleeps until the wait is over, waking only for an event or the end of a stream. With
-// canstopiftimeover the end of the meditation time is noticed as a wait of 20 ms passes
-// would notice it: at the first pass after it, counted from the last wake.
+// Sleeps until the wait is over, waking only for a command or the end of a stream. With
+// canstopiftimeover the end of the meditation time is noticed as a wait of 20 ms rounds would
+// notice it: at the first round after it, counting the rounds from the start of the wait, not
+// at whatever wake comes first.
 PlayerTask<bool> TMeditationPlayer::DoSleep(quint64 timems, bool canstopiftimeover, bool &timeover)
 {
     timeover = false;
     const quint64 sbegtime = MedClock();
+    const quint64 timeEnd = m_run.starttime + m_run.medtime;
+    const quint64 overAt = timeEnd < sbegtime ? sbegtime
+                                              : sbegtime + kMainLoopPassMs * ((timeEnd - sbegtime) / kMainLoopPassMs + 1);
     while (MedClock() < sbegtime + timems) {
         m_host.ProcessMessages();
         CheckPlayingBackSound();
@@ -191,14 +195,13 @@ PlayerTask<bool> TMeditationPlayer::DoSleep(quint64 timems, bool canstopiftimeov
             continue;
         }
         const quint64 now = MedClock();
-        const quint64 timeEnd = m_run.starttime + m_run.medtime;
-        if (canstopiftimeover && now > timeEnd) {
+        if (canstopiftimeover && now >= overAt) {
             timeover = true;
             co_return true;
         }
         quint64 wakeAt = sbegtime + timems;
         if (canstopiftimeover)
-            wakeAt = std::min(wakeAt, now + kMainLoopPassMs * ((timeEnd - now) / kMainLoopPassMs + 1));
+            wakeAt = std::min(wakeAt, overAt);
         co_await m_host.Sleep(SleepSpan(wakeAt - now));
     }
     // A pause clicked in the last round holds the caller here too.
@@ -881,7 +884,9 @@ quint64 TMeditationPlayer::ProgressPass(quint64 first) const
     return FirstPassFrom(m_run.starttime + m_run.nextprogresschange);
 }
 
-// One wake of the wait for a pass; the time being over is noticed at any wake, as before.
+// One wake of the wait for a pass. The time is over only on the pass grid: a wake between
+// two passes (the end of a stream, a command) never ends the meditation early, and the pass
+// after the end still runs in full.
 PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::WaitForPass(quint64 due)
 {
     m_host.ProcessMessages();
@@ -891,8 +896,6 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::WaitForPass(quint64 due)
     if (FPaused)
         co_return TNext::Continue;
     const quint64 now = MedClock();
-    if (now > m_run.starttime + m_run.medtime)
-        co_return TNext::Closing;
     if (now < due)
         co_await m_host.Sleep(SleepSpan(due - now));
     co_return TNext::Continue;

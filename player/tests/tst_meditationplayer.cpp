@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <array>
 #include <memory>
 #include <random>
@@ -216,6 +217,12 @@ private slots:
     void theWaitsWakeOnlyWhenSomethingIsDue();
     void concentrationCycle();
     void laterConcentrationAnnouncementsUseBothForms();
+    void aRandomReminderFallsOnItsDrawnPass_data();
+    void aRandomReminderFallsOnItsDrawnPass();
+    void theLaterAnnouncementFormIsAnEvenDraw_data();
+    void theLaterAnnouncementFormIsAnEvenDraw();
+    void aPhraseDueOnThePassAfterTheEndStillPlays_data();
+    void aPhraseDueOnThePassAfterTheEndStillPlays();
 
     void musicAtEachPosition_data();
     void musicAtEachPosition();
@@ -640,6 +647,107 @@ void TestMeditationPlayer::laterConcentrationAnnouncementsUseBothForms()
     }
     const double share = double(laterForm) / double(timeForm + laterForm);
     QVERIFY2(timeForm + laterForm > 500 && share > 0.4 && share < 0.6, qPrintable(QString::number(share)));
+}
+
+// The uniform draw that makes the geometric draw of a reminder fall on pass `passes`
+// (counted from 1) at probability `p` per pass.
+double UniformForPasses(int passes, double p)
+{
+    return -std::expm1((passes - 0.5) * std::log1p(-p));
+}
+
+// A reminder falls on the very pass drawn for it, counted from the start of the meditation
+// time: one pass late is a different millisecond.
+void TestMeditationPlayer::aRandomReminderFallsOnItsDrawnPass_data()
+{
+    QTest::addColumn<int>("passes");
+    QTest::newRow("the first pass") << 1;
+    QTest::newRow("the second pass") << 2;
+    QTest::newRow("pass 100") << 100;
+}
+
+void TestMeditationPlayer::aRandomReminderFallsOnItsDrawnPass()
+{
+    QFETCH(int, passes);
+    Rig rig;
+    rig.controls.FMedTechnique = TMedTech::mtThoughtsReminds;
+    rig.controls.FRemIntTech1Sec = 10;
+    rig.controls.FPlaySound = false;
+    rig.controls.FPlayMusic = false;
+    rig.host.scriptedReals = {UniformForPasses(passes, 20.0 / 10 / 1000)};
+    rig.Start();
+    const std::vector<Played> main = rig.MainPart();
+    QVERIFY(!main.empty());
+    QCOMPARE(Name(main.front()), QStringLiteral("pireminder"));
+    QCOMPARE(main.front().start, rig.MainStart() + quint64(passes) * 20);
+}
+
+// Later announcements take either form with equal chance: the draw's threshold is 0.5.
+void TestMeditationPlayer::theLaterAnnouncementFormIsAnEvenDraw_data()
+{
+    QTest::addColumn<double>("draw");
+    QTest::addColumn<QString>("form");
+    QTest::newRow("0") << 0.0 << QStringLiteral("piConcIntTime");
+    QTest::newRow("0.47") << 0.47 << QStringLiteral("piConcIntTime");
+    QTest::newRow("just under a half") << 0.4999 << QStringLiteral("piConcIntTime");
+    QTest::newRow("a half") << 0.5 << QStringLiteral("piConcIntTimeNotBeg");
+    QTest::newRow("0.53") << 0.53 << QStringLiteral("piConcIntTimeNotBeg");
+    QTest::newRow("just under 1") << 0.9999 << QStringLiteral("piConcIntTimeNotBeg");
+}
+
+void TestMeditationPlayer::theLaterAnnouncementFormIsAnEvenDraw()
+{
+    QFETCH(double, draw);
+    QFETCH(QString, form);
+    Rig rig;
+    rig.controls.FMedTechnique = TMedTech::mtConcIntervals;
+    rig.controls.FConcIntSec = 1;
+    rig.controls.FRemIntTech1Sec = 1;
+    rig.controls.FPlaySound = false;
+    rig.controls.FPlayMusic = false;
+    // The first announcement draws nothing; the second one's draw is the first.
+    rig.host.scriptedReals = {draw};
+    rig.Start();
+    QStringList announcements;
+    for (const Played &play : rig.MainPart())
+        if (Name(play) != QStringLiteral("piConcIntEnd"))
+            announcements << Name(play);
+    QVERIFY(announcements.size() >= 2);
+    QCOMPARE(announcements.at(0), QStringLiteral("piConcIntTime"));
+    QCOMPARE(announcements.at(1), form);
+}
+
+// The main part ends at the first pass after its time, and that pass runs in full: a
+// reminder due on it plays, even when something wakes the player between the end of the
+// time and that pass (here the background's file ends 5 ms after the end).
+void TestMeditationPlayer::aPhraseDueOnThePassAfterTheEndStillPlays_data()
+{
+    QTest::addColumn<bool>("wakeAfterTheEnd");
+    QTest::newRow("nothing wakes in between") << false;
+    QTest::newRow("a stream ends 5 ms after the end") << true;
+}
+
+void TestMeditationPlayer::aPhraseDueOnThePassAfterTheEndStillPlays()
+{
+    QFETCH(bool, wakeAfterTheEnd);
+    Rig rig;
+    rig.controls.FMedTechnique = TMedTech::mtThoughtsReminds;
+    rig.controls.FRemIntTech1Sec = 10;
+    rig.controls.FMedLenMin = 1;
+    rig.controls.FPlayMusic = false;
+    rig.controls.FPlaySound = wakeAfterTheEnd;
+    rig.controls.FBackSoundFileNum = 1;
+    // The background starts with the 2 s introduction; its first file ends 5 ms after the
+    // meditation time.
+    rig.audio.SetDuration(QStringLiteral("/bg/0/0.mp3"), 2000 + 60'005);
+    constexpr int kFirstPassAfterTheEnd = 60'000 / 20 + 1;
+    rig.host.scriptedReals = {UniformForPasses(kFirstPassAfterTheEnd, 20.0 / 10 / 1000)};
+    rig.Start();
+    const std::vector<Played> main = rig.MainPart();
+    QCOMPARE(main.size(), std::size_t(1));
+    QCOMPARE(Name(main.front()), QStringLiteral("pireminder"));
+    QCOMPARE(main.front().start, rig.MainStart() + 60'020);
+    QCOMPARE(rig.player.LastSummary().end, TMedEnd::Completed);
 }
 
 // ---------------------------------------------------------------------------------------
