@@ -120,8 +120,10 @@ void TPracticeList::ReadFrom(QIODevice &device)
     loaded.m_items.reserve(size_t(count));
     for (qint32 i = 0; i < count; ++i) {
         TPractice practice;
+        practice.name = stream.hfReadString();
         try {
-            practice.name = loaded.CheckedName(stream.hfReadString(), -1);
+            if (loaded.CheckedName(practice.name, -1) != practice.name)
+                throw RangeError(QStringLiteral("пробелы вокруг названия."));
         } catch (const RangeError &error) {
             throw damaged(QStringLiteral("практика %1: %2").arg(i + 1).arg(error.text()));
         }

@@ -147,6 +147,7 @@ void TestPractices::damagedFileChangesNothing_data()
     QTest::newRow("huge name length") << header(1).integer(0x7FFFFFFF).raw(QByteArray(100, 'x')).bytes();
     QTest::newRow("empty name") << header(1).text({}).options({}).emptyNames().bytes();
     QTest::newRow("name of spaces") << header(1).text(QStringLiteral("  ")).options({}).emptyNames().bytes();
+    QTest::newRow("spaces around a name") << header(1).text(QStringLiteral(" a")).options({}).emptyNames().bytes();
     QTest::newRow("bad UTF-16 in a name") << header(1).text(loneSurrogate).options({}).emptyNames().bytes();
     QTest::newRow("line break in a name") << header(1).text(QStringLiteral("a\nb")).options({}).emptyNames().bytes();
     QTest::newRow("name too long")
