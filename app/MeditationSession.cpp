@@ -3,6 +3,7 @@
 #include "app/MeditationRecord.h"
 #include "journal/PracticeJournal.h"
 #include "player/EventLoopClock.h"
+#include "settings/PracticeChoices.h"
 #include "shell/DesktopNotifier.h"
 #include "shell/Errors.h"
 #include "shell/PowerOff.h"
@@ -79,6 +80,21 @@ bool MeditationSession::Start()
         emit errorReported(error.text());
     }
     return true;
+}
+
+bool MeditationSession::StartPractice(const TPractice &practice)
+{
+    if (m_player->IsPlaying()) {
+        emit message(QStringLiteral("Практика «%1» не начата: сначала остановите идущую медитацию.").arg(practice.name));
+        return false;
+    }
+    const TPracticeChoices choices =
+        ChoicesOfPractice(practice, m_parts.voices, m_parts.musicLists, m_parts.backSoundsLists);
+    m_parts.options = choices.options;
+    emit optionsReplaced();
+    for (const QString &text : choices.missing)
+        emit message(text);
+    return Start();
 }
 
 void MeditationSession::Pause()
