@@ -84,8 +84,13 @@ bool MeditationSession::Start()
 
 bool MeditationSession::StartPractice(const TPractice &practice)
 {
+    return ApplyPractice(practice) && Start();
+}
+
+bool MeditationSession::ApplyPractice(const TPractice &practice)
+{
     if (m_player->IsPlaying()) {
-        emit message(QStringLiteral("Практика «%1» не начата: сначала остановите идущую медитацию.").arg(practice.name));
+        emit message(QStringLiteral("Практику «%1» можно выбрать, когда медитация остановлена.").arg(practice.name));
         return false;
     }
     const TPracticeChoices choices =
@@ -94,7 +99,7 @@ bool MeditationSession::StartPractice(const TPractice &practice)
     emit optionsReplaced();
     for (const QString &text : choices.missing)
         emit message(text);
-    return Start();
+    return true;
 }
 
 void MeditationSession::Pause()

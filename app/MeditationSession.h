@@ -73,9 +73,11 @@ public:
     // Starts a meditation with the options as they are now; while one runs, only refreshes
     // the options. False, with `message` or `errorReported` said, when it could not start.
     bool Start();
-    // Takes a saved practice's choices, with its playlists and preparation found by name as
-    // they are now, and starts it. Whatever it names that is gone is said, and the rest plays.
-    // While a meditation runs nothing changes and it returns false.
+    // Takes a saved practice's choices into the options, with its playlists and preparation
+    // found by name as they are now (optionsReplaced), and says whatever it names that is
+    // gone. While a meditation runs nothing changes and it returns false.
+    bool ApplyPractice(const TPractice &practice);
+    // The same, and starts it: the rest of the practice plays.
     bool StartPractice(const TPractice &practice);
     void Pause();
     void Resume();

@@ -162,7 +162,7 @@ private slots:
         QVERIFY(rig.session->Start());
         QVERIFY(!started);
         QCOMPARE(messages.size(), 1);
-        QVERIFY(messages.at(0).at(0).toString().contains(QStringLiteral("«Долгая» не начата")));
+        QVERIFY(messages.at(0).at(0).toString().contains(QStringLiteral("«Долгая» можно выбрать, когда медитация остановлена")));
         QCOMPARE(rig.options.FMedLenMin, 2);
         QCOMPARE(rig.session->LastSummary().meditatedMs, quint64(120'020));
         QCOMPARE(rig.Recorded(), 1);
