@@ -24,7 +24,6 @@ bool hasControlCharacters(const QString &text)
     return false;
 }
 
-
 } // namespace
 
 const TPractice &TPracticeList::at(qsizetype index) const
@@ -35,8 +34,9 @@ const TPractice &TPracticeList::at(qsizetype index) const
 
 qsizetype TPracticeList::IndexOf(const QString &name) const
 {
+    const QString wanted = name.trimmed();
     for (size_t i = 0; i < m_items.size(); ++i)
-        if (m_items[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+        if (m_items[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
             return qsizetype(i);
     return -1;
 }

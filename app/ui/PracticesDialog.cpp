@@ -31,6 +31,7 @@ TPracticesDialog::TPracticesDialog(TPracticeList &practices, QString fileName, H
     , m_hooks(std::move(hooks))
 {
     setWindowTitle(QStringLiteral("Мои практики"));
+    setWindowModality(Qt::WindowModal);
     BuildControls();
     ConnectHandlers();
     PlaceOverParentWhenShown(this);
@@ -111,12 +112,12 @@ void TPracticesDialog::ConnectHandlers()
     inList(QKeySequence(Qt::CTRL | Qt::Key_Down), [this] { MoveClick(+1); });
 }
 
-void TPracticesDialog::Open(QWidget *opener)
+void TPracticesDialog::Open()
 {
     ShowList(0);
     Tell(QString());
-    TOpenedFrom openedFrom(this, opener);
-    exec();
+    // Window-modal without a loop of its own: the meditation's waits go on underneath.
+    open();
 }
 
 // ---- actions ------------------------------------------------------------------------

@@ -32,8 +32,9 @@ public:
 
     TPracticesDialog(TPracticeList &practices, QString fileName, Hooks hooks, QWidget *parent = nullptr);
 
-    // Shows the list as it is now, the selection on the first practice.
-    void Open(QWidget *opener);
+    // Shows the list as it is now, the selection on the first practice, above the parent
+    // window, and returns at once.
+    void Open();
 
     // Handlers, callable directly (tests) and wired to the controls.
     void SaveCurrentClick();

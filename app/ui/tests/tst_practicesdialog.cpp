@@ -41,7 +41,7 @@ struct DialogRig
             return answer;
         };
         dialog = std::make_unique<TPracticesDialog>(practices, path, hooks);
-        dialog->show();
+        dialog->Open();
         dialog->activateWindow();
     }
 
