@@ -130,8 +130,9 @@ void TPracticesDialog::SaveCurrentClick()
         && !m_hooks.confirm(this, QStringLiteral("Заменить настройки практики «%1» текущими?")
                                       .arg(m_practices.at(existing).name)))
         return;
-    const TPractice practice = m_hooks.currentChoices(name);
     Change([&](TPracticeList &list) {
+        // A number field that holds no number is told like any refusal.
+        const TPractice practice = m_hooks.currentChoices(name);
         if (existing >= 0) {
             list.ReplaceChoices(existing, practice);
             return existing;
