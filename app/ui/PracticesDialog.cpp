@@ -1,6 +1,7 @@
 #include "app/ui/PracticesDialog.h"
 
 #include "shell/Errors.h"
+#include "shell/ProgramFolders.h"
 #include "shell/ui/DialogPlacement.h"
 
 #include <QGridLayout>
@@ -197,6 +198,8 @@ void TPracticesDialog::Change(const std::function<qsizetype(TPracticeList &)> &c
         selected = change(changed);
         if (changed == m_practices)
             return;
+        // On a first start the settings folder may not be there yet.
+        MakeFolderFor(m_fileName);
         changed.SaveToFile(m_fileName);
     } catch (const NesvaraError &error) {
         Tell(error.text());

@@ -17,7 +17,8 @@ namespace {
 struct DialogRig
 {
     QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("practices.bin"));
+    // The settings folder is made by the first save.
+    QString path = dir.filePath(QStringLiteral("config/nesvara/practices.bin"));
     TPracticeList practices;
     // What the window holds now: its length in minutes stands for all its choices.
     qint32 windowMinutes = 20;
