@@ -35,6 +35,7 @@ QStringList AppServices::LoadAtStartUp()
     m_optionsFromFile = loaded.fromFile;
     AddMessage(messages, loaded.errorText);
     AddMessage(messages, LoadExtraOptionsAtStartUp(extraOptions, ExtraOptionsFile()).errorText);
+    AddMessage(messages, LoadPracticesAtStartUp(practices, PracticesFile()).errorText);
     AddMessage(messages, VoiceLibraryProblemsText(LoadVoiceLibrary(m_folders.libraryDirs, voices)));
     for (TInstructorVoices &instructor : voices)
         instructor.VoiceCoef = kVoiceCoef;

@@ -3,6 +3,7 @@
 #include "playlists/Mp3FilesList.h"
 #include "settings/ExtraOptions.h"
 #include "settings/OptionsData.h"
+#include "settings/Practices.h"
 #include "shell/ProgramFolders.h"
 #include "voices/InstructorVoices.h"
 
@@ -13,8 +14,8 @@ class AudioLibrary;
 class PracticeJournal;
 
 // The program's parts that are not windows, made once at start-up: its folders, the options
-// and the newer choices, the instructors' voices, both playlist collections, the practice
-// journal and the audio layer.
+// and the newer choices, the saved practices, the instructors' voices, both playlist
+// collections, the practice journal and the audio layer.
 class AppServices
 {
 public:
@@ -32,11 +33,14 @@ public:
     const ProgramFolders &Folders() const { return m_folders; }
     QString OptionsFile() const { return m_folders.OptionsFile(); }
     QString ExtraOptionsFile() const { return m_folders.optionsDir + QStringLiteral("extraoptions.bin"); }
+    QString PracticesFile() const { return m_folders.optionsDir + QStringLiteral("practices.bin"); }
     QString MusicListsFile() const { return m_folders.MusicListsFile(); }
     QString BackSoundsListFile() const { return m_folders.BackSoundsListFile(); }
 
     TOptionsData options;
     TExtraOptions extraOptions;
+    // Saved only when the user changes them.
+    TPracticeList practices;
     TInstructorVoiceSets voices;
     TMp3FilesList musicLists;
     TMp3FilesList backSoundsLists;

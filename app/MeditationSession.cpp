@@ -3,6 +3,7 @@
 #include "app/MeditationRecord.h"
 #include "journal/PracticeJournal.h"
 #include "player/EventLoopClock.h"
+#include "settings/PracticeChoices.h"
 #include "shell/DesktopNotifier.h"
 #include "shell/Errors.h"
 #include "shell/PowerOff.h"
@@ -78,6 +79,26 @@ bool MeditationSession::Start()
     } catch (const NesvaraError &error) {
         emit errorReported(error.text());
     }
+    return true;
+}
+
+bool MeditationSession::StartPractice(const TPractice &practice)
+{
+    return ApplyPractice(practice) && Start();
+}
+
+bool MeditationSession::ApplyPractice(const TPractice &practice)
+{
+    if (m_player->IsPlaying()) {
+        emit message(QStringLiteral("Практику «%1» можно выбрать, когда медитация остановлена.").arg(practice.name));
+        return false;
+    }
+    const TPracticeChoices choices =
+        ChoicesOfPractice(practice, m_parts.voices, m_parts.musicLists, m_parts.backSoundsLists);
+    m_parts.options = choices.options;
+    emit optionsReplaced();
+    for (const QString &text : choices.missing)
+        emit message(text);
     return true;
 }
 

@@ -18,6 +18,7 @@ class PowerOff;
 class PracticeJournal;
 class SleepInhibitor;
 class TDesktopNotifier;
+struct TPractice;
 
 // What the session plays from: the program's options, voices and playlists, its journal and
 // audio layer, and the system's services.
@@ -72,6 +73,12 @@ public:
     // Starts a meditation with the options as they are now; while one runs, only refreshes
     // the options. False, with `message` or `errorReported` said, when it could not start.
     bool Start();
+    // Takes a saved practice's choices into the options, with its playlists and preparation
+    // found by name as they are now (optionsReplaced), and says whatever it names that is
+    // gone. While a meditation runs nothing changes and it returns false.
+    bool ApplyPractice(const TPractice &practice);
+    // The same, and starts it: the rest of the practice plays.
+    bool StartPractice(const TPractice &practice);
     void Pause();
     void Resume();
     void TogglePause();
@@ -101,6 +108,9 @@ public:
     TMeditationPlayer &Player() { return *m_player; }
 
 signals:
+    // The options were replaced by a practice's: a window shows them before Start reads
+    // its controls.
+    void optionsReplaced();
     // State() or the phase changed: read Status().
     void stateChanged();
     // The share of the meditation time that has passed, 0 to 1.

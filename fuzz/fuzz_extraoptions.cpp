@@ -1,5 +1,5 @@
 // The extra options file: any bytes either load whole or leave the object exactly as it
-// was; what loaded saves back to this version's 5 bytes, which load to the same choices.
+// was; what loaded saves back to this version's 29 bytes, which load to the same choices.
 #include "FuzzTools.h"
 
 #include "settings/ExtraOptions.h"
@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QtEndian>
 
+#include <bit>
+
 namespace {
 
 // The opposite of the default, so that a partial load would show.
@@ -16,6 +18,9 @@ TExtraOptions Previous()
 {
     TExtraOptions options;
     options.FNotifyWhenDone = false;
+    options.FVoiceVolume = 0.5;
+    options.FBackSoundVolume = 0.25;
+    options.FBellVolume = 0.125;
     return options;
 }
 
@@ -25,15 +30,30 @@ qint32 VersionOf(const QByteArray &bytes)
     return qFromLittleEndian<qint32>(bytes.constData());
 }
 
-// Loaded only from a file at least this version's size, naming a known or a later version,
-// and exactly this version's size when it names this version; its flag is the fifth byte.
+double VolumeAt(const QByteArray &bytes, qsizetype offset)
+{
+    return std::bit_cast<double>(qFromLittleEndian<quint64>(bytes.constData() + offset));
+}
+
+// Loaded only from a file naming a known or a later version, exactly its version's size
+// when this program knows the version and at least the latest size otherwise; its flag is
+// the fifth byte, and its volumes, within 0..1, follow from a version 2 on.
 void CheckLoaded(const TExtraOptions &loaded, const QByteArray &bytes)
 {
-    FUZZ_CHECK(bytes.size() >= TExtraOptions::kFileSize);
     const qint32 version = VersionOf(bytes);
-    FUZZ_CHECK(version >= TExtraOptions::kVersion);
-    FUZZ_CHECK(version != TExtraOptions::kVersion || bytes.size() == TExtraOptions::kFileSize);
+    FUZZ_CHECK(version >= 1);
+    if (version == 1)
+        FUZZ_CHECK(bytes.size() == TExtraOptions::kVersion1FileSize);
+    else
+        FUZZ_CHECK(version == TExtraOptions::kVersion ? bytes.size() == TExtraOptions::kFileSize
+                                                      : bytes.size() >= TExtraOptions::kFileSize);
     FUZZ_CHECK(loaded.FNotifyWhenDone == (bytes.at(4) != 0));
+    const bool hasVolumes = version >= 2;
+    FUZZ_CHECK(loaded.FVoiceVolume == (hasVolumes ? VolumeAt(bytes, 5) : 1.0));
+    FUZZ_CHECK(loaded.FBackSoundVolume == (hasVolumes ? VolumeAt(bytes, 13) : 1.0));
+    FUZZ_CHECK(loaded.FBellVolume == (hasVolumes ? VolumeAt(bytes, 21) : 1.0));
+    for (double volume : {loaded.FVoiceVolume, loaded.FBackSoundVolume, loaded.FBellVolume})
+        FUZZ_CHECK(volume >= 0.0 && volume <= 1.0);
 
     QBuffer saved;
     saved.open(QIODevice::WriteOnly);

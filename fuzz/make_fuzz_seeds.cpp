@@ -1,12 +1,14 @@
-// Writes valid options, playlist, journal CSV and extra options files, written by the
-// program's own savers, as the fuzzers' starting corpora:
-//   make_fuzz_seeds OPTIONS_DIR PLAYLISTS_DIR JOURNAL_CSV_DIR EXTRA_OPTIONS_DIR
+// Writes valid options, playlist, journal CSV, extra options and practices files, written by
+// the program's own savers, as the fuzzers' starting corpora:
+//   make_fuzz_seeds OPTIONS_DIR PLAYLISTS_DIR JOURNAL_CSV_DIR EXTRA_OPTIONS_DIR PRACTICES_DIR
 #include "journal/JournalCsv.h"
 #include "playlists/Mp3FilesList.h"
 #include "settings/ExtraOptions.h"
 #include "settings/OptionsData.h"
+#include "settings/Practices.h"
 #include "shell/Errors.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -98,17 +100,52 @@ bool WriteJournalCsvSeeds(const QDir &dir)
            && WriteFile(dir.filePath(QStringLiteral("awkward.csv")), JournalToCsv({usual, awkward, early}));
 }
 
-// Both values of this version, and a later version's file with fields this one does not know.
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw FileError(QStringLiteral("Не удаётся записать \"%1\"").arg(path));
+}
+
+// Both flags and set volumes of this version, the version before the volumes, and a later
+// version's file with fields this one does not know.
 void WriteExtraOptionsSeeds(const QDir &dir)
 {
     TExtraOptions extraOptions;
     extraOptions.SaveToFile(dir.filePath(QStringLiteral("notify.bin")));
     extraOptions.FNotifyWhenDone = false;
+    extraOptions.FVoiceVolume = 0.8;
+    extraOptions.FBackSoundVolume = 0.3;
+    extraOptions.FBellVolume = 0.0;
     extraOptions.SaveToFile(dir.filePath(QStringLiteral("quiet.bin")));
-    QFile later(dir.filePath(QStringLiteral("later.bin")));
-    const QByteArray laterBytes("\x02\x00\x00\x00\x01\x07\x07\x07", 8);
-    if (!later.open(QIODevice::WriteOnly | QIODevice::Truncate) || later.write(laterBytes) != laterBytes.size())
-        throw FileError(QStringLiteral("Не удаётся записать \"%1\"").arg(later.fileName()));
+    WriteBytes(dir.filePath(QStringLiteral("version1.bin")), QByteArray("\x01\x00\x00\x00\x01", 5));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    extraOptions.WriteTo(buffer);
+    QByteArray later = buffer.data();
+    later[0] = 3;
+    WriteBytes(dir.filePath(QStringLiteral("later.bin")), later + QByteArray("\x07\x07\x07", 3));
+}
+
+// No practice, and two with Cyrillic names, one naming every kind of playlist.
+void WritePracticesSeeds(const QDir &dir)
+{
+    TPracticeList practices;
+    practices.SaveToFile(dir.filePath(QStringLiteral("empty.bin")));
+    TPractice evening;
+    evening.name = QStringLiteral("Вечер");
+    evening.options.FMedLenMin = 30;
+    evening.options.FPlaySound = true;
+    evening.options.FBackSoundFileNum = 1;
+    evening.preparationName = QStringLiteral("Йога-нидра");
+    evening.musicName = QStringLiteral("Флейта");
+    evening.backSoundName = QStringLiteral("Дождь");
+    practices.Add(evening);
+    TPractice morning;
+    morning.name = QStringLiteral("Утро");
+    morning.options.FMedInstructor = 1;
+    practices.Add(morning);
+    practices.SaveToFile(dir.filePath(QStringLiteral("two.bin")));
 }
 
 } // namespace
@@ -117,8 +154,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 5) {
-        std::fprintf(stderr, "usage: make_fuzz_seeds OPTIONS_DIR PLAYLISTS_DIR JOURNAL_CSV_DIR EXTRA_OPTIONS_DIR\n");
+    if (args.size() != 6) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds OPTIONS_DIR PLAYLISTS_DIR JOURNAL_CSV_DIR EXTRA_OPTIONS_DIR "
+                             "PRACTICES_DIR\n");
         return 2;
     }
     try {
@@ -132,6 +170,8 @@ int main(int argc, char **argv)
         }
         QDir().mkpath(args[4]);
         WriteExtraOptionsSeeds(QDir(args[4]));
+        QDir().mkpath(args[5]);
+        WritePracticesSeeds(QDir(args[5]));
     } catch (const NesvaraError &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));
         return 1;

@@ -9,11 +9,24 @@
 
 namespace {
 
-StreamError wrongLength(qint64 size)
+StreamError wrongLength(qint64 size, qint64 expected)
 {
-    return StreamError(QStringLiteral("Файл настроек повреждён: его длина %1 байт вместо %2.")
-                           .arg(size)
-                           .arg(TExtraOptions::kFileSize));
+    return StreamError(
+        QStringLiteral("Файл настроек повреждён: его длина %1 байт вместо %2.").arg(size).arg(expected));
+}
+
+qint64 fileSizeOfVersion(qint32 version)
+{
+    return version == 1 ? TExtraOptions::kVersion1FileSize : TExtraOptions::kFileSize;
+}
+
+double readVolume(TMyStreamHelper &stream)
+{
+    const double volume = stream.hfReadDouble();
+    // Written as a NaN this fails too.
+    if (!(volume >= 0.0 && volume <= 1.0))
+        throw RangeError(QStringLiteral("Неверная громкость в файле настроек: %1").arg(volume));
+    return volume;
 }
 
 } // namespace
@@ -22,10 +35,15 @@ qint32 TExtraOptions::ReadFrom(QIODevice &device)
 {
     TMyStreamHelper stream(device);
     const qint32 version = stream.hfReadInteger();
-    if (version < kVersion)
+    if (version < 1)
         throw RangeError(QStringLiteral("Неверная версия файла настроек: %1").arg(version));
     TExtraOptions loaded;
     loaded.FNotifyWhenDone = stream.hfReadBoolean();
+    if (version >= 2) {
+        loaded.FVoiceVolume = readVolume(stream);
+        loaded.FBackSoundVolume = readVolume(stream);
+        loaded.FBellVolume = readVolume(stream);
+    }
     *this = loaded;
     return version;
 }
@@ -35,19 +53,24 @@ void TExtraOptions::WriteTo(QIODevice &device) const
     TMyStreamHelper stream(device);
     stream.hfWriteInteger(kVersion);
     stream.hfWriteBoolean(FNotifyWhenDone);
+    stream.hfWriteDouble(FVoiceVolume);
+    stream.hfWriteDouble(FBackSoundVolume);
+    stream.hfWriteDouble(FBellVolume);
 }
 
 void TExtraOptions::LoadFromBytes(const QByteArray &content)
 {
-    if (content.size() < kFileSize)
-        throw wrongLength(content.size());
+    if (content.size() < kVersion1FileSize)
+        throw wrongLength(content.size(), kVersion1FileSize);
     QBuffer buffer;
     buffer.setData(content);
     buffer.open(QIODevice::ReadOnly);
     TExtraOptions loaded;
-    // A file of this version holds nothing after its fields; only a later one may.
-    if (loaded.ReadFrom(buffer) == kVersion && content.size() != kFileSize)
-        throw wrongLength(content.size());
+    const qint32 version = loaded.ReadFrom(buffer);
+    // A file of a version this program wrote holds nothing after its fields; only a later
+    // one may.
+    if (version <= kVersion && content.size() != fileSizeOfVersion(version))
+        throw wrongLength(content.size(), fileSizeOfVersion(version));
     *this = loaded;
 }
 

@@ -7,20 +7,31 @@
 // The user's choices that came after the options file's fixed 61 bytes, kept in a file of
 // their own beside it. The file starts with its version; a later version may add fields
 // after the known ones, and this one reads the fields it knows.
+//
+// extraoptions.bin, in the field encoding of the other settings files:
+//   int32 version; bool notify when done                      (version 1: 5 bytes)
+//   double voice, background and bells volume, 0.0 to 1.0       (version 2: 29 bytes)
+// A version 1 file loads with every volume at 1.0.
 class TExtraOptions
 {
 public:
     // Show a desktop notification when a meditation has ended by itself and the window is
     // not in front.
     bool FNotifyWhenDone = true;
+    // Factors on top of the overall volume, each 0.0 to 1.0; 1.0 is the loudness every part
+    // had before they could be set apart.
+    double FVoiceVolume = 1.0;
+    double FBackSoundVolume = 1.0;
+    double FBellVolume = 1.0;
 
-    static constexpr qint32 kVersion = 1;
-    static constexpr qint64 kFileSize = 5;
+    static constexpr qint32 kVersion = 2;
+    static constexpr qint64 kFileSize = 29;
+    static constexpr qint64 kVersion1FileSize = 5;
     // Room for the fields of many later versions; anything longer is not this file.
     static constexpr qint64 kMaxFileBytes = 64 * 1024;
 
     // Replaces every field with the file's content. A file that cannot be read, is shorter
-    // than its version needs, longer than kMaxFileBytes or names no version this program
+    // than its version needs, holds a volume outside 0..1, longer than kMaxFileBytes or names no version this program
     // knows throws and changes nothing. Only a regular file is opened.
     void LoadFromFile(const QString &fileName);
     // The same for the file's content, read already.

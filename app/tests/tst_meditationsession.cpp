@@ -8,6 +8,7 @@
 #include "player/tests/FakeAudio.h"
 #include "player/tests/PlayerRig.h"
 #include "player/tests/VirtualHost.h"
+#include "settings/Practices.h"
 #include "shell/Errors.h"
 #include "shell/Helpers.h"
 #include "shell/SleepInhibitor.h"
@@ -109,6 +110,60 @@ private slots:
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.at(0).at(0).value<TMedSummary>().end, TMedEnd::Completed);
         // The time is over at the first 20 ms pass after its end.
+        QCOMPARE(rig.session->LastSummary().meditatedMs, quint64(120'020));
+        QCOMPARE(rig.Recorded(), 1);
+    }
+
+    // A practice starts with its own choices; the background it names is found by name
+    // although the playlists moved, and a music playlist that is gone is said once while
+    // the rest plays.
+    void aPracticeStartsWithWhatIsLeftOfIt()
+    {
+        SessionRig rig;
+        rig.backs.AddList(QStringLiteral("Море"));
+        rig.backs.AddList(QStringLiteral("Дождь"));
+        rig.backs.at(1).mp3files << QStringLiteral("/back/rain.mp3");
+        rig.backs.SwapLists(0, 1);
+        TPractice practice;
+        practice.name = QStringLiteral("Вечер");
+        practice.options = rig.options;
+        practice.options.FMedLenMin = 3;
+        practice.options.FPlaySound = true;
+        practice.options.FBackSoundFileNum = 2;
+        practice.options.FPlayMusic = true;
+        practice.backSoundName = QStringLiteral("Дождь");
+        practice.musicName = QStringLiteral("Флейта");
+        QSignalSpy replaced(rig.session.get(), &MeditationSession::optionsReplaced);
+        QSignalSpy messages(rig.session.get(), &MeditationSession::message);
+        QVERIFY(rig.session->StartPractice(practice));
+        QCOMPARE(replaced.size(), 1);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.at(0).at(0).toString(), QStringLiteral("Музыка «Флейта» не найдена; медитация идёт без неё."));
+        QCOMPARE(rig.options.FMedLenMin, 3);
+        QCOMPARE(rig.options.FBackSoundFileNum, 1);
+        QVERIFY(!rig.options.FPlayMusic);
+        QVERIFY(!rig.audio.PlaysUnder(QStringLiteral("/back/rain")).empty());
+        QCOMPARE(rig.session->LastSummary().end, TMedEnd::Completed);
+        QCOMPARE(rig.session->LastSummary().meditatedMs, quint64(180'020));
+        QCOMPARE(rig.Recorded(), 1);
+    }
+
+    // A practice chosen while another meditation plays changes nothing of it.
+    void aPracticeWaitsForTheRunningMeditation()
+    {
+        SessionRig rig;
+        TPractice practice;
+        practice.name = QStringLiteral("Долгая");
+        practice.options = rig.options;
+        practice.options.FMedLenMin = 50;
+        bool started = true;
+        QSignalSpy messages(rig.session.get(), &MeditationSession::message);
+        rig.host->At(30'000, [&] { started = rig.session->StartPractice(practice); });
+        QVERIFY(rig.session->Start());
+        QVERIFY(!started);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.at(0).at(0).toString().contains(QStringLiteral("«Долгая» можно выбрать, когда медитация остановлена")));
+        QCOMPARE(rig.options.FMedLenMin, 2);
         QCOMPARE(rig.session->LastSummary().meditatedMs, quint64(120'020));
         QCOMPARE(rig.Recorded(), 1);
     }

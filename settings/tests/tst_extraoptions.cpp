@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+
+#include <bit>
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -36,6 +40,17 @@ QByteArray bytes(std::initializer_list<int> values)
     return result;
 }
 
+QByteArray doubles(std::initializer_list<double> values)
+{
+    QByteArray result;
+    for (double value : values) {
+        char raw[8];
+        qToLittleEndian(std::bit_cast<quint64>(value), raw);
+        result.append(raw, 8);
+    }
+    return result;
+}
+
 } // namespace
 
 class TestExtraOptions : public QObject
@@ -45,6 +60,7 @@ class TestExtraOptions : public QObject
 private slots:
     void savedBytesAndRoundTrip_data();
     void savedBytesAndRoundTrip();
+    void aVersion1FileLoadsWithTodaysLoudness();
     void aLaterVersionKeepsTheFieldsThisOneKnows();
     void damagedFileChangesNothing_data();
     void damagedFileChangesNothing();
@@ -60,36 +76,65 @@ private slots:
 void TestExtraOptions::savedBytesAndRoundTrip_data()
 {
     QTest::addColumn<bool>("notify");
+    QTest::addColumn<double>("voice");
+    QTest::addColumn<double>("background");
+    QTest::addColumn<double>("bells");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("notify") << true << bytes({1, 0, 0, 0, 1});
-    QTest::newRow("do not notify") << false << bytes({1, 0, 0, 0, 0});
+    QTest::newRow("defaults") << true << 1.0 << 1.0 << 1.0 << bytes({2, 0, 0, 0, 1}) + doubles({1.0, 1.0, 1.0});
+    QTest::newRow("quiet rain, silent bells")
+        << false << 0.75 << 0.2 << 0.0 << bytes({2, 0, 0, 0, 0}) + doubles({0.75, 0.2, 0.0});
 }
 
 void TestExtraOptions::savedBytesAndRoundTrip()
 {
     QFETCH(bool, notify);
+    QFETCH(double, voice);
+    QFETCH(double, background);
+    QFETCH(double, bells);
     QFETCH(QByteArray, expected);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("extraoptions.bin"));
     TExtraOptions saved;
     saved.FNotifyWhenDone = notify;
+    saved.FVoiceVolume = voice;
+    saved.FBackSoundVolume = background;
+    saved.FBellVolume = bells;
     saved.SaveToFile(path);
     QCOMPARE(fileBytes(path), expected);
+    QCOMPARE(expected.size(), TExtraOptions::kFileSize);
 
     TExtraOptions loaded;
     loaded.FNotifyWhenDone = !notify;
+    loaded.FVoiceVolume = 0.5;
     loaded.LoadFromFile(path);
     QCOMPARE(loaded, saved);
+}
+
+// A file saved before the volumes existed keeps its flag, and every part sounds as it did.
+void TestExtraOptions::aVersion1FileLoadsWithTodaysLoudness()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("extraoptions.bin"));
+    QVERIFY(writeBytes(path, bytes({1, 0, 0, 0, 0})));
+    TExtraOptions loaded;
+    loaded.FVoiceVolume = loaded.FBackSoundVolume = loaded.FBellVolume = 0.3;
+    loaded.LoadFromFile(path);
+    TExtraOptions expected;
+    expected.FNotifyWhenDone = false;
+    QCOMPARE(loaded, expected);
 }
 
 void TestExtraOptions::aLaterVersionKeepsTheFieldsThisOneKnows()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("extraoptions.bin"));
-    QVERIFY(writeBytes(path, bytes({2, 0, 0, 0, 0, 7, 7, 7})));
+    QVERIFY(writeBytes(path, bytes({3, 0, 0, 0, 0}) + doubles({0.5, 0.25, 0.125}) + bytes({7, 7, 7})));
     TExtraOptions loaded;
     loaded.LoadFromFile(path);
     QCOMPARE(loaded.FNotifyWhenDone, false);
+    QCOMPARE(loaded.FVoiceVolume, 0.5);
+    QCOMPARE(loaded.FBackSoundVolume, 0.25);
+    QCOMPARE(loaded.FBellVolume, 0.125);
 }
 
 void TestExtraOptions::damagedFileChangesNothing_data()
@@ -101,6 +146,15 @@ void TestExtraOptions::damagedFileChangesNothing_data()
     QTest::newRow("version 0") << bytes({0, 0, 0, 0, 0});
     QTest::newRow("negative version") << bytes({0xFF, 0xFF, 0xFF, 0xFF, 0});
     QTest::newRow("an options file by mistake") << QByteArray(61, '\0');
+    const QByteArray version2 = bytes({2, 0, 0, 0, 1});
+    QTest::newRow("version 2 without its volumes") << version2;
+    QTest::newRow("version 2 one byte short") << (version2 + doubles({1, 1, 1})).chopped(1);
+    QTest::newRow("version 2 one byte too many") << version2 + doubles({1, 1, 1}) + bytes({0});
+    QTest::newRow("a later version without the volumes") << bytes({3, 0, 0, 0, 1, 0, 0, 0});
+    QTest::newRow("volume above 1") << version2 + doubles({1.5, 1, 1});
+    QTest::newRow("negative volume") << version2 + doubles({1, -0.1, 1});
+    QTest::newRow("NaN volume") << version2 + doubles({1, 1, std::numeric_limits<double>::quiet_NaN()});
+    QTest::newRow("infinite volume") << version2 + doubles({std::numeric_limits<double>::infinity(), 1, 1});
 }
 
 void TestExtraOptions::damagedFileChangesNothing()
@@ -110,9 +164,11 @@ void TestExtraOptions::damagedFileChangesNothing()
     const QString path = dir.filePath(QStringLiteral("extraoptions.bin"));
     QVERIFY(writeBytes(path, content));
     TExtraOptions options;
-    options.FNotifyWhenDone = true;
+    options.FNotifyWhenDone = false;
+    options.FVoiceVolume = 0.5;
+    const TExtraOptions before = options;
     QVERIFY_THROWS_EXCEPTION(NesvaraError, options.LoadFromFile(path));
-    QCOMPARE(options.FNotifyWhenDone, true);
+    QCOMPARE(options, before);
 }
 
 void TestExtraOptions::startUpKeepsADamagedFileAsBakAndReportsIt()

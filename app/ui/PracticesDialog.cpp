@@ -1,0 +1,243 @@
+#include "app/ui/PracticesDialog.h"
+
+#include "shell/Errors.h"
+#include "shell/ProgramFolders.h"
+#include "shell/ui/DialogPlacement.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *makeButton(const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    // Enter belongs to the list and the name field, never to a button that has no focus.
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TPracticesDialog::TPracticesDialog(TPracticeList &practices, QString fileName, Hooks hooks, QWidget *parent)
+    : QDialog(parent)
+    , m_practices(practices)
+    , m_fileName(std::move(fileName))
+    , m_hooks(std::move(hooks))
+{
+    setWindowTitle(QStringLiteral("Мои практики"));
+    setWindowModality(Qt::WindowModal);
+    BuildControls();
+    ConnectHandlers();
+    PlaceOverParentWhenShown(this);
+}
+
+void TPracticesDialog::BuildControls()
+{
+    PracticesList = new QListWidget(this);
+    PracticesList->setAccessibleName(QStringLiteral("Практики"));
+    auto *listLabel = new QLabel(QStringLiteral("&Практики:"), this);
+    listLabel->setBuddy(PracticesList);
+    NameEdit = new QLineEdit(this);
+    NameEdit->setAccessibleName(QStringLiteral("Название практики"));
+    NameEdit->setMaxLength(TPracticeList::kMaxNameLength);
+    auto *nameLabel = new QLabel(QStringLiteral("&Название:"), this);
+    nameLabel->setBuddy(NameEdit);
+    SaveCurrentButton = makeButton(QStringLiteral("&Сохранить текущие настройки"), this);
+    ChooseButton = makeButton(QStringLiteral("&Выбрать"), this);
+    RenameButton = makeButton(QStringLiteral("П&ереименовать"), this);
+    DeleteButton = makeButton(QStringLiteral("&Удалить"), this);
+    UpButton = makeButton(QStringLiteral("В&ыше"), this);
+    DownButton = makeButton(QStringLiteral("Н&иже"), this);
+    CloseButton = makeButton(QStringLiteral("&Закрыть"), this);
+    StatusLabel = new QLabel(this);
+    StatusLabel->setAccessibleName(QStringLiteral("Сообщение"));
+    StatusLabel->setWordWrap(true);
+
+    auto *side = new QVBoxLayout;
+    for (QPushButton *button : {ChooseButton, RenameButton, DeleteButton, UpButton, DownButton})
+        side->addWidget(button);
+    side->addStretch();
+    auto *grid = new QGridLayout;
+    grid->addWidget(listLabel, 0, 0);
+    grid->addWidget(PracticesList, 1, 0);
+    grid->addLayout(side, 1, 1);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->addWidget(nameLabel);
+    nameRow->addWidget(NameEdit, 1);
+    nameRow->addWidget(SaveCurrentButton);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(StatusLabel, 1);
+    bottom->addWidget(CloseButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(nameRow);
+    layout->addLayout(bottom);
+
+    setTabOrder(PracticesList, ChooseButton);
+    setTabOrder(ChooseButton, RenameButton);
+    setTabOrder(RenameButton, DeleteButton);
+    setTabOrder(DeleteButton, UpButton);
+    setTabOrder(UpButton, DownButton);
+    setTabOrder(DownButton, NameEdit);
+    setTabOrder(NameEdit, SaveCurrentButton);
+    setTabOrder(SaveCurrentButton, CloseButton);
+}
+
+void TPracticesDialog::ConnectHandlers()
+{
+    connect(SaveCurrentButton, &QPushButton::clicked, this, &TPracticesDialog::SaveCurrentClick);
+    connect(NameEdit, &QLineEdit::returnPressed, this, &TPracticesDialog::SaveCurrentClick);
+    connect(ChooseButton, &QPushButton::clicked, this, &TPracticesDialog::ChooseClick);
+    connect(PracticesList, &QListWidget::itemActivated, this, &TPracticesDialog::ChooseClick);
+    connect(RenameButton, &QPushButton::clicked, this, &TPracticesDialog::RenameClick);
+    connect(DeleteButton, &QPushButton::clicked, this, &TPracticesDialog::DeleteClick);
+    connect(UpButton, &QPushButton::clicked, this, [this] { MoveClick(-1); });
+    connect(DownButton, &QPushButton::clicked, this, [this] { MoveClick(+1); });
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(PracticesList, &QListWidget::currentRowChanged, this, &TPracticesDialog::ShowSelection);
+    // In the list: Delete deletes, Ctrl+Up and Ctrl+Down move.
+    const auto inList = [this](QKeySequence keys, auto handler) {
+        auto *shortcut = new QShortcut(keys, PracticesList);
+        shortcut->setContext(Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, handler);
+    };
+    inList(QKeySequence(Qt::Key_Delete), [this] { DeleteClick(); });
+    inList(QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { MoveClick(-1); });
+    inList(QKeySequence(Qt::CTRL | Qt::Key_Down), [this] { MoveClick(+1); });
+}
+
+void TPracticesDialog::Open()
+{
+    ShowList(0);
+    Tell(QString());
+    // Window-modal without a loop of its own: the meditation's waits go on underneath.
+    open();
+}
+
+// ---- actions ------------------------------------------------------------------------
+
+void TPracticesDialog::SaveCurrentClick()
+{
+    const QString name = NameEdit->text().trimmed();
+    const qsizetype existing = m_practices.IndexOf(name);
+    if (existing >= 0
+        && !m_hooks.confirm(this, QStringLiteral("Заменить настройки практики «%1» текущими?")
+                                      .arg(m_practices.at(existing).name)))
+        return;
+    Change([&](TPracticeList &list) {
+        // A number field that holds no number is told like any refusal.
+        const TPractice practice = m_hooks.currentChoices(name);
+        if (existing >= 0) {
+            list.ReplaceChoices(existing, practice);
+            return existing;
+        }
+        list.Add(practice);
+        return list.Count() - 1;
+    });
+}
+
+void TPracticesDialog::ChooseClick()
+{
+    const qsizetype row = SelectedRow();
+    if (row < 0) {
+        Tell(QStringLiteral("Выберите практику в списке."));
+        return;
+    }
+    m_hooks.choose(m_practices.at(row));
+    accept();
+}
+
+void TPracticesDialog::RenameClick()
+{
+    const qsizetype row = SelectedRow();
+    if (row < 0) {
+        Tell(QStringLiteral("Выберите практику, которую нужно переименовать."));
+        return;
+    }
+    Change([&](TPracticeList &list) {
+        list.Rename(row, NameEdit->text());
+        return row;
+    });
+}
+
+void TPracticesDialog::DeleteClick()
+{
+    const qsizetype row = SelectedRow();
+    if (row < 0) {
+        Tell(QStringLiteral("Выберите практику, которую нужно удалить."));
+        return;
+    }
+    if (!m_hooks.confirm(this, QStringLiteral("Удалить практику «%1»?").arg(m_practices.at(row).name)))
+        return;
+    Change([&](TPracticeList &list) {
+        list.Remove(row);
+        return std::min(row, list.Count() - 1);
+    });
+}
+
+void TPracticesDialog::MoveClick(int step)
+{
+    const qsizetype row = SelectedRow();
+    if (row < 0)
+        return;
+    Change([&](TPracticeList &list) { return list.Move(row, step); });
+}
+
+void TPracticesDialog::Change(const std::function<qsizetype(TPracticeList &)> &change)
+{
+    TPracticeList changed = m_practices;
+    qsizetype selected = -1;
+    try {
+        selected = change(changed);
+        if (changed == m_practices)
+            return;
+        // On a first start the settings folder may not be there yet.
+        MakeFolderFor(m_fileName);
+        changed.SaveToFile(m_fileName);
+    } catch (const NesvaraError &error) {
+        Tell(error.text());
+        return;
+    }
+    m_practices = std::move(changed);
+    ShowList(selected);
+    Tell(QString());
+}
+
+// ---- what it shows ------------------------------------------------------------------
+
+void TPracticesDialog::ShowList(qsizetype selected)
+{
+    PracticesList->clear();
+    for (const TPractice &practice : m_practices.Items())
+        PracticesList->addItem(practice.name);
+    PracticesList->setCurrentRow(int(std::min(selected, m_practices.Count() - 1)));
+    ShowSelection();
+}
+
+void TPracticesDialog::ShowSelection()
+{
+    const qsizetype row = SelectedRow();
+    if (row >= 0)
+        NameEdit->setText(m_practices.at(row).name);
+    // Up and Down stay enabled at the ends, so that the focus stays where the keys pressed.
+    for (QPushButton *button : {ChooseButton, RenameButton, DeleteButton, UpButton, DownButton})
+        button->setEnabled(row >= 0);
+}
+
+void TPracticesDialog::Tell(const QString &text)
+{
+    StatusLabel->setText(text);
+}
+
+qsizetype TPracticesDialog::SelectedRow() const
+{
+    const int row = PracticesList->currentRow();
+    return row >= 0 && row < m_practices.Count() ? row : -1;
+}
