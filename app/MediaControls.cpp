@@ -13,8 +13,7 @@ MediaControls::MediaControls(MeditationSession &session, QObject *parent)
         if (setVolume)
             setVolume(volume);
     });
-    connect(&m_session, &MeditationSession::mediaStateChanged, this,
-            [this] { m_mpris->SetState(m_session.MediaState()); });
+    connect(&m_session, &MeditationSession::mediaStateChanged, this, &MediaControls::ShowState);
 }
 
 MediaControls::~MediaControls() = default;
@@ -23,8 +22,36 @@ bool MediaControls::Register(const QDBusConnection &bus)
 {
     if (!bus.isConnected() || !m_mpris->Register(bus))
         return false;
-    m_mpris->SetState(m_session.MediaState());
+    ShowState();
     return true;
+}
+
+void MediaControls::SetPractices(PracticeCatalog practices)
+{
+    m_practices = std::move(practices);
+    ShowState();
+}
+
+void MediaControls::PracticesChanged()
+{
+    ShowState();
+}
+
+void MediaControls::ShowState()
+{
+    TMediaState state = m_session.MediaState();
+    state.canChoose = state.status == TPlaybackStatus::Stopped && m_practices.choosePractice
+                      && !m_practices.Names().isEmpty();
+    m_mpris->SetState(state);
+}
+
+// A running meditation keeps its practice: the keys choose only between meditations.
+void MediaControls::ChoosePractice(int step)
+{
+    if (m_session.IsRunning() || !m_practices.choosePractice || m_practices.Names().isEmpty())
+        return;
+    m_practices.choosePractice(step);
+    ShowState();
 }
 
 void MediaControls::OnCommand(TMediaCommand command)
@@ -46,5 +73,7 @@ void MediaControls::OnCommand(TMediaCommand command)
         if (quit)
             quit();
         break;
+    case TMediaCommand::Next: ChoosePractice(+1); break;
+    case TMediaCommand::Previous: ChoosePractice(-1); break;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PracticeCatalog.h"
 #include "shell/MediaState.h"
 
 #include <QDBusConnection>
@@ -28,9 +29,17 @@ public:
     std::function<void()> quit;
     std::function<void(double)> setVolume;
 
+    // The saved practices that Next and Previous choose from while no meditation runs.
+    void SetPractices(PracticeCatalog practices);
+    // The practices were added, removed or renamed: whether there is one to choose may change.
+    void PracticesChanged();
+
 private:
     void OnCommand(TMediaCommand command);
+    void ChoosePractice(int step);
+    void ShowState();
 
     MeditationSession &m_session;
     std::unique_ptr<TMprisService> m_mpris;
+    PracticeCatalog m_practices;
 };

@@ -1,6 +1,11 @@
-// Start-up: seeds the random generator, installs the assertion handler, creates the windows
-// once each in their fixed order and runs the message loop until the main window closes.
+// Start-up: reads the command line; hands a command to the program that runs already, or
+// seeds the random generator, installs the assertion handler, creates the windows once each
+// in their fixed order and runs the message loop until the main window closes.
 
+#include "app/CommandLine.h"
+#include "app/InstanceClient.h"
+#include "app/InstanceService.h"
+#include "app/ProgramInstance.h"
 #include "app/ProgramWindows.h"
 #include "player/SdlMpg123Audio.h"
 #include "shell/Assert.h"
@@ -9,48 +14,117 @@
 #include "shell/ui/FormHelpers.h"
 #include "shell/ui/NesvaraApplication.h"
 
-#include <QCommandLineParser>
 #include <QDBusConnection>
-#include <QDir>
+#include <cstdio>
+#include <string_view>
+
+static_assert(std::string_view(NESVARA_APP_ID) == InstanceService::kServiceName,
+              "the running program is found on the bus under the desktop file's id");
 
 namespace {
+
+enum ExitCode { kDone = 0, kNotDone = 1, kBadCommandLine = 2 };
 
 void showAssertion(const QString &text)
 {
     ShowUntitledMessage(QApplication::activeWindow(), text);
 }
 
+void Print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+QStringList ArgumentsOf(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// Help, the version and a mistaken line are answered without any window or bus.
+std::optional<int> AnswerAtOnce(const TCommandLine &command)
+{
+    switch (command.kind) {
+    case TCommandKind::Invalid:
+        Print(stderr, command.error + QStringLiteral("\nСправка: nesvara --help\n"));
+        return kBadCommandLine;
+    case TCommandKind::Help:
+        Print(stdout, CommandLineHelp());
+        return kDone;
+    case TCommandKind::Version:
+        Print(stdout, QStringLiteral("nesvara " NESVARA_VERSION "\n"));
+        return kDone;
+    default:
+        return std::nullopt;
+    }
+}
+
+int Report(const RemoteAnswer &answer)
+{
+    if (answer.outcome != RemoteAnswer::Outcome::Done) {
+        Print(stderr, answer.error + QLatin1Char('\n'));
+        return kNotDone;
+    }
+    for (const QString &line : answer.lines)
+        Print(stdout, line + QLatin1Char('\n'));
+    return kDone;
+}
+
+// A command that only steers a running program needs no window, nor a display.
+int SteerRunningProgram(int argc, char **argv, const TCommandLine &command)
+{
+    QCoreApplication app(argc, argv);
+    return Report(SendToRunningProgram(QDBusConnection::sessionBus(), command));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const TCommandLine command = ParseCommandLine(ArgumentsOf(argc, argv));
+    if (const std::optional<int> answered = AnswerAtOnce(command))
+        return *answered;
+    if (OnlySteersARunningProgram(command.kind))
+        return SteerRunningProgram(argc, argv, command);
+
     SeedRandomFromClock();
     TNesvaraApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("nesvara"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NESVARA_VERSION));
     // Names the desktop file, so that the window gets the menu entry's icon and name.
     QGuiApplication::setDesktopFileName(QStringLiteral(NESVARA_APP_ID));
+
+    // One program per user: the name is claimed before any file is read or the media
+    // controls appear, so a second start opens nothing of its own.
+    const QDBusConnection sessionBus = QDBusConnection::sessionBus();
+    InstanceService instance;
+    if (instance.Register(sessionBus) == InstanceService::Claim::AnotherRuns)
+        return Report(SendToRunningProgram(sessionBus, command));
+
     InstallAssertPresenter(showAssertion);
     PrepareApplication(app);
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Nesvara — проигрыватель медитаций с голосом инструктора."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption portable(QStringLiteral("portable"),
-                                      QStringLiteral("Хранить настройки и списки в папке программы."));
-    parser.addOption(portable);
-    parser.process(app);
-
-    const ProgramFolders folders = ResolveProgramFolders(ThisProgramLocation(parser.isSet(portable)));
+    const ProgramFolders folders = ResolveProgramFolders(ThisProgramLocation(command.portable));
     SetProgramFolders(folders);
     TProgramEnvironment environment;
     environment.programDir = folders.dataDir;
     environment.folders = folders;
     environment.audio = std::make_unique<SdlMpg123Audio>();
     environment.hooks.reportError = TNesvaraApplication::ShowErrorReport;
-    environment.sessionBus = QDBusConnection::sessionBus();
+    environment.sessionBus = sessionBus;
     TProgramWindows windows(std::move(environment));
+    // The saved practices join here once they exist; until then there are none.
+    const PracticeCatalog practices;
+    BindInstanceToProgram(instance, windows, practices);
+    if (command.kind == TCommandKind::Start) {
+        const QString refusal = instance.StartPractice(command.practice);
+        if (!refusal.isEmpty())
+            return Report(RemoteAnswer{RemoteAnswer::Outcome::Refused, refusal, {}});
+    }
+    if (command.kind == TCommandKind::Journal)
+        instance.ShowJournal();
     windows.mainForm.show();
     return app.exec();
 }

@@ -17,10 +17,12 @@ struct TMediaState
     QString instructor;
     qint64 lengthUs = 0;
     double volume = 0.0;
+    // Next and Previous would choose another practice (none runs and there are some).
+    bool canChoose = false;
 
     bool operator==(const TMediaState &) const = default;
 };
 
 // What the desktop's media controls ask of the program. PlayPause arrives as Play or Pause,
 // decided by the status the controls were shown.
-enum class TMediaCommand { Play, Pause, Stop, Raise, Quit };
+enum class TMediaCommand { Play, Pause, Stop, Raise, Quit, Next, Previous };

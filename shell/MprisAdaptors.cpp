@@ -52,6 +52,21 @@ qlonglong TMprisPlayerAdaptor::Position() const
     return m_service->PositionUs();
 }
 
+bool TMprisPlayerAdaptor::CanChoose() const
+{
+    return m_service->State().canChoose;
+}
+
+void TMprisPlayerAdaptor::Next()
+{
+    m_service->Request(TMediaCommand::Next);
+}
+
+void TMprisPlayerAdaptor::Previous()
+{
+    m_service->Request(TMediaCommand::Previous);
+}
+
 void TMprisPlayerAdaptor::Pause()
 {
     m_service->Request(TMediaCommand::Pause);

@@ -40,8 +40,8 @@ private:
     TMprisService *m_service;
 };
 
-// org.mpris.MediaPlayer2.Player: the running meditation. One meditation is one track:
-// there is no next or previous one, and its time cannot be moved.
+// org.mpris.MediaPlayer2.Player: the running meditation. One meditation is one track whose
+// time cannot be moved; while none runs, Next and Previous choose the practice to play.
 class TMprisPlayerAdaptor : public QDBusAbstractAdaptor
 {
     Q_OBJECT
@@ -53,8 +53,8 @@ class TMprisPlayerAdaptor : public QDBusAbstractAdaptor
     Q_PROPERTY(qlonglong Position READ Position)
     Q_PROPERTY(double MinimumRate READ Rate)
     Q_PROPERTY(double MaximumRate READ Rate)
-    Q_PROPERTY(bool CanGoNext READ No)
-    Q_PROPERTY(bool CanGoPrevious READ No)
+    Q_PROPERTY(bool CanGoNext READ CanChoose)
+    Q_PROPERTY(bool CanGoPrevious READ CanChoose)
     Q_PROPERTY(bool CanPlay READ Yes)
     Q_PROPERTY(bool CanPause READ Yes)
     Q_PROPERTY(bool CanSeek READ No)
@@ -72,10 +72,11 @@ public:
     qlonglong Position() const;
     bool Yes() const { return true; }
     bool No() const { return false; }
+    bool CanChoose() const;
 
 public slots:
-    void Next() {}
-    void Previous() {}
+    void Next();
+    void Previous();
     void Pause();
     void PlayPause();
     void Stop();

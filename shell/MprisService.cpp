@@ -79,6 +79,10 @@ void TMprisService::SetState(const TMediaState &state)
         changed.insert(QStringLiteral("PlaybackStatus"), playbackStatusText(state.status));
     if (state.volume != m_state.volume)
         changed.insert(QStringLiteral("Volume"), state.volume);
+    if (state.canChoose != m_state.canChoose) {
+        changed.insert(QStringLiteral("CanGoNext"), state.canChoose);
+        changed.insert(QStringLiteral("CanGoPrevious"), state.canChoose);
+    }
     const bool metadataChanged = !sameMetadata(state, m_state);
     m_state = state;
     if (metadataChanged)

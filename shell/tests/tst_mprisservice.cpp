@@ -274,8 +274,9 @@ void TestMprisService::methodsArriveAsCommands_data()
     QTest::newRow("Stop") << kPlayer << QStringLiteral("Stop") << Playing << QList{C::Stop};
     QTest::newRow("Raise") << kRoot << QStringLiteral("Raise") << Stopped << QList{C::Raise};
     QTest::newRow("Quit") << kRoot << QStringLiteral("Quit") << Paused << QList{C::Quit};
-    QTest::newRow("Next does nothing") << kPlayer << QStringLiteral("Next") << Playing << QList<C>{};
-    QTest::newRow("Previous does nothing") << kPlayer << QStringLiteral("Previous") << Playing << QList<C>{};
+    // The program decides whether there is a practice to choose.
+    QTest::newRow("Next") << kPlayer << QStringLiteral("Next") << Stopped << QList{C::Next};
+    QTest::newRow("Previous") << kPlayer << QStringLiteral("Previous") << Stopped << QList{C::Previous};
 }
 
 void TestMprisService::methodsArriveAsCommands()
