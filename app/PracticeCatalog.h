@@ -17,3 +17,11 @@ struct PracticeCatalog
 
     QStringList Names() const { return listPractices ? listPractices() : QStringList(); }
 };
+
+class AppServices;
+class MeditationSession;
+
+// The practices the user saved: listed, started and chosen through the session. Choosing
+// steps from the practice chosen last (none at first: the first step goes to the first or
+// the last practice).
+PracticeCatalog SavedPractices(AppServices &services, MeditationSession &session);

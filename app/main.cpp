@@ -6,6 +6,7 @@
 #include "app/InstanceClient.h"
 #include "app/InstanceService.h"
 #include "app/ProgramInstance.h"
+#include "app/PracticeCatalog.h"
 #include "app/ProgramWindows.h"
 #include "player/SdlMpg123Audio.h"
 #include "shell/Assert.h"
@@ -115,8 +116,7 @@ int main(int argc, char **argv)
     environment.hooks.reportError = TNesvaraApplication::ShowErrorReport;
     environment.sessionBus = sessionBus;
     TProgramWindows windows(std::move(environment));
-    // The saved practices join here once they exist; until then there are none.
-    const PracticeCatalog practices;
+    const PracticeCatalog practices = SavedPractices(*windows.services, *windows.session);
     BindInstanceToProgram(instance, windows, practices);
     if (command.kind == TCommandKind::Start) {
         const QString refusal = instance.StartPractice(command.practice);
