@@ -35,7 +35,9 @@ QStringList AppServices::LoadAtStartUp()
     m_optionsFromFile = loaded.fromFile;
     AddMessage(messages, loaded.errorText);
     AddMessage(messages, LoadExtraOptionsAtStartUp(extraOptions, ExtraOptionsFile()).errorText);
+    AddMessage(messages, LoadBellPlanAtStartUp(bellPlan, BellPlanFile()).errorText);
     AddMessage(messages, VoiceLibraryProblemsText(LoadVoiceLibrary(m_folders.libraryDirs, voices)));
+    bellSounds = FindBellSounds(m_folders.libraryDirs);
     for (TInstructorVoices &instructor : voices)
         instructor.VoiceCoef = kVoiceCoef;
     LoadCollections(messages);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playlists/Mp3FilesList.h"
+#include "settings/BellPlan.h"
 #include "settings/ExtraOptions.h"
 #include "settings/OptionsData.h"
 #include "shell/ProgramFolders.h"
@@ -32,11 +33,15 @@ public:
     const ProgramFolders &Folders() const { return m_folders; }
     QString OptionsFile() const { return m_folders.OptionsFile(); }
     QString ExtraOptionsFile() const { return m_folders.optionsDir + QStringLiteral("extraoptions.bin"); }
+    QString BellPlanFile() const { return m_folders.optionsDir + QStringLiteral("bells.bin"); }
     QString MusicListsFile() const { return m_folders.MusicListsFile(); }
     QString BackSoundsListFile() const { return m_folders.BackSoundsListFile(); }
 
     TOptionsData options;
     TExtraOptions extraOptions;
+    TBellPlan bellPlan;
+    // Every bell sound of the libraries, full paths sorted by file name.
+    QStringList bellSounds;
     TInstructorVoiceSets voices;
     TMp3FilesList musicLists;
     TMp3FilesList backSoundsLists;
