@@ -13,8 +13,6 @@ TBellSchedule::TBellSchedule(const TBellPlan &plan, std::optional<quint64> lengt
     , m_lengthMs(lengthMs)
     , m_dice(std::move(dice))
 {
-    if (m_plan.unended)
-        m_lengthMs.reset();
     if (m_plan.startBell)
         m_upcoming = TBellEvent{0, TBellKind::Start};
     else
