@@ -36,7 +36,9 @@ QStringList AppServices::LoadAtStartUp()
     AddMessage(messages, loaded.errorText);
     AddMessage(messages, LoadExtraOptionsAtStartUp(extraOptions, ExtraOptionsFile()).errorText);
     AddMessage(messages, LoadPracticesAtStartUp(practices, PracticesFile()).errorText);
+    AddMessage(messages, LoadBellPlanAtStartUp(bellPlan, BellPlanFile()).errorText);
     AddMessage(messages, VoiceLibraryProblemsText(LoadVoiceLibrary(m_folders.libraryDirs, voices)));
+    bellSounds = FindBellSounds(m_folders.libraryDirs);
     for (TInstructorVoices &instructor : voices)
         instructor.VoiceCoef = kVoiceCoef;
     LoadCollections(messages);

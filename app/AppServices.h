@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playlists/Mp3FilesList.h"
+#include "settings/BellPlan.h"
 #include "settings/ExtraOptions.h"
 #include "settings/OptionsData.h"
 #include "settings/Practices.h"
@@ -34,6 +35,7 @@ public:
     QString OptionsFile() const { return m_folders.OptionsFile(); }
     QString ExtraOptionsFile() const { return m_folders.optionsDir + QStringLiteral("extraoptions.bin"); }
     QString PracticesFile() const { return m_folders.optionsDir + QStringLiteral("practices.bin"); }
+    QString BellPlanFile() const { return m_folders.optionsDir + QStringLiteral("bells.bin"); }
     QString MusicListsFile() const { return m_folders.MusicListsFile(); }
     QString BackSoundsListFile() const { return m_folders.BackSoundsListFile(); }
 
@@ -41,6 +43,9 @@ public:
     TExtraOptions extraOptions;
     // Saved only when the user changes them.
     TPracticeList practices;
+    TBellPlan bellPlan;
+    // Every bell sound of the libraries, full paths sorted by file name.
+    QStringList bellSounds;
     TInstructorVoiceSets voices;
     TMp3FilesList musicLists;
     TMp3FilesList backSoundsLists;

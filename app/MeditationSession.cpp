@@ -29,6 +29,8 @@ MeditationSession::MeditationSession(MeditationSessionParts parts, QObject *pare
     PlayerHost &host = *this;
     m_player = std::make_unique<TMeditationPlayer>(m_parts.audio, host, m_parts.options, m_parts.voices,
                                                    m_parts.musicLists, m_parts.backSoundsLists);
+    if (m_parts.bellPlan != nullptr && m_parts.bellSounds != nullptr)
+        m_player->UseBells(*m_parts.bellPlan, *m_parts.bellSounds);
     // The audio layer reports every end of a stream on this thread: a waiting phrase or
     // piece of music goes on at once instead of at its next poll.
     m_parts.audio.SetStreamEndedCallback([clock = m_parts.clock.get()] { clock->Wake(); });
@@ -71,6 +73,9 @@ bool MeditationSession::Start()
     CancelPowerOff();
     m_startedMeditation = StartedMeditation(m_parts.options, m_parts.voices, m_parts.backSoundsLists,
                                             QDateTime::currentDateTime());
+    // A practice without a set end planned no time.
+    if (m_parts.bellPlan != nullptr && m_parts.bellPlan->unended)
+        m_startedMeditation->plannedMinutes = 0;
     // The computer stays awake while the meditation sounds.
     m_inhibitor->Acquire();
     ++m_meditationNumber;
@@ -168,6 +173,9 @@ MeditationStatus MeditationSession::Status() const
     if (m_player->MeditationTimeLeftMs()) {
         status.lengthMs = m_player->MeditationLengthMs();
         status.elapsedMs = m_player->MeditationElapsedMs();
+    } else if (m_player->IsUnended() && m_player->Phase() == TMedPhase::Meditation) {
+        status.unended = true;
+        status.elapsedMs = m_player->MeditationElapsedMs();
     }
     return status;
 }
@@ -190,7 +198,8 @@ TMediaState MeditationSession::MediaState() const
     return state;
 }
 
-// Shown when the second changes, and frozen while paused.
+// Shown when the second changes, and frozen while paused. Without a set end the time
+// passed is shown instead.
 void MeditationSession::ShowTimeLeft()
 {
     m_timeLeftTimer.stop();
@@ -198,6 +207,12 @@ void MeditationSession::ShowTimeLeft()
     emit timeLeftChanged(left);
     if (left && !m_player->IsPaused() && *left > 0)
         m_timeLeftTimer.start(int(*left % 1000) + 1);
+    const MeditationStatus status = Status();
+    if (!status.unended)
+        return;
+    emit elapsedChanged(status.elapsedMs);
+    if (!m_player->IsPaused())
+        m_timeLeftTimer.start(int(1000 - status.elapsedMs % 1000));
 }
 
 // The lock is held only while sound plays: a long pause lets the computer sleep.

@@ -38,6 +38,9 @@ struct MeditationSessionParts
     std::optional<QDBusConnection> sessionBus;
     // The player's clock and waits: the event loop's unless a test gives a virtual one.
     std::unique_ptr<PlayerClock> clock;
+    // The bells and their sounds, read as each meditation starts; none without them.
+    const TBellPlan *bellPlan = nullptr;
+    const QStringList *bellSounds = nullptr;
 };
 
 // What plays now, for every view of the session.
@@ -48,6 +51,9 @@ struct MeditationStatus
     // The meditation time and how much of it has passed; 0 outside the timed part.
     quint64 lengthMs = 0;
     quint64 elapsedMs = 0;
+    // The timed part has no set end ("без ограничения"): lengthMs is 0 and only the time
+    // passed is shown.
+    bool unended = false;
 };
 
 // One meditation at a time, without any window: it owns the player, its clock and waits, and
@@ -98,7 +104,7 @@ public:
     MeditationStatus Status() const;
     bool IsRunning() const { return m_player->IsPlaying(); }
     bool IsPaused() const { return m_player->IsPaused(); }
-    // Time left of the timed part; empty outside it.
+    // Time left of the timed part; empty outside it and without a set end.
     std::optional<quint64> TimeLeftMs() const { return m_player->MeditationTimeLeftMs(); }
     quint64 ElapsedMs() const { return m_player->MeditationElapsedMs(); }
     const TMedSummary &LastSummary() const { return m_player->LastSummary(); }
@@ -119,6 +125,8 @@ signals:
     void progressShown(bool shown);
     // The time left changed its whole second; empty outside the timed part.
     void timeLeftChanged(std::optional<quint64> ms);
+    // A practice without a set end: the time passed changed its whole second.
+    void elapsedChanged(quint64 ms);
     void message(const QString &text);
     // An error nobody foresaw, for the program's default error report.
     void errorReported(const QString &text);

@@ -36,6 +36,8 @@ std::unique_ptr<MeditationSession> MakeSession(AppServices &services, TProgramEn
         .commands = environment.commands,
         .sessionBus = environment.sessionBus,
         .clock = std::move(environment.clock),
+        .bellPlan = &services.bellPlan,
+        .bellSounds = &services.bellSounds,
     };
     return std::make_unique<MeditationSession>(std::move(parts));
 }

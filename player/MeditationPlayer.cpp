@@ -5,6 +5,7 @@
 #include "shell/Helpers.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -30,6 +31,7 @@ QString LoadFailureText(const QString &fname)
 
 constexpr quint64 kMainLoopPassMs = 20;
 constexpr quint64 kPauseAfterIntroMs = 1000;
+constexpr quint64 kUnendedIdlePasses = 3'600'000 / kMainLoopPassMs;
 constexpr qint32 kBodyPartsPerRun = 17;
 // While paused nothing moves: the waits only look for the click that resumes or stops, and
 // any event ends them. The timeout is only a guard, so a long pause barely wakes the program.
@@ -99,7 +101,8 @@ void TMeditationPlayer::RequestStop()
 
 void TMeditationPlayer::StopButtonClick()
 {
-    NoteEnd(TMedEnd::Stopped);
+    // A practice without a set end ends by Stop: its time was whole.
+    NoteEnd(m_mainPartRunning && m_run.unended ? TMedEnd::Completed : TMedEnd::Stopped);
     RequestStop();
 }
 
@@ -110,6 +113,7 @@ void TMeditationPlayer::ExitButtonClick()
         return;
     HaltChannel1();
     StopPlayingBackSound();
+    HaltBell();
 }
 
 void TMeditationPlayer::OptionsChanged()
@@ -132,6 +136,7 @@ void TMeditationPlayer::ReleaseAudio()
     m_queuedBackFile.clear();
     m_queuedMusic = 0;
     m_queuedMusicOpened = false;
+    m_bell = 0;
 }
 
 TPlayerState TMeditationPlayer::State() const
@@ -182,12 +187,15 @@ PlayerTask<bool> TMeditationPlayer::DoSleep(quint64 timems, bool canstopiftimeov
 {
     timeover = false;
     const quint64 sbegtime = MedClock();
+    // Without a set end the time is never over.
+    canstopiftimeover = canstopiftimeover && !m_run.unended;
     const quint64 timeEnd = m_run.starttime + m_run.medtime;
     const quint64 overAt = timeEnd < sbegtime ? sbegtime
                                               : sbegtime + kMainLoopPassMs * ((timeEnd - sbegtime) / kMainLoopPassMs + 1);
     while (MedClock() < sbegtime + timems) {
         m_host.ProcessMessages();
         CheckPlayingBackSound();
+        RingDueBells();
         if (FStopped)
             co_return false;
         if (FPaused) {
@@ -202,8 +210,9 @@ PlayerTask<bool> TMeditationPlayer::DoSleep(quint64 timems, bool canstopiftimeov
         quint64 wakeAt = sbegtime + timems;
         if (canstopiftimeover)
             wakeAt = std::min(wakeAt, overAt);
-        co_await m_host.Sleep(SleepSpan(wakeAt - now));
+        co_await m_host.Sleep(SleepSpan(UntilNextBell(wakeAt) - now));
     }
+    RingDueBells();
     // A pause clicked in the last round holds the caller here too.
     co_await WaitWhilePaused();
     // A stop handled in the last pause counts as much as one handled before it.
@@ -229,9 +238,9 @@ void TMeditationPlayer::PauseButtonClick()
         Pause();
 }
 
-std::array<StreamHandle, 4> TMeditationPlayer::HeldStreams() const
+std::array<StreamHandle, 5> TMeditationPlayer::HeldStreams() const
 {
-    return {fhstr1, m_queuedMusic, fhstr2, m_queuedBack};
+    return {fhstr1, m_queuedMusic, fhstr2, m_queuedBack, m_bell};
 }
 
 void TMeditationPlayer::Pause()
@@ -268,7 +277,7 @@ PlayerTask<> TMeditationPlayer::WaitWhilePaused()
 
 std::optional<quint64> TMeditationPlayer::MeditationTimeLeftMs() const
 {
-    if (!FPlaying || !m_mainPartRunning)
+    if (!FPlaying || !m_mainPartRunning || m_run.unended)
         return std::nullopt;
     const quint64 elapsed = MedClock() - m_run.starttime;
     return elapsed < m_run.medtime ? m_run.medtime - elapsed : 0;
@@ -372,7 +381,14 @@ PlayerTask<bool> TMeditationPlayer::PlayChannel1ToEnd(std::function<void()> afte
             co_return true;
         m_host.ProcessMessages();
         afterMessages();
-        if (!FStopped)
+        RingDueBells();
+        if (FStopped)
+            continue;
+        // A bell due before the safety net's poll wakes the wait at its moment.
+        const quint64 now = MedClock();
+        if (NextBellAt() && *NextBellAt() < now + PlayerClock::kActivityWaitMs)
+            co_await m_host.Sleep(SleepSpan(*NextBellAt() - now));
+        else
             co_await m_host.WaitForActivity();
     }
 }
@@ -626,6 +642,132 @@ void TMeditationPlayer::FreeBackSound()
 }
 
 // ---------------------------------------------------------------------------------------
+// Bells
+
+void TMeditationPlayer::UseBells(const TBellPlan &plan, const QStringList &bellFiles)
+{
+    m_bellPlan = &plan;
+    m_bellFiles = &bellFiles;
+}
+
+// A bell named by a sound that is gone rings with the first bell found, and says so once.
+QString TMeditationPlayer::BellFile(const QString &name, QStringList &missing) const
+{
+    for (const QString &file : *m_bellFiles)
+        if (QFileInfo(file).fileName() == name)
+            return file;
+    if (!name.isEmpty() && !missing.contains(name))
+        missing << name;
+    return m_bellFiles->value(0);
+}
+
+void TMeditationPlayer::ChooseBellFiles()
+{
+    if (m_bellPlan == nullptr || m_bellFiles == nullptr || !m_bellPlan->AnyBell())
+        return;
+    if (m_bellFiles->isEmpty()) {
+        m_host.ShowMessage(QStringLiteral("Звуки колокольчиков не найдены: медитация пройдёт без них."));
+        return;
+    }
+    const TBellPlan &plan = *m_bellPlan;
+    QStringList missing;
+    if (plan.startBell)
+        m_run.bellFiles[std::size_t(TBellKind::Start)] = BellFile(plan.startSound, missing);
+    if (plan.interval != TBellInterval::None)
+        m_run.bellFiles[std::size_t(TBellKind::Interval)] = BellFile(plan.intervalSound, missing);
+    if (plan.endBell)
+        m_run.bellFiles[std::size_t(TBellKind::End)] = BellFile(plan.endSound, missing);
+    if (!missing.isEmpty())
+        m_host.ShowMessage(QStringLiteral("Звук колокольчика не найден: «%1». Вместо него звучит «%2».")
+                               .arg(missing.join(QStringLiteral("», «")), QFileInfo(m_bellFiles->first()).fileName()));
+}
+
+// The bells count from the start of the meditation time; a random gap is drawn as the bell
+// before it rings.
+void TMeditationPlayer::StartBells()
+{
+    if (m_bellPlan == nullptr || m_bellFiles == nullptr || m_bellFiles->isEmpty())
+        return;
+    const std::optional<quint64> length = m_run.unended ? std::nullopt : std::optional(m_run.medtime);
+    m_run.bells = TBellSchedule(*m_bellPlan, length, [this] { return m_host.RandomReal(); });
+}
+
+// When the next bell is due, by the meditation clock; empty outside the main part.
+std::optional<quint64> TMeditationPlayer::NextBellAt() const
+{
+    if (!m_mainPartRunning || !m_run.bells.Upcoming())
+        return std::nullopt;
+    return m_run.starttime + m_run.bells.Upcoming()->atMs;
+}
+
+// A wait towards `wakeAt` ends at the next bell instead when that comes first.
+quint64 TMeditationPlayer::UntilNextBell(quint64 wakeAt) const
+{
+    const std::optional<quint64> bell = NextBellAt();
+    return bell ? std::min(wakeAt, *bell) : wakeAt;
+}
+
+// Bells that fell due together (a late wake) ring once, as the last of them.
+void TMeditationPlayer::RingDueBells()
+{
+    std::optional<TBellKind> due;
+    for (std::optional<quint64> at = NextBellAt(); at && *at <= MedClock() && !FStopped; at = NextBellAt()) {
+        due = m_run.bells.Upcoming()->kind;
+        m_run.bells.Rung();
+    }
+    if (due)
+        RingBell(*due);
+}
+
+void TMeditationPlayer::RingBell(TBellKind kind)
+{
+    const QString &file = m_run.bellFiles[std::size_t(kind)];
+    if (file.isEmpty())
+        return;
+    FreeBell();
+    m_bell = Bass_Load(file);
+    if (m_bell == 0) {
+        if (!std::exchange(m_run.bellFailureShown, true))
+            m_host.ShowMessage(LoadFailureText(file));
+        return;
+    }
+    m_audio.ChannelSetVolume(m_bell, static_cast<float>(m_bellPlan->volume * m_options.FVolume));
+    m_audio.ChannelPlay(m_bell);
+}
+
+void TMeditationPlayer::HaltBell()
+{
+    if (m_bell != 0)
+        m_audio.ChannelStop(m_bell);
+}
+
+// A meditation that ran its course lets its last bell sound to the end; a stop silences it.
+PlayerTask<> TMeditationPlayer::LetBellRingOut()
+{
+    while (m_bell != 0) {
+        m_host.ProcessMessages();
+        if (FStopped || m_summary.end != TMedEnd::Completed) {
+            HaltBell();
+            co_return;
+        }
+        if (FPaused) {
+            co_await WaitWhilePaused();
+            continue;
+        }
+        if (!m_audio.ChannelIsActive(m_bell))
+            co_return;
+        co_await m_host.WaitForActivity();
+    }
+}
+
+void TMeditationPlayer::FreeBell()
+{
+    if (m_bell != 0)
+        m_audio.StreamFree(m_bell);
+    m_bell = 0;
+}
+
+// ---------------------------------------------------------------------------------------
 // The meditation
 
 TMedTech TMeditationPlayer::CurrentTechnique() const
@@ -642,6 +784,7 @@ void TMeditationPlayer::FixRunValues()
     m_run.medtime = AtLeast(m_options.FMedLenMin, 1) * 60 * 1000;
     m_run.averemintsec = std::max(m_options.FRemIntTech1Sec, 1);
     m_run.intremprob = 20.0 / m_run.averemintsec / 1000.0;
+    m_run.unended = m_bellPlan != nullptr && m_bellPlan->unended;
 }
 
 void TMeditationPlayer::DoPlayMed()
@@ -657,6 +800,7 @@ void TMeditationPlayer::DoPlayMed()
     m_end.reset();
     m_mainPartRunning = false;
     FixRunValues();
+    ChooseBellFiles();
     SetState();
     // Started by whoever heard of the last one's end, that one's frame is still on its
     // way out: it is kept until then.
@@ -725,6 +869,7 @@ PlayerTask<bool> TMeditationPlayer::PlayBeginning()
         co_return false;
     m_run.FirstConcIntPlayed = false;
     m_run.starttime = MedClock();
+    StartBells();
     m_mainPartRunning = true;
     SetPhase(TMedPhase::Meditation);
     // After the start of the time: the window asks for the time left as it enables the row.
@@ -780,9 +925,10 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::RunMainPart()
             co_await WaitWhilePaused();
             continue;
         }
+        RingDueBells();
         const quint64 pass = NextPassWithWork();
         if (MedClock() < PassTime(pass)) {
-            const TNext next = co_await WaitForPass(PassTime(pass));
+            const TNext next = co_await WaitForPass(UntilNextBell(PassTime(pass)));
             if (next != TNext::Continue)
                 co_return next;
             continue;
@@ -839,7 +985,9 @@ quint64 TMeditationPlayer::NextPassWithWork()
 quint64 TMeditationPlayer::PlanNextPass()
 {
     const quint64 first = FirstPassNotRun();
-    quint64 next = FirstPassAfter(m_run.starttime + m_run.medtime);
+    // Without a set end, a main part where nothing is due still plans a pass an hour ahead:
+    // a far pass would overflow the clock, and the bells wake the wait on their own.
+    quint64 next = m_run.unended ? first + kUnendedIdlePasses : FirstPassAfter(m_run.starttime + m_run.medtime);
     next = std::min(next, TechniquePass(first));
     next = std::min(next, ProgressPass(first));
     return std::max(next, first);
@@ -879,6 +1027,9 @@ quint64 TMeditationPlayer::TimedPhrasePass(quint64 interval, quint64 first) cons
 
 quint64 TMeditationPlayer::ProgressPass(quint64 first) const
 {
+    // Without a set end there is no share of the time to show.
+    if (m_run.unended)
+        return std::numeric_limits<quint64>::max();
     if (!m_run.shownelapsed)
         return first;
     return FirstPassFrom(m_run.starttime + m_run.nextprogresschange);
@@ -915,7 +1066,7 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::RunPass(quint64 pass)
             BeginPasses();
         ShowProgressIfChanged();
     }
-    if (MedClock() > m_run.starttime + m_run.medtime)
+    if (!m_run.unended && MedClock() > m_run.starttime + m_run.medtime)
         co_return TNext::Closing;
     co_return TNext::Continue;
 }
@@ -923,6 +1074,8 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::RunPass(quint64 pass)
 // The bar and its label are only told what they would show differently.
 void TMeditationPlayer::ShowProgressIfChanged()
 {
+    if (m_run.unended)
+        return;
     const quint64 elapsed = MedClock() - m_run.starttime;
     if (m_run.shownelapsed && elapsed < m_run.nextprogresschange)
         return;
@@ -1100,6 +1253,8 @@ PlayerTask<> TMeditationPlayer::Finish()
         co_await FadeOutBackSound();
     StopPlayingBackSound();
     FreeBackSound();
+    co_await LetBellRingOut();
+    FreeBell();
     // Stopped or closed while paused: that pause counts too.
     if (FPaused)
         Resume();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "player/AudioLibrary.h"
+#include "player/BellSchedule.h"
 #include "player/PhaseTable.h"
 #include "player/PlayerHost.h"
 #include "player/PlayerState.h"
@@ -32,7 +33,9 @@ struct TMedSummary
 //
 // Channel 1 (fhstr1) carries the voice and the music, channel 2 (fhstr2) the background.
 // The background's following file waits beside channel 2, chained to start at the frame
-// where the playing one ends, so the playlist sounds without gaps.
+// where the playing one ends, so the playlist sounds without gaps. The bells have a channel
+// of their own, mixed over the others, so a bell never cuts a phrase; every wait of the
+// main part wakes at the next bell's moment.
 class TMeditationPlayer
 {
 public:
@@ -60,6 +63,11 @@ public:
     std::optional<quint64> MeditationTimeLeftMs() const;
     quint64 MeditationElapsedMs() const;
     quint64 MeditationLengthMs() const { return m_run.medtime; }
+    // The bells and their sounds (full paths; a bell is named by its file name). Read when a
+    // meditation starts; without them no bell rings and the meditation has a set end.
+    void UseBells(const TBellPlan &plan, const QStringList &bellFiles);
+    // The running meditation plays until Stop: no time left, only the time passed.
+    bool IsUnended() const { return FPlaying && m_run.unended; }
     // Closing the window: stops a running meditation and releases the audio library.
     // The meditation then winds up at once, without touching the released streams.
     void ReleaseAudio();
@@ -136,6 +144,13 @@ private:
         // The meditation time the progress shows, and the time at which its display changes.
         std::optional<quint64> shownelapsed;
         quint64 nextprogresschange = 0;
+
+        // "без ограничения": no end by time; a Stop in the main part is how it ends.
+        bool unended = false;
+        TBellSchedule bells;
+        // The bell files for the start, interval and end bells; empty: that bell is silent.
+        std::array<QString, 3> bellFiles;
+        bool bellFailureShown = false;
     };
 
     // The host's clock without the time spent paused: every rule of the meditation runs on it.
@@ -148,7 +163,7 @@ private:
     void Resume();
     PlayerTask<> WaitWhilePaused();
     PlayerTask<> RunMeditation();
-    std::array<StreamHandle, 4> HeldStreams() const;
+    std::array<StreamHandle, 5> HeldStreams() const;
     PlayerTask<> FadeOutBackSound();
 
     void FixRunValues();
@@ -178,6 +193,16 @@ private:
     PlayerTask<> PlayClosing();
     PlayerTask<> PlayMusicAfterMeditation();
     PlayerTask<> Finish();
+    void ChooseBellFiles();
+    QString BellFile(const QString &name, QStringList &missing) const;
+    void StartBells();
+    std::optional<quint64> NextBellAt() const;
+    quint64 UntilNextBell(quint64 wakeAt) const;
+    void RingDueBells();
+    void RingBell(TBellKind kind);
+    void HaltBell();
+    PlayerTask<> LetBellRingOut();
+    void FreeBell();
     void NoteEnd(TMedEnd end);
     void NoteMainPartEnd();
 
@@ -226,6 +251,11 @@ private:
     // When the running pause began, by the host's clock.
     quint64 m_pausedAt = 0;
     bool m_backFading = false;
+
+    const TBellPlan *m_bellPlan = nullptr;
+    const QStringList *m_bellFiles = nullptr;
+    // The bell that rings or rang last (0: none).
+    StreamHandle m_bell = 0;
 
     // The background file chained after fhstr2: its handle (0 when it could not be
     // opened), its file (empty when none was tried) and the volume it was given.

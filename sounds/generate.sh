@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the demo Sounds library: the instructors' phrases and preparation recordings from
-# texts/, the background loops and the default music.
+# texts/, the background loops, the default music and the bells.
 #
 #   generate.sh OUTPUT_SOUNDS_DIR
 #
@@ -14,10 +14,11 @@ source "$SOUNDS_SRC/lib/common.sh"
 source "$SOUNDS_SRC/lib/voices.sh"
 source "$SOUNDS_SRC/lib/backsounds.sh"
 source "$SOUNDS_SRC/lib/music.sh"
+source "$SOUNDS_SRC/lib/bells.sh"
 source "$SOUNDS_SRC/lib/check.sh"
 
 # One job of a parallel run: "speak:<instructor>:<part>", "level:<instructor>",
-# "voice:<text file below texts/>", "back:<name>", "music:<index>", "mantra" or
+# "voice:<text file below texts/>", "back:<name>", "music:<index>", "bell:<index>", "mantra" or
 # "check:<what>". Needs LIBRARY and WORK in the environment.
 run_job() {
     local job=$1
@@ -30,6 +31,7 @@ run_job() {
         voice:*) make_voice_folder "${job#voice:}" ;;
         back:*) make_backsound "${job#back:}" "$work" ;;
         music:*) make_music_piece "${job#music:}" "$work" ;;
+        bell:*) make_bell "${job#bell:}" "$work" ;;
         mantra) make_mantra "$work" ;;
         check:*) check_loudness "${job#check:}" ;;
         *) echo "generate.sh: unknown job $job" >&2; return 1 ;;
@@ -50,6 +52,7 @@ first_jobs() {
         for ((i = 0; i < SPEAK_PARTS; i++)); do echo "speak:$instructor:$i"; done
     done
     for name in "${BACKSOUND_NAMES[@]}"; do echo "back:$name"; done
+    for ((i = 0; i < ${#BELL_FILES[@]}; i++)); do echo "bell:$i"; done
 }
 
 # The voice recordings, preparations first.

@@ -4,6 +4,8 @@
 #include "shell/FileKinds.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QMap>
 
 namespace {
 
@@ -191,4 +193,14 @@ QString VoiceLibraryProblemsText(const TVoiceLibraryReport &report)
 TVoiceLibraryReport LoadVoiceLibrary(const QString &programDir, TInstructorVoiceSets &voices)
 {
     return LoadVoiceLibrary(QStringList{programDir}, voices);
+}
+
+QStringList FindBellSounds(const QStringList &libraryDirs)
+{
+    QMap<QString, QString> byName;
+    for (const QString &libraryDir : libraryDirs)
+        for (const QString &file : ListFilesInDir(folderPath(libraryDir, u"Sounds/Bells/"), kMp3Mask, false).files)
+            if (const QString name = QFileInfo(file).fileName(); !byName.contains(name))
+                byName.insert(name, file);
+    return byName.values();
 }

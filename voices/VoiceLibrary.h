@@ -24,3 +24,8 @@ TVoiceLibraryReport LoadVoiceLibrary(const QStringList &libraryDirs, TInstructor
 
 // The one Russian message start-up shows for the report; empty when all is well.
 QString VoiceLibraryProblemsText(const TVoiceLibraryReport &report);
+
+// The bell sounds of every library's Sounds/Bells folder (each folder ends with a separator),
+// full paths sorted by file name. A bell is known by its file name: one of the same name in
+// an earlier library (the user's own) hides the later one.
+QStringList FindBellSounds(const QStringList &libraryDirs);

@@ -29,6 +29,8 @@ struct SessionRig
     TInstructorVoiceSets voices;
     TMp3FilesList music;
     TMp3FilesList backs;
+    TBellPlan bellPlan;
+    QStringList bellSounds{QStringLiteral("/bells/Чаша.mp3")};
     QTemporaryDir journalDir;
     PracticeJournal journal{journalDir.path() + QLatin1Char('/')};
     std::unique_ptr<MeditationSession> session;
@@ -57,6 +59,8 @@ struct SessionRig
             .commands = {},
             .sessionBus = std::nullopt,
             .clock = std::move(virtualHost),
+            .bellPlan = &bellPlan,
+            .bellSounds = &bellSounds,
         };
         session = std::make_unique<MeditationSession>(std::move(parts));
         SeedRandom(7);
@@ -188,6 +192,41 @@ private slots:
         QCOMPARE(rig.session->LastSummary().meditatedMs, quint64(40'000));
         QCOMPARE(rig.session->LastSummary().pausedMs, quint64(18'000));
         QCOMPARE(rig.Recorded(), 1);
+    }
+
+    // Without a set end the practice goes past its minutes with its bells; the time passed is
+    // shown, and the Stop that ends it records the minutes meditated, pauses excluded.
+    void anUnendedPracticeStoppedAfterNMinutesRecordsNMinutes()
+    {
+        SessionRig rig;
+        rig.bellPlan.unended = true;
+        rig.bellPlan.interval = TBellInterval::Every;
+        rig.bellPlan.everyMin = 3;
+        constexpr quint64 mainStart = 2000;
+        constexpr quint64 minutes = 7;
+        MeditationStatus during;
+        QSignalSpy elapsed(rig.session.get(), &MeditationSession::elapsedChanged);
+        QSignalSpy timeLeft(rig.session.get(), &MeditationSession::timeLeftChanged);
+        rig.host->At(mainStart + 150'000, [&] { during = rig.session->Status(); });
+        rig.host->At(mainStart + 200'000, [&] { rig.session->Pause(); });
+        rig.host->At(mainStart + 260'000, [&] { rig.session->Resume(); });
+        rig.host->At(mainStart + minutes * 60'000 + 60'000, [&] { rig.session->Stop(); });
+        QVERIFY(rig.session->Start());
+        QVERIFY(during.unended);
+        QCOMPARE(during.elapsedMs, quint64(150'000));
+        QCOMPARE(during.lengthMs, quint64(0));
+        QVERIFY(!elapsed.isEmpty());
+        for (const QList<QVariant> &told : timeLeft)
+            QVERIFY(!told.at(0).value<std::optional<quint64>>());
+        QCOMPARE(rig.session->LastSummary().end, TMedEnd::Completed);
+        QCOMPARE(rig.session->LastSummary().meditatedMs, minutes * 60'000);
+        QCOMPARE(rig.audio.PlaysUnder(QStringLiteral("/bells/")).size(), std::size_t(2));
+        std::vector<JournalEntry> entries;
+        rig.journal.Load(entries);
+        QCOMPARE(entries.size(), std::size_t(1));
+        QCOMPARE(entries.front().meditatedSeconds, qint32(minutes * 60));
+        QCOMPARE(entries.front().ending, JournalEnding::Completed);
+        QCOMPARE(entries.front().plannedMinutes, 0);
     }
 
     // A phrase that cannot be opened is told while the meditation goes on.

@@ -4,7 +4,7 @@
 # Voice: every phrase (a run of 400 ms blocks above -70 LUFS, between silences of more than
 # PHRASE_SILENCE_BLOCKS blocks: the slow voice pauses briefly at commas) of every recording
 # within LOUDNESS_TOLERANCE of VOICE_LUFS. Music and backgrounds: each file's
-# integrated loudness within LOUDNESS_TOLERANCE of its own level.
+# integrated loudness within LOUDNESS_TOLERANCE of its own level. Bells: at BELL_LUFS.
 
 LOUDNESS_TOLERANCE=1
 PHRASE_SILENCE_BLOCKS=3
@@ -93,5 +93,8 @@ check_others() {
         check_file "$LIBRARY/$path" "$MUSIC_LUFS" || bad=1
     done
     check_file "$LIBRARY/$MANTRA_FILE" "$MUSIC_LUFS" || bad=1
+    for ((i = 0; i < ${#BELL_FILES[@]}; i++)); do
+        check_file "$LIBRARY/Bells/${BELL_FILES[i]%%|*}" "$BELL_LUFS" || bad=1
+    done
     return $bad
 }

@@ -29,6 +29,8 @@ constexpr double kMusicLufs = -20;
 // coefficient applied.
 constexpr double kBackgroundHeardLufs = -33;
 constexpr double kLoudnessTolerance = 1;
+// Bells: 2 LU under the voice (lib/bells.sh).
+constexpr double kBellLufs = -21;
 // How far under the voice, as measured, a background sounds: close enough to be heard as the
 // place the voice speaks in, far enough for every word to stay clear.
 constexpr double kBackgroundGapMinLu = 12;
@@ -365,6 +367,32 @@ private slots:
         for (std::ptrdiff_t at0 = std::ptrdiff_t(window); at0 + std::ptrdiff_t(window) < seam; at0 += std::ptrdiff_t(window))
             usualJump = std::max(usualJump, std::abs(rmsDb(at0) - rmsDb(at0 - std::ptrdiff_t(window))));
         QVERIFY2(seamJump <= std::max(1.0, usualJump), qPrintable(QStringLiteral("%1 dB across the seam, %2 dB elsewhere").arg(seamJump).arg(usualJump)));
+    }
+
+    // The demo bells are levelled, and start and end in silence, so that they ring over
+    // anything without a click.
+    void bellsAreLevelledAndEndInSilence()
+    {
+        const QStringList bells = FindBellSounds({programDir()});
+        QCOMPARE(bells.size(), 3);
+        for (const QString &file : bells) {
+            const MonoAudio audio = DecodeMono(file);
+            QVERIFY2(audio.samples.size() > std::size_t(audio.rate), qPrintable(file));
+            const std::vector<double> blocks = BlockLoudness(audio);
+            const double lufs = GatedLoudness(blocks, 0, blocks.size());
+            QVERIFY2(std::abs(lufs - kBellLufs) <= kLoudnessTolerance,
+                     qPrintable(QStringLiteral("%1 at %2 LUFS").arg(file).arg(lufs)));
+            const auto peakDb = [&](std::size_t from, std::size_t to) {
+                float peak = 0.0f;
+                for (std::size_t i = from; i < to; ++i)
+                    peak = std::max(peak, std::abs(audio.samples[i]));
+                return 20 * std::log10(std::max(peak, 1e-9f));
+            };
+            const std::size_t edge = std::size_t(audio.rate / 100);
+            // A struck bell rises within a millisecond, but from silence: no step at its start.
+            QVERIFY2(peakDb(0, 1) < -60, qPrintable(file));
+            QVERIFY2(peakDb(audio.samples.size() - edge, audio.samples.size()) < -60, qPrintable(file));
+        }
     }
 
     // The build regenerates only a library without this mark; the generator writes it last.

@@ -285,6 +285,25 @@ private slots:
         QCOMPARE((*m_voices)[0].FMedEndsList, QStringList{installed + QStringLiteral("Sounds/Ostrel/MedEnds/1.mp3")});
     }
 
+    // The user's bells join the installed ones; a bell of the same name is the user's own.
+    void bellsOfEveryLibraryByName()
+    {
+        touch(QStringLiteral("Bells/Чаша.mp3"));
+        touch(QStringLiteral("Bells/Гонг.mp3"));
+        touch(QStringLiteral("Bells/readme.txt"));
+        touch(QStringLiteral("Bells/Deeper/Лишний.mp3"));
+        const QString installed = m_programDir;
+        m_programDir = m_tmp->path() + QStringLiteral("/user/");
+        touch(QStringLiteral("Bells/Гонг.mp3"));
+        touch(QStringLiteral("Bells/Ашрам.mp3"));
+        QVERIFY(mkfifo(QFile::encodeName(sounds(QStringLiteral("Bells/Труба.mp3"))).constData(), 0600) == 0);
+        const QString user = m_programDir;
+        QCOMPARE(FindBellSounds(QStringList{user, installed}),
+                 (QStringList{user + QStringLiteral("Sounds/Bells/Ашрам.mp3"), user + QStringLiteral("Sounds/Bells/Гонг.mp3"),
+                              installed + QStringLiteral("Sounds/Bells/Чаша.mp3")}));
+        QCOMPARE(FindBellSounds(QStringList{m_tmp->path() + QStringLiteral("/nowhere/")}), QStringList());
+    }
+
     void reloadingReplacesThePreviousSets()
     {
         makeFullLayout();

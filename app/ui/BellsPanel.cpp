@@ -1,0 +1,200 @@
+#include "app/ui/BellsPanel.h"
+
+#include "shell/Errors.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <cmath>
+
+namespace {
+
+constexpr int kVolumeSteps = 100;
+
+QSpinBox *MinutesBox(const QString &accessibleName)
+{
+    auto *box = new QSpinBox;
+    box->setRange(1, TBellPlan::kMaxMinutes);
+    box->setSuffix(QStringLiteral(" мин."));
+    box->setAccessibleName(accessibleName);
+    return box;
+}
+
+QWidget *Row(std::initializer_list<QWidget *> widgets)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *widget : widgets)
+        layout->addWidget(widget);
+    layout->addStretch();
+    return row;
+}
+
+// A label that names the control after it and moves the focus to it with Alt and its letter.
+QLabel *LabelFor(const QString &text, QWidget *buddy)
+{
+    auto *label = new QLabel(text);
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace
+
+BellsPanel::BellsPanel(QWidget *parent)
+    : QGroupBox(QStringLiteral("Колокольчики"), parent)
+{
+    m_unended = new QCheckBox(QStringLiteral("Без о&граничения по времени"));
+    m_unended->setAccessibleName(QStringLiteral("Без ограничения по времени"));
+    m_unended->setToolTip(QStringLiteral("Медитация идёт, пока её не остановят"));
+
+    m_startBell = new QCheckBox(QStringLiteral("В &начале"));
+    m_startBell->setAccessibleName(QStringLiteral("Колокольчик в начале"));
+    m_startSound = MakeSoundList(QStringLiteral("Звук колокольчика в начале"));
+
+    m_intervalKind = new QComboBox;
+    m_intervalKind->setAccessibleName(QStringLiteral("Колокольчики в середине"));
+    m_intervalKind->addItems({QStringLiteral("Нет"), QStringLiteral("Каждые N минут"),
+                              QStringLiteral("Случайно, от и до"), QStringLiteral("Между частями")});
+    m_everyMin = MinutesBox(QStringLiteral("Колокольчик каждые, минут"));
+    m_randomMin = MinutesBox(QStringLiteral("Случайный интервал от, минут"));
+    m_randomMax = MinutesBox(QStringLiteral("Случайный интервал до, минут"));
+    m_segments = new QLineEdit;
+    m_segments->setAccessibleName(QStringLiteral("Части практики, минут через запятую"));
+    m_segments->setPlaceholderText(QStringLiteral("25,5,25"));
+    m_segments->setToolTip(QStringLiteral("Длительность частей в минутах через запятую; колокольчик звучит между частями"));
+    m_intervalValues = new QStackedWidget;
+    m_intervalValues->addWidget(new QWidget);
+    m_intervalValues->addWidget(Row({m_everyMin}));
+    m_intervalValues->addWidget(Row({new QLabel(QStringLiteral("от")), m_randomMin, new QLabel(QStringLiteral("до")), m_randomMax}));
+    m_intervalValues->addWidget(Row({m_segments}));
+    m_intervalSound = MakeSoundList(QStringLiteral("Звук колокольчика в середине"));
+
+    m_endBell = new QCheckBox(QStringLiteral("В &конце"));
+    m_endBell->setAccessibleName(QStringLiteral("Колокольчик в конце"));
+    m_endSound = MakeSoundList(QStringLiteral("Звук колокольчика в конце"));
+
+    m_volume = new QSlider(Qt::Horizontal);
+    m_volume->setRange(0, kVolumeSteps);
+    m_volume->setPageStep(10);
+    m_volume->setAccessibleName(QStringLiteral("Громкость колокольчиков"));
+
+    auto *form = new QFormLayout(this);
+    form->addRow(m_unended);
+    form->addRow(m_startBell, m_startSound);
+    form->addRow(LabelFor(QStringLiteral("В &середине:"), m_intervalKind), Row({m_intervalKind, m_intervalValues}));
+    form->addRow(LabelFor(QStringLiteral("Зв&ук:"), m_intervalSound), m_intervalSound);
+    form->addRow(m_endBell, m_endSound);
+    form->addRow(LabelFor(QStringLiteral("Гр&омкость:"), m_volume), m_volume);
+
+    connect(m_intervalKind, &QComboBox::currentIndexChanged, m_intervalValues, &QStackedWidget::setCurrentIndex);
+    for (QCheckBox *box : {m_unended, m_startBell, m_endBell})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            EnableForChoices();
+            emit changed();
+        });
+    connect(m_intervalKind, &QComboBox::currentIndexChanged, this, [this] {
+        EnableForChoices();
+        emit changed();
+    });
+    for (QSpinBox *box : {m_everyMin, m_randomMin, m_randomMax})
+        connect(box, &QSpinBox::valueChanged, this, &BellsPanel::changed);
+    // The bounds stay in order whichever one moves.
+    connect(m_randomMin, &QSpinBox::valueChanged, this, [this](int value) {
+        if (m_randomMax->value() < value)
+            m_randomMax->setValue(value);
+    });
+    connect(m_randomMax, &QSpinBox::valueChanged, this, [this](int value) {
+        if (m_randomMin->value() > value)
+            m_randomMin->setValue(value);
+    });
+    connect(m_segments, &QLineEdit::textEdited, this, &BellsPanel::changed);
+    for (QComboBox *list : {m_startSound, m_intervalSound, m_endSound})
+        connect(list, &QComboBox::activated, this, &BellsPanel::changed);
+    connect(m_volume, &QSlider::valueChanged, this, &BellsPanel::changed);
+    Show(TBellPlan(), {});
+}
+
+QComboBox *BellsPanel::MakeSoundList(const QString &accessibleName)
+{
+    auto *list = new QComboBox;
+    list->setAccessibleName(accessibleName);
+    return list;
+}
+
+// Items show the file name without ".mp3"; their data is the file name the plan keeps.
+void BellsPanel::FillSoundList(QComboBox *list, const QStringList &names, const QString &chosen)
+{
+    const QSignalBlocker quiet(list);
+    list->clear();
+    for (const QString &name : names)
+        list->addItem(QFileInfo(name).completeBaseName(), name);
+    if (!chosen.isEmpty() && list->findData(chosen) < 0)
+        list->addItem(QStringLiteral("%1 (нет файла)").arg(QFileInfo(chosen).completeBaseName()), chosen);
+    list->setCurrentIndex(chosen.isEmpty() ? 0 : list->findData(chosen));
+}
+
+void BellsPanel::EnableForChoices()
+{
+    const bool anyInterval = m_intervalKind->currentIndex() != int(TBellInterval::None);
+    m_startSound->setEnabled(m_startBell->isChecked());
+    m_intervalSound->setEnabled(anyInterval);
+    // A practice without a set end has no end to ring at.
+    m_endBell->setEnabled(!m_unended->isChecked());
+    m_endSound->setEnabled(m_endBell->isChecked() && !m_unended->isChecked());
+}
+
+void BellsPanel::Show(const TBellPlan &plan, const QStringList &bellSounds)
+{
+    QStringList names;
+    for (const QString &path : bellSounds)
+        names << QFileInfo(path).fileName();
+    const QSignalBlocker quiet(this);
+    FillSoundList(m_startSound, names, plan.startSound);
+    FillSoundList(m_intervalSound, names, plan.intervalSound);
+    FillSoundList(m_endSound, names, plan.endSound);
+    m_unended->setChecked(plan.unended);
+    m_startBell->setChecked(plan.startBell);
+    m_intervalKind->setCurrentIndex(int(plan.interval));
+    m_intervalValues->setCurrentIndex(int(plan.interval));
+    m_everyMin->setValue(plan.everyMin);
+    m_randomMax->setValue(plan.randomMaxMin);
+    m_randomMin->setValue(plan.randomMinMin);
+    m_segments->setText(FormatBellSegments(plan.segmentsMin));
+    m_endBell->setChecked(plan.endBell);
+    m_volume->setValue(int(std::lround(plan.volume * kVolumeSteps)));
+    EnableForChoices();
+}
+
+TBellPlan BellsPanel::Plan() const
+{
+    TBellPlan plan;
+    plan.unended = m_unended->isChecked();
+    plan.startBell = m_startBell->isChecked();
+    plan.startSound = m_startSound->currentData().toString();
+    plan.interval = TBellInterval(m_intervalKind->currentIndex());
+    plan.everyMin = m_everyMin->value();
+    plan.randomMinMin = m_randomMin->value();
+    plan.randomMaxMin = m_randomMax->value();
+    plan.intervalSound = m_intervalSound->currentData().toString();
+    plan.endBell = m_endBell->isChecked();
+    plan.endSound = m_endSound->currentData().toString();
+    plan.volume = double(m_volume->value()) / kVolumeSteps;
+    // The chain is kept while another kind is chosen; only the chosen chain must be valid.
+    const std::optional<QList<qint32>> segments = ParseBellSegments(m_segments->text());
+    if (segments)
+        plan.segmentsMin = *segments;
+    else if (plan.interval == TBellInterval::Segments)
+        throw ConversionError(QStringLiteral("Части практики: впишите их длительность в минутах через запятую, "
+                                             "например 25,5,25 (от 1 до %1 минут, не больше %2 частей).")
+                                  .arg(TBellPlan::kMaxMinutes)
+                                  .arg(TBellPlan::kMaxSegments));
+    return plan;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "settings/BellPlan.h"
+
+#include <QGroupBox>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QSlider;
+class QSpinBox;
+class QStackedWidget;
+
+// The group "Колокольчики": the start bell, the interval bells (every N minutes, at random
+// within bounds, or at the boundaries of a chain of parts), the end bell, the sound of each,
+// the bells' volume and a practice with no set end.
+class BellsPanel : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    explicit BellsPanel(QWidget *parent = nullptr);
+
+    // Fills the controls; `bellSounds` are the full paths of the bells found, offered by file
+    // name. A sound the plan names that is not among them is offered as it is, so that it is
+    // kept until the user picks another.
+    void Show(const TBellPlan &plan, const QStringList &bellSounds);
+    // The plan the controls hold. Throws ConversionError with a Russian text when the chain of
+    // parts is no list of minutes.
+    TBellPlan Plan() const;
+
+signals:
+    // The user changed a control.
+    void changed();
+
+private:
+    QComboBox *MakeSoundList(const QString &accessibleName);
+    void FillSoundList(QComboBox *list, const QStringList &names, const QString &chosen);
+    void EnableForChoices();
+
+    QCheckBox *m_unended = nullptr;
+    QCheckBox *m_startBell = nullptr;
+    QComboBox *m_startSound = nullptr;
+    QComboBox *m_intervalKind = nullptr;
+    QStackedWidget *m_intervalValues = nullptr;
+    QSpinBox *m_everyMin = nullptr;
+    QSpinBox *m_randomMin = nullptr;
+    QSpinBox *m_randomMax = nullptr;
+    QLineEdit *m_segments = nullptr;
+    QComboBox *m_intervalSound = nullptr;
+    QCheckBox *m_endBell = nullptr;
+    QComboBox *m_endSound = nullptr;
+    QSlider *m_volume = nullptr;
+};
