@@ -607,11 +607,14 @@ void TOptionsPanel::AfterMusicListsChanged()
 // Without an options file the controls start from what a new user should meet, and show
 // exactly what will play: an audible volume (an options file that stores 0 keeps 0), the
 // technique "Просто тишина", the first background sound under the ticked box, and the
-// whole music playlist.
+// whole music playlist. The computer stays on: a newcomer who starts and walks away must
+// not come back to a machine that switched itself off (an options file that asks for the
+// power-off keeps it).
 void TOptionsPanel::ShowFirstStartChoices()
 {
     const QScopedValueRollback showing(m_showingOptions, true);
     VolumeScroll->setValue(kFirstStartVolume);
+    SwitchOffCompCheck->setChecked(false);
     MedTechinkCombo->setCurrentIndex(0);
     if (SoundFileCombo->count() > 1)
         SoundFileCombo->setCurrentIndex(1);

@@ -198,8 +198,29 @@ private slots:
         expected.FBackSoundFileNum = 1;
         expected.FMusicSubFileNum = -1;
         expected.FDoNotPlayIntro = true;
-        expected.FSwitchOffComputerAfterMeditation = true;
+        // A newcomer's computer is never switched off unasked.
+        QVERIFY(!form->mainForm.Panel().SwitchOffCompCheck->isChecked());
+        expected.FSwitchOffComputerAfterMeditation = false;
         QVERIFY(form->services->options == expected);
+    }
+
+    // What a stored file says about the power-off is kept, either way.
+    void storedPowerOffChoiceIsKept_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("ticked") << true;
+        QTest::newRow("unticked") << false;
+    }
+
+    void storedPowerOffChoiceIsKept()
+    {
+        QFETCH(bool, stored);
+        TOptionsData options = storedOptions();
+        options.FSwitchOffComputerAfterMeditation = stored;
+        writeOptions(m_programDir, options);
+        auto form = makeForm();
+        QCOMPARE(form->mainForm.Panel().SwitchOffCompCheck->isChecked(), stored);
+        QCOMPARE(form->services->options.FSwitchOffComputerAfterMeditation, stored);
     }
 
     void instructorOneFromTheOptionsFile_data()
