@@ -148,6 +148,13 @@ MeditationStatus MeditationSession::Status() const
         status.lengthMs = m_player->MeditationLengthMs();
         status.elapsedMs = m_player->MeditationElapsedMs();
     }
+    if (m_player->IsPlaying() && m_player->fhstr1 != 0) {
+        status.playingLengthMs = m_parts.audio.StreamLengthMs(m_player->fhstr1);
+        status.playingElapsedMs = m_parts.audio.StreamPositionMs(m_player->fhstr1);
+    }
+    // The summary is the last meditation's as soon as the player is idle again.
+    if (m_meditationNumber > 0 && !m_player->IsPlaying())
+        status.lastEnd = m_player->LastSummary().end;
     return status;
 }
 

@@ -47,6 +47,12 @@ struct MeditationStatus
     // The meditation time and how much of it has passed; 0 outside the timed part.
     quint64 lengthMs = 0;
     quint64 elapsedMs = 0;
+    // The recording that plays now on the voice and music channel: how far it has come and
+    // how long it is, where the audio layer can tell.
+    std::optional<quint64> playingElapsedMs;
+    std::optional<quint64> playingLengthMs;
+    // How the last meditation ended; empty before the first.
+    std::optional<TMedEnd> lastEnd;
 };
 
 // One meditation at a time, without any window: it owns the player, its clock and waits, and
