@@ -11,7 +11,7 @@
 #include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QScreen>
 #include <QTest>
@@ -20,15 +20,16 @@
 namespace {
 
 // What a screen reader says a control is: its label when one is bound to it, else its
-// name; a drop-down list without a label, whose name is its entry, by its description.
+// name; a drop-down list without a label, whose name is its entry, by its description. The
+// group a control sits in labels it too, as its context, not as its name.
 QString accessibleName(QWidget *widget)
 {
     QAccessibleInterface *face = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
     if (!face)
         return QString();
-    const auto labels = face->relations(QAccessible::Label);
-    if (!labels.isEmpty())
-        return labels.first().first->text(QAccessible::Name);
+    for (const auto &[label, relation] : face->relations(QAccessible::Label))
+        if (label->role() != QAccessible::Grouping)
+            return label->text(QAccessible::Name);
     if (face->role() == QAccessible::ComboBox)
         return face->text(QAccessible::Description);
     return face->text(QAccessible::Name);
@@ -156,7 +157,6 @@ private slots:
             QStringLiteral("Справка"),
             QStringLiteral("Продолжительность медитации, мин."),
             QStringLiteral("Продолжительность медитации, мин."),
-            QStringLiteral("Общая громкость:"),
             QStringLiteral("Проигрывать подготовку к медитации"),
             QStringLiteral("Проигрывать музыкальный файл"),
             QStringLiteral("Когда играет музыка"),
@@ -164,12 +164,13 @@ private slots:
             QStringLiteral("Один файл плейлиста"),
             QStringLiteral("Редактировать список муз. файлов"),
             QStringLiteral("Автообновление списка плейлистов музыки"),
-            QStringLiteral("Не проигрывать вступление к медитации"),
-            QStringLiteral("Выключить компьютер после медитации"),
-            QStringLiteral("Сообщить о конце медитации, если окно в фоне"),
             QStringLiteral("Проигрывать фоновый звук во время медитации"),
             QStringLiteral("Звуковой файл:"),
             QStringLiteral("Редактировать список звуковых файлов"),
+            QStringLiteral("Общая громкость:"),
+            QStringLiteral("Не проигрывать вступление к медитации"),
+            QStringLiteral("Выключить компьютер после медитации"),
+            QStringLiteral("Сообщить о конце медитации, если окно в фоне"),
             QStringLiteral("Сохранить настройки"),
             QStringLiteral("Дневник практики"),
             QStringLiteral("Начать"),
@@ -183,7 +184,7 @@ private slots:
         m_form->mainForm.Panel().MedTechinkCombo->setCurrentIndex(3);  // "Медитация с периодами концентрации"
         m_form->mainForm.Panel().MedTechinkComboClick();
         m_form->mainForm.Panel().MedLenScroll->setFocus();
-        press(&m_form->mainForm, QKeySequence::fromString(QStringLiteral("Tab, Tab, Tab, Right")));
+        press(&m_form->mainForm, QKeySequence::fromString(QStringLiteral("Tab, Tab, Right")));
         QCOMPARE(accessibleName(QApplication::focusWidget()),
                  QStringLiteral("Средний интервал между напоминаниями, сек."));
         QCOMPARE(m_form->mainForm.Panel().RemindIntervalTech1Edit->text(), QStringLiteral("91"));
