@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -96,6 +97,8 @@ TMainForm::TMainForm(AppServices &services, MeditationSession &session, TMainFor
     m_statusTimer.setSingleShot(true);
     connect(&m_statusTimer, &QTimer::timeout, this, &TMainForm::ShowStatus);
     SetKeyboardOrder();
+    for (QGroupBox *group : m_panel->findChildren<QGroupBox *>())
+        group->installEventFilter(this);
     InstallFocusRing(this);
     ConnectHandlers();
     ConnectSession();
@@ -352,6 +355,16 @@ void TMainForm::ShowStatus()
     if (status.state == TPlayerState::Playing && status.phase != TMedPhase::Meditation && status.playingElapsedMs
         && status.playingLengthMs)
         m_statusTimer.start(int(1000 - *status.playingElapsedMs % 1000) + 1);
+}
+
+// A group box takes every Space its controls pass on, though it has no use for it: the
+// window's own handling goes first.
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !qobject_cast<QGroupBox *>(watched))
+        return QWidget::eventFilter(watched, event);
+    keyPressEvent(static_cast<QKeyEvent *>(event));
+    return event->isAccepted();
 }
 
 // Keys the focused control did not use come here. Return starts a meditation where there is
