@@ -350,11 +350,10 @@ void TMainForm::ShowStatus()
     m_shownPhase = status.phase;
     m_progress->ShowStatus(StatusText(status), partChanged);
     // The timed part's time comes with timeLeftChanged; a recording's own time is read again
-    // as its second changes.
+    // as its second changes (its stream may only be opened after the part began).
     m_statusTimer.stop();
-    if (status.state == TPlayerState::Playing && status.phase != TMedPhase::Meditation && status.playingElapsedMs
-        && status.playingLengthMs)
-        m_statusTimer.start(int(1000 - *status.playingElapsedMs % 1000) + 1);
+    if (status.state == TPlayerState::Playing && status.phase != TMedPhase::Meditation)
+        m_statusTimer.start(int(1000 - status.playingElapsedMs.value_or(0) % 1000) + 1);
 }
 
 // A group box takes every Space its controls pass on, though it has no use for it: the
