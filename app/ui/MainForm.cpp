@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "app/MeditationSession.h"
+#include "app/ui/StatusText.h"
 #include "journal/ui/PracticeJournalForm.h"
 #include "playlists/ui/AutoMusicListsUpdateForm.h"
 #include "playlists/ui/Mp3FilesListsForm.h"
@@ -10,7 +11,6 @@
 #include "shell/ProgramFolders.h"
 #include "shell/ui/FocusRing.h"
 #include "shell/ui/FormHelpers.h"
-#include "app/ui/StatusText.h"
 #include "shell/ui/PowerOffCountdown.h"
 
 #include <QApplication>
@@ -219,11 +219,13 @@ void TMainForm::ConnectHandlers()
     connect(m_panel, &TOptionsPanel::optionsEdited, &m_session, &MeditationSession::OptionsChanged);
     // Keys of their own, which no control of the window uses; Space too, where the focused
     // control has no use for it (keyPressEvent).
-    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(Qt::Key_MediaTogglePlayPause),
-                                     QKeySequence(Qt::Key_MediaPause), QKeySequence(Qt::Key_MediaPlay)}) {
-        auto *shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, [this] { Guarded([this] { PauseButtonClick(); }); });
-    }
+    const auto onKeys = [this](QKeyCombination keys, auto action) {
+        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this, [this, action] { Guarded(action); });
+    };
+    onKeys(Qt::CTRL | Qt::Key_P, [this] { PauseButtonClick(); });
+    onKeys(QKeyCombination(Qt::Key_MediaTogglePlayPause), [this] { PauseButtonClick(); });
+    onKeys(QKeyCombination(Qt::Key_MediaPause), [this] { m_session.Pause(); });
+    onKeys(QKeyCombination(Qt::Key_MediaPlay), [this] { m_session.Resume(); });
 
     HelpPopup->addAction(QStringLiteral("Описание программы"), this,
                          [this] { emit helpRequested(QStringLiteral("index.html")); });

@@ -74,14 +74,19 @@ QWidget *settingRow(const QString &caption, QLineEdit *edit, QSlider *slider, QW
     return row;
 }
 
-// A row under a check box, indented as belonging to it.
+// A row under a check box, indented as belonging to it: a list takes the width, buttons
+// keep their own.
 QHBoxLayout *indentedRow(std::initializer_list<QWidget *> widgets)
 {
     auto *row = new QHBoxLayout;
     row->addSpacing(kIndentPixels);
-    for (QWidget *widget : widgets)
-        row->addWidget(widget, qobject_cast<QComboBox *>(widget) ? 1 : 0);
-    if (widgets.size() == 1 && !qobject_cast<QComboBox *>(*widgets.begin()))
+    bool anyList = false;
+    for (QWidget *widget : widgets) {
+        const bool list = qobject_cast<QComboBox *>(widget) != nullptr;
+        row->addWidget(widget, list ? 1 : 0);
+        anyList = anyList || list;
+    }
+    if (!anyList)
         row->addStretch(1);
     return row;
 }

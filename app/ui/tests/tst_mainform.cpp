@@ -12,6 +12,7 @@
 #include "dbus/FakeLogind.h"
 #include "dbus/PrivateBus.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -511,6 +512,20 @@ private slots:
         QCOMPARE(announced.last().first().toString(), QStringLiteral("Медитация остановлена"));
         for (qsizetype i = 1; i < announced.size(); ++i)
             QVERIFY(announced.at(i) != announced.at(i - 1));
+    }
+
+    // The last phrase may end a little after the meditation time: the bar and its number stop
+    // at 100 %. Screen readers meet a progress bar.
+    void progressNeverPassesAHundred()
+    {
+        auto form = makeForm();
+        TProgressRow &row = form->mainForm.Progress();
+        row.ShowProgress(1.059);
+        QCOMPARE(row.ProgressScroll->value(), 100);
+        QCOMPARE(row.PercentLabel->text(), QLocale::system().toString(100.0, 'f', 1) + QLatin1Char('%'));
+        row.ShowProgress(0.5);
+        QCOMPARE(row.ProgressScroll->value(), 50);
+        QCOMPARE(QAccessible::queryAccessibleInterface(row.ProgressScroll)->role(), QAccessible::ProgressBar);
     }
 
     void volumeBarRefreshesTheOptions()
