@@ -148,7 +148,8 @@ MeditationStatus MeditationSession::Status() const
         status.lengthMs = m_player->MeditationLengthMs();
         status.elapsedMs = m_player->MeditationElapsedMs();
     }
-    if (m_player->IsPlaying() && m_player->fhstr1 != 0) {
+    // The timed part is told by its own clock: its phrases are not scanned for their length.
+    if (m_player->IsPlaying() && m_player->fhstr1 != 0 && status.phase != TMedPhase::Meditation) {
         status.playingLengthMs = m_parts.audio.StreamLengthMs(m_player->fhstr1);
         status.playingElapsedMs = m_parts.audio.StreamPositionMs(m_player->fhstr1);
     }

@@ -17,7 +17,6 @@ class MeditationSession;
 class QMenu;
 class QPushButton;
 class QScrollArea;
-class QShortcut;
 class TAutoMusicListsUpdateForm;
 class TMp3FilesListsForm;
 class TPracticeJournalForm;

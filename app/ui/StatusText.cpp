@@ -2,7 +2,6 @@
 
 #include "player/ProgressFormat.h"
 
-#include <QSet>
 #include <algorithm>
 
 namespace {
