@@ -177,6 +177,14 @@ MeditationStatus MeditationSession::Status() const
         status.unended = true;
         status.elapsedMs = m_player->MeditationElapsedMs();
     }
+    // The timed part is told by its own clock: its phrases are not scanned for their length.
+    if (m_player->IsPlaying() && m_player->fhstr1 != 0 && status.phase != TMedPhase::Meditation) {
+        status.playingLengthMs = m_parts.audio.StreamLengthMs(m_player->fhstr1);
+        status.playingElapsedMs = m_parts.audio.StreamPositionMs(m_player->fhstr1);
+    }
+    // The summary is the last meditation's as soon as the player is idle again.
+    if (m_meditationNumber > 0 && !m_player->IsPlaying())
+        status.lastEnd = m_player->LastSummary().end;
     return status;
 }
 

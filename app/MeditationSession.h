@@ -54,6 +54,12 @@ struct MeditationStatus
     // The timed part has no set end ("без ограничения"): lengthMs is 0 and only the time
     // passed is shown.
     bool unended = false;
+    // The recording that plays now on the voice and music channel: how far it has come and
+    // how long it is, where the audio layer can tell.
+    std::optional<quint64> playingElapsedMs;
+    std::optional<quint64> playingLengthMs;
+    // How the last meditation ended; empty before the first.
+    std::optional<TMedEnd> lastEnd;
 };
 
 // One meditation at a time, without any window: it owns the player, its clock and waits, and

@@ -8,13 +8,11 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
-#include <QScrollBar>
+#include <QSlider>
 #include <QTranslator>
 #include <cmath>
 
 namespace {
-
-constexpr int kTextPixels = 14;
 
 std::unique_ptr<AppServices> MakeServices(TProgramEnvironment &environment)
 {
@@ -49,7 +47,8 @@ void PrepareApplication(QApplication &app)
     auto *translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
-    QApplication::setFont(ProgramFont(kTextPixels));
+    // Of the desktop's size, so the windows follow a larger font set there.
+    QApplication::setFont(ProgramFont(QApplication::font()));
     InstructorsInfo.Init();
 }
 
@@ -74,7 +73,7 @@ TProgramWindows::TProgramWindows(TProgramEnvironment environment)
     mediaControls.raise = [this] { mainForm.Raise(); };
     mediaControls.quit = [this] { mainForm.Button3Click(); };
     mediaControls.setVolume = [this](double volume) {
-        QScrollBar *bar = mainForm.Panel().VolumeScroll;
+        QSlider *bar = mainForm.Panel().VolumeScroll;
         bar->setValue(int(std::lround(volume * bar->maximum())));
     };
     if (environment.sessionBus)

@@ -73,6 +73,8 @@ public:
     }
     void ChannelPause(StreamHandle stream) override { m_inner->ChannelPause(stream); }
     void ChannelResume(StreamHandle stream) override { m_inner->ChannelResume(stream); }
+    std::optional<std::uint64_t> StreamLengthMs(StreamHandle stream) override { return m_inner->StreamLengthMs(stream); }
+    std::optional<std::uint64_t> StreamPositionMs(StreamHandle stream) override { return m_inner->StreamPositionMs(stream); }
     void StreamFree(StreamHandle stream) override
     {
         if (stream == m_speaking)

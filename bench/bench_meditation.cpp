@@ -319,7 +319,7 @@ int main(int argc, char **argv)
     form.show();
     ProgressPaintCounter progressPaints(meter);
     form.Progress().PercentLabel->installEventFilter(&progressPaints);
-    form.Progress().RemainingLabel->installEventFilter(&progressPaints);
+    form.Progress().StatusLabel->installEventFilter(&progressPaints);
     QCoreApplication::processEvents();
 
     ChooseOptions(program, settings);

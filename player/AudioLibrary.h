@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 using StreamHandle = std::uint32_t;
 
@@ -43,6 +44,11 @@ public:
     virtual void ChannelPause(StreamHandle stream) = 0;
     virtual void ChannelResume(StreamHandle stream) = 0;
     virtual void StreamFree(StreamHandle stream) = 0;
+    // How long the whole stream plays, and how much of it has sounded (pauses held, a
+    // fade counted as playing), in ms; empty when the library cannot tell or does not know
+    // the stream.
+    virtual std::optional<std::uint64_t> StreamLengthMs(StreamHandle) { return std::nullopt; }
+    virtual std::optional<std::uint64_t> StreamPositionMs(StreamHandle) { return std::nullopt; }
 
     // Called on the user-interface thread when a stream has ended, so that a wait can wake
     // at once instead of polling; ends that come while that thread is busy may be told in

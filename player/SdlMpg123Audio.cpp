@@ -174,6 +174,12 @@ struct SdlMpg123Audio::Stream
     // Started by the callback at the frame after this stream's last one.
     Stream *startsNext = nullptr;
     std::uint64_t mixedPass = 0;
+    // Frames that have sounded, at 44 100 Hz.
+    std::uint64_t framesPlayed = 0;
+
+    // User-interface thread: the frames of the whole file, scanned when first asked; 0 when
+    // the file does not tell.
+    std::optional<std::size_t> totalFrames;
 };
 
 class SdlMpg123Audio::DeviceLock
@@ -561,6 +567,35 @@ void SdlMpg123Audio::ChannelResume(StreamHandle stream)
         found->paused = false;
 }
 
+// Scanned by a decoder of its own, once per stream: the frame headers only, no decoding.
+std::optional<std::uint64_t> SdlMpg123Audio::StreamLengthMs(StreamHandle stream)
+{
+    std::shared_ptr<Stream> found;
+    {
+        DeviceLock lock(m_device);
+        const auto it = m_streams.find(stream);
+        if (it == m_streams.end())
+            return std::nullopt;
+        found = it->second;
+    }
+    if (!found->totalFrames) {
+        const std::unique_ptr<Mp3Decoder> probe = Mp3Decoder::Open(found->path);
+        found->totalFrames = probe ? probe->ScanTotalFrames() : 0;
+    }
+    if (*found->totalFrames == 0)
+        return std::nullopt;
+    return std::uint64_t(*found->totalFrames) * 1000 / Mp3Decoder::kOutputRate;
+}
+
+std::optional<std::uint64_t> SdlMpg123Audio::StreamPositionMs(StreamHandle stream)
+{
+    DeviceLock lock(m_device);
+    const Stream *found = Find(stream);
+    if (!found)
+        return std::nullopt;
+    return found->framesPlayed * 1000 / Mp3Decoder::kOutputRate;
+}
+
 void SdlMpg123Audio::StreamFree(StreamHandle stream)
 {
     std::shared_ptr<Stream> removed;
@@ -646,6 +681,7 @@ std::size_t SdlMpg123Audio::MixStream(Stream &stream, float *out, std::size_t fr
         gain = MixFrames(out, samples, count, channels, gain, step);
         out += count * kDeviceChannels;
     });
+    stream.framesPlayed += mixed;
     // A fade-out ends at 0, and stays there.
     stream.volume = gain;
     if (gain == 0.0f)

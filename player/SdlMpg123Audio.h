@@ -60,6 +60,9 @@ public:
     void ChannelPause(StreamHandle stream) override;
     void ChannelResume(StreamHandle stream) override;
     void StreamFree(StreamHandle stream) override;
+    // The length comes from a scan of the file's frame headers, made when first asked.
+    std::optional<std::uint64_t> StreamLengthMs(StreamHandle stream) override;
+    std::optional<std::uint64_t> StreamPositionMs(StreamHandle stream) override;
 
     // The decoded frames kept for files that loop.
     std::size_t MemoryHeldBytes() const;

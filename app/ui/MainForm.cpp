@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "app/MeditationSession.h"
+#include "app/ui/StatusText.h"
 #include "journal/ui/PracticeJournalForm.h"
 #include "playlists/ui/AutoMusicListsUpdateForm.h"
 #include "playlists/ui/Mp3FilesListsForm.h"
@@ -11,16 +12,19 @@
 #include "shell/ui/FocusRing.h"
 #include "shell/ui/FormHelpers.h"
 #include "shell/ui/PowerOffCountdown.h"
-#include "shell/ui/ProgramFont.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
@@ -31,7 +35,22 @@ namespace {
 
 constexpr int kClientWidth = 963;
 constexpr int kClientHeight = 540;
-constexpr int kTextPixels = 15;
+constexpr int kButtonMinimumCharacters = 12;
+constexpr int kAssumedBorder = 4;
+
+// The options scroll only where the screen is too small for them (a large font, a scaled
+// screen): the window always fits, and no control is out of reach.
+QScrollArea *InScrollArea(QWidget *panel)
+{
+    auto *area = new QScrollArea(panel->parentWidget());
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidget(panel);
+    area->viewport()->setAutoFillBackground(false);
+    panel->setAutoFillBackground(false);
+    return area;
+}
 
 // A message of the running meditation: shown, and the meditation goes on meanwhile.
 void ShowWithoutWaiting(QWidget *parent, const QString &text)
@@ -64,19 +83,22 @@ TMainForm::TMainForm(AppServices &services, MeditationSession &session, TMainFor
         m_hooks.askYesNoCancel = [this](const QString &question) { return AskNesvaraYesNoCancel(this, question); };
 
     setWindowTitle(QStringLiteral("Nesvara"));
-    setFont(ProgramFont(kTextPixels));
+    // The window follows the application's font: no size of its own.
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 8, 12, 8);
-    layout->setSpacing(6);
     m_panel = new TOptionsPanel(m_services.options, m_services.voices, m_services.musicLists,
                                 m_services.backSoundsLists, this);
     m_progress = new TProgressRow(this);
-    layout->addWidget(m_panel, 1);
+    m_panelArea = InScrollArea(m_panel);
+    layout->addWidget(m_panelArea, 1);
     layout->addWidget(m_progress);
     layout->addWidget(BuildButtonsPanel());
     resize(kClientWidth, kClientHeight);
     HelpPopup = new QMenu(this);
+    m_statusTimer.setSingleShot(true);
+    connect(&m_statusTimer, &QTimer::timeout, this, &TMainForm::ShowStatus);
     SetKeyboardOrder();
+    for (QGroupBox *group : m_panel->findChildren<QGroupBox *>())
+        group->installEventFilter(this);
     InstallFocusRing(this);
     ConnectHandlers();
     ConnectSession();
@@ -141,10 +163,15 @@ QWidget *TMainForm::BuildButtonsPanel()
     StopButton->setEnabled(false);
     PauseButton = new QPushButton(QStringLiteral("Пауза"), panel);
     PauseButton->setEnabled(false);
-    PauseButton->setToolTip(QStringLiteral("Приостановить медитацию (пробел)"));
+    PauseButton->setToolTip(QStringLiteral("Приостановить медитацию (Ctrl+P)"));
     Button3 = new QPushButton(QStringLiteral("В&ыход"), panel);
-    for (QPushButton *button : {Button1, Button2, PauseButton, StopButton, Button3, JournalButton})
-        button->setMinimumWidth(std::max(140, button->sizeHint().width()));
+    const int minimumWidth = panel->fontMetrics().averageCharWidth() * kButtonMinimumCharacters;
+    for (QPushButton *button : {Button1, Button2, PauseButton, StopButton, Button3, JournalButton}) {
+        button->setMinimumWidth(std::max(minimumWidth, button->sizeHint().width()));
+        // Return presses the focused button, as Space does; outside a dialog Qt leaves it
+        // to the window.
+        button->setAutoDefault(true);
+    }
     row->addWidget(Button1);
     row->addWidget(JournalButton);
     row->addStretch();
@@ -190,10 +217,15 @@ void TMainForm::ConnectHandlers()
         });
     });
     connect(m_panel, &TOptionsPanel::optionsEdited, &m_session, &MeditationSession::OptionsChanged);
-    // Space pauses only while a meditation plays: otherwise it presses the focused control.
-    m_pauseShortcut = new QShortcut(QKeySequence(Qt::Key_Space), this);
-    m_pauseShortcut->setEnabled(false);
-    connect(m_pauseShortcut, &QShortcut::activated, this, [this] { Guarded([this] { PauseButtonClick(); }); });
+    // Keys of their own, which no control of the window uses; Space too, where the focused
+    // control has no use for it (keyPressEvent).
+    const auto onKeys = [this](QKeyCombination keys, auto action) {
+        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this, [this, action] { Guarded(action); });
+    };
+    onKeys(Qt::CTRL | Qt::Key_P, [this] { PauseButtonClick(); });
+    onKeys(QKeyCombination(Qt::Key_MediaTogglePlayPause), [this] { PauseButtonClick(); });
+    onKeys(QKeyCombination(Qt::Key_MediaPause), [this] { m_session.Pause(); });
+    onKeys(QKeyCombination(Qt::Key_MediaPlay), [this] { m_session.Resume(); });
 
     HelpPopup->addAction(QStringLiteral("Описание программы"), this,
                          [this] { emit helpRequested(QStringLiteral("index.html")); });
@@ -210,7 +242,7 @@ void TMainForm::ConnectSession()
     connect(&m_session, &MeditationSession::stateChanged, this, &TMainForm::ShowSessionState);
     connect(&m_session, &MeditationSession::progressChanged, m_progress, &TProgressRow::ShowProgress);
     connect(&m_session, &MeditationSession::progressShown, m_progress, &TProgressRow::SetProgressShown);
-    connect(&m_session, &MeditationSession::timeLeftChanged, m_progress, &TProgressRow::ShowTimeLeft);
+    connect(&m_session, &MeditationSession::timeLeftChanged, this, &TMainForm::ShowStatus);
     connect(&m_session, &MeditationSession::message, this, &TMainForm::ShowMessage);
     connect(&m_session, &MeditationSession::errorReported, this, [this](const QString &text) { m_hooks.reportError(text); });
     connect(&m_session, &MeditationSession::finished, this, [this] {
@@ -237,20 +269,31 @@ void TMainForm::Guarded(const std::function<void()> &handler)
 
 // ---- placing the window -------------------------------------------------------------
 
-// Once the layout has settled: no larger than the screen's work area, then centred.
+// Once the layout has settled: no larger than the screen's work area, then centred. The
+// client's own place is set: with the frame unknown, moving the window would put its client
+// where its frame should be, and the title bar above the screen.
 void TMainForm::FitOnScreen()
 {
     const QScreen *screen = this->screen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QSize frame = frameGeometry().size() - size();
-    const QSize room = area.size() - frame;
-    const QSize wanted = QSize(kClientWidth, kClientHeight).expandedTo(minimumSizeHint());
-    resize(wanted.boundedTo(room));
-    const QSize outer = size() + frame;
-    move(area.topLeft() + QPoint(std::max(0, (area.width() - outer.width()) / 2),
-                                 std::max(0, (area.height() - outer.height()) / 2)));
+    QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    // Not framed yet: room for a usual title bar and border, and a second placing once it is.
+    m_placedWithFrame = !frame.isNull();
+    if (frame.isNull())
+        frame = QMargins(kAssumedBorder, 2 * fontMetrics().height(), kAssumedBorder, kAssumedBorder);
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize room = area.size() - frameSize;
+    // Room for all the options where the screen has it; a scroll area caps its own hint.
+    const QSize panelHidden = (m_panel->sizeHint() - m_panelArea->sizeHint()).expandedTo(QSize(0, 0));
+    const QSize wanted = QSize(kClientWidth, kClientHeight).expandedTo(sizeHint() + panelHidden);
+    const QSize client = wanted.boundedTo(room).expandedTo(minimumSize());
+    const QSize outer = client + frameSize;
+    const QPoint corner = area.topLeft() + QPoint(std::max(0, (area.width() - outer.width()) / 2),
+                                                  std::max(0, (area.height() - outer.height()) / 2));
+    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), client));
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -262,6 +305,16 @@ void TMainForm::showEvent(QShowEvent *event)
     FitOnScreen();
     // The window manager adds its frame after the first showing; centre again with it.
     QTimer::singleShot(0, this, [this] { FitOnScreen(); });
+}
+
+// Once the window manager has framed the window, place it again with the real frame.
+void TMainForm::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (!m_placedOnScreen || m_placedWithFrame || frameGeometry().size() == size())
+        return;
+    m_placedWithFrame = true;
+    FitOnScreen();
 }
 
 void TMainForm::Raise()
@@ -277,13 +330,66 @@ void TMainForm::ShowSessionState()
 {
     const bool running = m_session.IsRunning();
     const bool paused = m_session.IsPaused();
+    // A button that goes grey hands its focus on to the next one ("Выход"): after a
+    // meditation it comes back to "Начать" instead.
+    const bool focusLeaves = !running && (StopButton->hasFocus() || PauseButton->hasFocus());
     StopButton->setEnabled(running);
     PauseButton->setText(paused ? QStringLiteral("Продолжить") : QStringLiteral("Пауза"));
-    PauseButton->setToolTip(paused ? QStringLiteral("Продолжить медитацию (пробел)")
-                                   : QStringLiteral("Приостановить медитацию (пробел)"));
+    PauseButton->setToolTip(paused ? QStringLiteral("Продолжить медитацию (Ctrl+P)")
+                                   : QStringLiteral("Приостановить медитацию (Ctrl+P)"));
     PauseButton->setEnabled(running);
-    // Off as soon as it ends, or Space would stay taken from the focused button.
-    m_pauseShortcut->setEnabled(running);
+    if (focusLeaves)
+        Button2->setFocus(Qt::OtherFocusReason);
+    ShowStatus();
+}
+
+// Said aloud when the part that plays changes; the time in it is only shown.
+void TMainForm::ShowStatus()
+{
+    const MeditationStatus status = m_session.Status();
+    const bool partChanged = status.state != m_shownState || status.phase != m_shownPhase;
+    m_shownState = status.state;
+    m_shownPhase = status.phase;
+    m_progress->ShowStatus(StatusText(status), partChanged);
+    // The timed part's time comes with timeLeftChanged; a recording's own time is read again
+    // as its second changes (its stream may only be opened after the part began).
+    m_statusTimer.stop();
+    if (status.state == TPlayerState::Playing && status.phase != TMedPhase::Meditation)
+        m_statusTimer.start(int(1000 - status.playingElapsedMs.value_or(0) % 1000) + 1);
+}
+
+// A group box takes every Space its controls pass on, though it has no use for it: the
+// window's own handling goes first.
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !qobject_cast<QGroupBox *>(watched))
+        return QWidget::eventFilter(watched, event);
+    keyPressEvent(static_cast<QKeyEvent *>(event));
+    return event->isAccepted();
+}
+
+// Keys the focused control did not use come here. Return starts a meditation where there is
+// no button to press (a field, a slider, a list); a focused tool button is pressed. Space
+// pauses while a meditation plays, where the focused control has no use for it.
+void TMainForm::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool space = event->key() == Qt::Key_Space;
+    if ((!enter && !space) || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (auto *tool = qobject_cast<QToolButton *>(QApplication::focusWidget()); tool && tool->window() == this) {
+        if (enter)
+            tool->animateClick();
+        return;
+    }
+    if (enter)
+        Button2->animateClick();
+    else if (m_session.IsRunning())
+        Guarded([this] { PauseButtonClick(); });
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void TMainForm::Button2Click()

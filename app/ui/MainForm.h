@@ -2,10 +2,12 @@
 
 #include "app/ui/OptionsPanel.h"
 #include "app/ui/ProgressRow.h"
+#include "player/PlayerState.h"
 #include "settings/OptionsData.h"
 #include "shell/ui/PowerOffCountdown.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -14,7 +16,7 @@ class AppServices;
 class MeditationSession;
 class QMenu;
 class QPushButton;
-class QShortcut;
+class QScrollArea;
 class TAutoMusicListsUpdateForm;
 class TMp3FilesListsForm;
 class TPracticeJournalForm;
@@ -54,7 +56,8 @@ public:
     void Button1Click();
     void Button2Click();
     void StopButtonClick();
-    // Pause and resume; also Space while a meditation plays, and the desktop's media keys.
+    // Pause and resume; also Ctrl+P, the media keys, and Space where the focused control has
+    // no use for it.
     void PauseButtonClick();
     void Button3Click();
     void JournalButtonClick();
@@ -88,6 +91,9 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     QWidget *BuildButtonsPanel();
@@ -96,6 +102,7 @@ private:
     void ConnectSession();
     void FitOnScreen();
     void ShowSessionState();
+    void ShowStatus();
     void StartPowerOffCountdown();
     bool SettingsChanged() const;
     bool ConfirmLeaving();
@@ -105,13 +112,17 @@ private:
     MeditationSession &m_session;
     TMainFormHooks m_hooks;
     TOptionsPanel *m_panel = nullptr;
+    QScrollArea *m_panelArea = nullptr;
     TProgressRow *m_progress = nullptr;
-    QShortcut *m_pauseShortcut = nullptr;
+    QTimer m_statusTimer;
+    TPlayerState m_shownState = TPlayerState::Idle;
+    TMedPhase m_shownPhase = TMedPhase::None;
     TMp3FilesListsForm *m_listsEditor = nullptr;
     TAutoMusicListsUpdateForm *m_autoUpdate = nullptr;
     std::unique_ptr<TPracticeJournalForm> m_journalForm;
     QPointer<PowerOffCountdown> m_countdown;
     bool m_placedOnScreen = false;
+    bool m_placedWithFrame = false;
     bool m_leavingConfirmed = false;
     // The options as the file holds them (or as a first start shows them).
     TOptionsData m_savedOptions;

@@ -1,12 +1,12 @@
 #include "app/ui/OptionsPanel.h"
 
 #include "shell/Errors.h"
-#include "shell/ui/ProgramFont.h"
 #include "voices/Techniques.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -14,7 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QScrollBar>
+#include <QSlider>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr int kSmallTextPixels = 11;
+constexpr int kIndentPixels = 20;
 constexpr int kFirstStartVolume = 50;
-constexpr int kListMinimumCharacters = 20;
+constexpr int kListMinimumCharacters = 12;
 constexpr int kLongestMeditationMin = 999;
 
 QString noSoundItem()
@@ -33,44 +33,67 @@ QString noSoundItem()
     return QStringLiteral("(Без звука)");
 }
 
-QScrollBar *horizontalBar(int minimum, int maximum, QWidget *parent)
+QSlider *settingSlider(int minimum, int maximum, QWidget *parent)
 {
-    auto *bar = new QScrollBar(Qt::Horizontal, parent);
-    bar->setRange(minimum, maximum);
-    bar->setValue(minimum);
-    bar->setMinimumWidth(150);
-    // Qt's scroll bars take no focus by default; these are settings, moved by the arrow keys.
-    bar->setFocusPolicy(Qt::StrongFocus);
-    // Right and Page Up make the value larger, as on a slider.
-    bar->setInvertedControls(false);
-    return bar;
+    auto *slider = new QSlider(Qt::Horizontal, parent);
+    slider->setRange(minimum, maximum);
+    slider->setValue(minimum);
+    slider->setSingleStep(1);
+    slider->setPageStep(10);
+    slider->setMinimumWidth(100);
+    // Reached by Tab and moved by the arrow keys and the wheel.
+    slider->setFocusPolicy(Qt::StrongFocus);
+    return slider;
 }
 
 QLineEdit *numberEdit(const QString &text, QWidget *parent)
 {
     auto *edit = new QLineEdit(text, parent);
-    edit->setFixedWidth(70);
+    // Room for five digits in the edit's own font, whatever its size.
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
     edit->setAlignment(Qt::AlignRight);
     return edit;
 }
 
-// One "label, edit, bar" row of the reminder panel or of the length row.
-QWidget *settingRow(const QString &caption, QLineEdit *edit, QScrollBar *bar, QWidget *parent)
+// One "label, number, slider" row. The label wraps when the column is narrow, so a long
+// caption never widens the window.
+QWidget *settingRow(const QString &caption, QLineEdit *edit, QSlider *slider, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *label = new QLabel(caption, row);
     label->setBuddy(edit);
-    layout->addWidget(label);
-    layout->addStretch();
+    label->setWordWrap(true);
+    layout->addWidget(label, 2);
     const QString name = QString(caption).remove(QLatin1Char('&'));
     edit->setAccessibleName(name);
-    bar->setAccessibleName(name);
+    slider->setAccessibleName(name);
     layout->addWidget(edit);
-    layout->addWidget(bar);
-    bar->setFixedWidth(300);
+    layout->addWidget(slider, 1);
     return row;
+}
+
+// A row under a check box, indented as belonging to it: a list takes the width, buttons
+// keep their own.
+QHBoxLayout *indentedRow(std::initializer_list<QWidget *> widgets)
+{
+    auto *row = new QHBoxLayout;
+    row->addSpacing(kIndentPixels);
+    bool anyList = false;
+    for (QWidget *widget : widgets) {
+        const bool list = qobject_cast<QComboBox *>(widget) != nullptr;
+        row->addWidget(widget, list ? 1 : 0);
+        anyList = anyList || list;
+    }
+    if (!anyList)
+        row->addStretch(1);
+    return row;
+}
+
+QString volumeText(int percent)
+{
+    return QStringLiteral("%1%").arg(percent);
 }
 
 // Reads an integer edit the way the options take it: the typed number, within the field's
@@ -114,11 +137,14 @@ TOptionsPanel::TOptionsPanel(TOptionsData &options, const TInstructorVoiceSets &
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(BuildTopPanel());
-    layout->addWidget(BuildLengthPanel());
-    layout->addWidget(BuildRemindersPanel());
-    layout->addWidget(BuildMainPanel(), 1);
+    // The practice and the sound around it side by side, what comes before and after below.
+    // The sound column is the taller one, so rows that a technique hides never change the
+    // window's height.
+    auto *columns = new QHBoxLayout;
+    columns->addWidget(BuildPracticeGroup(), 1);
+    columns->addWidget(BuildSoundGroup(), 1);
+    layout->addLayout(columns, 1);
+    layout->addWidget(BuildAfterGroup());
     KeepListsNarrow();
     NameControls();
     LimitNumberFields();
@@ -141,17 +167,16 @@ void TOptionsPanel::FillLists()
     updateBackSoundsFilesListCombo();
 }
 
-// Tab follows the reading order: the top rows, the left column, the right column. Hidden
+// Tab follows the reading order: the practice, the sound, the beginning and the end. Hidden
 // reminder rows are skipped by Qt.
 QList<QWidget *> TOptionsPanel::KeyboardOrder() const
 {
-    return {MedTechinkCombo, MedInstructorCombo, HelpButton, MedLenEdit, MedLenScroll, VolumeScroll,
+    return {MedTechinkCombo, MedInstructorCombo, HelpButton, MedLenEdit, MedLenScroll,
             RemindIntervalTech1Edit, RemindIntervalTech1Scroll, RemindIntervalTech2Edit, RemindIntervalTech2Scroll,
             RemindIntervalTech5Edit, RemindIntervalTech5Scroll, ConcIntDurEdit, ConcIntDurScroll,
             PlayNidraCheck, NidraTypeCombo, PlayMusicCheck, PlayMusicBeforeCombo, MusFileCombo, MusicFileButton,
-            AlterMusFilesListButton, AutoUpdateMusListsButton,
-            NoPlayIntroductionToMed, SwitchOffCompCheck, NotifyCheck, PlaySoundCheck, SoundFileCombo,
-            AlterBackSoundsFilesListButton};
+            AlterMusFilesListButton, AutoUpdateMusListsButton, PlaySoundCheck, SoundFileCombo,
+            AlterBackSoundsFilesListButton, VolumeScroll, NoPlayIntroductionToMed, SwitchOffCompCheck, NotifyCheck};
 }
 
 void TOptionsPanel::Guarded(const std::function<void()> &handler)
@@ -171,12 +196,13 @@ void TOptionsPanel::ConnectHandlers()
     on(MedTechinkCombo, &QComboBox::activated, &TOptionsPanel::MedTechinkComboClick);
     on(MedInstructorCombo, &QComboBox::activated, &TOptionsPanel::MedInstructorComboClick);
     on(MusFileCombo, &QComboBox::activated, &TOptionsPanel::MusFileComboChange);
-    connect(MedLenScroll, &QScrollBar::valueChanged, this, [this] { UpdateMedLenEdit(); });
-    for (QScrollBar *bar : {RemindIntervalTech1Scroll, RemindIntervalTech2Scroll, ConcIntDurScroll,
+    connect(MedLenScroll, &QSlider::valueChanged, this, [this] { UpdateMedLenEdit(); });
+    for (QSlider *slider : {RemindIntervalTech1Scroll, RemindIntervalTech2Scroll, ConcIntDurScroll,
                             RemindIntervalTech5Scroll})
-        connect(bar, &QScrollBar::valueChanged, this, [this] { UpdateRemIntEdit(); });
-    // Only the user's moves refresh the options, not the bar being set from them.
-    connect(VolumeScroll, &QScrollBar::valueChanged, this, [this] {
+        connect(slider, &QSlider::valueChanged, this, [this] { UpdateRemIntEdit(); });
+    // Only the user's moves refresh the options, not the slider being set from them.
+    connect(VolumeScroll, &QSlider::valueChanged, this, [this](int value) {
+        VolumeValueLabel->setText(volumeText(value));
         if (!m_showingOptions)
             emit volumeMoved();
     });
@@ -211,73 +237,53 @@ void TOptionsPanel::NameControls()
     AutoUpdateMusListsButton->setAccessibleName(QStringLiteral("Автообновление списка плейлистов музыки"));
 }
 
-QWidget *TOptionsPanel::BuildTopPanel()
+QGroupBox *TOptionsPanel::BuildPracticeGroup()
 {
-    auto *panel = new QWidget(this);
-    auto *grid = new QGridLayout(panel);
-    grid->setContentsMargins(0, 0, 0, 0);
-    MedTechinkCombo = new QComboBox(panel);
-    MedInstructorCombo = new QComboBox(panel);
-    auto *label1 = new QLabel(QStringLiteral("&Техника медитации:"), panel);
-    auto *label2 = new QLabel(QStringLiteral("&Голос инструктора:"), panel);
+    auto *group = new QGroupBox(QStringLiteral("Практика"), this);
+    auto *column = new QVBoxLayout(group);
+    auto *grid = new QGridLayout;
+    MedTechinkCombo = new QComboBox(group);
+    MedInstructorCombo = new QComboBox(group);
+    auto *label1 = new QLabel(QStringLiteral("&Техника медитации:"), group);
+    auto *label2 = new QLabel(QStringLiteral("&Голос инструктора:"), group);
     label1->setBuddy(MedTechinkCombo);
     label2->setBuddy(MedInstructorCombo);
-    HelpButton = new QToolButton(panel);
+    HelpButton = new QToolButton(group);
     HelpButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
-    HelpButton->setIconSize(QSize(28, 28));
     HelpButton->setAutoRaise(true);
-    HelpButton->setToolTip(QStringLiteral("Справка"));
+    HelpButton->setToolTip(QStringLiteral("Справка (F1)"));
     grid->addWidget(label1, 0, 0);
     grid->addWidget(MedTechinkCombo, 0, 1);
+    grid->addWidget(HelpButton, 0, 2);
     grid->addWidget(label2, 1, 0);
     grid->addWidget(MedInstructorCombo, 1, 1);
-    grid->addWidget(HelpButton, 0, 2, 2, 1, Qt::AlignRight | Qt::AlignTop);
     grid->setColumnStretch(1, 1);
     MedInstructorCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     MedTechinkCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return panel;
+    column->addLayout(grid);
+
+    MedLenEdit = numberEdit(QStringLiteral("12"), group);
+    MedLenScroll = settingSlider(1, 60, group);
+    column->addWidget(settingRow(QStringLiteral("&Продолжительность медитации, мин."), MedLenEdit, MedLenScroll, group));
+    column->addWidget(BuildRemindersPanel(group));
+    // The rows a technique hides leave room at the foot of the group, never between rows.
+    column->addStretch(1);
+    return group;
 }
 
-QWidget *TOptionsPanel::BuildLengthPanel()
+QWidget *TOptionsPanel::BuildRemindersPanel(QWidget *parent)
 {
-    auto *panel = new QWidget(this);
-    auto *row = new QHBoxLayout(panel);
-    row->setContentsMargins(0, 0, 0, 0);
-    MedLenEdit = numberEdit(QStringLiteral("12"), panel);
-    MedLenScroll = horizontalBar(1, 60, panel);
-    VolumeScroll = horizontalBar(0, 100, panel);
-    auto *lengthLabel = new QLabel(QStringLiteral("&Продолжительность медитации, мин."), panel);
-    lengthLabel->setBuddy(MedLenEdit);
-    row->addWidget(lengthLabel);
-    row->addWidget(MedLenEdit);
-    row->addWidget(MedLenScroll);
-    row->addSpacing(24);
-    auto *volumeLabel = new QLabel(QStringLiteral("&Общая громкость:"), panel);
-    volumeLabel->setBuddy(VolumeScroll);
-    row->addWidget(volumeLabel);
-    row->addWidget(VolumeScroll, 1);
-    return panel;
-}
-
-QWidget *TOptionsPanel::BuildRemindersPanel()
-{
-    AnyRemindersPanel = new QWidget(this);
-    AnyRemindersPanel->setFixedHeight(105);
-    // The panel keeps its place when hidden, so choosing a technique never resizes the window.
-    QSizePolicy keepPlace = AnyRemindersPanel->sizePolicy();
-    keepPlace.setRetainSizeWhenHidden(true);
-    AnyRemindersPanel->setSizePolicy(keepPlace);
+    AnyRemindersPanel = new QWidget(parent);
     auto *rows = new QVBoxLayout(AnyRemindersPanel);
     rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(4);
     RemindIntervalTech1Edit = numberEdit(QStringLiteral("90"), AnyRemindersPanel);
-    RemindIntervalTech1Scroll = horizontalBar(1, 600, AnyRemindersPanel);
+    RemindIntervalTech1Scroll = settingSlider(1, 600, AnyRemindersPanel);
     ConcIntDurEdit = numberEdit(QStringLiteral("90"), AnyRemindersPanel);
-    ConcIntDurScroll = horizontalBar(1, 120, AnyRemindersPanel);
+    ConcIntDurScroll = settingSlider(1, 120, AnyRemindersPanel);
     RemindIntervalTech2Edit = numberEdit(QStringLiteral("90"), AnyRemindersPanel);
-    RemindIntervalTech2Scroll = horizontalBar(1, 600, AnyRemindersPanel);
+    RemindIntervalTech2Scroll = settingSlider(1, 600, AnyRemindersPanel);
     RemindIntervalTech5Edit = numberEdit(QStringLiteral("90"), AnyRemindersPanel);
-    RemindIntervalTech5Scroll = horizontalBar(1, 400, AnyRemindersPanel);
+    RemindIntervalTech5Scroll = settingSlider(1, 400, AnyRemindersPanel);
     RemindTech1IntPanel = settingRow(QStringLiteral("&Средний интервал между напоминаниями, сек."),
                                      RemindIntervalTech1Edit, RemindIntervalTech1Scroll, AnyRemindersPanel);
     RemindConcPanel = settingRow(QStringLiteral("Средняя &длина периода концентрации, сек."),
@@ -289,81 +295,88 @@ QWidget *TOptionsPanel::BuildRemindersPanel()
     // The visible rows stack from the top in this order.
     for (QWidget *row : {RemindTech1IntPanel, RemindTech2IntPanel, RemindTech5IntPanel, RemindConcPanel})
         rows->addWidget(row);
-    rows->addStretch();
     return AnyRemindersPanel;
 }
 
-QWidget *TOptionsPanel::BuildMainPanel()
+QGroupBox *TOptionsPanel::BuildSoundGroup()
 {
-    auto *panel = new QWidget(this);
-    auto *grid = new QGridLayout(panel);
-    grid->setContentsMargins(0, 4, 0, 0);
-    grid->setHorizontalSpacing(24);
+    auto *group = new QGroupBox(QStringLiteral("Звук"), this);
+    auto *column = new QVBoxLayout(group);
 
-    PlayNidraCheck = new QCheckBox(QStringLiteral("Проигрывать подготов&ку к медитации"), panel);
-    NidraTypeCombo = new QComboBox(panel);
-    PlayMusicCheck = new QCheckBox(QStringLiteral("Проигрывать &музыкальный файл"), panel);
+    PlayNidraCheck = new QCheckBox(QStringLiteral("Проигрывать подготов&ку к медитации"), group);
+    NidraTypeCombo = new QComboBox(group);
+    column->addWidget(PlayNidraCheck);
+    column->addLayout(indentedRow({NidraTypeCombo}));
+
+    PlayMusicCheck = new QCheckBox(QStringLiteral("Проигрывать &музыкальный файл"), group);
     PlayMusicCheck->setChecked(true);
-    PlayMusicBeforeCombo = new QComboBox(panel);
+    PlayMusicBeforeCombo = new QComboBox(group);
     PlayMusicBeforeCombo->addItems({QStringLiteral("В самом начале"),
                                     QStringLiteral("После подготовки к медитации"),
                                     QStringLiteral("После медитации")});
-    MusFileLabel = new QLabel(QStringLiteral("Музыкальный &файл:"), panel);
-    MusFileCombo = new QComboBox(panel);
+    MusFileLabel = new QLabel(QStringLiteral("Музыкальный &файл:"), group);
+    MusFileCombo = new QComboBox(group);
     MusFileLabel->setBuddy(MusFileCombo);
-    MusicFileButton = new QToolButton(panel);
+    MusicFileButton = new QToolButton(group);
     MusicFileButton->setText(QStringLiteral("1"));
     MusicFileButton->setCheckable(true);
     MusicFileButton->setAutoRaise(true);
-    MusicFileButton->setFont(ProgramFont(kSmallTextPixels));
-    MusicFileButton->setFixedWidth(28);
     MusicFileButton->setToolTip(QStringLiteral("Выбрать один файл плейлиста"));
     MusFilePopup = new QMenu(this);
-    AlterMusFilesListButton = new QPushButton(QStringLiteral("&Редактировать список муз. файлов"), panel);
-    AutoUpdateMusListsButton = new QToolButton(panel);
+    AlterMusFilesListButton = new QPushButton(QStringLiteral("&Редактировать список муз. файлов"), group);
+    AutoUpdateMusListsButton = new QToolButton(group);
     AutoUpdateMusListsButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     AutoUpdateMusListsButton->setAutoRaise(true);
     AutoUpdateMusListsButton->setToolTip(QStringLiteral("Автообновление списка плейлистов музыки"));
+    column->addWidget(PlayMusicCheck);
+    column->addLayout(indentedRow({PlayMusicBeforeCombo}));
+    column->addLayout(indentedRow({MusFileLabel, MusFileCombo, MusicFileButton}));
+    column->addLayout(indentedRow({AlterMusFilesListButton, AutoUpdateMusListsButton}));
 
-    NoPlayIntroductionToMed = new QCheckBox(QStringLiteral("Не проигрывать &вступление к медитации"), panel);
-    NoPlayIntroductionToMed->setChecked(true);
-    PlaySoundCheck = new QCheckBox(QStringLiteral("Проигрывать фоновый &звук во время медитации"), panel);
+    PlaySoundCheck = new QCheckBox(QStringLiteral("Проигрывать фоновый &звук во время медитации"), group);
     PlaySoundCheck->setChecked(true);
-    SwitchOffCompCheck = new QCheckBox(QStringLiteral("Вык&лючить компьютер после медитации"), panel);
-    SwitchOffCompCheck->setChecked(true);
-    NotifyCheck = new QCheckBox(QStringLiteral("Сообщить о конце медитации, если окно в фоне"), panel);
-    NotifyCheck->setChecked(true);
-    BackSoundsFileLabel = new QLabel(QStringLiteral("Зв&уковой файл:"), panel);
-    SoundFileCombo = new QComboBox(panel);
+    BackSoundsFileLabel = new QLabel(QStringLiteral("Зв&уковой файл:"), group);
+    SoundFileCombo = new QComboBox(group);
     BackSoundsFileLabel->setBuddy(SoundFileCombo);
-    AlterBackSoundsFilesListButton = new QPushButton(QStringLiteral("Р&едактировать список звуковых файлов"), panel);
+    AlterBackSoundsFilesListButton = new QPushButton(QStringLiteral("Р&едактировать список звуковых файлов"), group);
+    column->addWidget(PlaySoundCheck);
+    column->addLayout(indentedRow({BackSoundsFileLabel, SoundFileCombo}));
+    column->addLayout(indentedRow({AlterBackSoundsFilesListButton}));
 
-    auto *musicFileRow = new QHBoxLayout;
-    musicFileRow->addWidget(MusFileCombo, 1);
-    musicFileRow->addWidget(MusicFileButton);
-    auto *musicEditRow = new QHBoxLayout;
-    musicEditRow->addWidget(AlterMusFilesListButton, 1);
-    musicEditRow->addWidget(AutoUpdateMusListsButton);
+    VolumeScroll = settingSlider(0, 100, group);
+    auto *volumeLabel = new QLabel(QStringLiteral("&Общая громкость:"), group);
+    volumeLabel->setBuddy(VolumeScroll);
+    VolumeValueLabel = new QLabel(group);
+    // As wide as its widest value, so the slider never moves as the number changes.
+    VolumeValueLabel->setText(volumeText(VolumeScroll->maximum()));
+    VolumeValueLabel->setFixedWidth(VolumeValueLabel->sizeHint().width());
+    VolumeValueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    VolumeValueLabel->setText(volumeText(VolumeScroll->value()));
+    auto *volumeRow = new QHBoxLayout;
+    volumeRow->addWidget(volumeLabel);
+    volumeRow->addWidget(VolumeScroll, 1);
+    volumeRow->addWidget(VolumeValueLabel);
+    column->addLayout(volumeRow);
+    column->addStretch(1);
+    return group;
+}
 
-    int row = 0;
-    grid->addWidget(PlayNidraCheck, row, 0);
-    grid->addWidget(NoPlayIntroductionToMed, row++, 1);
-    grid->addWidget(NidraTypeCombo, row, 0);
-    grid->addWidget(SwitchOffCompCheck, row++, 1);
-    grid->addWidget(PlayMusicCheck, row, 0);
-    grid->addWidget(PlaySoundCheck, row++, 1);
-    grid->addWidget(PlayMusicBeforeCombo, row, 0);
-    grid->addWidget(BackSoundsFileLabel, row++, 1);
-    grid->addWidget(MusFileLabel, row, 0);
-    grid->addWidget(SoundFileCombo, row++, 1);
-    grid->addLayout(musicFileRow, row, 0);
-    grid->addWidget(AlterBackSoundsFilesListButton, row++, 1);
-    grid->addLayout(musicEditRow, row, 0);
-    grid->addWidget(NotifyCheck, row++, 1);
-    grid->setRowStretch(row, 1);
+QGroupBox *TOptionsPanel::BuildAfterGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Вступление и окончание"), this);
+    auto *grid = new QGridLayout(group);
+    NoPlayIntroductionToMed = new QCheckBox(QStringLiteral("Не проигрывать &вступление к медитации"), group);
+    NoPlayIntroductionToMed->setChecked(true);
+    SwitchOffCompCheck = new QCheckBox(QStringLiteral("Вык&лючить компьютер после медитации"), group);
+    SwitchOffCompCheck->setChecked(true);
+    NotifyCheck = new QCheckBox(QStringLiteral("Сообщить о конце медитации, если окно в фоне"), group);
+    NotifyCheck->setChecked(true);
+    grid->addWidget(NoPlayIntroductionToMed, 0, 0);
+    grid->addWidget(SwitchOffCompCheck, 0, 1);
+    grid->addWidget(NotifyCheck, 1, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
-    return panel;
+    return group;
 }
 
 // A long playlist name must not widen the window past a small screen.
@@ -607,11 +620,14 @@ void TOptionsPanel::AfterMusicListsChanged()
 // Without an options file the controls start from what a new user should meet, and show
 // exactly what will play: an audible volume (an options file that stores 0 keeps 0), the
 // technique "Просто тишина", the first background sound under the ticked box, and the
-// whole music playlist.
+// whole music playlist. The computer stays on: a newcomer who starts and walks away must
+// not come back to a machine that switched itself off (an options file that asks for the
+// power-off keeps it).
 void TOptionsPanel::ShowFirstStartChoices()
 {
     const QScopedValueRollback showing(m_showingOptions, true);
     VolumeScroll->setValue(kFirstStartVolume);
+    SwitchOffCompCheck->setChecked(false);
     MedTechinkCombo->setCurrentIndex(0);
     if (SoundFileCombo->count() > 1)
         SoundFileCombo->setCurrentIndex(1);

@@ -12,12 +12,14 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QScrollBar;
+class QGroupBox;
+class QSlider;
 class QToolButton;
 
-// The controls of every option of a meditation, and the way they map to the options: the
-// technique and the voice, the length, the volume and the intervals, the preparation, the
-// music and the background, and what happens after.
+// The controls of every option of a meditation, and the way they map to the options, in
+// three groups: the practice (technique, voice, length, intervals), the sound around it
+// (preparation, music, background, volume), and the beginning and the end (introduction,
+// power-off, notification).
 class TOptionsPanel : public QWidget
 {
     Q_OBJECT
@@ -63,21 +65,23 @@ public:
     QComboBox *MedInstructorCombo = nullptr;
     QToolButton *HelpButton = nullptr;
     QLineEdit *MedLenEdit = nullptr;
-    QScrollBar *MedLenScroll = nullptr;
-    QScrollBar *VolumeScroll = nullptr;
+    QSlider *MedLenScroll = nullptr;
+    QSlider *VolumeScroll = nullptr;
+    // The volume in per cent, beside its slider.
+    QLabel *VolumeValueLabel = nullptr;
     QWidget *AnyRemindersPanel = nullptr;
     QWidget *RemindTech1IntPanel = nullptr;
     QWidget *RemindConcPanel = nullptr;
     QWidget *RemindTech2IntPanel = nullptr;
     QWidget *RemindTech5IntPanel = nullptr;
     QLineEdit *RemindIntervalTech1Edit = nullptr;
-    QScrollBar *RemindIntervalTech1Scroll = nullptr;
+    QSlider *RemindIntervalTech1Scroll = nullptr;
     QLineEdit *ConcIntDurEdit = nullptr;
-    QScrollBar *ConcIntDurScroll = nullptr;
+    QSlider *ConcIntDurScroll = nullptr;
     QLineEdit *RemindIntervalTech2Edit = nullptr;
-    QScrollBar *RemindIntervalTech2Scroll = nullptr;
+    QSlider *RemindIntervalTech2Scroll = nullptr;
     QLineEdit *RemindIntervalTech5Edit = nullptr;
-    QScrollBar *RemindIntervalTech5Scroll = nullptr;
+    QSlider *RemindIntervalTech5Scroll = nullptr;
     QCheckBox *PlayNidraCheck = nullptr;
     QComboBox *NidraTypeCombo = nullptr;
     QCheckBox *PlayMusicCheck = nullptr;
@@ -105,10 +109,10 @@ signals:
     void errorRaised(const QString &text);
 
 private:
-    QWidget *BuildTopPanel();
-    QWidget *BuildLengthPanel();
-    QWidget *BuildRemindersPanel();
-    QWidget *BuildMainPanel();
+    QGroupBox *BuildPracticeGroup();
+    QWidget *BuildRemindersPanel(QWidget *parent);
+    QGroupBox *BuildSoundGroup();
+    QGroupBox *BuildAfterGroup();
     void KeepListsNarrow();
     void NameControls();
     void LimitNumberFields();

@@ -1,32 +1,43 @@
 #include "app/ui/ProgressRow.h"
 
+#include "app/ui/StatusText.h"
 #include "player/ProgressFormat.h"
-#include "shell/ui/PositionScrollBar.h"
-#include "shell/ui/ProgramFont.h"
 #include "shell/ui/ProgressTextLabel.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QProgressBar>
 #include <QTimer>
 #include <algorithm>
 
 namespace {
 
-constexpr int kRowHeight = 36;
-constexpr int kSmallTextPixels = 11;
-constexpr int kLongestMeditationMin = 999;
 constexpr int kSavedNoticeMs = 3000;
+constexpr double kStatusFontScale = 1.15;
 
-// Gives `label` the size its widest text needs (at least its minimum width) and the row's
-// height, once: a label of fixed size does not make the window lay itself out again at
-// every new text, which the percentage shows up to 17 times a second.
-void FixSizeForWidestText(QLabel *label, const QString &widestText)
+// Gives `label` the size its widest text needs, once: a label of fixed size does not make
+// the window lay itself out again at every new text, which the percentage shows up to 17
+// times a second and the status line every second.
+void FixSizeForWidestText(QLabel *label, const QStringList &widestTexts)
 {
     const QString shown = label->text();
-    label->setText(widestText);
-    const int width = std::max(label->minimumWidth(), label->sizeHint().width());
+    int width = label->minimumWidth();
+    int height = 0;
+    for (const QString &text : widestTexts) {
+        label->setText(text);
+        width = std::max(width, label->sizeHint().width());
+        height = std::max(height, label->sizeHint().height());
+    }
     label->setText(shown);
-    label->setFixedSize(width, kRowHeight);
+    label->setFixedSize(width, height);
+}
+
+// The percentage as the locale writes it, never past 100 (the last phrase may end a little
+// after the meditation time).
+QString PercentText(double progress)
+{
+    return FormatProgress(std::clamp(progress, 0.0, 1.0), kProgressMaximum, QLocale::system()).text;
 }
 
 } // namespace
@@ -34,36 +45,41 @@ void FixSizeForWidestText(QLabel *label, const QString &widestText)
 TProgressRow::TProgressRow(QWidget *parent)
     : QWidget(parent)
 {
-    setFixedHeight(kRowHeight);
-    // The bar only shows progress: the row never takes input.
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    ProgressScroll = new TPositionScrollBar(Qt::Horizontal, this);
+    StatusLabel = new TProgressTextLabel(QString(), StatusTextCharacters(), this);
+    QFont larger = StatusLabel->font();
+    if (larger.pointSizeF() > 0)
+        larger.setPointSizeF(larger.pointSizeF() * kStatusFontScale);
+    else
+        larger.setPixelSize(int(larger.pixelSize() * kStatusFontScale + 0.5));
+    StatusLabel->setFont(larger);
+    // Its name is its text, so a screen reader told of a new name reads what plays now.
+    StatusLabel->setAccessibleDescription(QStringLiteral("Что звучит сейчас"));
+    StatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    FixSizeForWidestText(StatusLabel, WidestStatusTexts());
+
+    // It only shows progress: the row never takes input.
+    ProgressScroll = new QProgressBar(this);
     ProgressScroll->setRange(0, kProgressMaximum);
+    ProgressScroll->setValue(0);
+    ProgressScroll->setTextVisible(false);
     ProgressScroll->setEnabled(false);
+    ProgressScroll->setFocusPolicy(Qt::NoFocus);
     ProgressScroll->setAccessibleName(QStringLiteral("Ход медитации"));
-    PercentLabel = new TProgressTextLabel(QStringLiteral("0.0%"), QStringLiteral("0123456789.,%"), this);
-    PercentLabel->setFont(ProgramFont(kSmallTextPixels));
-    PercentLabel->setMinimumWidth(60);
+
+    PercentLabel = new TProgressTextLabel(PercentText(0.0), QStringLiteral("0123456789.,%\u00a0\u202f"), this);
     PercentLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     PercentLabel->setEnabled(false);
-    RemainingLabel = new TProgressTextLabel(QString(), QStringLiteral("осталось 0123456789:"), this);
-    RemainingLabel->setFont(ProgramFont(kSmallTextPixels));
-    RemainingLabel->setMinimumWidth(120);
-    RemainingLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    RemainingLabel->setAccessibleName(QStringLiteral("Оставшееся время"));
-    FixSizeForWidestText(PercentLabel, FormatProgress(1.0, kProgressMaximum, QLocale::system()).text);
-    FixSizeForWidestText(RemainingLabel, FormatRemainingTime(qint64(kLongestMeditationMin) * 60'000));
+    PercentLabel->setAccessibleName(QStringLiteral("Пройдено"));
+    FixSizeForWidestText(PercentLabel, {PercentText(1.0)});
     // The sign that the settings were saved takes room from the bar, never from the buttons.
     m_savedLabel = new QLabel(this);
-    m_savedLabel->setFont(ProgramFont(kSmallTextPixels));
     m_savedLabel->hide();
+    row->addWidget(StatusLabel);
     row->addWidget(ProgressScroll, 1);
     row->addWidget(m_savedLabel);
     row->addWidget(PercentLabel);
-    row->addWidget(RemainingLabel);
 }
 
 void TProgressRow::ShowProgress(double progress)
@@ -71,8 +87,9 @@ void TProgressRow::ShowProgress(double progress)
     const TProgressDisplay display = FormatProgress(progress, ProgressScroll->maximum(), QLocale::system());
     if (ProgressScroll->value() != display.position)
         ProgressScroll->setValue(display.position);
-    if (PercentLabel->text() != display.text)
-        PercentLabel->setText(display.text);
+    const QString text = PercentText(progress);
+    if (PercentLabel->text() != text)
+        PercentLabel->setText(text);
 }
 
 void TProgressRow::SetProgressShown(bool shown)
@@ -81,12 +98,19 @@ void TProgressRow::SetProgressShown(bool shown)
     PercentLabel->setEnabled(shown);
 }
 
-void TProgressRow::ShowTimeLeft(std::optional<quint64> ms)
+void TProgressRow::ShowStatus(const QString &text, bool announce)
 {
-    if (ms)
-        RemainingLabel->setText(FormatRemainingTime(qint64(*ms)));
-    else
-        RemainingLabel->clear();
+    if (StatusLabel->text() != text)
+        StatusLabel->setText(text);
+    // Two parts may read alike ("Остановка…"): a screen reader hears each text once.
+    if (!announce || text == m_announcedText)
+        return;
+    m_announcedText = text;
+    QAccessibleEvent changed(StatusLabel, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+    QAccessibleEvent alert(StatusLabel, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+    emit statusAnnounced(text);
 }
 
 void TProgressRow::ShowSaved()

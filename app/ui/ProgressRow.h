@@ -4,10 +4,11 @@
 #include <optional>
 
 class QLabel;
-class QScrollBar;
+class QProgressBar;
 
-// The row under the options that shows how far the meditation is: the bar, the percentage,
-// the time left, and for a moment the sign that the settings were saved.
+// The row under the options that says what plays now and how far the meditation is: the
+// status line, the bar, the percentage, and for a moment the sign that the settings were
+// saved.
 class TProgressRow : public QWidget
 {
     Q_OBJECT
@@ -19,13 +20,19 @@ public:
     void ShowProgress(double progress);
     // Enabled from the start of the meditation time to its end.
     void SetProgressShown(bool shown);
-    void ShowTimeLeft(std::optional<quint64> ms);
+    // The status line; `announce` tells a screen reader, as when the part that plays changes.
+    void ShowStatus(const QString &text, bool announce);
     void ShowSaved();
 
-    QScrollBar *ProgressScroll = nullptr;
+    QLabel *StatusLabel = nullptr;
+    QProgressBar *ProgressScroll = nullptr;
     QLabel *PercentLabel = nullptr;
-    QLabel *RemainingLabel = nullptr;
+
+signals:
+    // The status line was told to screen readers.
+    void statusAnnounced(const QString &text);
 
 private:
     QLabel *m_savedLabel = nullptr;
+    QString m_announcedText;
 };

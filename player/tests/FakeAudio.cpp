@@ -135,6 +135,23 @@ void FakeAudio::StreamFree(StreamHandle stream)
     Record(Op::StreamFree, stream);
 }
 
+std::optional<std::uint64_t> FakeAudio::StreamLengthMs(StreamHandle stream)
+{
+    const Stream *found = Find(stream);
+    return found && !found->freed ? std::optional<std::uint64_t>(found->duration) : std::nullopt;
+}
+
+std::optional<std::uint64_t> FakeAudio::StreamPositionMs(StreamHandle stream)
+{
+    const Stream *found = Find(stream);
+    if (!found || found->freed)
+        return std::nullopt;
+    const quint64 now = found->silencedAt ? *found->silencedAt : Now(*found);
+    if (!found->startedAt || *found->startedAt > now)
+        return 0;
+    return std::min(found->duration, now - *found->startedAt - std::min(found->pausedTotal, now - *found->startedAt));
+}
+
 std::optional<quint64> FakeAudio::NextStreamEnd() const
 {
     std::optional<quint64> next;

@@ -60,6 +60,9 @@ public:
     void ChannelPause(StreamHandle stream) override;
     void ChannelResume(StreamHandle stream) override;
     void StreamFree(StreamHandle stream) override;
+    // The scripted duration, and the time it has sounded by the virtual clock.
+    std::optional<std::uint64_t> StreamLengthMs(StreamHandle stream) override;
+    std::optional<std::uint64_t> StreamPositionMs(StreamHandle stream) override;
 
     // When the earliest stream that still sounds will end.
     std::optional<quint64> NextStreamEnd() const;

@@ -232,6 +232,8 @@ private slots:
     void truncatedFileEndsEarly();
 
     void playsToItsEndAndPostsItToTheUiThread();
+    void tellsItsLengthAndHowMuchHasSounded_data();
+    void tellsItsLengthAndHowMuchHasSounded();
     void endsWhileTheUiThreadIsBusyStillWakeIt();
     void stopSilencesAtOnce();
     void haltedStreamFadesOutWithoutAClick_data();
@@ -425,6 +427,37 @@ void TestSdlMpg123Audio::playsToItsEndAndPostsItToTheUiThread()
     audio.ChannelPlay(stream); // played out: stays ended
     QVERIFY(!audio.ChannelIsActive(stream));
     audio.StreamFree(stream);
+}
+
+void TestSdlMpg123Audio::tellsItsLengthAndHowMuchHasSounded_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("44 100 Hz stereo") << Fixture("tone_44100_stereo.mp3");
+    QTest::newRow("22 050 Hz mono, resampled") << Fixture("tone_22050_mono.mp3");
+}
+
+// A second's tone: 1000 ms long before it plays, 0 ms sounded; all of it once it has ended.
+// Unknown and freed handles tell nothing.
+void TestSdlMpg123Audio::tellsItsLengthAndHowMuchHasSounded()
+{
+    QFETCH(QString, file);
+    SdlMpg123Audio audio;
+    QVERIFY(audio.Init());
+    const StreamHandle stream = audio.StreamCreateFile(file);
+    QVERIFY(stream != 0);
+    QCOMPARE(audio.StreamLengthMs(stream), std::optional<std::uint64_t>(1000));
+    QCOMPARE(audio.StreamPositionMs(stream), std::optional<std::uint64_t>(0));
+    audio.ChannelPlay(stream);
+    QEventLoop loop;
+    QTimer::singleShot(kEndCapMs, &loop, &QEventLoop::quit);
+    audio.SetStreamEndedCallback([&] { loop.quit(); });
+    loop.exec();
+    QVERIFY(!audio.ChannelIsActive(stream));
+    QCOMPARE(audio.StreamPositionMs(stream), std::optional<std::uint64_t>(1000));
+    QCOMPARE(audio.StreamLengthMs(stream), std::optional<std::uint64_t>(1000));
+    audio.StreamFree(stream);
+    QCOMPARE(audio.StreamLengthMs(stream), std::nullopt);
+    QCOMPARE(audio.StreamPositionMs(stream + 100), std::nullopt);
 }
 
 // Three chained streams end in three runs of the callback while the user-interface thread

@@ -16,6 +16,8 @@ inline std::unique_ptr<TProgramWindows> MakeQuietMainForm(const QString &program
     TProgramEnvironment env;
     env.programDir = programDir;
     env.audio = std::make_unique<NoSoundAudio>();
+    // Never the real logind.
+    env.systemBus = QDBusConnection(QStringLiteral("nowhere"));
     env.hooks.showMessage = [messages](const QString &text) { *messages << text; };
     env.hooks.reportError = [errors](const QString &text) { *errors << text; };
     env.hooks.runShutdown = [] {};

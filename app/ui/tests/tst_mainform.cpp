@@ -12,6 +12,7 @@
 #include "dbus/FakeLogind.h"
 #include "dbus/PrivateBus.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,9 +23,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollBar>
+#include <QLocale>
+#include <QProgressBar>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -198,8 +202,29 @@ private slots:
         expected.FBackSoundFileNum = 1;
         expected.FMusicSubFileNum = -1;
         expected.FDoNotPlayIntro = true;
-        expected.FSwitchOffComputerAfterMeditation = true;
+        // A newcomer's computer is never switched off unasked.
+        QVERIFY(!form->mainForm.Panel().SwitchOffCompCheck->isChecked());
+        expected.FSwitchOffComputerAfterMeditation = false;
         QVERIFY(form->services->options == expected);
+    }
+
+    // What a stored file says about the power-off is kept, either way.
+    void storedPowerOffChoiceIsKept_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("ticked") << true;
+        QTest::newRow("unticked") << false;
+    }
+
+    void storedPowerOffChoiceIsKept()
+    {
+        QFETCH(bool, stored);
+        TOptionsData options = storedOptions();
+        options.FSwitchOffComputerAfterMeditation = stored;
+        writeOptions(m_programDir, options);
+        auto form = makeForm();
+        QCOMPARE(form->mainForm.Panel().SwitchOffCompCheck->isChecked(), stored);
+        QCOMPARE(form->services->options.FSwitchOffComputerAfterMeditation, stored);
     }
 
     void instructorOneFromTheOptionsFile_data()
@@ -314,6 +339,11 @@ private slots:
         for (const auto &entry : visible)
             shown += entry.second;
         QCOMPARE(shown, rows);
+        // The rows sit right under the length row, with no band kept for hidden ones.
+        QCoreApplication::processEvents();
+        const QWidget *lengthRow = form->mainForm.Panel().MedLenEdit->parentWidget();
+        if (!rows.isEmpty())
+            QVERIFY(form->mainForm.Panel().AnyRemindersPanel->y() - lengthRow->geometry().bottom() <= 16);
     }
 
     void enablingFollowsTheCheckBoxes()
@@ -435,7 +465,8 @@ private slots:
         QVERIFY(!form->session->Player().IsPlaying());
         QVERIFY(!form->mainForm.StopButton->isEnabled());
         QVERIFY(!form->mainForm.Progress().ProgressScroll->isEnabled());
-        QCOMPARE(form->mainForm.Progress().PercentLabel->text(), QStringLiteral("0.0%"));
+        QCOMPARE(form->mainForm.Progress().PercentLabel->text(), QLocale::system().toString(0.0, 'f', 1) + QLatin1Char('%'));
+        QCOMPARE(form->mainForm.Progress().StatusLabel->text(), QStringLiteral("Медитация остановлена"));
         QCOMPARE(m_shutdowns, 0);
     }
 
@@ -446,23 +477,55 @@ private slots:
         auto form = makeForm();
         form->mainForm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form->mainForm));
+        // Settled: placed again once the frame is known, and laid out for that size.
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QWidget *row = form->mainForm.Progress().PercentLabel->parentWidget();
         const QRect percentPlace = form->mainForm.Progress().PercentLabel->geometry();
-        const QRect remainingPlace = form->mainForm.Progress().RemainingLabel->geometry();
+        const QRect statusPlace = form->mainForm.Progress().StatusLabel->geometry();
         LayoutRequestCounter requests;
         row->installEventFilter(&requests);
         form->mainForm.installEventFilter(&requests);
         for (const QString &text : {QStringLiteral("0,1%"), QStringLiteral("55,5%"), QStringLiteral("100,0%")})
             form->mainForm.Progress().PercentLabel->setText(text);
-        for (const QString &text : {QStringLiteral("осталось 0:59"), QStringLiteral("осталось 16:39:00"), QString()})
-            form->mainForm.Progress().RemainingLabel->setText(text);
+        for (const QString &text : {QStringLiteral("Медитация · осталось 0:59"), QStringLiteral("Медитация · осталось 16:39:00"),
+                                    QStringLiteral("Музыка после медитации · 1:05:00 из 1:12:00"), QString()})
+            form->mainForm.Progress().StatusLabel->setText(text);
         QCoreApplication::processEvents();
         QCOMPARE(requests.count, 0);
         QCOMPARE(form->mainForm.Progress().PercentLabel->geometry(), percentPlace);
-        QCOMPARE(form->mainForm.Progress().RemainingLabel->geometry(), remainingPlace);
-        form->mainForm.Progress().RemainingLabel->setText(QStringLiteral("осталось 16:39:00"));
-        QVERIFY(form->mainForm.Progress().RemainingLabel->width() >= form->mainForm.Progress().RemainingLabel->sizeHint().width());
+        QCOMPARE(form->mainForm.Progress().StatusLabel->geometry(), statusPlace);
+        form->mainForm.Progress().StatusLabel->setText(QStringLiteral("Музыка перед медитацией · 9:59:59 из 9:59:59"));
+        QVERIFY(form->mainForm.Progress().StatusLabel->width() >= form->mainForm.Progress().StatusLabel->sizeHint().width());
+    }
+
+    // A screen reader hears the status line when the meditation's part changes, each change
+    // once: here a meditation without recordings that ends at its first phrase.
+    void statusLineIsAnnouncedWhenThePartChanges()
+    {
+        auto form = makeForm();
+        QSignalSpy announced(&form->mainForm.Progress(), &TProgressRow::statusAnnounced);
+        form->mainForm.Panel().PlayMusicCheck->setChecked(false);
+        form->mainForm.Button2Click();
+        QCOMPARE(form->mainForm.Progress().StatusLabel->text(), QStringLiteral("Медитация остановлена"));
+        QVERIFY(announced.size() >= 2);
+        QCOMPARE(announced.last().first().toString(), QStringLiteral("Медитация остановлена"));
+        for (qsizetype i = 1; i < announced.size(); ++i)
+            QVERIFY(announced.at(i) != announced.at(i - 1));
+    }
+
+    // The last phrase may end a little after the meditation time: the bar and its number stop
+    // at 100 %. Screen readers meet a progress bar.
+    void progressNeverPassesAHundred()
+    {
+        auto form = makeForm();
+        TProgressRow &row = form->mainForm.Progress();
+        row.ShowProgress(1.059);
+        QCOMPARE(row.ProgressScroll->value(), 100);
+        QCOMPARE(row.PercentLabel->text(), QLocale::system().toString(100.0, 'f', 1) + QLatin1Char('%'));
+        row.ShowProgress(0.5);
+        QCOMPARE(row.ProgressScroll->value(), 50);
+        QCOMPARE(QAccessible::queryAccessibleInterface(row.ProgressScroll)->role(), QAccessible::ProgressBar);
     }
 
     void volumeBarRefreshesTheOptions()

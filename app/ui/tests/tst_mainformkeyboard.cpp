@@ -1,34 +1,45 @@
 #include "app/ui/tests/MainFormTestTools.h"
+#include "app/MeditationSession.h"
+#include "player/tests/FakeAudio.h"
+#include "player/tests/MusicFirstProgram.h"
+#include "player/tests/VirtualHost.h"
 #include "shell/Assert.h"
+#include "shell/ui/tests/AccessibilityWalk.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QPushButton>
-#include <QScrollBar>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 #include <cstdlib>
 
 namespace {
 
 // What a screen reader says a control is: its label when one is bound to it, else its
-// name; a drop-down list without a label, whose name is its entry, by its description.
+// name; a drop-down list without a label, whose name is its entry, by its description. The
+// group a control sits in labels it too, as its context, not as its name.
 QString accessibleName(QWidget *widget)
 {
     QAccessibleInterface *face = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
     if (!face)
         return QString();
-    const auto labels = face->relations(QAccessible::Label);
-    if (!labels.isEmpty())
-        return labels.first().first->text(QAccessible::Name);
+    for (const auto &[label, relation] : face->relations(QAccessible::Label))
+        if (label->role() != QAccessible::Grouping)
+            return label->text(QAccessible::Name);
     if (face->role() == QAccessible::ComboBox)
         return face->text(QAccessible::Description);
     return face->text(QAccessible::Name);
@@ -156,7 +167,6 @@ private slots:
             QStringLiteral("Справка"),
             QStringLiteral("Продолжительность медитации, мин."),
             QStringLiteral("Продолжительность медитации, мин."),
-            QStringLiteral("Общая громкость:"),
             QStringLiteral("Проигрывать подготовку к медитации"),
             QStringLiteral("Проигрывать музыкальный файл"),
             QStringLiteral("Когда играет музыка"),
@@ -164,12 +174,13 @@ private slots:
             QStringLiteral("Один файл плейлиста"),
             QStringLiteral("Редактировать список муз. файлов"),
             QStringLiteral("Автообновление списка плейлистов музыки"),
-            QStringLiteral("Не проигрывать вступление к медитации"),
-            QStringLiteral("Выключить компьютер после медитации"),
-            QStringLiteral("Сообщить о конце медитации, если окно в фоне"),
             QStringLiteral("Проигрывать фоновый звук во время медитации"),
             QStringLiteral("Звуковой файл:"),
             QStringLiteral("Редактировать список звуковых файлов"),
+            QStringLiteral("Общая громкость:"),
+            QStringLiteral("Не проигрывать вступление к медитации"),
+            QStringLiteral("Выключить компьютер после медитации"),
+            QStringLiteral("Сообщить о конце медитации, если окно в фоне"),
             QStringLiteral("Сохранить настройки"),
             QStringLiteral("Дневник практики"),
             QStringLiteral("Начать"),
@@ -183,7 +194,7 @@ private slots:
         m_form->mainForm.Panel().MedTechinkCombo->setCurrentIndex(3);  // "Медитация с периодами концентрации"
         m_form->mainForm.Panel().MedTechinkComboClick();
         m_form->mainForm.Panel().MedLenScroll->setFocus();
-        press(&m_form->mainForm, QKeySequence::fromString(QStringLiteral("Tab, Tab, Tab, Right")));
+        press(&m_form->mainForm, QKeySequence::fromString(QStringLiteral("Tab, Tab, Right")));
         QCOMPARE(accessibleName(QApplication::focusWidget()),
                  QStringLiteral("Средний интервал между напоминаниями, сек."));
         QCOMPARE(m_form->mainForm.Panel().RemindIntervalTech1Edit->text(), QStringLiteral("91"));
@@ -304,6 +315,140 @@ private slots:
             stored.LoadFromFile(m_dir.path() + QStringLiteral("/options.bin"));
             QCOMPARE(stored.FMedLenMin, 20);
         }
+    }
+
+    // The keys press what the focus shows: a focused button takes Space and Return itself.
+    void spaceAndReturnPressTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+
+    void spaceAndReturnPressTheFocusedButton()
+    {
+        QFETCH(int, key);
+        QSignalSpy started(m_form->session.get(), &MeditationSession::stateChanged);
+        m_form->mainForm.Button1->setFocus();
+        QTest::keyClick(m_form->mainForm.Button1, Qt::Key(key));
+        QVERIFY(QFile::exists(m_dir.path() + QStringLiteral("/options.bin")));
+        QTest::qWait(200);
+        QCOMPARE(started.size(), 0);
+        // A tool button too: the help menu opens.
+        m_form->mainForm.Panel().HelpButton->setFocus();
+        press(&m_form->mainForm, QKeySequence(key));
+        QTRY_VERIFY(m_form->mainForm.HelpPopup->isVisible());
+        m_form->mainForm.HelpPopup->close();
+        QCOMPARE(started.size(), 0);
+    }
+
+    // Return starts a meditation from a control that has no button of its own.
+    void returnStartsFromAnywhereWithoutAButton_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("number field") << QStringLiteral("field");
+        QTest::newRow("slider") << QStringLiteral("slider");
+        QTest::newRow("drop-down list") << QStringLiteral("list");
+        QTest::newRow("check box") << QStringLiteral("check");
+    }
+
+    void returnStartsFromAnywhereWithoutAButton()
+    {
+        QFETCH(QString, control);
+        TOptionsPanel &panel = m_form->mainForm.Panel();
+        QWidget *target = control == QLatin1String("field")    ? static_cast<QWidget *>(panel.MedLenEdit)
+                          : control == QLatin1String("slider") ? static_cast<QWidget *>(panel.MedLenScroll)
+                          : control == QLatin1String("list")   ? static_cast<QWidget *>(panel.MedInstructorCombo)
+                                                               : static_cast<QWidget *>(panel.NoPlayIntroductionToMed);
+        const bool ticked = panel.NoPlayIntroductionToMed->isChecked();
+        QSignalSpy finished(m_form->session.get(), &MeditationSession::finished);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(panel.NoPlayIntroductionToMed->isChecked(), ticked);
+    }
+
+    // During a meditation: Space and Return on "Остановить" stop it, never pause it, and the
+    // focus goes back to "Начать"; Space pauses only where the focused control has no use for
+    // it, Ctrl+P from anywhere.
+    void keysDuringAMeditation_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("Space on Остановить") << "stop" << "Space" << false << true;
+        QTest::newRow("Return on Остановить") << "stop" << "Return" << false << true;
+        QTest::newRow("Space on a slider") << "slider" << "Space" << true << false;
+        QTest::newRow("Ctrl+P in a field") << "field" << "Ctrl+P" << true << false;
+        QTest::newRow("Ctrl+P on Остановить") << "stop" << "Ctrl+P" << true << false;
+        QTest::newRow("Space on a check box ticks it") << "check" << "Space" << false << false;
+    }
+
+    void keysDuringAMeditation()
+    {
+        QFETCH(QString, focus);
+        QFETCH(QString, keys);
+        QFETCH(bool, paused);
+        QFETCH(bool, stopped);
+        m_form.reset();
+        const QString programDir = m_dir.path() + QStringLiteral("/playing/");
+        QDir().mkpath(programDir);
+        WriteMusicFirstSettings(programDir, QStringLiteral("/music/long.mp3"), false);
+        quint64 clock = 0;
+        auto audio = std::make_unique<FakeAudio>(clock);
+        audio->SetDefaultDuration(60'000);
+        auto host = std::make_unique<VirtualHost>(clock, *audio);
+        VirtualHost &virtualHost = *host;
+        TProgramEnvironment env;
+        env.programDir = programDir;
+        env.audio = std::move(audio);
+        env.clock = std::move(host);
+        env.systemBus = QDBusConnection(QStringLiteral("nowhere"));
+        env.hooks.showMessage = [](const QString &) {};
+        env.hooks.reportError = [this](const QString &text) { m_errors << text; };
+        env.hooks.runShutdown = [] {};
+        env.hooks.askYesNoCancel = [](const QString &) { return int(QMessageBox::No); };
+        m_form = std::make_unique<TProgramWindows>(std::move(env));
+        TMainForm &form = m_form->mainForm;
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        const bool ticked = form.Panel().NotifyCheck->isChecked();
+        bool wasPaused = false;
+        virtualHost.At(5'000, [&] {
+            QWidget *target = focus == QLatin1String("stop")     ? static_cast<QWidget *>(form.StopButton)
+                              : focus == QLatin1String("slider") ? static_cast<QWidget *>(form.Panel().VolumeScroll)
+                              : focus == QLatin1String("field")  ? static_cast<QWidget *>(form.Panel().MedLenEdit)
+                                                                 : static_cast<QWidget *>(form.Panel().NotifyCheck);
+            target->setFocus();
+            const QKeySequence sequence = QKeySequence::fromString(keys);
+            QTest::keyClick(target, sequence[0].key(), sequence[0].keyboardModifiers());
+        });
+        virtualHost.At(6'000, [&] {
+            wasPaused = m_form->session->IsPaused();
+            m_form->session->Stop();
+        });
+        form.Button2Click();
+        QVERIFY(!m_form->session->IsRunning());
+        QCOMPARE(wasPaused, paused);
+        QCOMPARE(m_form->session->LastSummary().end == TMedEnd::Stopped, true);
+        QCOMPARE(form.Panel().MedLenEdit->text(), QStringLiteral("1"));
+        QCOMPARE(form.Panel().NotifyCheck->isChecked(), focus == QLatin1String("check") ? !ticked : ticked);
+        if (stopped)
+            QCOMPARE(QApplication::focusWidget(), form.Button2);
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    void everyControlIsNamed()
+    {
+        VERIFY_EVERY_CONTROL_NAMED(&m_form->mainForm);
+        TOptionsPanel &panel = m_form->mainForm.Panel();
+        // With the reminder rows shown too.
+        panel.MedTechinkCombo->setCurrentIndex(3);
+        panel.MedTechinkComboClick();
+        VERIFY_EVERY_CONTROL_NAMED(&m_form->mainForm);
     }
 
     void focusedControlWearsARing()

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/MeditationSession.h"
+
+#include <QString>
+#include <QStringList>
+
+// What the status line says: the part of the meditation that plays now and for how long
+// ("Подготовка · 3:10 из 7:00", "Медитация · осталось 12:34"), "Пауза", or how the last
+// meditation ended. Empty before the first one.
+QString StatusText(const MeditationStatus &status);
+
+// "2:13", "1:05:00": whole seconds, hours once there is one.
+QString ClockText(quint64 ms);
+
+// Every character a status text may hold, and the widest texts, for the line's size.
+QString StatusTextCharacters();
+QStringList WidestStatusTexts();

@@ -1,0 +1,147 @@
+// The status line's words for a meditation that plays music (5:27) and a preparation (7:00)
+// first: what plays now and for how long, on the session's own virtual clock.
+#include "app/MeditationSession.h"
+#include "app/ui/StatusText.h"
+#include "journal/PracticeJournal.h"
+#include "player/tests/FakeAudio.h"
+#include "player/tests/PlayerRig.h"
+#include "player/tests/VirtualHost.h"
+#include "shell/Helpers.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr quint64 kMusicMs = 327'000;
+constexpr quint64 kPreparationMs = 420'000;
+
+struct StatusRig
+{
+    quint64 clock = 0;
+    FakeAudio audio{clock};
+    VirtualHost *host = nullptr; // owned by the session, as its clock
+    TOptionsData options;
+    TInstructorVoiceSets voices;
+    TMp3FilesList music;
+    TMp3FilesList backs;
+    QTemporaryDir journalDir;
+    PracticeJournal journal{journalDir.path() + QLatin1Char('/')};
+    std::unique_ptr<MeditationSession> session;
+
+    StatusRig()
+    {
+        voices[0].FMedBegsQuickList = NumberedFiles(QStringLiteral("quick"), 1);
+        voices[0].FMedEndsList = NumberedFiles(QStringLiteral("end"), 1);
+        voices[0].FNidrasLists->AddList(QStringLiteral("Подготовка"));
+        voices[0].FNidrasLists->flists[0].mp3files = NumberedFiles(QStringLiteral("nidra"), 1);
+        music.AddList(QStringLiteral("Музыка"));
+        music.at(0).mp3files = NumberedFiles(QStringLiteral("music"), 1);
+        audio.SetDefaultDuration(2000);
+        audio.SetDuration(QStringLiteral("/music/0.mp3"), kMusicMs);
+        audio.SetDuration(QStringLiteral("/nidra/0.mp3"), kPreparationMs);
+        options.FMedTechnique = TMedTech::mtSilence;
+        options.FMedLenMin = 20;
+        options.FDoNotPlayIntro = true;
+        options.FPlayMusic = true;
+        options.FMusicPosition = 0;
+        options.FMusicFileNum = 0;
+        options.FMusicSubFileNum = -1;
+        options.FPlayNidra = true;
+        options.FNidraFileNum = 0;
+        options.FPlaySound = false;
+        options.FVolume = 1.0;
+        auto virtualHost = std::make_unique<VirtualHost>(clock, audio);
+        host = virtualHost.get();
+        MeditationSessionParts parts{
+            .options = options,
+            .voices = voices,
+            .musicLists = music,
+            .backSoundsLists = backs,
+            .journal = journal,
+            .audio = audio,
+            .systemBus = QDBusConnection(QStringLiteral("nowhere")),
+            .commands = {},
+            .sessionBus = std::nullopt,
+            .clock = std::move(virtualHost),
+        };
+        session = std::make_unique<MeditationSession>(std::move(parts));
+        SeedRandom(7);
+    }
+
+    QString Shown() const { return StatusText(session->Status()); }
+};
+
+} // namespace
+
+class TestStatusLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InstructorsInfo.Init(); }
+
+    void saysWhatPlaysAndForHowLong()
+    {
+        StatusRig rig;
+        QStringList seen;
+        const auto note = [&] { seen << rig.Shown(); };
+        QCOMPARE(rig.Shown(), QString());
+        rig.host->At(133'000, note);
+        rig.host->At(kMusicMs + 190'000, note);
+        rig.host->At(kMusicMs + 200'000, [&] { rig.session->Pause(); });
+        rig.host->At(kMusicMs + 260'000, [&] {
+            note();
+            rig.session->Resume();
+        });
+        // The meditation time starts after the preparation and the introduction: 7:26 into
+        // it, 12:34 of 20:00 are left.
+        QObject::connect(rig.session.get(), &MeditationSession::progressShown, rig.session.get(), [&](bool shown) {
+            if (shown)
+                rig.host->At(rig.clock + 446'000, note);
+        });
+        QVERIFY(rig.session->Start());
+        QVERIFY(!rig.session->IsRunning());
+        const QStringList expected = {
+            QStringLiteral("Музыка перед медитацией · 2:13 из 5:27"),
+            QStringLiteral("Подготовка · 3:10 из 7:00"),
+            QStringLiteral("Пауза"),
+            QStringLiteral("Медитация · осталось 12:34"),
+        };
+        QCOMPARE(seen, expected);
+        QCOMPARE(rig.Shown(), QStringLiteral("Медитация завершена"));
+    }
+
+    void stoppedMeditationSaysSo()
+    {
+        StatusRig rig;
+        rig.host->At(10'000, [&] { rig.session->Stop(); });
+        rig.session->Start();
+        QCOMPARE(rig.Shown(), QStringLiteral("Медитация остановлена"));
+    }
+
+    void phasesWithoutKnownTimesShowTheirName_data()
+    {
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("introduction") << int(TMedPhase::Introduction) << QStringLiteral("Вступление");
+        QTest::newRow("closing") << int(TMedPhase::Closing) << QStringLiteral("Завершение");
+        QTest::newRow("music after") << int(TMedPhase::MusicAfter) << QStringLiteral("Музыка после медитации");
+    }
+
+    void phasesWithoutKnownTimesShowTheirName()
+    {
+        QFETCH(int, phase);
+        QFETCH(QString, text);
+        MeditationStatus status;
+        status.state = TPlayerState::Playing;
+        status.phase = TMedPhase(phase);
+        QCOMPARE(StatusText(status), text);
+        status.playingElapsedMs = 61'999;
+        status.playingLengthMs = 3'600'400;
+        QCOMPARE(StatusText(status), text + QStringLiteral(" · 1:01 из 1:00:00"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStatusLine)
+#include "tst_statusline.moc"
