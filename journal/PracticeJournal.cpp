@@ -267,10 +267,14 @@ QString orderBy(PracticeJournal::SortKey key, bool ascending)
     return column + direction + QStringLiteral(", start_utc DESC, id DESC");
 }
 
-// Days since 1970-01-01 of the local date a meditation started on, rounded down also
-// before 1970 (SQLite's % keeps the sign of the dividend).
-const char *const kLocalDaySql =
-    "((start_utc + utc_offset) - (((start_utc + utc_offset) % 86400) + 86400) % 86400) / 86400";
+// Days since 1970-01-01 of the day a meditation started on, a day beginning
+// dayStartMinutes after local midnight; rounded down also before 1970 (SQLite's % keeps the sign of the
+// dividend).
+QString localDaySql(int dayStartMinutes)
+{
+    const QString local = QStringLiteral("(start_utc + utc_offset - %1)").arg(qint64(dayStartMinutes) * 60);
+    return QStringLiteral("(%1 - ((%1 % 86400) + 86400) % 86400) / 86400").arg(local);
+}
 
 // Adds up meditations by local day, in any order.
 class DayCounter
@@ -697,7 +701,7 @@ PracticeJournal::Outcome PracticeJournal::Merge(const std::vector<JournalEntry> 
 }
 
 PracticeJournal::Outcome PracticeJournal::LoadOrder(SortKey key, bool ascending, std::vector<qint64> &ids,
-                                                    std::vector<JournalDayTotal> *days)
+                                                    std::vector<JournalDayTotal> *days, int dayStartMinutes)
 {
     return Run(QStringLiteral("прочитать дневник практики"), Access::Read, [&](const QSqlDatabase &db) {
         std::vector<qint64> read;
@@ -706,7 +710,7 @@ PracticeJournal::Outcome PracticeJournal::LoadOrder(SortKey key, bool ascending,
         // The day totals come from the same pass over the table as the order: one sort of
         // a million rows instead of two.
         QSqlQuery query = run(db, QStringLiteral("SELECT id, %1, meditated_sec FROM meditations ORDER BY %2")
-                                      .arg(QLatin1String(days ? kLocalDaySql : "0"), orderBy(key, ascending)));
+                                      .arg(days ? localDaySql(dayStartMinutes) : QStringLiteral("0"), orderBy(key, ascending)));
         DayCounter counter;
         while (query.next()) {
             read.push_back(query.value(0).toLongLong());

@@ -60,11 +60,11 @@ public:
     Outcome Merge(const std::vector<JournalEntry> &entries, int &added);
 
     // For a window that shows a large journal a screenful at a time: the ids of every
-    // meditation in an order (equal keys newest first), with the totals of each local day
-    // when `days` is given; and the meditations of some ids (in that order; one removed
-    // meanwhile is left out).
+    // meditation in an order (equal keys newest first), with the totals of each day (its
+    // start dayStartMinutes after local midnight) when `days` is given; and the meditations
+    // of some ids (in that order; one removed meanwhile is left out).
     Outcome LoadOrder(SortKey key, bool ascending, std::vector<qint64> &ids,
-                      std::vector<JournalDayTotal> *days = nullptr);
+                      std::vector<JournalDayTotal> *days = nullptr, int dayStartMinutes = 0);
     Outcome LoadRows(const std::vector<qint64> &ids, std::vector<JournalEntry> &rows);
 
     // Hands MergeBatches its meditations a batch at a time, so that a large file never has
