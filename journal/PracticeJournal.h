@@ -5,8 +5,11 @@
 #include "journal/PendingMeditations.h"
 
 #include <QSet>
+#include <functional>
 #include <QString>
 #include <vector>
+
+class QSqlDatabase;
 
 // The practice journal: one SQLite database (WAL) in a folder given by the caller. Each
 // meditation is one transaction, so a killed program loses at most the one it was
@@ -55,6 +58,10 @@ public:
     // Every meditation, newest first.
     Outcome Load(std::vector<JournalEntry> &entries);
     Outcome Remove(qint64 id);
+    // The note of one meditation (at most kLongestNoteChars; an empty or blank text removes
+    // it), by its id or, for a caller that knows only when it began, by its start.
+    Outcome SetNote(qint64 id, const QString &text);
+    Outcome SetNoteByStart(const QDateTime &start, const QString &text);
     // Adds the meditations the journal does not hold yet, all in one transaction: either
     // every new one is stored or none. `added` counts the new ones.
     Outcome Merge(const std::vector<JournalEntry> &entries, int &added);
@@ -100,6 +107,7 @@ private:
     void TellPendingProblems(const QStringList &problems, QString &message);
     // Runs `work`; a busy journal is tried again a few times, a damaged one is set aside
     // once and `work` runs again on a new one.
+    Outcome WriteNote(const QString &text, const std::function<qint64(const QSqlDatabase &)> &findId);
     template<typename Work>
     Outcome Run(const QString &what, Access access, Work work);
 
