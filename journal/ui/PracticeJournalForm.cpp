@@ -330,7 +330,7 @@ QWidget *TPracticeJournalForm::BuildChart()
     YearSpin = new QSpinBox(yearPage);
     YearSpin->setRange(1, 9999);
     YearSpin->setAccessibleName(QStringLiteral("Год"));
-    auto *yearLabel = new QLabel(QStringLiteral("&Год:"), yearPage);
+    auto *yearLabel = new QLabel(QStringLiteral("Го&д:"), yearPage);
     yearLabel->setBuddy(YearSpin);
     yearRow->addWidget(yearLabel);
     yearRow->addWidget(YearSpin);
