@@ -62,21 +62,30 @@ const char *const kNotesOfMeditations =
     "SELECT n.meditation_id, n.text FROM notes n JOIN meditations m ON m.id = n.meditation_id "
     "AND m.start_utc = n.start_utc AND m.meditated_sec = n.meditated_sec";
 
-// The note written by the user for one meditation replaces any it had.
-const char *const kSetNote =
-    "INSERT INTO notes (meditation_id, start_utc, meditated_sec, text) "
-    "SELECT id, start_utc, meditated_sec, ? FROM meditations WHERE id = ? "
-    "ON CONFLICT (meditation_id) DO UPDATE SET start_utc = excluded.start_utc, "
-    "meditated_sec = excluded.meditated_sec, text = excluded.text";
+// A note for the meditation `which` picks (its text bound first). A note already there is
+// replaced, or only when `replaceWhen` holds.
+QString noteUpsert(const char *which, const char *replaceWhen = "")
+{
+    return QStringLiteral("INSERT INTO notes (meditation_id, start_utc, meditated_sec, text) "
+                          "SELECT id, start_utc, meditated_sec, ? FROM meditations WHERE %1 "
+                          "ON CONFLICT (meditation_id) DO UPDATE SET start_utc = excluded.start_utc, "
+                          "meditated_sec = excluded.meditated_sec, text = excluded.text%2")
+        .arg(QLatin1String(which), QLatin1String(replaceWhen));
+}
+
+// The user's own note replaces any the meditation had.
+QString setNoteSql()
+{
+    return noteUpsert("id = ?");
+}
 
 // A note that comes with a merged meditation fills a missing or stale one, never replaces
 // what the user wrote here.
-const char *const kMergeNote =
-    "INSERT INTO notes (meditation_id, start_utc, meditated_sec, text) "
-    "SELECT id, start_utc, meditated_sec, ? FROM meditations WHERE start_utc = ? AND meditated_sec = ? "
-    "ON CONFLICT (meditation_id) DO UPDATE SET start_utc = excluded.start_utc, "
-    "meditated_sec = excluded.meditated_sec, text = excluded.text "
-    "WHERE notes.start_utc != excluded.start_utc OR notes.meditated_sec != excluded.meditated_sec";
+QString mergeNoteSql()
+{
+    return noteUpsert("start_utc = ? AND meditated_sec = ?",
+                      " WHERE notes.start_utc != excluded.start_utc OR notes.meditated_sec != excluded.meditated_sec");
+}
 
 const char *const kColumns = "id, start_utc, utc_offset, planned_min, meditated_sec, technique, "
                              "instructor, preparation, background, ending";
@@ -167,13 +176,18 @@ QSqlQuery run(const QSqlDatabase &db, const char *sql)
     return run(db, QString::fromLatin1(sql));
 }
 
-QSqlQuery prepared(const QSqlDatabase &db, const char *sql)
+QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.prepare(QString::fromLatin1(sql)))
+    if (!query.prepare(sql))
         throw SqlFailure{query.lastError()};
     return query;
+}
+
+QSqlQuery prepared(const QSqlDatabase &db, const char *sql)
+{
+    return prepared(db, QString::fromLatin1(sql));
 }
 
 QVariant single(const QSqlDatabase &db, const char *sql)
@@ -254,7 +268,7 @@ private:
     {
         if (!m_note) {
             run(m_db, kCreateNotes);
-            m_note = prepared(m_db, kMergeNote);
+            m_note = prepared(m_db, mergeNoteSql());
         }
         const QDateTime start = JournalMoment(entry.start);
         m_note->bindValue(0, entry.note);
@@ -268,17 +282,24 @@ private:
     std::optional<QSqlQuery> m_note;
 };
 
-// Adds the notes of the meditations in `byId`; `where` narrows the notes read.
-void attachNotes(const QSqlDatabase &db, const QString &where, const std::function<JournalEntry *(qint64)> &find)
+// The notes by meditation id, of those `where` picks; few beside the meditations.
+std::unordered_map<qint64, QString> readNotes(const QSqlDatabase &db, const QString &where = QString())
 {
+    std::unordered_map<qint64, QString> notes;
     if (!hasNotes(db))
-        return;
+        return notes;
     QSqlQuery query = run(db, QLatin1String(kNotesOfMeditations) + where);
     while (query.next())
-        if (JournalEntry *entry = find(query.value(0).toLongLong()))
-            entry->note = query.value(1).toString();
+        notes.emplace(query.value(0).toLongLong(), query.value(1).toString());
     if (query.lastError().isValid())
         throw SqlFailure{query.lastError()};
+    return notes;
+}
+
+void takeNote(std::unordered_map<qint64, QString> &notes, JournalEntry &entry)
+{
+    if (const auto found = notes.find(entry.id); found != notes.end())
+        entry.note = std::move(found->second);
 }
 
 JournalEntry readEntry(const QSqlQuery &query)
@@ -354,8 +375,8 @@ QString orderBy(PracticeJournal::SortKey key, bool ascending)
     return column + direction + QStringLiteral(", start_utc DESC, id DESC");
 }
 
-// Days since 1970-01-01 of the day a meditation started on, a day beginning
-// dayStartMinutes after local midnight; rounded down also before 1970 (SQLite's % keeps the sign of the
+// Days since 1970-01-01 of the day a meditation started on, a day beginning dayStartMinutes
+// after local midnight; rounded down also before 1970 (SQLite's % keeps the sign of the
 // dividend).
 QString localDaySql(int dayStartMinutes)
 {
@@ -751,17 +772,13 @@ PracticeJournal::Outcome PracticeJournal::Load(std::vector<JournalEntry> &entrie
         read.reserve(count.next() ? std::size_t(count.value(0).toLongLong()) : 0);
         QSqlQuery query = run(db, QStringLiteral("SELECT %1 FROM meditations ORDER BY start_utc DESC, id DESC")
                                       .arg(QLatin1String(kColumns)));
-        std::unordered_map<qint64, std::size_t> index;
+        std::unordered_map<qint64, QString> notes = readNotes(db);
         while (query.next()) {
             read.push_back(readEntry(query));
-            index.emplace(read.back().id, read.size() - 1);
+            takeNote(notes, read.back());
         }
         if (query.lastError().isValid())
             throw SqlFailure{query.lastError()};
-        attachNotes(db, QString(), [&](qint64 id) {
-            const auto found = index.find(id);
-            return found == index.end() ? nullptr : &read[found->second];
-        });
         entries = std::move(read);
     });
 }
@@ -833,18 +850,16 @@ PracticeJournal::Outcome PracticeJournal::LoadRows(const std::vector<qint64> &id
             numbers << QString::number(id);
         QSqlQuery query = run(db, QStringLiteral("SELECT %1 FROM meditations WHERE id IN (%2)")
                                       .arg(QLatin1String(kColumns), numbers.join(QLatin1Char(','))));
+        std::unordered_map<qint64, QString> notes =
+            readNotes(db, QStringLiteral(" WHERE n.meditation_id IN (%1)").arg(numbers.join(QLatin1Char(','))));
         std::unordered_map<qint64, JournalEntry> byId;
         while (query.next()) {
             JournalEntry entry = readEntry(query);
+            takeNote(notes, entry);
             byId.emplace(entry.id, std::move(entry));
         }
         if (query.lastError().isValid())
             throw SqlFailure{query.lastError()};
-        attachNotes(db, QStringLiteral(" WHERE n.meditation_id IN (%1)").arg(numbers.join(QLatin1Char(','))),
-                    [&](qint64 id) {
-                        const auto found = byId.find(id);
-                        return found == byId.end() ? nullptr : &found->second;
-                    });
         rows.clear();
         for (const qint64 id : ids)
             if (const auto found = byId.find(id); found != byId.end())
@@ -908,7 +923,7 @@ PracticeJournal::Outcome PracticeJournal::WriteNote(const QString &text,
         if (!found)
             return;
         run(db, kCreateNotes);
-        QSqlQuery query = prepared(db, remove ? "DELETE FROM notes WHERE meditation_id = ?" : kSetNote);
+        QSqlQuery query = prepared(db, remove ? QStringLiteral("DELETE FROM notes WHERE meditation_id = ?") : setNoteSql());
         if (!remove)
             query.addBindValue(text);
         query.addBindValue(id);
