@@ -414,6 +414,24 @@ private slots:
         QCOMPARE(form.DayStartEdit->time(), QTime(4, 0));
     }
 
+    // A choice that cannot be saved (a folder in the file's place) is told, and the window
+    // goes back to what is kept.
+    void settingThatCannotBeSavedIsTold()
+    {
+        QVERIFY(QDir().mkpath(JournalSettings::PathIn(m_dir->path())));
+        Answers answers;
+        TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
+        form.Proceed();
+        QCOMPARE(answers.messages.size(), 1); // the folder cannot be read either
+        form.ShowStreakBox->setChecked(false);
+        QCOMPARE(answers.messages.size(), 2);
+        QVERIFY2(answers.messages.last().startsWith(QStringLiteral("Настройки дневника не сохранены.")),
+                 qPrintable(answers.messages.last()));
+        QVERIFY(form.ShowStreakBox->isChecked());
+        QVERIFY(form.Settings().showStreak);
+        QVERIFY(!form.CurrentStreakLabel->isHidden());
+    }
+
     // The selected row's note is written through the window and shown under the list.
     void noteIsEditedForTheSelectedRow()
     {
