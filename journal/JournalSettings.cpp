@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <cmath>
+
 namespace {
 
 const QString kDayStart = QStringLiteral("dayStartMinutes");
@@ -22,7 +24,7 @@ int readMinutes(const QJsonObject &object, const QString &key, int lowest, int h
         return fallback;
     const QJsonValue value = object.value(key);
     const double number = value.toDouble(-1);
-    if (!value.isDouble() || number != double(qint64(number)) || number < lowest || number > highest)
+    if (!value.isDouble() || number < lowest || number > highest || number != std::floor(number))
         throw RangeError(QStringLiteral("Недопустимое значение «%1»: ожидается целое число от %2 до %3.")
                              .arg(key)
                              .arg(lowest)
@@ -79,9 +81,4 @@ TSettingsFileLoad LoadJournalSettings(const QString &journalFolder, JournalSetti
                                  QStringLiteral("Дневник считает дни по настройкам по умолчанию."),
                                  QStringLiteral("при следующем изменении настроек дневника")};
     return LoadSettingsFileAtStartUp(JournalSettings::PathIn(journalFolder), kind);
-}
-
-QString DayStartText(int minutes)
-{
-    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }

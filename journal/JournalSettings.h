@@ -39,6 +39,3 @@ struct TSettingsFileLoad;
 // at start-up: a missing file keeps the defaults silently; a damaged one keeps them too,
 // is copied aside as NAME.bak, and the returned text says so.
 TSettingsFileLoad LoadJournalSettings(const QString &journalFolder, JournalSettings &settings);
-
-// "04:00" for the minutes after midnight.
-QString DayStartText(int minutes);

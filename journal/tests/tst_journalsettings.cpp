@@ -74,6 +74,8 @@ private slots:
         QTest::newRow("negative goal") << QByteArray(R"({"dailyGoalMinutes": -5})") << QStringLiteral("от 0 до 1440");
         QTest::newRow("fractional minutes") << QByteArray(R"({"dayStartMinutes": 1.5})")
                                             << QStringLiteral("целое число");
+        QTest::newRow("far too large a number") << QByteArray(R"({"dailyGoalMinutes": 1e300})")
+                                                << QStringLiteral("от 0 до 1440");
         QTest::newRow("text for a number") << QByteArray(R"({"dailyGoalMinutes": "20"})")
                                            << QStringLiteral("целое число");
         QTest::newRow("number for yes or no") << QByteArray(R"({"showStreak": 1})") << QStringLiteral("true или false");
@@ -98,12 +100,6 @@ private slots:
         QVERIFY(load.errorText.contains(QStringLiteral("Копия файла сохранена")));
         QCOMPARE(settings.dailyGoalMinutes, 15);
         QCOMPARE(readFile(path + QStringLiteral(".bak")), content);
-    }
-
-    void dayStartText()
-    {
-        QCOMPARE(DayStartText(0), QStringLiteral("00:00"));
-        QCOMPARE(DayStartText(270), QStringLiteral("04:30"));
     }
 };
 
