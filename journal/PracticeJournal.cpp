@@ -345,7 +345,7 @@ QString endingOrder()
 {
     std::vector<JournalEnding> endings{JournalEnding::Completed, JournalEnding::Stopped, JournalEnding::MissingPhrase,
                                        JournalEnding::WindowClosed, JournalEnding::Failed};
-    QCollator collator(QLocale(QLocale::Russian));
+    QCollator collator{QLocale(QLocale::Russian)};
     std::sort(endings.begin(), endings.end(), [&collator](JournalEnding a, JournalEnding b) {
         return collator.compare(EndingText(a), EndingText(b)) < 0;
     });
