@@ -397,6 +397,9 @@ void TPracticeJournalForm::LoadSettings()
     m_settingsLoaded = true;
     const TSettingsFileLoad load = LoadJournalSettings(QFileInfo(m_journal.Path()).absolutePath(), m_settings);
     ShowSettings();
+    // The year the user picks stays while the window reloads.
+    const QSignalBlocker blockYear(YearSpin);
+    YearSpin->setValue(Today().year());
     if (!load.errorText.isEmpty())
         Tell(load.errorText);
 }
@@ -471,10 +474,7 @@ void TPracticeJournalForm::Reload()
         m_table->selectRow(0);
     ShowStats();
     ShowChart();
-    if (YearSpin->value() != Today().year())
-        YearSpin->setValue(Today().year()); // shows the year
-    else
-        ShowYear();
+    ShowYear();
 }
 
 void TPracticeJournalForm::ShowStats()

@@ -474,6 +474,8 @@ private slots:
         form.YearSpin->setValue(2024);
         QCOMPARE(map->CellCount(), 366);
         QCOMPARE(map->Level(kToday.dayOfYear() - 1), 0);
+        form.Reload();
+        QCOMPARE(map->Year(), 2024);
     }
 
     void heatmapCellsOfALeapYear_data()
