@@ -1,8 +1,8 @@
 // The practice journal at size: fills a journal with ROWS meditations (in a child process,
 // so that the filling's memory is not counted), then measures how long its window takes
 // from the click until it is painted (the journal opened and checked, the rows' order and
-// the day totals read, the first screenful of rows, totals, streaks and chart, the window
-// shown), first in a fresh process and then again, the peak resident memory of the
+// the day totals read, the first screenful of rows with their notes, totals, streaks, chart
+// and the year's calendar, the window shown; every fifth meditation has a note), first in a fresh process and then again, the peak resident memory of the
 // process while it does, and how long recording one meditation takes in a journal of
 // that size.
 //
@@ -45,6 +45,8 @@ JournalEntry generated(qint64 n, const QDateTime &now)
     entry.preparation = n % 4 ? QString() : QStringLiteral("Йога-нидра %1").arg(n % 13 + 1);
     entry.background = n % 3 ? QStringLiteral("Дождь") : QString();
     entry.ending = n % 10 ? JournalEnding::Completed : JournalEnding::Stopped;
+    if (n % 5 == 0)
+        entry.note = QStringLiteral("Спокойно, мысли уходили и возвращались %1").arg(n);
     return entry;
 }
 

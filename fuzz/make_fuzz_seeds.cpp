@@ -74,7 +74,8 @@ bool WriteFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// An empty journal, a usual one, and one with every awkward value the format carries.
+// An empty journal, a usual one, one with every awkward value the format carries, and one
+// written before notes, with a column fewer.
 bool WriteJournalCsvSeeds(const QDir &dir)
 {
     JournalEntry usual;
@@ -84,6 +85,7 @@ bool WriteJournalCsvSeeds(const QDir &dir)
     usual.technique = QStringLiteral("Дыхание с напоминаниями");
     usual.instructor = QStringLiteral("Женский (Марвейн)");
     usual.background = QStringLiteral("Дождь");
+    usual.note = QStringLiteral("Спокойно");
     JournalEntry awkward = usual;
     awkward.start = QDateTime::fromSecsSinceEpoch(253402300800LL, Qt::OffsetFromUTC, -86400);
     awkward.meditatedSeconds = 2147483647;
@@ -92,10 +94,17 @@ bool WriteJournalCsvSeeds(const QDir &dir)
     awkward.preparation = QStringLiteral("две\r\nстроки, \"кавычки\"");
     awkward.background = QStringLiteral(" -5 ");
     awkward.ending = JournalEnding::WindowClosed;
+    awkward.note = QStringLiteral("+1, \"ещё\"\r\nстрока");
     JournalEntry early = usual;
     early.start = QDateTime::fromSecsSinceEpoch(-100000000000LL, Qt::OffsetFromUTC, 19815);
     early.ending = JournalEnding::MissingPhrase;
-    return WriteFile(dir.filePath(QStringLiteral("empty.csv")), JournalToCsv({}))
+    early.note.clear();
+    const QByteArray beforeNotes = QStringLiteral("\uFEFFНачало,\"План, мин\",\"Медитация, с\",Техника,Инструктор,"
+                                                  "Подготовка,Фоновый звук,Завершение\r\n"
+                                                  "2026-03-08T06:05:09+03:00,20,1234,Тишина,,,Дождь,до конца\r\n")
+                                       .toUtf8();
+    return WriteFile(dir.filePath(QStringLiteral("before-notes.csv")), beforeNotes)
+           && WriteFile(dir.filePath(QStringLiteral("empty.csv")), JournalToCsv({}))
            && WriteFile(dir.filePath(QStringLiteral("usual.csv")), JournalToCsv({usual}))
            && WriteFile(dir.filePath(QStringLiteral("awkward.csv")), JournalToCsv({usual, awkward, early}));
 }

@@ -24,8 +24,12 @@ QStringList headerFields()
     return {QStringLiteral("Начало"),        QStringLiteral("План, мин"),
             QStringLiteral("Медитация, с"),  QStringLiteral("Техника"),
             QStringLiteral("Инструктор"),    QStringLiteral("Подготовка"),
-            QStringLiteral("Фоновый звук"),  QStringLiteral("Завершение")};
+            QStringLiteral("Фоновый звук"),  QStringLiteral("Завершение"),
+            QStringLiteral("Заметка")};
 }
+
+// Files written before notes had no last column; they still import.
+constexpr int kColumnsWithoutNote = 8;
 
 // --- Formula guard -------------------------------------------------------------------
 // A spreadsheet runs a cell that begins with one of these as a formula (a DDE call too).
@@ -253,7 +257,7 @@ QByteArray rowOf(const QStringList &fields)
 
 QStringList textFields(const JournalEntry &entry)
 {
-    return {entry.technique, entry.instructor, entry.preparation, entry.background};
+    return {entry.technique, entry.instructor, entry.preparation, entry.background, entry.note};
 }
 
 // --- Reading ------------------------------------------------------------------------------
@@ -329,6 +333,8 @@ QString JournalCsvUnwritable(const JournalEntry &entry)
     for (const QString &text : textFields(entry))
         if (guarded(text).toUtf8().size() > kLongestJournalCsvField)
             return QStringLiteral("текст длиннее %1 МБ").arg(kLongestJournalCsvField / (1024 * 1024));
+    if (entry.note.size() > kLongestNoteChars)
+        return QStringLiteral("заметка длиннее %1 знаков").arg(kLongestNoteChars);
     return QString();
 }
 
@@ -336,9 +342,9 @@ QByteArray JournalCsvRow(const JournalEntry &entry)
 {
     QStringList fields{momentText(JournalMoment(entry.start)), QString::number(entry.plannedMinutes),
                        QString::number(entry.meditatedSeconds)};
-    for (const QString &text : textFields(entry))
+    for (const QString &text : {entry.technique, entry.instructor, entry.preparation, entry.background})
         fields << guarded(text);
-    fields << EndingText(entry.ending);
+    fields << EndingText(entry.ending) << guarded(entry.note);
     return rowOf(fields);
 }
 
@@ -610,22 +616,24 @@ bool JournalCsvReader::IsBlank() const
     return m_fieldCount == 1 && m_fields.trimmed().isEmpty();
 }
 
-bool JournalCsvReader::IsHeader() const
+// The header of this version, or of one before notes; it sets how many fields a row has.
+bool JournalCsvReader::IsHeader()
 {
     const QStringList header = headerFields();
-    if (m_fieldCount != header.size())
+    if (m_fieldCount != header.size() && m_fieldCount != kColumnsWithoutNote)
         return false;
-    for (int column = 0; column < kColumns; ++column)
+    for (int column = 0; column < m_fieldCount; ++column)
         if (Field(column) != header.at(column).toUtf8())
             return false;
+    m_columns = int(m_fieldCount);
     return true;
 }
 
 // The entry of the record just read, or the reason it cannot be read.
 QString JournalCsvReader::ReadEntry(JournalEntry &entry) const
 {
-    if (m_fieldCount != kColumns)
-        return QStringLiteral("%1 полей вместо %2").arg(m_fieldCount).arg(kColumns);
+    if (m_fieldCount != m_columns)
+        return QStringLiteral("%1 полей вместо %2").arg(m_fieldCount).arg(m_columns);
     entry = JournalEntry{};
     entry.start = readMoment(Field(0));
     if (!entry.start.isValid())
@@ -642,6 +650,12 @@ QString JournalCsvReader::ReadEntry(JournalEntry &entry) const
     if (!ending)
         return QStringLiteral("неизвестное завершение \"%1\"").arg(shownField(Field(7)));
     entry.ending = *ending;
+    if (m_columns > kColumnsWithoutNote) {
+        if (!readText(Field(kColumnsWithoutNote), entry.note))
+            return QStringLiteral("текст не в кодировке UTF-8");
+        if (entry.note.size() > kLongestNoteChars)
+            return QStringLiteral("заметка длиннее %1 знаков").arg(kLongestNoteChars);
+    }
     return QString();
 }
 

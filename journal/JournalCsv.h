@@ -12,7 +12,8 @@ class QIODevice;
 
 // The journal as a CSV file (RFC 4180): UTF-8 with a byte-order mark so that spreadsheets
 // take it as UTF-8, a header row, one row per meditation, CRLF line ends, ISO 8601 times
-// with their offset from UTC.
+// with their offset from UTC. The note is the last column; files from before notes, with
+// one column fewer, still import.
 //
 // A file is read within these bounds, and the export writes nothing beyond them, so that
 // every file it writes imports again.
@@ -60,7 +61,7 @@ public:
 private:
     enum class Record { Read, End, Stopped };
     enum class FieldState { Start, Unquoted, Quoted, QuoteSeen, Closed };
-    static constexpr int kColumns = 8;
+    static constexpr int kColumns = 9;
 
     Record ReadRecord();
     int NextByte();
@@ -70,7 +71,7 @@ private:
     qsizetype AppendRun(bool quoted);
     void EndField();
     bool IsBlank() const;
-    bool IsHeader() const;
+    bool IsHeader();
     QByteArray Field(int column) const;
     QString ReadEntry(JournalEntry &entry) const;
     Record Stop(int line, const QString &problem);
@@ -89,6 +90,7 @@ private:
     std::array<qsizetype, kColumns> m_fieldEnds{};
     qint64 m_fieldCount = 0;
     int m_recordLine = 1;
+    int m_columns = kColumns; // as the header has them
     JournalCsvProblems m_problems;
 };
 

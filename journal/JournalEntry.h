@@ -33,6 +33,7 @@ struct JournalEntry
     QString preparation;
     QString background;
     JournalEnding ending = JournalEnding::Completed;
+    QString note; // the user's words about it; empty when none
 
     // The same start and the same length are the same meditation.
     bool SameMeditation(const JournalEntry &other) const;
@@ -44,6 +45,8 @@ constexpr qint32 kShortestRecordedSeconds = 30;
 // No meditation is longer than this; anything above is damaged data.
 constexpr qint32 kLongestMeditationSeconds = 7 * 24 * 3600;
 constexpr qint32 kLongestPlannedMinutes = 100000;
+// A note is a few lines, not a diary of its own.
+constexpr qsizetype kLongestNoteChars = 10000;
 
 // The moment as the journal keeps it: whole seconds, with the offset it had then.
 QDateTime JournalMoment(const QDateTime &moment);

@@ -38,9 +38,25 @@ int longestRun(const std::set<QDate> &days)
 
 } // namespace
 
-QDate JournalDay(const JournalEntry &entry)
+QDate JournalDayOf(const QDateTime &moment, int dayStartMinutes)
 {
-    return entry.start.date();
+    const QDate date = moment.date();
+    return moment.time().msecsSinceStartOfDay() < dayStartMinutes * 60'000 ? date.addDays(-1) : date;
+}
+
+QDate JournalDay(const JournalEntry &entry, int dayStartMinutes)
+{
+    return JournalDayOf(entry.start, dayStartMinutes);
+}
+
+std::vector<double> MinutesOfYear(const std::vector<JournalDayTotal> &days, int year)
+{
+    const QDate first(year, 1, 1);
+    std::vector<double> minutes(std::size_t(first.daysInYear()), 0.0);
+    for (const JournalDayTotal &day : days)
+        if (day.day.year() == year)
+            minutes[std::size_t(first.daysTo(day.day))] += double(day.seconds) / 60.0;
+    return minutes;
 }
 
 JournalStats ComputeJournalStats(const std::vector<JournalDayTotal> &days, const QDate &today)
@@ -60,6 +76,8 @@ JournalStats ComputeJournalStats(const std::vector<JournalDayTotal> &days, const
         if (day.day >= monthStart)
             add(stats.month, day);
         practised.insert(day.day);
+        if (day.day == today)
+            stats.todaySeconds += day.seconds;
         if (day.day >= chartStart)
             stats.minutesPerDay[std::size_t(chartStart.daysTo(day.day))] = double(day.seconds) / 60.0;
     }
@@ -72,12 +90,13 @@ JournalStats ComputeJournalStats(const std::vector<JournalDayTotal> &days, const
     return stats;
 }
 
-JournalStats ComputeJournalStats(const std::vector<JournalEntry> &entries, const QDate &today)
+JournalStats ComputeJournalStats(const std::vector<JournalEntry> &entries, const QDate &today, int dayStartMinutes)
 {
     std::map<QDate, JournalDayTotal> perDay;
     for (const JournalEntry &entry : entries) {
-        JournalDayTotal &day = perDay[JournalDay(entry)];
-        day.day = JournalDay(entry);
+        const QDate date = JournalDay(entry, dayStartMinutes);
+        JournalDayTotal &day = perDay[date];
+        day.day = date;
         ++day.count;
         day.seconds += entry.meditatedSeconds;
     }

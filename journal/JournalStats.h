@@ -7,7 +7,9 @@
 #include <vector>
 
 // What the journal's window shows above the list: totals, streaks and the minutes of each
-// of the last 30 days. A meditation belongs to the local date on which it started.
+// of the last 30 days. A meditation belongs to the day on which it started in its own
+// local time, where a day begins at the user's hour (dayStartMinutes after midnight): with
+// 4:00, a sitting at 01:30 counts for the day before.
 struct JournalTotals
 {
     qint64 count = 0;
@@ -28,9 +30,10 @@ struct JournalStats
     int daysOfLastSeven = 0; // today and the six days before it
     // Minutes meditated on each day, the oldest first; the last one is today.
     std::array<double, kChartDays> minutesPerDay{};
+    qint64 todaySeconds = 0;
 };
 
-// The meditations of one local day.
+// The meditations of one day.
 struct JournalDayTotal
 {
     QDate day;
@@ -41,7 +44,13 @@ struct JournalDayTotal
 // From every day's totals, each day once, in any order: a journal of a million meditations
 // gives them through one SQL aggregate instead of a million rows.
 JournalStats ComputeJournalStats(const std::vector<JournalDayTotal> &days, const QDate &today);
-JournalStats ComputeJournalStats(const std::vector<JournalEntry> &entries, const QDate &today);
+JournalStats ComputeJournalStats(const std::vector<JournalEntry> &entries, const QDate &today,
+                                 int dayStartMinutes = 0);
 
-// The local date a meditation belongs to: the date of its start in its own offset.
-QDate JournalDay(const JournalEntry &entry);
+// The day a moment belongs to: its date in its own offset, or the date before while its
+// time is earlier than the day's start.
+QDate JournalDayOf(const QDateTime &moment, int dayStartMinutes);
+QDate JournalDay(const JournalEntry &entry, int dayStartMinutes = 0);
+
+// The minutes of each day of `year`, 1 January first (365 or 366 of them).
+std::vector<double> MinutesOfYear(const std::vector<JournalDayTotal> &days, int year);

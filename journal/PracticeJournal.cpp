@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -44,6 +46,46 @@ const char *const kCreateTable = R"(CREATE TABLE IF NOT EXISTS meditations (
         ('completed', 'stopped', 'missing-phrase', 'window-closed', 'failed')),
     UNIQUE (start_utc, meditated_sec)
 ))";
+
+// The notes are a table of their own, which older versions never look at. A note names its
+// meditation by id and also by the start and length that make it unique: an older version
+// that deletes a meditation leaves its note behind, and SQLite may give the id to a new one.
+const char *const kCreateNotes = R"(CREATE TABLE IF NOT EXISTS notes (
+    meditation_id INTEGER PRIMARY KEY,
+    start_utc INTEGER NOT NULL,
+    meditated_sec INTEGER NOT NULL,
+    text TEXT NOT NULL
+))";
+
+// Only notes whose meditation is still the one they were written for.
+const char *const kNotesOfMeditations =
+    "SELECT n.meditation_id, n.text FROM notes n JOIN meditations m ON m.id = n.meditation_id "
+    "AND m.start_utc = n.start_utc AND m.meditated_sec = n.meditated_sec";
+
+// A note for the meditation `which` picks (its text bound first). A note already there is
+// replaced, or only when `replaceWhen` holds.
+QString noteUpsert(const char *which, const char *replaceWhen = "")
+{
+    return QStringLiteral("INSERT INTO notes (meditation_id, start_utc, meditated_sec, text) "
+                          "SELECT id, start_utc, meditated_sec, ? FROM meditations WHERE %1 "
+                          "ON CONFLICT (meditation_id) DO UPDATE SET start_utc = excluded.start_utc, "
+                          "meditated_sec = excluded.meditated_sec, text = excluded.text%2")
+        .arg(QLatin1String(which), QLatin1String(replaceWhen));
+}
+
+// The user's own note replaces any the meditation had.
+QString setNoteSql()
+{
+    return noteUpsert("id = ?");
+}
+
+// A note that comes with a merged meditation fills a missing or stale one, never replaces
+// what the user wrote here.
+QString mergeNoteSql()
+{
+    return noteUpsert("start_utc = ? AND meditated_sec = ?",
+                      " WHERE notes.start_utc != excluded.start_utc OR notes.meditated_sec != excluded.meditated_sec");
+}
 
 const char *const kColumns = "id, start_utc, utc_offset, planned_min, meditated_sec, technique, "
                              "instructor, preparation, background, ending";
@@ -134,13 +176,18 @@ QSqlQuery run(const QSqlDatabase &db, const char *sql)
     return run(db, QString::fromLatin1(sql));
 }
 
-QSqlQuery prepared(const QSqlDatabase &db, const char *sql)
+QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.prepare(QString::fromLatin1(sql)))
+    if (!query.prepare(sql))
         throw SqlFailure{query.lastError()};
     return query;
+}
+
+QSqlQuery prepared(const QSqlDatabase &db, const char *sql)
+{
+    return prepared(db, QString::fromLatin1(sql));
 }
 
 QVariant single(const QSqlDatabase &db, const char *sql)
@@ -192,6 +239,67 @@ void insert(QSqlQuery &query, const JournalEntry &entry)
     query.bindValue(7, text(entry.background));
     query.bindValue(8, EndingCode(entry.ending));
     exec(query);
+}
+
+bool hasNotes(const QSqlDatabase &db)
+{
+    return single(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'notes'").toInt() > 0;
+}
+
+// Meditations with their notes, in the caller's write transaction; the notes' table is made
+// at the first note.
+class EntryWriter
+{
+public:
+    explicit EntryWriter(const QSqlDatabase &db) : m_db(db), m_insert(prepared(db, kInsert)) {}
+
+    // True when the meditation was new.
+    bool Write(const JournalEntry &entry)
+    {
+        insert(m_insert, entry);
+        const bool added = m_insert.numRowsAffected() > 0;
+        if (!entry.note.isEmpty())
+            WriteNote(entry);
+        return added;
+    }
+
+private:
+    void WriteNote(const JournalEntry &entry)
+    {
+        if (!m_note) {
+            run(m_db, kCreateNotes);
+            m_note = prepared(m_db, mergeNoteSql());
+        }
+        const QDateTime start = JournalMoment(entry.start);
+        m_note->bindValue(0, entry.note);
+        m_note->bindValue(1, start.toSecsSinceEpoch());
+        m_note->bindValue(2, entry.meditatedSeconds);
+        exec(*m_note);
+    }
+
+    const QSqlDatabase &m_db;
+    QSqlQuery m_insert;
+    std::optional<QSqlQuery> m_note;
+};
+
+// The notes by meditation id, of those `where` picks; few beside the meditations.
+std::unordered_map<qint64, QString> readNotes(const QSqlDatabase &db, const QString &where = QString())
+{
+    std::unordered_map<qint64, QString> notes;
+    if (!hasNotes(db))
+        return notes;
+    QSqlQuery query = run(db, QLatin1String(kNotesOfMeditations) + where);
+    while (query.next())
+        notes.emplace(query.value(0).toLongLong(), query.value(1).toString());
+    if (query.lastError().isValid())
+        throw SqlFailure{query.lastError()};
+    return notes;
+}
+
+void takeNote(std::unordered_map<qint64, QString> &notes, JournalEntry &entry)
+{
+    if (const auto found = notes.find(entry.id); found != notes.end())
+        entry.note = std::move(found->second);
 }
 
 JournalEntry readEntry(const QSqlQuery &query)
@@ -267,10 +375,14 @@ QString orderBy(PracticeJournal::SortKey key, bool ascending)
     return column + direction + QStringLiteral(", start_utc DESC, id DESC");
 }
 
-// Days since 1970-01-01 of the local date a meditation started on, rounded down also
-// before 1970 (SQLite's % keeps the sign of the dividend).
-const char *const kLocalDaySql =
-    "((start_utc + utc_offset) - (((start_utc + utc_offset) % 86400) + 86400) % 86400) / 86400";
+// Days since 1970-01-01 of the day a meditation started on, a day beginning dayStartMinutes
+// after local midnight; rounded down also before 1970 (SQLite's % keeps the sign of the
+// dividend).
+QString localDaySql(int dayStartMinutes)
+{
+    const QString local = QStringLiteral("(start_utc + utc_offset - %1)").arg(qint64(dayStartMinutes) * 60);
+    return QStringLiteral("(%1 - ((%1 % 86400) + 86400) % 86400) / 86400").arg(local);
+}
 
 // Adds up meditations by local day, in any order.
 class DayCounter
@@ -430,6 +542,7 @@ PracticeJournal::Trouble PracticeJournal::CreateSchema(QString &detail)
             return Trouble::Damaged;
         }
         run(db, kCreateTable);
+        run(db, kCreateNotes);
         run(db, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
     }
     transaction.Commit();
@@ -566,9 +679,9 @@ void PracticeJournal::MergePending(QString &message)
     try {
         const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         WriteTransaction transaction(db);
-        QSqlQuery query = prepared(db, kInsert);
+        EntryWriter writer(db);
         for (const JournalEntry &entry : kept.entries)
-            insert(query, entry);
+            writer.Write(entry);
         transaction.Commit();
         m_pending.Forget(kept.files);
     } catch (const SqlFailure &) {
@@ -627,10 +740,10 @@ PracticeJournal::Outcome PracticeJournal::Record(const JournalEntry &entry)
     Outcome outcome = Run(QStringLiteral("записать медитацию в дневник практики"), Access::Write,
                           [&](const QSqlDatabase &db) {
                               WriteTransaction transaction(db);
-                              QSqlQuery query = prepared(db, kInsert);
+                              EntryWriter writer(db);
                               for (const JournalEntry &earlier : kept.entries)
-                                  insert(query, earlier);
-                              insert(query, entry);
+                                  writer.Write(earlier);
+                              writer.Write(entry);
                               transaction.Commit();
                           });
     if (outcome.ok) {
@@ -659,8 +772,11 @@ PracticeJournal::Outcome PracticeJournal::Load(std::vector<JournalEntry> &entrie
         read.reserve(count.next() ? std::size_t(count.value(0).toLongLong()) : 0);
         QSqlQuery query = run(db, QStringLiteral("SELECT %1 FROM meditations ORDER BY start_utc DESC, id DESC")
                                       .arg(QLatin1String(kColumns)));
-        while (query.next())
+        std::unordered_map<qint64, QString> notes = readNotes(db);
+        while (query.next()) {
             read.push_back(readEntry(query));
+            takeNote(notes, read.back());
+        }
         if (query.lastError().isValid())
             throw SqlFailure{query.lastError()};
         entries = std::move(read);
@@ -670,9 +786,16 @@ PracticeJournal::Outcome PracticeJournal::Load(std::vector<JournalEntry> &entrie
 PracticeJournal::Outcome PracticeJournal::Remove(qint64 id)
 {
     return Run(QStringLiteral("удалить запись из дневника практики"), Access::Write, [&](const QSqlDatabase &db) {
+        WriteTransaction transaction(db);
         QSqlQuery query = prepared(db, "DELETE FROM meditations WHERE id = ?");
         query.bindValue(0, id);
         exec(query);
+        if (hasNotes(db)) {
+            QSqlQuery note = prepared(db, "DELETE FROM notes WHERE meditation_id = ?");
+            note.bindValue(0, id);
+            exec(note);
+        }
+        transaction.Commit();
     });
 }
 
@@ -684,11 +807,9 @@ PracticeJournal::Outcome PracticeJournal::Merge(const std::vector<JournalEntry> 
         Run(QStringLiteral("добавить медитации в дневник практики"), Access::Write, [&](const QSqlDatabase &db) {
             stored = 0;
             WriteTransaction transaction(db);
-            QSqlQuery query = prepared(db, kInsert);
-            for (const JournalEntry &entry : entries) {
-                insert(query, entry);
-                stored += query.numRowsAffected() > 0 ? 1 : 0;
-            }
+            EntryWriter writer(db);
+            for (const JournalEntry &entry : entries)
+                stored += writer.Write(entry) ? 1 : 0;
             transaction.Commit();
         });
     if (outcome.ok)
@@ -697,7 +818,7 @@ PracticeJournal::Outcome PracticeJournal::Merge(const std::vector<JournalEntry> 
 }
 
 PracticeJournal::Outcome PracticeJournal::LoadOrder(SortKey key, bool ascending, std::vector<qint64> &ids,
-                                                    std::vector<JournalDayTotal> *days)
+                                                    std::vector<JournalDayTotal> *days, int dayStartMinutes)
 {
     return Run(QStringLiteral("прочитать дневник практики"), Access::Read, [&](const QSqlDatabase &db) {
         std::vector<qint64> read;
@@ -706,7 +827,7 @@ PracticeJournal::Outcome PracticeJournal::LoadOrder(SortKey key, bool ascending,
         // The day totals come from the same pass over the table as the order: one sort of
         // a million rows instead of two.
         QSqlQuery query = run(db, QStringLiteral("SELECT id, %1, meditated_sec FROM meditations ORDER BY %2")
-                                      .arg(QLatin1String(days ? kLocalDaySql : "0"), orderBy(key, ascending)));
+                                      .arg(days ? localDaySql(dayStartMinutes) : QStringLiteral("0"), orderBy(key, ascending)));
         DayCounter counter;
         while (query.next()) {
             read.push_back(query.value(0).toLongLong());
@@ -729,9 +850,12 @@ PracticeJournal::Outcome PracticeJournal::LoadRows(const std::vector<qint64> &id
             numbers << QString::number(id);
         QSqlQuery query = run(db, QStringLiteral("SELECT %1 FROM meditations WHERE id IN (%2)")
                                       .arg(QLatin1String(kColumns), numbers.join(QLatin1Char(','))));
+        std::unordered_map<qint64, QString> notes =
+            readNotes(db, QStringLiteral(" WHERE n.meditation_id IN (%1)").arg(numbers.join(QLatin1Char(','))));
         std::unordered_map<qint64, JournalEntry> byId;
         while (query.next()) {
             JournalEntry entry = readEntry(query);
+            takeNote(notes, entry);
             byId.emplace(entry.id, std::move(entry));
         }
         if (query.lastError().isValid())
@@ -752,12 +876,10 @@ PracticeJournal::Outcome PracticeJournal::MergeBatches(BatchSource &source, qint
         stored = 0;
         source.Rewind();
         WriteTransaction transaction(db);
-        QSqlQuery query = prepared(db, kInsert);
+        EntryWriter writer(db);
         while (source.Next(batch))
-            for (const JournalEntry &entry : batch) {
-                insert(query, entry);
-                stored += query.numRowsAffected() > 0 ? 1 : 0;
-            }
+            for (const JournalEntry &entry : batch)
+                stored += writer.Write(entry) ? 1 : 0;
         if (source.Keep())
             transaction.Commit();
         else
@@ -765,5 +887,52 @@ PracticeJournal::Outcome PracticeJournal::MergeBatches(BatchSource &source, qint
     });
     if (outcome.ok)
         added = stored;
+    return outcome;
+}
+
+PracticeJournal::Outcome PracticeJournal::SetNote(qint64 id, const QString &text)
+{
+    return WriteNote(text, [id](const QSqlDatabase &) { return id; });
+}
+
+PracticeJournal::Outcome PracticeJournal::SetNoteByStart(const QDateTime &start, const QString &text)
+{
+    const qint64 startUtc = JournalMoment(start).toSecsSinceEpoch();
+    return WriteNote(text, [startUtc](const QSqlDatabase &db) {
+        QSqlQuery query = prepared(db, "SELECT id FROM meditations WHERE start_utc = ? ORDER BY id DESC LIMIT 1");
+        query.bindValue(0, startUtc);
+        exec(query);
+        return query.next() ? query.value(0).toLongLong() : qint64(0);
+    });
+}
+
+PracticeJournal::Outcome PracticeJournal::WriteNote(const QString &text,
+                                                    const std::function<qint64(const QSqlDatabase &)> &findId)
+{
+    if (text.size() > kLongestNoteChars)
+        return {false, QStringLiteral("Заметка не сохранена: она длиннее %1 знаков.").arg(kLongestNoteChars)};
+    const bool remove = text.trimmed().isEmpty();
+    bool found = false;
+    Outcome outcome = Run(QStringLiteral("сохранить заметку в дневнике практики"), Access::Write, [&](const QSqlDatabase &db) {
+        WriteTransaction transaction(db);
+        const qint64 id = findId(db);
+        QSqlQuery exists = prepared(db, "SELECT count(*) FROM meditations WHERE id = ?");
+        exists.bindValue(0, id);
+        exec(exists);
+        found = exists.next() && exists.value(0).toInt() > 0;
+        if (!found)
+            return;
+        run(db, kCreateNotes);
+        QSqlQuery query = prepared(db, remove ? QStringLiteral("DELETE FROM notes WHERE meditation_id = ?") : setNoteSql());
+        if (!remove)
+            query.addBindValue(text);
+        query.addBindValue(id);
+        exec(query);
+        transaction.Commit();
+    });
+    if (outcome.ok && !found) {
+        outcome.ok = false;
+        outcome.message = QStringLiteral("Заметка не сохранена: этой медитации больше нет в дневнике.");
+    }
     return outcome;
 }

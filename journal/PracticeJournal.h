@@ -5,8 +5,11 @@
 #include "journal/PendingMeditations.h"
 
 #include <QSet>
+#include <functional>
 #include <QString>
 #include <vector>
+
+class QSqlDatabase;
 
 // The practice journal: one SQLite database (WAL) in a folder given by the caller. Each
 // meditation is one transaction, so a killed program loses at most the one it was
@@ -55,16 +58,20 @@ public:
     // Every meditation, newest first.
     Outcome Load(std::vector<JournalEntry> &entries);
     Outcome Remove(qint64 id);
+    // The note of one meditation (at most kLongestNoteChars; an empty or blank text removes
+    // it), by its id or, for a caller that knows only when it began, by its start.
+    Outcome SetNote(qint64 id, const QString &text);
+    Outcome SetNoteByStart(const QDateTime &start, const QString &text);
     // Adds the meditations the journal does not hold yet, all in one transaction: either
     // every new one is stored or none. `added` counts the new ones.
     Outcome Merge(const std::vector<JournalEntry> &entries, int &added);
 
     // For a window that shows a large journal a screenful at a time: the ids of every
-    // meditation in an order (equal keys newest first), with the totals of each local day
-    // when `days` is given; and the meditations of some ids (in that order; one removed
-    // meanwhile is left out).
+    // meditation in an order (equal keys newest first), with the totals of each day (its
+    // start dayStartMinutes after local midnight) when `days` is given; and the meditations
+    // of some ids (in that order; one removed meanwhile is left out).
     Outcome LoadOrder(SortKey key, bool ascending, std::vector<qint64> &ids,
-                      std::vector<JournalDayTotal> *days = nullptr);
+                      std::vector<JournalDayTotal> *days = nullptr, int dayStartMinutes = 0);
     Outcome LoadRows(const std::vector<qint64> &ids, std::vector<JournalEntry> &rows);
 
     // Hands MergeBatches its meditations a batch at a time, so that a large file never has
@@ -100,6 +107,7 @@ private:
     void TellPendingProblems(const QStringList &problems, QString &message);
     // Runs `work`; a busy journal is tried again a few times, a damaged one is set aside
     // once and `work` runs again on a new one.
+    Outcome WriteNote(const QString &text, const std::function<qint64(const QSqlDatabase &)> &findId);
     template<typename Work>
     Outcome Run(const QString &what, Access access, Work work);
 

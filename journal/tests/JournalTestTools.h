@@ -40,7 +40,7 @@ inline bool SameFields(const JournalEntry &a, const JournalEntry &b)
            && a.start.offsetFromUtc() == b.start.offsetFromUtc() && a.plannedMinutes == b.plannedMinutes
            && a.meditatedSeconds == b.meditatedSeconds && a.technique == b.technique
            && a.instructor == b.instructor && a.preparation == b.preparation && a.background == b.background
-           && a.ending == b.ending;
+           && a.ending == b.ending && a.note == b.note;
 }
 
 inline JournalEntry EntryAt(const QDateTime &start, qint32 seconds)

@@ -18,12 +18,21 @@
 namespace {
 
 const QByteArray kHeader = QStringLiteral("Начало,\"План, мин\",\"Медитация, с\",Техника,Инструктор,"
-                                          "Подготовка,Фоновый звук,Завершение\r\n")
+                                          "Подготовка,Фоновый звук,Завершение,Заметка\r\n")
                                .toUtf8();
+
+// Written before notes: one column fewer.
+const QByteArray kOldHeader = kHeader.left(kHeader.lastIndexOf(",Заметка")) + "\r\n";
 
 QByteArray withHeader(const QByteArray &rows)
 {
     return "\xEF\xBB\xBF" + kHeader + rows;
+}
+
+// For rows written by hand in the older form.
+QByteArray withOldHeader(const QByteArray &rows)
+{
+    return "\xEF\xBB\xBF" + kOldHeader + rows;
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
@@ -113,9 +122,10 @@ private slots:
         entry.technique = QStringLiteral("Медитация с \"напоминаниями\", вдох");
         entry.background = QStringLiteral("Дождь");
         entry.ending = JournalEnding::Stopped;
+        entry.note = QStringLiteral("Спокойно, ясно");
         QCOMPARE(JournalToCsv({entry}),
                  withHeader(QStringLiteral("2026-03-08T06:05:09+03:00,20,1234,\"Медитация с \"\"напоминаниями\"\", вдох\","
-                                           "Мужской (Острель),,Дождь,остановлена\r\n")
+                                           "Мужской (Острель),,Дождь,остановлена,\"Спокойно, ясно\"\r\n")
                                 .toUtf8()));
     }
 
@@ -127,6 +137,9 @@ private slots:
             entries.push_back(NumberedEntry(n));
         entries[3].technique = QStringLiteral(" пробелы по краям ");
         entries[4].preparation = QStringLiteral("строка\r\nс CRLF, и \"кавычки\"");
+        for (std::size_t i = 0; i < entries.size(); i += 3)
+            entries[i].note = QStringLiteral("Заметка %1,\nво второй строке \"в кавычках\"").arg(i);
+        entries[6].note = QStringLiteral(" ").repeated(3);
         const JournalCsvReading reading = JournalFromCsv(JournalToCsv(entries));
         QCOMPARE(reading.problems.first, QStringList());
         QCOMPARE(reading.entries.size(), entries.size());
@@ -140,21 +153,21 @@ private slots:
         QTest::addColumn<QStringList>("problems");
         const QByteArray good = "2026-03-08T06:05:09+03:00,20,600,Т,И,,,до конца\r\n";
         QTest::newRow("no header") << QByteArray(good) << QStringList{QStringLiteral("строка 1")};
-        QTest::newRow("not UTF-8") << withHeader("2026-03-08T06:05:09+03:00,20,600,\xCF\xF0,И,,,до конца\r\n")
+        QTest::newRow("not UTF-8") << withOldHeader("2026-03-08T06:05:09+03:00,20,600,\xCF\xF0,И,,,до конца\r\n")
                                    << QStringList{QStringLiteral("UTF-8")};
         QTest::newRow("bad rows, each by its line")
-            << withHeader(good + "вчера,20,600,Т,И,,,до конца\r\n" + good + "2026-03-08T06:05:09Z,-1,600,Т,И,,,до конца\r\n"
+            << withOldHeader(good + "вчера,20,600,Т,И,,,до конца\r\n" + good + "2026-03-08T06:05:09Z,-1,600,Т,И,,,до конца\r\n"
                           + "2026-03-08T06:05:09Z,20,600,Т,И,,\r\n" + "2026-03-08T06:05:09Z,20,60x,Т,И,,,до конца\r\n"
                           + "2026-03-08T06:05:09Z,20,600,Т,И,,,как-то\r\n")
             << QStringList{QStringLiteral("строка 3"), QStringLiteral("строка 5"), QStringLiteral("строка 6"),
                            QStringLiteral("строка 7"), QStringLiteral("строка 8")};
         QTest::newRow("lines inside quotes count")
-            << withHeader("2026-03-08T06:05:09Z,20,600,\"две\nстроки\",И,,,до конца\r\n"
+            << withOldHeader("2026-03-08T06:05:09Z,20,600,\"две\nстроки\",И,,,до конца\r\n"
                           "2026-03-08T06:05:09Z,20,600,Т,И,,,никак\r\n")
             << QStringList{QStringLiteral("строка 4")};
-        QTest::newRow("quote never closed") << withHeader(good + "2026-03-08T06:05:09Z,20,600,\"Т,И,,,до конца\r\n" + good)
+        QTest::newRow("quote never closed") << withOldHeader(good + "2026-03-08T06:05:09Z,20,600,\"Т,И,,,до конца\r\n" + good)
                                             << QStringList{QStringLiteral("строка 3")};
-        QTest::newRow("stray quote") << withHeader(good + "2026-03-08T06:05:09Z,20,600,Т\"ы\",И,,,до конца\r\n")
+        QTest::newRow("stray quote") << withOldHeader(good + "2026-03-08T06:05:09Z,20,600,Т\"ы\",И,,,до конца\r\n")
                                      << QStringList{QStringLiteral("строка 3")};
     }
     void unreadableRowsAreReportedByLine()
@@ -170,7 +183,7 @@ private slots:
     // LF line ends, no byte-order mark and a missing last line end are read as well.
     void plainLineEndsAreRead()
     {
-        const QByteArray file = QString::fromUtf8(kHeader).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8()
+        const QByteArray file = QString::fromUtf8(kOldHeader).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8()
                                 + "2026-03-08T06:05:09+03:00,20,600,Т,И,,,до конца\n\n"
                                   "2026-03-09T06:05:09-02:30,20,700,Т,И,,,закрыто окно";
         const JournalCsvReading reading = JournalFromCsv(file);
@@ -243,13 +256,69 @@ private slots:
         JournalEntry entry = EntryAt(QDateTime(QDate(2026, 3, 8), QTime(6, 5, 9), Qt::UTC), 600);
         entry.technique = text;
         entry.background = text;
+        entry.note = text;
+        // The note is the last field: what follows it is the line end, not a comma.
         const QByteArray row = JournalCsvRow(entry);
-        QVERIFY2(row.count(written) == 2, row.constData());
+        QVERIFY2(row.count(written) == (written.endsWith(',') ? 2 : 3), row.constData());
+        QVERIFY2(row.endsWith(written.chopped(written.endsWith(',') ? 1 : 0) + "\r\n"), row.constData());
         const JournalCsvReading reading = JournalFromCsv(JournalCsvHeader() + row);
         QCOMPARE(reading.problems.first, QStringList());
         QCOMPARE(reading.entries.size(), std::size_t(1));
         QCOMPARE(reading.entries[0].technique, text);
         QCOMPARE(reading.entries[0].background, text);
+        QCOMPARE(reading.entries[0].note, text);
+    }
+
+    // A file written before notes has one column fewer: it imports, every note empty. A row
+    // must have as many fields as its file's header.
+    void filesWithoutTheNoteColumnStillImport()
+    {
+        const QByteArray oldFile = withOldHeader(
+                                   "2026-03-08T06:05:09+03:00,20,1234,Тишина,Мужской (Острель),,Дождь,до конца\r\n"
+                                   "2026-03-09T06:05:09+03:00,20,600,Тишина,,,,остановлена\r\n");
+        const JournalCsvReading old = JournalFromCsv(oldFile);
+        QCOMPARE(old.problems.first, QStringList());
+        QCOMPARE(old.entries.size(), std::size_t(2));
+        QCOMPARE(old.entries[0].meditatedSeconds, 1234);
+        QCOMPARE(old.entries[1].ending, JournalEnding::Stopped);
+        QVERIFY(old.entries[0].note.isEmpty());
+
+        const JournalCsvReading mixed = JournalFromCsv(
+            withHeader("2026-03-08T06:05:09+03:00,20,1234,Тишина,,,,до конца\r\n"
+                       "2026-03-08T07:05:09+03:00,20,1234,Тишина,,,,до конца,заметка,лишнее\r\n"));
+        QCOMPARE(mixed.problems.first, (QStringList{QStringLiteral("строка 2: 8 полей вместо 9"),
+                                                    QStringLiteral("строка 3: 10 полей вместо 9")}));
+    }
+
+    // Notes go out with the export and come back with the import, into a journal of their own.
+    void notesTravelThroughAFile()
+    {
+        QTemporaryDir dir;
+        std::vector<JournalEntry> entries{NumberedEntry(1), NumberedEntry(2), NumberedEntry(3)};
+        entries[0].note = QStringLiteral("=1+1, а потом тишина");
+        entries[2].note = QStringLiteral("Долго\r\nи спокойно");
+        {
+            PracticeJournal journal(dir.filePath(QStringLiteral("a")));
+            int added = 0;
+            QVERIFY(journal.Merge(entries, added).ok);
+            QVERIFY(ExportJournalCsv(journal, dir.filePath(QStringLiteral("out.csv"))).ok);
+        }
+        PracticeJournal other(dir.filePath(QStringLiteral("b")));
+        const JournalTransferResult imported = ImportJournalCsv(other, dir.filePath(QStringLiteral("out.csv")));
+        QVERIFY2(imported.ok, qPrintable(imported.message));
+        const std::vector<JournalEntry> back = loadAll(other);
+        QCOMPARE(back.size(), entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            QVERIFY2(SameFields(back[i], entries[entries.size() - 1 - i]), qPrintable(back[i].note));
+    }
+
+    void tooLongANoteIsABadRow()
+    {
+        JournalEntry entry = NumberedEntry(1);
+        entry.note = QString(kLongestNoteChars + 1, QLatin1Char('x'));
+        QCOMPARE(JournalCsvUnwritable(entry), QStringLiteral("заметка длиннее 10000 знаков"));
+        const JournalCsvReading reading = JournalFromCsv(JournalToCsv({entry}));
+        QCOMPARE(reading.problems.first, QStringList{QStringLiteral("строка 2: заметка длиннее 10000 знаков")});
     }
 
     // Whatever the database holds, the export writes so that the import reads it back the
@@ -365,7 +434,7 @@ private slots:
         QTest::addColumn<qint64>("rows");
         const QByteArray longField(kLongestJournalCsvField, 'x');
         const QByteArray before = numberedRows(1) + "2026-03-08T06:05:09Z,20,600,\"";
-        const QByteArray after = "\",И,,,до конца\r\n";
+        const QByteArray after = "\",И,,,до конца,\r\n";
         QTest::newRow("the longest field") << withHeader(before + longField + after) << QString() << qint64(2);
         QTest::newRow("a field one byte longer") << withHeader(before + longField + "x" + after)
                                                  << QStringLiteral("строка 3: поле длиннее 1 МБ") << qint64(1);
@@ -376,7 +445,7 @@ private slots:
         QTest::newRow("one row more") << withHeader(shortRows + "x\n")
                                       << QStringLiteral("строка 2000002: в файле больше 2000000 строк") << qint64(0);
         QTest::newRow("fields without end") << withHeader(QByteArray(8 * 1024 * 1024, ','))
-                                            << QStringLiteral("8388609 полей вместо 8") << qint64(0);
+                                            << QStringLiteral("8388609 полей вместо 9") << qint64(0);
     }
     void boundsStopTheReading()
     {

@@ -1,8 +1,11 @@
 // Totals, streaks and the chart's days, counted on local start dates around a fixed today.
 #include "JournalTestTools.h"
 #include "journal/JournalStats.h"
+#include "journal/PracticeJournal.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+#include <numeric>
 
 namespace {
 
@@ -89,6 +92,79 @@ private slots:
         QCOMPARE(total, 46.5);
         QCOMPARE(stats.allTime.count, 6);
         QCOMPARE(stats.currentStreak, 1);
+        QCOMPARE(stats.todaySeconds, 1800);
+    }
+
+    // Whether a sitting counts for its date or the day before, by the day's start: in the
+    // streak, in the chart and in today's total, counted here and by the journal's SQL.
+    // Besides it, one sitting in the evening of the 14th.
+    void dayBoundary_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<int>("dayStart");
+        QTest::addColumn<int>("daysAgo");
+        const auto at = [](int day, QTime time, int offsetHours = 3) {
+            return QDateTime(QDate(2026, 12, day), time, Qt::OffsetFromUTC, offsetHours * 3600);
+        };
+        QTest::newRow("01:30 counts for the day before") << at(16, QTime(1, 30)) << 240 << 1;
+        QTest::newRow("03:59:59 still the day before") << at(16, QTime(3, 59, 59)) << 240 << 1;
+        QTest::newRow("04:00 counts for its day") << at(16, QTime(4, 0)) << 240 << 0;
+        QTest::newRow("the day's start in the sitting's own offset") << at(16, QTime(1, 30), -5) << 240 << 1;
+        QTest::newRow("0:00: 01:30 is today") << at(16, QTime(1, 30)) << 0 << 0;
+        QTest::newRow("0:00: midnight is today") << at(16, QTime(0, 0)) << 0 << 0;
+        QTest::newRow("0:00: 23:59 is yesterday") << at(15, QTime(23, 59)) << 0 << 1;
+        QTest::newRow("12:00: 11:59 is the day before") << at(16, QTime(11, 59)) << 720 << 1;
+        QTest::newRow("a sitting after midnight on the 15th joins the 14th") << at(15, QTime(2, 0)) << 240 << 2;
+    }
+    void dayBoundary()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(int, dayStart);
+        QFETCH(int, daysAgo);
+        const std::vector<JournalEntry> entries{EntryAt(start, 1200),
+                                                EntryAt(QDateTime(QDate(2026, 12, 14), QTime(20, 0),
+                                                                  Qt::OffsetFromUTC, 3 * 3600), 600)};
+        QTemporaryDir folder;
+        PracticeJournal journal(folder.path());
+        int added = 0;
+        QVERIFY(journal.Merge(entries, added).ok);
+        std::vector<qint64> ids;
+        std::vector<JournalDayTotal> days;
+        QVERIFY(journal.LoadOrder(PracticeJournal::SortKey::Start, false, ids, &days, dayStart).ok);
+
+        const int streaks[] = {1, 2, 0}; // today alone; the 15th and the 14th; the 14th alone
+        for (const JournalStats &stats : {ComputeJournalStats(entries, kToday, dayStart),
+                                          ComputeJournalStats(days, kToday)}) {
+            QCOMPARE(JournalDay(entries.front(), dayStart), kToday.addDays(-daysAgo));
+            QCOMPARE(stats.minutesPerDay[std::size_t(JournalStats::kChartDays - 1 - daysAgo)],
+                     daysAgo == 2 ? 30.0 : 20.0);
+            QCOMPARE(stats.todaySeconds, daysAgo == 0 ? 1200 : 0);
+            QCOMPARE(stats.currentStreak, streaks[daysAgo]);
+        }
+    }
+
+    void todayBeginsAtTheDayStart()
+    {
+        const QDateTime early(kToday, QTime(3, 0));
+        QCOMPARE(JournalDayOf(early, 240), kToday.addDays(-1));
+        QCOMPARE(JournalDayOf(early, 0), kToday);
+        QCOMPARE(JournalDayOf(early, 180), kToday);
+    }
+
+    // 2024 has 366 days: 29 February is the 60th, and a sitting on the last day of the year
+    // is in the last place.
+    void minutesOfALeapYear()
+    {
+        const std::vector<JournalDayTotal> days{{QDate(2024, 2, 29), 1, 600},
+                                                {QDate(2024, 12, 31), 2, 1800},
+                                                {QDate(2025, 1, 1), 1, 6000},
+                                                {QDate(2023, 12, 31), 1, 6000}};
+        const std::vector<double> minutes = MinutesOfYear(days, 2024);
+        QCOMPARE(minutes.size(), std::size_t(366));
+        QCOMPARE(minutes[59], 10.0);
+        QCOMPARE(minutes[365], 30.0);
+        QCOMPARE(std::accumulate(minutes.begin(), minutes.end(), 0.0), 40.0);
+        QCOMPARE(MinutesOfYear(days, 2023).size(), std::size_t(365));
     }
 };
 

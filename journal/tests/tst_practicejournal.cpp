@@ -174,6 +174,112 @@ private slots:
         QVERIFY(SameFields(after[1], NumberedEntry(1)));
     }
 
+    // A note is written, replaced and removed by the meditation's id or its start; the page
+    // reader and the whole load both show it; deleting the meditation deletes its note.
+    void notesBelongToTheirMeditation()
+    {
+        QTemporaryDir dir;
+        PracticeJournal journal(dir.path());
+        for (qint64 n = 1; n <= 3; ++n)
+            QVERIFY(journal.Record(NumberedEntry(n)).ok);
+        std::vector<JournalEntry> entries = loadAll(journal);
+        QVERIFY(journal.SetNote(entries[0].id, QStringLiteral("первая")).ok);
+        QVERIFY(journal.SetNote(entries[0].id, QStringLiteral("Легко, \"спокойно\"\nвторая строка")).ok);
+        QVERIFY(journal.SetNoteByStart(NumberedEntry(1).start.toOffsetFromUtc(0), QStringLiteral("по времени")).ok);
+        QVERIFY(journal.SetNote(entries[1].id, QStringLiteral("не нужна")).ok);
+        QVERIFY(journal.SetNote(entries[1].id, QStringLiteral("  \n")).ok);
+        entries = loadAll(journal);
+        QCOMPARE(entries[0].note, QStringLiteral("Легко, \"спокойно\"\nвторая строка"));
+        QCOMPARE(entries[1].note, QString());
+        QCOMPARE(entries[2].note, QStringLiteral("по времени"));
+        std::vector<JournalEntry> rows;
+        QVERIFY(journal.LoadRows({entries[2].id, entries[0].id}, rows).ok);
+        QCOMPARE(rows[0].note, QStringLiteral("по времени"));
+        QCOMPARE(rows[1].note, entries[0].note);
+
+        QVERIFY(journal.Remove(entries[0].id).ok);
+        OtherConnection other(journal.Path());
+        QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM notes")).toInt(), 1);
+    }
+
+    void noteThatCannotBeWritten()
+    {
+        QTemporaryDir dir;
+        PracticeJournal journal(dir.path());
+        QVERIFY(journal.Record(NumberedEntry(1)).ok);
+        const qint64 id = loadAll(journal).front().id;
+        const PracticeJournal::Outcome gone = journal.SetNote(id + 1, QStringLiteral("куда?"));
+        QVERIFY(!gone.ok);
+        QVERIFY2(gone.message.contains(QStringLiteral("больше нет")), qPrintable(gone.message));
+        const PracticeJournal::Outcome noStart = journal.SetNoteByStart(NumberedEntry(2).start, QStringLiteral("x"));
+        QVERIFY(!noStart.ok);
+        const PracticeJournal::Outcome tooLong = journal.SetNote(id, QString(kLongestNoteChars + 1, QLatin1Char('x')));
+        QVERIFY(!tooLong.ok);
+        QVERIFY(tooLong.message.contains(QStringLiteral("длиннее")));
+        QVERIFY(journal.SetNote(id, QString(kLongestNoteChars, QLatin1Char('x'))).ok);
+        QCOMPARE(loadAll(journal).front().note.size(), kLongestNoteChars);
+    }
+
+    // A journal made by an older version has no notes table: the meditations table and the
+    // schema version stay as they were, the first note makes the table, and a note an older
+    // version left behind when it deleted its meditation never shows on the one that takes
+    // over its id.
+    void olderJournalsAreLeftAsTheyWere()
+    {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(PracticeJournal::FileName());
+        {
+            PracticeJournal fresh(dir.path());
+            QVERIFY(fresh.Record(NumberedEntry(1)).ok);
+        }
+        QString tableSql;
+        {
+            OtherConnection old(path);
+            QVERIFY(old.exec(QStringLiteral("DROP TABLE notes")));
+            tableSql = old.value(QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = 'meditations'")).toString();
+        }
+        PracticeJournal journal(dir.path());
+        QCOMPARE(loadAll(journal).front().note, QString());
+        QVERIFY(journal.Record(NumberedEntry(2)).ok);
+        const qint64 newest = loadAll(journal).front().id;
+        QVERIFY(journal.SetNote(newest, QStringLiteral("о второй")).ok);
+        {
+            // An older version deletes the newest meditation, and its note stays.
+            OtherConnection old(path);
+            QVERIFY(old.exec(QStringLiteral("DELETE FROM meditations WHERE id = %1").arg(newest)));
+            QCOMPARE(old.value(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+            QCOMPARE(old.value(QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = 'meditations'")).toString(),
+                     tableSql);
+        }
+        QVERIFY(journal.Record(NumberedEntry(3)).ok);
+        const std::vector<JournalEntry> entries = loadAll(journal);
+        QCOMPARE(entries.front().id, newest);
+        QCOMPARE(entries.front().note, QString());
+        std::vector<JournalEntry> rows;
+        QVERIFY(journal.LoadRows({newest}, rows).ok);
+        QCOMPARE(rows.front().note, QString());
+    }
+
+    // A merged meditation's note fills one that is missing, never replaces one written here.
+    void mergedNotesNeverReplaceTheUsersOwn()
+    {
+        QTemporaryDir dir;
+        PracticeJournal journal(dir.path());
+        QVERIFY(journal.Record(NumberedEntry(1)).ok);
+        QVERIFY(journal.Record(NumberedEntry(2)).ok);
+        QVERIFY(journal.SetNoteByStart(NumberedEntry(1).start, QStringLiteral("своя")).ok);
+        std::vector<JournalEntry> incoming{NumberedEntry(1), NumberedEntry(2), NumberedEntry(3)};
+        for (JournalEntry &entry : incoming)
+            entry.note = QStringLiteral("из файла");
+        int added = 0;
+        QVERIFY(journal.Merge(incoming, added).ok);
+        QCOMPARE(added, 1);
+        const std::vector<JournalEntry> entries = loadAll(journal);
+        QCOMPARE(entries[0].note, QStringLiteral("из файла"));
+        QCOMPARE(entries[1].note, QStringLiteral("из файла"));
+        QCOMPARE(entries[2].note, QStringLiteral("своя"));
+    }
+
     // The same start and length are the same meditation, whatever else differs; the same
     // start with another length is another meditation.
     void mergeAddsOnlyNewMeditations()

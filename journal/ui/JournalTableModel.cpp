@@ -44,7 +44,7 @@ PracticeJournal::Outcome JournalTableModel::ReadOrder(int column, Qt::SortOrder 
 {
     std::vector<qint64> ids;
     const PracticeJournal::Outcome outcome = m_journal.LoadOrder(
-        static_cast<PracticeJournal::SortKey>(column), order == Qt::AscendingOrder, ids, days);
+        static_cast<PracticeJournal::SortKey>(column), order == Qt::AscendingOrder, ids, days, m_dayStartMinutes);
     if (outcome.ok) {
         m_ids = std::move(ids);
         m_pages.clear();

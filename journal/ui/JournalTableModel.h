@@ -23,8 +23,9 @@ public:
     explicit JournalTableModel(PracticeJournal &journal, QObject *parent = nullptr);
 
     // Reads the order of the rows again, keeping the current sort order, and with it the
-    // totals of each day when `days` is given.
+    // totals of each day (beginning at SetDayStart's time) when `days` is given.
     PracticeJournal::Outcome Reload(std::vector<JournalDayTotal> *days = nullptr);
+    void SetDayStart(int minutesAfterMidnight) { m_dayStartMinutes = minutesAfterMidnight; }
     // The meditation in a row; one with id 0 when it cannot be read.
     JournalEntry EntryAt(int row) const;
     // How many meditations are in memory now.
@@ -56,4 +57,5 @@ private:
     int m_sortColumn = Start;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
     bool m_loaded = false;
+    int m_dayStartMinutes = 0;
 };

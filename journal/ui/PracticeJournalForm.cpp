@@ -1,11 +1,15 @@
 #include "journal/ui/PracticeJournalForm.h"
 
 #include "journal/JournalTransfer.h"
+#include "journal/ui/DaysHeatmap.h"
 #include "journal/ui/JournalTableModel.h"
 #include "journal/ui/MinutesChart.h"
+#include "shell/Errors.h"
+#include "shell/SettingsFile.h"
 #include "shell/ui/FormHelpers.h"
 #include "shell/ui/RussianFileDialog.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -13,6 +17,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,9 +26,14 @@
 #include <QScreen>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimeEdit>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -65,8 +75,22 @@ JournalFormDialogs withStandardDialogs(JournalFormDialogs dialogs)
         dialogs.askYesNo = AskSafelyYesNo;
     if (!dialogs.showMessage)
         dialogs.showMessage = [](QWidget *parent, const QString &text) { ShowNesvaraMessage(parent, text); };
-    if (!dialogs.today)
-        dialogs.today = [] { return QDate::currentDate(); };
+    if (!dialogs.editNote)
+        dialogs.editNote = [](QWidget *parent, const QString &title, const QString &current) -> std::optional<QString> {
+            QInputDialog dialog(parent);
+            dialog.setWindowTitle(title);
+            dialog.setLabelText(QStringLiteral("Заметка (до %1 знаков):").arg(kLongestNoteChars));
+            dialog.setOption(QInputDialog::UsePlainTextEditForTextInput);
+            dialog.setTextValue(current);
+            dialog.setOkButtonText(QStringLiteral("Сохранить"));
+            dialog.setCancelButtonText(QStringLiteral("Отмена"));
+            dialog.setAccessibleName(title);
+            if (dialog.exec() != QDialog::Accepted)
+                return std::nullopt;
+            return dialog.textValue();
+        };
+    if (!dialogs.now)
+        dialogs.now = [] { return QDateTime::currentDateTime(); };
     return dialogs;
 }
 
@@ -104,6 +128,46 @@ QString DaysText(int days)
     return QStringLiteral("%1 дней").arg(days);
 }
 
+QString TodayProgressText(qint64 seconds, int goalMinutes)
+{
+    const qint64 minutes = seconds / 60;
+    if (goalMinutes <= 0)
+        return QStringLiteral("Сегодня %1 мин").arg(minutes);
+    return QStringLiteral("Сегодня %1 из %2 мин").arg(minutes).arg(goalMinutes);
+}
+
+QString YearSummaryText(int year, const std::vector<double> &minutes)
+{
+    const QLocale russian(QLocale::Russian);
+    const QDate first(year, 1, 1);
+    int yearDays = 0;
+    double yearMinutes = 0;
+    QStringList months;
+    for (int month = 1; month <= 12; ++month) {
+        const QDate start(year, month, 1);
+        int days = 0;
+        double total = 0;
+        for (qint64 day = first.daysTo(start); day < first.daysTo(start.addMonths(1)); ++day) {
+            days += minutes[std::size_t(day)] > 0 ? 1 : 0;
+            total += minutes[std::size_t(day)];
+        }
+        yearDays += days;
+        yearMinutes += total;
+        if (days > 0)
+            months << QStringLiteral("%1 — %2, %3")
+                          .arg(russian.standaloneMonthName(month), DaysText(days),
+                               PracticeTimeText(qint64(std::lround(total * 60))));
+    }
+    QString text = QStringLiteral("%1 год: дней с медитацией — %2 из %3, всего %4.")
+                       .arg(year)
+                       .arg(yearDays)
+                       .arg(minutes.size())
+                       .arg(PracticeTimeText(qint64(std::lround(yearMinutes * 60))));
+    if (!months.isEmpty())
+        text += QLatin1Char(' ') + months.join(QStringLiteral("; ")) + QLatin1Char('.');
+    return text;
+}
+
 TPracticeJournalForm::TPracticeJournalForm(PracticeJournal &journal, QWidget *parent, JournalFormDialogs dialogs)
     : QDialog(parent), m_journal(journal), m_dialogs(withStandardDialogs(std::move(dialogs)))
 {
@@ -115,6 +179,7 @@ TPracticeJournalForm::TPracticeJournalForm(PracticeJournal &journal, QWidget *pa
     StatusLabel->setWordWrap(true);
     StatusLabel->hide();
     layout->addWidget(StatusLabel);
+    layout->addWidget(BuildSettings());
     layout->addWidget(BuildSummary());
     layout->addWidget(BuildChart());
 
@@ -150,7 +215,10 @@ TPracticeJournalForm::TPracticeJournalForm(PracticeJournal &journal, QWidget *pa
     layout->addWidget(m_table, 1);
     auto *deleteKey = new QShortcut(QKeySequence::Delete, m_table, nullptr, nullptr, Qt::WidgetShortcut);
     connect(deleteKey, &QShortcut::activated, this, &TPracticeJournalForm::DeleteButtonClick);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TPracticeJournalForm::ShowNote);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TPracticeJournalForm::ShowNote);
 
+    layout->addWidget(BuildNote());
     layout->addWidget(BuildButtons());
     resize(SizeOnScreen(parent ? parent : this, kWantedSize));
 }
@@ -205,14 +273,93 @@ QWidget *TPracticeJournalForm::BuildSummary()
         streaks->addWidget(label);
     streaks->addStretch();
     row->addLayout(streaks);
+    row->addSpacing(48);
+    TodayLabel = boldLabel(QString(), panel);
+    TodayLabel->setAccessibleName(QStringLiteral("Сегодня"));
+    row->addWidget(TodayLabel, 0, Qt::AlignTop);
     row->addStretch();
+    return panel;
+}
+
+// How the days are counted: the hour a day begins, the streak shown or not, a daily goal.
+QWidget *TPracticeJournalForm::BuildSettings()
+{
+    auto *panel = new QWidget(this);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    DayStartEdit = new QTimeEdit(panel);
+    DayStartEdit->setDisplayFormat(QStringLiteral("HH:mm"));
+    DayStartEdit->setTimeRange(QTime(0, 0), QTime(0, 0).addSecs(JournalSettings::kLatestDayStartMinutes * 60));
+    DayStartEdit->setAccessibleName(QStringLiteral("Начало дня"));
+    DayStartEdit->setToolTip(QStringLiteral("Медитация до этого часа считается за предыдущий день"));
+    ShowStreakBox = new QCheckBox(QStringLiteral("Показывать &серию"), panel);
+    ShowStreakBox->setAccessibleName(QStringLiteral("Показывать серию"));
+    DailyGoalSpin = new QSpinBox(panel);
+    DailyGoalSpin->setRange(0, JournalSettings::kLargestDailyGoalMinutes);
+    DailyGoalSpin->setSuffix(QStringLiteral(" мин"));
+    DailyGoalSpin->setSpecialValueText(QStringLiteral("нет"));
+    DailyGoalSpin->setAccessibleName(QStringLiteral("Цель на день, минут"));
+    auto *dayStartLabel = new QLabel(QStringLiteral("&Начало дня:"), panel);
+    dayStartLabel->setBuddy(DayStartEdit);
+    auto *goalLabel = new QLabel(QStringLiteral("&Цель на день:"), panel);
+    goalLabel->setBuddy(DailyGoalSpin);
+    row->addWidget(dayStartLabel);
+    row->addWidget(DayStartEdit);
+    row->addSpacing(18);
+    row->addWidget(goalLabel);
+    row->addWidget(DailyGoalSpin);
+    row->addSpacing(18);
+    row->addWidget(ShowStreakBox);
+    row->addStretch();
+    // Saved when editing ends, not at every digit typed.
+    connect(DayStartEdit, &QTimeEdit::editingFinished, this, &TPracticeJournalForm::SettingsChanged);
+    connect(DailyGoalSpin, &QSpinBox::editingFinished, this, &TPracticeJournalForm::SettingsChanged);
+    connect(ShowStreakBox, &QCheckBox::toggled, this, &TPracticeJournalForm::SettingsChanged);
     return panel;
 }
 
 QWidget *TPracticeJournalForm::BuildChart()
 {
-    m_chart = new TMinutesChart(QStringLiteral("Минуты медитации в день за последние 30 дней"), this);
-    return m_chart;
+    ChartTabs = new QTabWidget(this);
+    ChartTabs->setAccessibleName(QStringLiteral("Графики"));
+    m_chart = new TMinutesChart(QStringLiteral("Минуты медитации в день за последние 30 дней"), ChartTabs);
+    ChartTabs->addTab(m_chart, QStringLiteral("&30 дней"));
+    auto *yearPage = new QWidget(ChartTabs);
+    auto *yearLayout = new QVBoxLayout(yearPage);
+    auto *yearRow = new QHBoxLayout;
+    YearSpin = new QSpinBox(yearPage);
+    YearSpin->setRange(1, 9999);
+    YearSpin->setAccessibleName(QStringLiteral("Год"));
+    auto *yearLabel = new QLabel(QStringLiteral("Го&д:"), yearPage);
+    yearLabel->setBuddy(YearSpin);
+    yearRow->addWidget(yearLabel);
+    yearRow->addWidget(YearSpin);
+    yearRow->addStretch();
+    yearLayout->addLayout(yearRow);
+    m_heatmap = new TDaysHeatmap(yearPage);
+    yearLayout->addWidget(m_heatmap, 1);
+    ChartTabs->addTab(yearPage, QStringLiteral("&Год"));
+    connect(YearSpin, &QSpinBox::valueChanged, this, &TPracticeJournalForm::ShowYear);
+    return ChartTabs;
+}
+
+QWidget *TPracticeJournalForm::BuildNote()
+{
+    auto *panel = new QWidget(this);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    NoteLabel = new QLabel(panel);
+    NoteLabel->setAccessibleName(QStringLiteral("Заметка к медитации"));
+    NoteLabel->setWordWrap(true);
+    NoteLabel->setTextFormat(Qt::PlainText);
+    NoteLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    NoteButton = new QPushButton(QStringLiteral("За&метка…"), panel);
+    NoteButton->setAccessibleName(QStringLiteral("Изменить заметку"));
+    NoteButton->setAutoDefault(false);
+    row->addWidget(NoteLabel, 1);
+    row->addWidget(NoteButton, 0, Qt::AlignTop);
+    connect(NoteButton, &QPushButton::clicked, this, &TPracticeJournalForm::NoteButtonClick);
+    return panel;
 }
 
 QWidget *TPracticeJournalForm::BuildButtons()
@@ -243,8 +390,58 @@ QWidget *TPracticeJournalForm::BuildButtons()
     return panel;
 }
 
+void TPracticeJournalForm::LoadSettings()
+{
+    if (m_settingsLoaded)
+        return;
+    m_settingsLoaded = true;
+    const TSettingsFileLoad load = LoadJournalSettings(QFileInfo(m_journal.Path()).absolutePath(), m_settings);
+    ShowSettings();
+    // The year the user picks stays while the window reloads.
+    const QSignalBlocker blockYear(YearSpin);
+    YearSpin->setValue(Today().year());
+    if (!load.errorText.isEmpty())
+        Tell(load.errorText);
+}
+
+void TPracticeJournalForm::ShowSettings()
+{
+    const QSignalBlocker blockTime(DayStartEdit);
+    const QSignalBlocker blockGoal(DailyGoalSpin);
+    const QSignalBlocker blockStreak(ShowStreakBox);
+    DayStartEdit->setTime(QTime(0, 0).addSecs(m_settings.dayStartMinutes * 60));
+    DailyGoalSpin->setValue(m_settings.dailyGoalMinutes);
+    ShowStreakBox->setChecked(m_settings.showStreak);
+}
+
+void TPracticeJournalForm::SettingsChanged()
+{
+    JournalSettings changed = m_settings;
+    changed.dayStartMinutes = DayStartEdit->time().msecsSinceStartOfDay() / 60'000;
+    changed.dailyGoalMinutes = DailyGoalSpin->value();
+    changed.showStreak = ShowStreakBox->isChecked();
+    if (changed == m_settings)
+        return;
+    try {
+        changed.SaveToFile(JournalSettings::PathIn(QFileInfo(m_journal.Path()).absolutePath()));
+    } catch (const NesvaraError &error) {
+        // Shown as it is kept: a choice that could not be saved would be lost at the next start.
+        ShowSettings();
+        Tell(QStringLiteral("Настройки дневника не сохранены.\n%1").arg(error.text()));
+        return;
+    }
+    m_settings = changed;
+    Reload();
+}
+
+QDate TPracticeJournalForm::Today() const
+{
+    return JournalDayOf(m_dialogs.now(), m_settings.dayStartMinutes);
+}
+
 void TPracticeJournalForm::Proceed()
 {
+    LoadSettings();
     // Shown first, so that a message about the journal's file stands over this window.
     if (!isVisible())
         PlaceOnScreen();
@@ -257,7 +454,9 @@ void TPracticeJournalForm::Proceed()
 
 void TPracticeJournalForm::Reload()
 {
+    LoadSettings();
     std::vector<JournalDayTotal> days;
+    m_model->SetDayStart(m_settings.dayStartMinutes);
     const PracticeJournal::Outcome order = m_model->Reload(&days);
     if (!order.message.isEmpty())
         Tell(order.message);
@@ -268,11 +467,14 @@ void TPracticeJournalForm::Reload()
     DeleteButton->setEnabled(writable);
     ImportButton->setEnabled(writable);
     ExportButton->setEnabled(order.ok);
-    m_stats = ComputeJournalStats(days, m_dialogs.today());
+    NoteButton->setEnabled(writable);
+    m_stats = ComputeJournalStats(days, Today());
+    m_days = std::move(days);
     if (m_model->rowCount() > 0)
         m_table->selectRow(0);
     ShowStats();
     ShowChart();
+    ShowYear();
 }
 
 void TPracticeJournalForm::ShowStats()
@@ -285,11 +487,14 @@ void TPracticeJournalForm::ShowStats()
     CurrentStreakLabel->setText(QStringLiteral("Текущая серия: %1 подряд").arg(DaysText(m_stats.currentStreak)));
     LongestStreakLabel->setText(QStringLiteral("Самая длинная серия: %1").arg(DaysText(m_stats.longestStreak)));
     LastSevenLabel->setText(QStringLiteral("%1 из последних 7 дней").arg(m_stats.daysOfLastSeven));
+    CurrentStreakLabel->setVisible(m_settings.showStreak);
+    LongestStreakLabel->setVisible(m_settings.showStreak);
+    TodayLabel->setText(TodayProgressText(m_stats.todaySeconds, m_settings.dailyGoalMinutes));
 }
 
 void TPracticeJournalForm::ShowChart()
 {
-    const QDate today = m_dialogs.today();
+    const QDate today = Today();
     QStringList labels;
     QList<double> minutes;
     for (int i = 0; i < JournalStats::kChartDays; ++i) {
@@ -297,6 +502,44 @@ void TPracticeJournalForm::ShowChart()
         minutes << m_stats.minutesPerDay[std::size_t(i)];
     }
     m_chart->SetDays(labels, minutes);
+}
+
+void TPracticeJournalForm::ShowYear()
+{
+    const int year = YearSpin->value();
+    const std::vector<double> minutes = MinutesOfYear(m_days, year);
+    // A usual sitting fills a day's cell when there is no goal.
+    constexpr int kUsualSittingMinutes = 20;
+    m_heatmap->SetYear(year, minutes, m_settings.dailyGoalMinutes > 0 ? m_settings.dailyGoalMinutes : kUsualSittingMinutes);
+    m_heatmap->setAccessibleDescription(YearSummaryText(year, minutes));
+}
+
+void TPracticeJournalForm::ShowNote()
+{
+    const QModelIndex current = m_table->selectionModel()->currentIndex();
+    const JournalEntry entry = current.isValid() ? m_model->EntryAt(current.row()) : JournalEntry{};
+    NoteLabel->setText(entry.note.isEmpty() ? QStringLiteral("Заметки нет") : QStringLiteral("Заметка: %1").arg(entry.note));
+}
+
+void TPracticeJournalForm::NoteButtonClick()
+{
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+    if (rows.isEmpty() || !NoteButton->isEnabled())
+        return;
+    const int row = rows.front().row();
+    const JournalEntry entry = m_model->EntryAt(row);
+    if (entry.id == 0)
+        return;
+    const std::optional<QString> text = m_dialogs.editNote(
+        this, QStringLiteral("Заметка к медитации %1").arg(JournalTableModel::StartText(entry)), entry.note);
+    if (!text || *text == entry.note)
+        return;
+    const PracticeJournal::Outcome outcome = m_journal.SetNote(entry.id, *text);
+    if (!outcome.message.isEmpty())
+        Tell(outcome.message);
+    Reload();
+    if (m_model->rowCount() > 0)
+        m_table->selectRow(std::min(row, m_model->rowCount() - 1));
 }
 
 void TPracticeJournalForm::Tell(const QString &text)

@@ -1,14 +1,21 @@
 #pragma once
 
+#include "journal/JournalSettings.h"
 #include "journal/JournalStats.h"
 #include "journal/PracticeJournal.h"
 
-#include <QDate>
+#include <QDateTime>
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <optional>
 
+class QCheckBox;
 class QLabel;
+class QSpinBox;
+class QTabWidget;
+class QTimeEdit;
+class TDaysHeatmap;
 class QProgressDialog;
 class QPushButton;
 class QTableView;
@@ -24,12 +31,16 @@ struct JournalFormDialogs
     std::function<QString(QWidget *parent, const QString &title)> chooseOpenFile;
     std::function<bool(QWidget *parent, const QString &question)> askYesNo;
     std::function<void(QWidget *parent, const QString &text)> showMessage;
-    std::function<QDate()> today;
+    // The note's new text, or nothing when the user cancels.
+    std::function<std::optional<QString>(QWidget *parent, const QString &title, const QString &current)> editNote;
+    std::function<QDateTime()> now;
 };
 
 // "Дневник практики": the meditations, newest first and sortable, the totals, the streaks,
-// the minutes of the last 30 days, deleting a row, and CSV export and import. Not modal, so
-// that a meditation running under it goes on.
+// today's progress toward the daily goal, the minutes of the last 30 days and the days of a
+// year, a note on each meditation, deleting a row, CSV export and import, and how the days
+// are counted (journal-settings.json beside the journal). Not modal, so that a meditation
+// running under it goes on.
 class TPracticeJournalForm : public QDialog
 {
     Q_OBJECT
@@ -46,6 +57,10 @@ public:
     void DeleteButtonClick();
     void ExportButtonClick();
     void ImportButtonClick();
+    void NoteButtonClick();
+
+    const JournalSettings &Settings() const { return m_settings; }
+    TDaysHeatmap *Heatmap() const { return m_heatmap; }
 
     // The progress of a running import, with its "Отмена"; null when none runs.
     QProgressDialog *ImportProgress() const { return m_importProgress; }
@@ -57,6 +72,14 @@ public:
     QPushButton *ExportButton = nullptr;
     QPushButton *ImportButton = nullptr;
     QPushButton *CloseButton = nullptr;
+    QPushButton *NoteButton = nullptr;
+    QLabel *NoteLabel = nullptr;
+    QTimeEdit *DayStartEdit = nullptr;
+    QCheckBox *ShowStreakBox = nullptr;
+    QSpinBox *DailyGoalSpin = nullptr;
+    QLabel *TodayLabel = nullptr;
+    QSpinBox *YearSpin = nullptr;
+    QTabWidget *ChartTabs = nullptr;
     QLabel *StatusLabel = nullptr;
     // Totals: rows week, month, all time; columns meditations, time.
     std::array<std::array<QLabel *, 2>, 3> TotalLabels{};
@@ -69,8 +92,16 @@ private:
     QWidget *BuildSummary();
     QWidget *BuildChart();
     QWidget *BuildButtons();
+    QWidget *BuildSettings();
+    QWidget *BuildNote();
+    void LoadSettings();
+    void ShowSettings();
+    void SettingsChanged();
+    QDate Today() const;
     void ShowStats();
     void ShowChart();
+    void ShowYear();
+    void ShowNote();
     void Tell(const QString &text);
     void ImportFinished();
 
@@ -80,6 +111,10 @@ private:
     QTableView *m_table = nullptr;
     TMinutesChart *m_chart = nullptr;
     JournalStats m_stats;
+    std::vector<JournalDayTotal> m_days;
+    JournalSettings m_settings;
+    bool m_settingsLoaded = false;
+    TDaysHeatmap *m_heatmap = nullptr;
     JournalImportTask *m_import = nullptr;
     QProgressDialog *m_importProgress = nullptr;
 };
@@ -88,3 +123,7 @@ private:
 QString PracticeTimeText(qint64 seconds);
 // "1 день", "3 дня", "5 дней".
 QString DaysText(int days);
+// "Сегодня 12 из 20 мин", or "Сегодня 12 мин" without a goal.
+QString TodayProgressText(qint64 seconds, int goalMinutes);
+// What the year's calendar shows, in words: the days with meditation and each month's.
+QString YearSummaryText(int year, const std::vector<double> &minutes);

@@ -1,11 +1,17 @@
 // The "Дневник практики" window on a real journal: what it shows, sorting, deleting with a
 // question first, CSV export and import through its buttons, and a journal that is off.
 #include "journal/tests/JournalTestTools.h"
+#include "journal/ui/DaysHeatmap.h"
 #include "journal/ui/JournalTableModel.h"
 #include "journal/ui/MinutesChart.h"
 #include "journal/ui/PracticeJournalForm.h"
+#include "shell/ui/tests/AccessibilityWalk.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimeEdit>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -40,6 +46,8 @@ struct Answers
     bool yes = true;
     QString saveFile;
     QString openFile;
+    std::optional<QString> note;
+    QStringList noteTitles;
 };
 
 JournalFormDialogs scripted(Answers &answers)
@@ -52,7 +60,11 @@ JournalFormDialogs scripted(Answers &answers)
         return answers.yes;
     };
     dialogs.showMessage = [&answers](QWidget *, const QString &text) { answers.messages << text; };
-    dialogs.today = [] { return kToday; };
+    dialogs.editNote = [&answers](QWidget *, const QString &title, const QString &) {
+        answers.noteTitles << title;
+        return answers.note;
+    };
+    dialogs.now = [] { return QDateTime(kToday, QTime(12, 0)); };
     return dialogs;
 }
 
@@ -354,12 +366,178 @@ private slots:
             QVERIFY(room.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
     }
 
+    // The day's start, the streak and the goal are saved beside the journal at once and
+    // change what is counted: a sitting at 01:30 today belongs to yesterday from 4:00 on.
+    void daySettingsChangeTheCountAndAreKept()
+    {
+        JournalEntry night = meditation(0, 10, QStringLiteral("Ночь"));
+        night.start = JournalMoment(QDateTime(kToday, QTime(1, 30), Qt::OffsetFromUTC, 3 * 3600));
+        QVERIFY(m_journal->Record(night).ok);
+        Answers answers;
+        {
+            TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
+            form.Proceed();
+            QCOMPARE(form.DayStartEdit->time(), QTime(4, 0));
+            QCOMPARE(form.TodayLabel->text(), QStringLiteral("Сегодня 30 мин"));
+            QCOMPARE(form.Chart()->Minutes().at(JournalStats::kChartDays - 2), 25.0);
+
+            form.DayStartEdit->setTime(QTime(0, 0));
+            emit form.DayStartEdit->editingFinished();
+            form.DailyGoalSpin->setValue(50);
+            emit form.DailyGoalSpin->editingFinished();
+            form.ShowStreakBox->setChecked(false);
+            QCOMPARE(form.TodayLabel->text(), QStringLiteral("Сегодня 40 из 50 мин"));
+            QCOMPARE(form.Chart()->Minutes().at(JournalStats::kChartDays - 2), 15.0);
+            QVERIFY(form.CurrentStreakLabel->isHidden());
+            QVERIFY(form.LongestStreakLabel->isHidden());
+        }
+        TPracticeJournalForm again(*m_journal, nullptr, scripted(answers));
+        again.Proceed();
+        QCOMPARE(again.Settings().dayStartMinutes, 0);
+        QCOMPARE(again.DailyGoalSpin->value(), 50);
+        QVERIFY(!again.ShowStreakBox->isChecked());
+        QVERIFY(answers.messages.isEmpty());
+    }
+
+    // A damaged settings file is told when the window opens; the defaults are shown and the
+    // file is kept aside.
+    void damagedSettingsAreTold()
+    {
+        QFile file(JournalSettings::PathIn(m_dir->path()));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("{ nope") == 6);
+        file.close();
+        Answers answers;
+        TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
+        form.Proceed();
+        QCOMPARE(answers.messages.size(), 1);
+        QVERIFY2(answers.messages.front().contains(QStringLiteral(".bak")), qPrintable(answers.messages.front()));
+        QCOMPARE(form.DayStartEdit->time(), QTime(4, 0));
+    }
+
+    // A choice that cannot be saved (a folder in the file's place) is told, and the window
+    // goes back to what is kept.
+    void settingThatCannotBeSavedIsTold()
+    {
+        QVERIFY(QDir().mkpath(JournalSettings::PathIn(m_dir->path())));
+        Answers answers;
+        TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
+        form.Proceed();
+        QCOMPARE(answers.messages.size(), 1); // the folder cannot be read either
+        form.ShowStreakBox->setChecked(false);
+        QCOMPARE(answers.messages.size(), 2);
+        QVERIFY2(answers.messages.last().startsWith(QStringLiteral("Настройки дневника не сохранены.")),
+                 qPrintable(answers.messages.last()));
+        QVERIFY(form.ShowStreakBox->isChecked());
+        QVERIFY(form.Settings().showStreak);
+        QVERIFY(!form.CurrentStreakLabel->isHidden());
+    }
+
+    // The selected row's note is written through the window and shown under the list.
+    void noteIsEditedForTheSelectedRow()
+    {
+        Answers answers;
+        TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
+        form.Proceed();
+        form.Table()->selectRow(1);
+        answers.note = QStringLiteral("Спокойно, без спешки");
+        form.NoteButtonClick();
+        QCOMPARE(answers.noteTitles, QStringList{QStringLiteral("Заметка к медитации 15.12.2026 07:00")});
+        QCOMPARE(form.Model()->EntryAt(1).note, QStringLiteral("Спокойно, без спешки"));
+        QCOMPARE(form.NoteLabel->text(), QStringLiteral("Заметка: Спокойно, без спешки"));
+        form.Table()->selectRow(0);
+        QCOMPARE(form.NoteLabel->text(), QStringLiteral("Заметки нет"));
+        answers.note.reset(); // cancelled: nothing changes
+        form.Table()->selectRow(1);
+        form.NoteButtonClick();
+        std::vector<JournalEntry> entries;
+        QVERIFY(m_journal->Load(entries).ok);
+        QCOMPARE(entries[1].note, QStringLiteral("Спокойно, без спешки"));
+        QVERIFY(answers.messages.isEmpty());
+    }
+
+    // The year's calendar: this year's days at first, another year through its field, each
+    // day a cell of its own, and the same told in words.
+    void yearViewShowsEveryDay()
+    {
+        Answers answers;
+        TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
+        form.Proceed();
+        const TDaysHeatmap *map = form.Heatmap();
+        QCOMPARE(map->Year(), 2026);
+        QCOMPARE(map->CellCount(), 365);
+        QCOMPARE(map->Level(kToday.dayOfYear() - 1), TDaysHeatmap::kLevels);
+        QCOMPARE(map->Level(kToday.dayOfYear() - 2), 3); // 15 of 20 minutes
+        QCOMPARE(map->Level(kToday.dayOfYear() - 3), 0);
+        QVERIFY2(map->accessibleDescription().startsWith(
+                     QStringLiteral("2026 год: дней с медитацией — 4 из 365, всего 1 ч 50 мин. декабрь — 4 дня, 1 ч 50 мин")),
+                 qPrintable(map->accessibleDescription()));
+        form.YearSpin->setValue(2024);
+        QCOMPARE(map->CellCount(), 366);
+        QCOMPARE(map->Level(kToday.dayOfYear() - 1), 0);
+        form.Reload();
+        QCOMPARE(map->Year(), 2024);
+    }
+
+    void heatmapCellsOfALeapYear_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("2024 from a Monday") << 2024 << 53;
+        QTest::newRow("2012 from a Sunday: 54 weeks") << 2012 << 54;
+        QTest::newRow("2026, not leap") << 2026 << 53;
+    }
+    // Each day in the row of its weekday and the column of its week, none over another, all
+    // inside the widget; 29 February where it belongs.
+    void heatmapCellsOfALeapYear()
+    {
+        QFETCH(int, year);
+        QFETCH(int, columns);
+        TDaysHeatmap map;
+        map.resize(900, 200);
+        const QDate first(year, 1, 1);
+        map.SetYear(year, std::vector<double>(std::size_t(first.daysInYear()), 0.0), 20);
+        QCOMPARE(map.CellCount(), first.daysInYear());
+        QSet<QPair<int, int>> places;
+        QSet<int> lefts;
+        for (int day = 0; day < map.CellCount(); ++day) {
+            const QRect cell = map.CellRect(day);
+            QVERIFY(map.rect().contains(cell));
+            places.insert({cell.left(), cell.top()});
+            lefts.insert(cell.left());
+            if (day + 7 < map.CellCount()) {
+                QCOMPARE(map.CellRect(day + 7).top(), cell.top());
+                QVERIFY(map.CellRect(day + 7).left() > cell.left());
+            }
+            if (day + 1 == map.CellCount())
+                continue;
+            // The next day is one row down, or at the top of the next column after a Sunday.
+            const QRect next = map.CellRect(day + 1);
+            if (first.addDays(day).dayOfWeek() == 7)
+                QVERIFY(next.left() > cell.left() && next.top() < cell.top());
+            else
+                QVERIFY(next.left() == cell.left() && next.top() > cell.top());
+        }
+        QCOMPARE(places.size(), map.CellCount());
+        QCOMPARE(lefts.size(), columns);
+        // Monday 1 January 2024 tops the first column; Thursday 29 February is in its fourth row.
+        if (year == 2024)
+            QCOMPARE(map.CellRect(59).top(), map.CellRect(3).top());
+    }
+
+    void todayProgressText()
+    {
+        QCOMPARE(TodayProgressText(12 * 60 + 59, 20), QStringLiteral("Сегодня 12 из 20 мин"));
+        QCOMPARE(TodayProgressText(25 * 60, 20), QStringLiteral("Сегодня 25 из 20 мин"));
+        QCOMPARE(TodayProgressText(0, 0), QStringLiteral("Сегодня 0 мин"));
+    }
+
     // Every control a screen reader can reach has a name.
     void everyControlIsNamed()
     {
         Answers answers;
         TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
         form.Proceed();
+        VERIFY_EVERY_CONTROL_NAMED(&form);
         const QList<QWidget *> widgets = form.findChildren<QWidget *>();
         for (QWidget *widget : widgets) {
             const bool control = qobject_cast<QAbstractButton *>(widget) || qobject_cast<QTableView *>(widget)
