@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -17,6 +18,8 @@
 #include <unistd.h>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcAutostart, "nesvara.autostart")
 
 constexpr qint64 kMaxEntryBytes = 64 * 1024;
 
@@ -73,8 +76,19 @@ void SaveRemindersWithAutostart(const TReminderList &reminders, const QString &f
 {
     // On a first start the settings folder may not be there yet.
     MakeFolderFor(fileName);
+    if (!reminders.IsEmpty()) {
+        SyncAutostartEntry(true, place);
+        reminders.SaveToFile(fileName);
+        return;
+    }
     reminders.SaveToFile(fileName);
-    SyncAutostartEntry(!reminders.IsEmpty(), place);
+    // An entry left behind only starts a background process that finds no reminder, removes
+    // the entry and ends: the saved list is not to be refused for it.
+    try {
+        SyncAutostartEntry(false, place);
+    } catch (const NesvaraError &error) {
+        qCInfo(lcAutostart).noquote() << error.text();
+    }
 }
 
 void SyncAutostartEntry(bool wanted, const AutostartPlace &place)

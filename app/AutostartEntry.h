@@ -27,7 +27,8 @@ QString AutostartEntryText(const QString &executable, bool portable);
 // otherwise. Throws FileError with a Russian text when it cannot.
 void SyncAutostartEntry(bool wanted, const AutostartPlace &place);
 
-// Saves the reminders to `fileName`, then makes the entry follow them: there while one
-// exists. Throws NesvaraError when either cannot be done; a list that could not be saved
-// leaves the entry as it was.
+// Saves the reminders to `fileName` and makes the entry follow them: there while one exists.
+// The entry is written before a list with reminders is saved, and removed after an empty one
+// is: a failure throws NesvaraError with nothing saved, but an entry that cannot be removed
+// is only logged (it starts a process that finds no reminder, removes it and ends).
 void SaveRemindersWithAutostart(const TReminderList &reminders, const QString &fileName, const AutostartPlace &place);
