@@ -123,9 +123,10 @@ void BackgroundMode::LastWindowClosed()
     QTimer::singleShot(0, this, [this] {
         if (!m_windows || m_windows->mainForm.isVisible())
             return;
+        // Commands wait for the next windows from here on, not for these.
+        m_instance.Unbind();
         m_dialog.reset();
         m_windows.reset();
-        m_instance.Unbind();
         StayInBackground();
     });
 }
