@@ -16,6 +16,7 @@ constexpr std::array kCommands{
     CommandOption{TCommandKind::Start, "start"},         CommandOption{TCommandKind::Pause, "pause"},
     CommandOption{TCommandKind::Resume, "resume"},       CommandOption{TCommandKind::Stop, "stop"},
     CommandOption{TCommandKind::List, "list"},           CommandOption{TCommandKind::Journal, "journal"},
+    CommandOption{TCommandKind::Background, "background"},
     CommandOption{TCommandKind::Help, "help", "h"},      CommandOption{TCommandKind::Version, "version", "v"},
 };
 
@@ -95,6 +96,9 @@ QString CommandLineHelp()
         "  --stop              остановить медитацию\n"
         "  --list              вывести сохранённые практики, по одной в строке\n"
         "  --journal           открыть окно «Дневник практики»\n"
+        "  --background        напоминать о медитации, не открывая окна (так программу\n"
+        "                      запускает вход в систему, пока есть напоминания); если\n"
+        "                      программа уже запущена, напоминает она и ничего не меняется\n"
         "  -h, --help          показать эту справку\n"
         "  -v, --version       показать версию программы\n"
         "\n"

@@ -12,6 +12,7 @@ enum class TCommandKind {
     Stop,
     List,
     Journal,
+    Background, // --background: the reminders without a window
     Help,
     Version,
     Invalid,

@@ -55,6 +55,14 @@ void InstanceService::Bind(MeditationSession &session, PracticeCatalog practices
         call();
 }
 
+void InstanceService::Unbind()
+{
+    m_session = nullptr;
+    m_practices = PracticeCatalog();
+    raise = nullptr;
+    showJournal = nullptr;
+}
+
 // ---- commands -----------------------------------------------------------------------
 
 void InstanceService::Start(const QString &practice)
@@ -146,10 +154,13 @@ void InstanceService::Serve(std::function<Outcome()> command)
     }
     setDelayedReply(true);
     const QDBusMessage call = message();
-    if (m_session)
+    if (m_session) {
         Answer(call, command());
-    else
-        m_waitingCalls.push_back([this, call, command] { Answer(call, command()); });
+        return;
+    }
+    m_waitingCalls.push_back([this, call, command] { Answer(call, command()); });
+    if (openProgram)
+        Later(openProgram);
 }
 
 void InstanceService::Answer(const QDBusMessage &call, const Outcome &outcome)

@@ -38,8 +38,13 @@ public:
     // What the commands steer; calls that came before (while start-up showed a message)
     // are answered and carried out now.
     void Bind(MeditationSession &session, PracticeCatalog practices);
+    // The windows were closed and the process stays: calls wait again for the next Bind.
+    void Unbind();
     std::function<void()> raise;
     std::function<void()> showJournal;
+    // Called (from the event loop) when a command comes while nothing is bound: a process
+    // without windows makes them then.
+    std::function<void()> openProgram;
 
     // Start as the bus call does it, for a program that was itself started with --start:
     // returns why it was refused, or nothing.

@@ -1,12 +1,14 @@
 // Start-up: reads the command line; hands a command to the program that runs already, or
-// seeds the random generator, installs the assertion handler, creates the windows once each
-// in their fixed order and runs the message loop until the main window closes.
+// seeds the random generator, installs the assertion handler, starts the reminders, creates
+// the windows once each in their fixed order (with --background only when first wanted) and
+// runs the message loop until the main window closes (with reminders: until the user leaves
+// the session or quits from the tray).
 
+#include "app/AutostartEntry.h"
+#include "app/BackgroundMode.h"
 #include "app/CommandLine.h"
 #include "app/InstanceClient.h"
 #include "app/InstanceService.h"
-#include "app/ProgramInstance.h"
-#include "app/PracticeCatalog.h"
 #include "app/ProgramWindows.h"
 #include "player/SdlMpg123Audio.h"
 #include "shell/Assert.h"
@@ -102,22 +104,41 @@ int main(int argc, char **argv)
     // controls appear, so a second start opens nothing of its own.
     const QDBusConnection sessionBus = QDBusConnection::sessionBus();
     InstanceService instance;
-    if (instance.Register(sessionBus) == InstanceService::Claim::AnotherRuns)
+    if (instance.Register(sessionBus) == InstanceService::Claim::AnotherRuns) {
+        // The running program does the reminders itself.
+        if (command.kind == TCommandKind::Background)
+            return kDone;
         return Report(SendToRunningProgram(sessionBus, command));
+    }
 
     InstallAssertPresenter(showAssertion);
-    PrepareApplication(app);
     const ProgramFolders folders = ResolveProgramFolders(ThisProgramLocation(command.portable));
     SetProgramFolders(folders);
-    TProgramEnvironment environment;
-    environment.programDir = folders.dataDir;
-    environment.folders = folders;
-    environment.audio = std::make_unique<SdlMpg123Audio>();
-    environment.hooks.reportError = TNesvaraApplication::ShowErrorReport;
-    environment.sessionBus = sessionBus;
-    TProgramWindows windows(std::move(environment));
-    const PracticeCatalog practices = SavedPractices(*windows.services, *windows.session);
-    BindInstanceToProgram(instance, windows, practices);
+    BackgroundMode::Setup setup;
+    setup.folders = folders;
+    setup.sessionBus = sessionBus;
+    setup.systemBus = QDBusConnection::systemBus();
+    setup.autostart = ThisProgramAutostart(command.portable);
+    setup.makeWindows = [&app, folders, sessionBus, prepared = false]() mutable {
+        if (!std::exchange(prepared, true))
+            PrepareApplication(app);
+        TProgramEnvironment environment;
+        environment.programDir = folders.dataDir;
+        environment.folders = folders;
+        environment.audio = std::make_unique<SdlMpg123Audio>();
+        environment.hooks.reportError = TNesvaraApplication::ShowErrorReport;
+        environment.sessionBus = sessionBus;
+        return std::make_unique<TProgramWindows>(std::move(environment));
+    };
+    BackgroundMode program(instance, std::move(setup));
+    if (command.kind == TCommandKind::Background) {
+        // Nothing to remind of: the entry that started it is gone already.
+        if (program.Reminders().IsEmpty())
+            return kDone;
+        program.StayInBackground();
+        return app.exec();
+    }
+    TProgramWindows &windows = program.Windows();
     if (command.kind == TCommandKind::Start) {
         const QString refusal = instance.StartPractice(command.practice);
         if (!refusal.isEmpty())

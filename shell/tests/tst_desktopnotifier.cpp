@@ -2,41 +2,13 @@
 // bus; and the words that say how long the meditation lasted.
 
 #include "shell/DesktopNotifier.h"
+#include "dbus/FakeNotifications.h"
 #include "dbus/PrivateBus.h"
 
 #include <QDBusConnectionInterface>
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
-
-// Stands for the desktop's notification daemon: records each request and answers with an id.
-class FakeNotifications : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    struct Request
-    {
-        QString appName;
-        QString summary;
-        QString body;
-        QVariantMap hints;
-        qint32 timeout = 0;
-    };
-    QList<Request> requests;
-
-public slots:
-    uint Notify(const QString &appName, uint, const QString &, const QString &summary, const QString &body,
-                const QStringList &, const QVariantMap &hints, int timeout)
-    {
-        requests.append({appName, summary, body, hints, timeout});
-        return uint(requests.size());
-    }
-};
-
-} // namespace
 
 class TestDesktopNotifier : public QObject
 {
@@ -46,6 +18,7 @@ private slots:
     void minutesText_data();
     void minutesText();
     void theDesktopIsToldTheMeditationEnded();
+    void aPressedButtonComesBackWithItsTag();
     void withoutTheServiceNothingIsShown();
     void withoutABusNothingIsSent();
 };
@@ -82,9 +55,7 @@ void TestDesktopNotifier::theDesktopIsToldTheMeditationEnded()
     QVERIFY(bus.IsRunning());
     QDBusConnection desktop = bus.Connect(QStringLiteral("desktop"));
     FakeNotifications fake;
-    QVERIFY(desktop.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
-                                   QDBusConnection::ExportAllSlots));
-    QVERIFY(desktop.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    QVERIFY(fake.Register(desktop));
 
     TDesktopNotifier notifier(bus.Connect(QStringLiteral("program")));
     QSignalSpy finished(&notifier, &TDesktopNotifier::finished);
@@ -98,6 +69,39 @@ void TestDesktopNotifier::theDesktopIsToldTheMeditationEnded()
     QCOMPARE(request.body, QStringLiteral("Вы медитировали 12 минут."));
     QCOMPARE(request.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral(NESVARA_APP_ID));
     QCOMPARE(request.timeout, -1);
+}
+
+void TestDesktopNotifier::aPressedButtonComesBackWithItsTag()
+{
+    PrivateBus bus;
+    QVERIFY(bus.IsRunning());
+    FakeNotifications fake;
+    QVERIFY(fake.Register(bus.Connect(QStringLiteral("desktop"))));
+    TDesktopNotifier notifier(bus.Connect(QStringLiteral("program")));
+    QSignalSpy finished(&notifier, &TDesktopNotifier::finished);
+    QSignalSpy invoked(&notifier, &TDesktopNotifier::actionInvoked);
+    const QList<TNotificationAction> buttons{{QStringLiteral("start"), QStringLiteral("Начать")},
+                                             {QStringLiteral("later"), QStringLiteral("Позже")}};
+    QVERIFY(notifier.NotifyWithActions(QStringLiteral("Первое"), QString(), buttons, QStringLiteral("first")));
+    QVERIFY(notifier.NotifyWithActions(QStringLiteral("Второе"), QString(), buttons, QStringLiteral("second")));
+    QVERIFY(notifier.Notify(QStringLiteral("Без кнопок"), QString()));
+    QTRY_COMPARE(finished.size(), 3);
+    QCOMPARE(fake.requests.at(0).actions,
+             (QStringList{QStringLiteral("start"), QStringLiteral("Начать"), QStringLiteral("later"),
+                          QStringLiteral("Позже")}));
+    QVERIFY(fake.requests.at(2).actions.isEmpty());
+
+    QVERIFY(fake.Press(FakeNotifications::IdOf(1), QStringLiteral("later")));
+    QTRY_COMPARE(invoked.size(), 1);
+    QCOMPARE(invoked.at(0), (QVariantList{QStringLiteral("second"), QStringLiteral("later")}));
+    // Another program's notification, one closed already, and one without buttons say nothing.
+    QVERIFY(fake.Press(77, QStringLiteral("start")));
+    QVERIFY(fake.Press(FakeNotifications::IdOf(1), QStringLiteral("start")));
+    QVERIFY(fake.Press(FakeNotifications::IdOf(2), QStringLiteral("start")));
+    QVERIFY(fake.Close(FakeNotifications::IdOf(0)));
+    QVERIFY(fake.Press(FakeNotifications::IdOf(0), QStringLiteral("start")));
+    QTest::qWait(100);
+    QCOMPARE(invoked.size(), 1);
 }
 
 void TestDesktopNotifier::withoutTheServiceNothingIsShown()

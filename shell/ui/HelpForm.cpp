@@ -38,6 +38,7 @@ const QList<THelpForm::Page> &THelpForm::Contents()
         {QStringLiteral("Музыка и фоновые звуки"), QStringLiteral("playlists.html")},
         {QStringLiteral("Настройки и где они хранятся"), QStringLiteral("settings.html")},
         {QStringLiteral("Дневник практики"), QStringLiteral("journal.html")},
+        {QStringLiteral("Напоминания"), QStringLiteral("reminders.html")},
         {QStringLiteral("Клавиатура"), QStringLiteral("keys.html")},
     };
     return pages;

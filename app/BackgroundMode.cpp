@@ -1,0 +1,189 @@
+#include "app/BackgroundMode.h"
+
+#include "app/InstanceService.h"
+#include "app/PracticeCatalog.h"
+#include "app/ProgramInstance.h"
+#include "app/ProgramWindows.h"
+#include "app/ReminderService.h"
+#include "app/ui/RemindersDialog.h"
+#include "shell/ClockWatcher.h"
+#include "shell/DesktopNotifier.h"
+#include "shell/Errors.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace {
+
+QStringList NamesOf(const TPracticeList &practices)
+{
+    QStringList names;
+    for (const TPractice &practice : practices.Items())
+        names << practice.name;
+    return names;
+}
+
+QString RemindersFile(const ProgramFolders &folders)
+{
+    return folders.optionsDir + QStringLiteral("reminders.bin");
+}
+
+} // namespace
+
+BackgroundMode::BackgroundMode(InstanceService &instance, Setup setup)
+    : m_instance(instance)
+    , m_setup(std::move(setup))
+    , m_notifier(std::make_unique<TDesktopNotifier>(m_setup.sessionBus))
+    , m_clockWatcher(std::make_unique<ClockWatcher>(m_setup.systemBus))
+{
+    const TSettingsFileLoad loaded = LoadRemindersAtStartUp(m_reminders, RemindersFile(m_setup.folders));
+    if (!loaded.errorText.isEmpty())
+        Tell(QStringLiteral("Напоминания не прочитаны"), loaded.errorText);
+    m_service = std::make_unique<ReminderService>(m_reminders, *m_notifier, SystemReminderClock());
+    m_service->startPractice = [this](const QString &practice) { StartFromReminder(practice); };
+    connect(m_clockWatcher.get(), &ClockWatcher::clockMayHaveMoved, m_service.get(),
+            &ReminderService::ClockMayHaveMoved);
+    // A command from a second start while there is no window opens it first.
+    m_instance.openProgram = [this] { Windows(); };
+    QApplication::setQuitOnLastWindowClosed(false);
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, &BackgroundMode::LastWindowClosed);
+    // The entry follows the list even if it was removed or the program moved.
+    try {
+        SyncAutostartEntry(!m_reminders.IsEmpty(), m_setup.autostart);
+    } catch (const NesvaraError &error) {
+        Tell(QStringLiteral("Напоминания"), error.text());
+    }
+}
+
+// The dialog and the tray go before the windows they sit over.
+BackgroundMode::~BackgroundMode()
+{
+    m_instance.openProgram = nullptr;
+    m_dialog.reset();
+    delete m_tray;
+    m_windows.reset();
+}
+
+TProgramWindows &BackgroundMode::Windows()
+{
+    if (!m_windows) {
+        m_windows = m_setup.makeWindows();
+        BindInstanceToProgram(m_instance, *m_windows, SavedPractices(*m_windows->services, *m_windows->session));
+    }
+    return *m_windows;
+}
+
+void BackgroundMode::ShowWindow()
+{
+    Windows().mainForm.Raise();
+}
+
+void BackgroundMode::ShowReminders()
+{
+    if (!m_dialog) {
+        TRemindersDialog::Hooks hooks;
+        hooks.practiceNames = [this] { return PracticeNames(); };
+        hooks.save = [this](const TReminderList &changed) { SaveReminders(changed); };
+        m_dialog = std::make_unique<TRemindersDialog>(m_reminders, std::move(hooks), &Windows().mainForm);
+    }
+    m_dialog->Open();
+}
+
+void BackgroundMode::StayInBackground()
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        ShowTrayIcon();
+}
+
+void BackgroundMode::StartFromReminder(const QString &practice)
+{
+    ShowWindow();
+    const QString refusal = m_instance.StartPractice(practice);
+    if (!refusal.isEmpty())
+        Tell(QStringLiteral("Медитация не началась"), refusal);
+}
+
+// Saved whole before the list changes; the timer and the autostart entry follow.
+void BackgroundMode::SaveReminders(const TReminderList &changed)
+{
+    SaveRemindersWithAutostart(changed, RemindersFile(m_setup.folders), m_setup.autostart);
+    m_reminders = changed;
+    m_service->RemindersChanged();
+}
+
+void BackgroundMode::LastWindowClosed()
+{
+    if (m_reminders.IsEmpty()) {
+        QCoreApplication::quit();
+        return;
+    }
+    // The windows go once their close has ended; the sound device goes with them.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_windows || m_windows->mainForm.isVisible())
+            return;
+        // Commands wait for the next windows from here on, not for these.
+        m_instance.Unbind();
+        m_dialog.reset();
+        m_windows.reset();
+        StayInBackground();
+    });
+}
+
+// ---- the tray -----------------------------------------------------------------------
+
+void BackgroundMode::ShowTrayIcon()
+{
+    if (m_tray)
+        return;
+    m_tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    m_tray->setToolTip(QStringLiteral("Nesvara: напоминания"));
+    auto *menu = new QMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose, false);
+    connect(m_tray, &QObject::destroyed, menu, &QObject::deleteLater);
+    connect(menu, &QMenu::aboutToShow, this, &BackgroundMode::FillTrayMenu);
+    m_tray->setContextMenu(menu);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            ShowWindow();
+    });
+    FillTrayMenu();
+    m_tray->show();
+}
+
+void BackgroundMode::FillTrayMenu()
+{
+    QMenu *menu = m_tray->contextMenu();
+    menu->clear();
+    menu->addAction(QStringLiteral("Открыть"), this, &BackgroundMode::ShowWindow);
+    const QStringList names = PracticeNames();
+    if (!names.isEmpty())
+        menu->addSection(QStringLiteral("Начать практику"));
+    for (const QString &name : names)
+        menu->addAction(name, this, [this, name] { StartFromReminder(name); });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Выйти до следующего входа в систему"), qApp, &QCoreApplication::quit);
+}
+
+QStringList BackgroundMode::PracticeNames()
+{
+    if (m_windows)
+        return NamesOf(m_windows->services->practices);
+    // Read again each time: the window may have changed them since. A damaged file is told
+    // when the window opens; the tray only lists none.
+    TPracticeList practices;
+    try {
+        practices.LoadFromFile(m_setup.folders.optionsDir + QStringLiteral("practices.bin"));
+    } catch (const NesvaraError &) {
+    }
+    return NamesOf(practices);
+}
+
+void BackgroundMode::Tell(const QString &summary, const QString &text)
+{
+    if (m_windows)
+        m_windows->mainForm.ShowMessage(text);
+    else
+        m_notifier->Notify(summary, text);
+}

@@ -1,0 +1,126 @@
+#include "app/ReminderService.h"
+
+#include "settings/ReminderSchedule.h"
+#include "shell/DesktopNotifier.h"
+
+#include <QTimeZone>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+const QString kStart = QStringLiteral("start");
+const QString kSnooze = QStringLiteral("snooze");
+// Pressing "Через 10 минут" again and again cannot make the list grow without end.
+constexpr size_t kMaxPutOff = 32;
+
+class SystemTimer : public ReminderTimer
+{
+public:
+    SystemTimer()
+    {
+        // Precise: a coarse timer may fire a little early on long waits.
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (fired)
+                fired();
+        });
+    }
+    void Start(qint64 ms) override { m_timer.start(std::chrono::milliseconds(ms)); }
+    void Stop() override { m_timer.stop(); }
+
+private:
+    QTimer m_timer;
+};
+
+QString BodyFor(const QString &practice)
+{
+    return practice.isEmpty() ? QStringLiteral("Медитация с текущими настройками")
+                              : QStringLiteral("Практика «%1»").arg(practice);
+}
+
+} // namespace
+
+ReminderClock SystemReminderClock()
+{
+    return ReminderClock{[] { return QDateTime::currentDateTime().toTimeZone(QTimeZone::systemTimeZone()); },
+                         std::make_unique<SystemTimer>()};
+}
+
+ReminderService::ReminderService(const TReminderList &reminders, TDesktopNotifier &notifier, ReminderClock clock,
+                                 QObject *parent)
+    : QObject(parent), m_reminders(reminders), m_notifier(notifier), m_clock(std::move(clock))
+{
+    m_clock.timer->fired = [this] { LookAtTheClock(); };
+    connect(&m_notifier, &TDesktopNotifier::actionInvoked, this, &ReminderService::TakeAction);
+    RemindersChanged();
+}
+
+ReminderService::~ReminderService()
+{
+    m_clock.timer->Stop();
+}
+
+void ReminderService::RemindersChanged()
+{
+    m_since = m_clock.now();
+    LookAtTheClock();
+}
+
+void ReminderService::ClockMayHaveMoved()
+{
+    LookAtTheClock();
+}
+
+void ReminderService::LookAtTheClock()
+{
+    const QDateTime now = m_clock.now();
+    if (const std::optional<TReminderMoment> due = DueReminder(m_reminders.Items(), m_since, now))
+        Show(m_reminders.at(due->index).practice);
+    const auto came = std::stable_partition(m_putOff.begin(), m_putOff.end(),
+                                            [&now](const PutOff &putOff) { return putOff.at > now; });
+    for (auto putOff = came; putOff != m_putOff.end(); ++putOff)
+        if (putOff->at.msecsTo(now) < kLatestReminderMs)
+            Show(putOff->practice);
+    m_putOff.erase(came, m_putOff.end());
+    m_since = now;
+    SetTimer(now);
+}
+
+void ReminderService::SetTimer(const QDateTime &now)
+{
+    m_next = QDateTime();
+    if (const std::optional<TReminderMoment> next = NextReminder(m_reminders.Items(), now))
+        m_next = next->at;
+    for (const PutOff &putOff : m_putOff)
+        if (!m_next.isValid() || putOff.at < m_next)
+            m_next = putOff.at;
+    if (m_next.isValid())
+        m_clock.timer->Start(std::max<qint64>(0, now.msecsTo(m_next)));
+    else
+        m_clock.timer->Stop();
+}
+
+void ReminderService::Show(const QString &practice)
+{
+    m_notifier.NotifyWithActions(QStringLiteral("Время медитации"), BodyFor(practice),
+                                 {{kStart, QStringLiteral("Начать")}, {kSnooze, QStringLiteral("Через 10 минут")}},
+                                 practice);
+}
+
+void ReminderService::TakeAction(const QString &practice, const QString &key)
+{
+    if (key == kStart) {
+        if (startPractice)
+            startPractice(practice);
+        return;
+    }
+    if (key != kSnooze)
+        return;
+    if (m_putOff.size() >= kMaxPutOff)
+        m_putOff.erase(m_putOff.begin());
+    const QDateTime now = m_clock.now();
+    m_putOff.push_back({now.addMSecs(kSnoozeMs), practice});
+    SetTimer(now);
+}
