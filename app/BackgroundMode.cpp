@@ -70,6 +70,7 @@ TProgramWindows &BackgroundMode::Windows()
 {
     if (!m_windows) {
         m_windows = m_setup.makeWindows();
+        connect(&m_windows->mainForm, &TMainForm::remindersRequested, this, &BackgroundMode::ShowReminders);
         BindInstanceToProgram(m_instance, *m_windows, SavedPractices(*m_windows->services, *m_windows->session));
     }
     return *m_windows;

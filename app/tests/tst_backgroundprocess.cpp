@@ -25,6 +25,15 @@ struct Home
     QString ConfigDir() const { return dir.filePath(QStringLiteral("config")); }
     QString RemindersFile() const { return ConfigDir() + QStringLiteral("/nesvara/reminders.bin"); }
     QString AutostartEntry() const { return AutostartFile(ConfigDir() + QStringLiteral("/autostart/")); }
+    // The program copied into a folder of its own, as installed: beside the build's Sounds
+    // it would keep its files in its own folder (portable) and never read this home.
+    QString Program() const
+    {
+        const QString copy = dir.filePath(QStringLiteral("bin/nesvara"));
+        if (!QFile::exists(copy) && QDir().mkpath(dir.filePath(QStringLiteral("bin"))))
+            QFile::copy(QStringLiteral(NESVARA_BINARY), copy);
+        return copy;
+    }
 
     QProcessEnvironment Environment(const PrivateBus &bus) const
     {
@@ -57,7 +66,7 @@ Ended RunToEnd(const Home &home, const PrivateBus &bus, const QStringList &argum
 {
     QProcess process;
     process.setProcessEnvironment(home.Environment(bus));
-    process.start(QStringLiteral(NESVARA_BINARY), arguments);
+    process.start(home.Program(), arguments);
     Ended ended;
     if (!process.waitForStarted(kProcessTimeoutMs)
         || !QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kProcessTimeoutMs)) {
@@ -96,7 +105,7 @@ void TestBackgroundProcess::oneBackgroundProcessHoldsTheProgram()
     WriteReminder(home);
     QProcess first;
     first.setProcessEnvironment(home.Environment(bus));
-    first.start(QStringLiteral(NESVARA_BINARY), {QStringLiteral("--background")});
+    first.start(home.Program(), {QStringLiteral("--background")});
     QVERIFY(first.waitForStarted(kProcessTimeoutMs));
     QTRY_VERIFY_WITH_TIMEOUT(NameHeld(observer), kProcessTimeoutMs);
     // It wrote its own autostart entry, naming itself.

@@ -51,16 +51,17 @@ QLabel *LabelFor(const QString &text, QWidget *buddy)
 BellsPanel::BellsPanel(QWidget *parent)
     : QGroupBox(QStringLiteral("Колокольчики"), parent)
 {
-    m_unended = new QCheckBox(QStringLiteral("Без о&граничения по времени"));
+    m_unended = new QCheckBox(QStringLiteral("&Без ограничения по времени"));
     m_unended->setAccessibleName(QStringLiteral("Без ограничения по времени"));
     m_unended->setToolTip(QStringLiteral("Медитация идёт, пока её не остановят"));
 
-    m_startBell = new QCheckBox(QStringLiteral("В &начале"));
+    m_startBell = new QCheckBox(QStringLiteral("В начале"));
     m_startBell->setAccessibleName(QStringLiteral("Колокольчик в начале"));
     m_startSound = MakeSoundList(QStringLiteral("Звук колокольчика в начале"));
 
     m_intervalKind = new QComboBox;
     m_intervalKind->setAccessibleName(QStringLiteral("Колокольчики в середине"));
+    m_intervalKind->setAccessibleDescription(QStringLiteral("Колокольчики в середине"));
     m_intervalKind->addItems({QStringLiteral("Нет"), QStringLiteral("Каждые N минут"),
                               QStringLiteral("Случайно, от и до"), QStringLiteral("Между частями")});
     m_everyMin = MinutesBox(QStringLiteral("Колокольчик каждые, минут"));
@@ -77,7 +78,7 @@ BellsPanel::BellsPanel(QWidget *parent)
     m_intervalValues->addWidget(Row({m_segments}));
     m_intervalSound = MakeSoundList(QStringLiteral("Звук колокольчика в середине"));
 
-    m_endBell = new QCheckBox(QStringLiteral("В &конце"));
+    m_endBell = new QCheckBox(QStringLiteral("В конце"));
     m_endBell->setAccessibleName(QStringLiteral("Колокольчик в конце"));
     m_endSound = MakeSoundList(QStringLiteral("Звук колокольчика в конце"));
 
@@ -89,10 +90,10 @@ BellsPanel::BellsPanel(QWidget *parent)
     auto *form = new QFormLayout(this);
     form->addRow(m_unended);
     form->addRow(m_startBell, m_startSound);
-    form->addRow(LabelFor(QStringLiteral("В &середине:"), m_intervalKind), Row({m_intervalKind, m_intervalValues}));
-    form->addRow(LabelFor(QStringLiteral("Зв&ук:"), m_intervalSound), m_intervalSound);
+    form->addRow(LabelFor(QStringLiteral("В середине:"), m_intervalKind), Row({m_intervalKind, m_intervalValues}));
+    form->addRow(LabelFor(QStringLiteral("Звук:"), m_intervalSound), m_intervalSound);
     form->addRow(m_endBell, m_endSound);
-    form->addRow(LabelFor(QStringLiteral("Гр&омкость:"), m_volume), m_volume);
+    form->addRow(LabelFor(QStringLiteral("Громкость:"), m_volume), m_volume);
 
     connect(m_intervalKind, &QComboBox::currentIndexChanged, m_intervalValues, &QStackedWidget::setCurrentIndex);
     for (QCheckBox *box : {m_unended, m_startBell, m_endBell})
@@ -125,7 +126,9 @@ BellsPanel::BellsPanel(QWidget *parent)
 QComboBox *BellsPanel::MakeSoundList(const QString &accessibleName)
 {
     auto *list = new QComboBox;
+    // On Linux a list's name is its current entry: the description says what it is.
     list->setAccessibleName(accessibleName);
+    list->setAccessibleDescription(accessibleName);
     return list;
 }
 

@@ -2,6 +2,9 @@
 
 #include "app/AppServices.h"
 #include "app/MeditationSession.h"
+#include "app/ui/BellsPanel.h"
+#include "app/ui/PracticesDialog.h"
+#include "settings/PracticeChoices.h"
 #include "app/ui/StatusText.h"
 #include "journal/ui/PracticeJournalForm.h"
 #include "playlists/ui/AutoMusicListsUpdateForm.h"
@@ -25,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
@@ -47,6 +51,8 @@ QScrollArea *InScrollArea(QWidget *panel)
     area->setWidgetResizable(true);
     area->setFocusPolicy(Qt::NoFocus);
     area->setWidget(panel);
+    area->verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка настроек"));
+    area->horizontalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка настроек вбок"));
     area->viewport()->setAutoFillBackground(false);
     panel->setAutoFillBackground(false);
     return area;
@@ -87,6 +93,8 @@ TMainForm::TMainForm(AppServices &services, MeditationSession &session, TMainFor
     auto *layout = new QVBoxLayout(this);
     m_panel = new TOptionsPanel(m_services.options, m_services.voices, m_services.musicLists,
                                 m_services.backSoundsLists, this);
+    m_bells = new BellsPanel(m_panel);
+    m_panel->AddBelowPractice(m_bells);
     m_progress = new TProgressRow(this);
     m_panelArea = InScrollArea(m_panel);
     layout->addWidget(m_panelArea, 1);
@@ -130,6 +138,8 @@ void TMainForm::ShowLoadedOptions()
         m_panel->ShowFirstStartChoices();
         m_panel->UpdateOptions();
     }
+    m_bells->Show(m_services.bellPlan, m_services.bellSounds);
+    m_savedBells = m_services.bellPlan;
     m_savedOptions = m_services.options;
 }
 
@@ -154,6 +164,12 @@ QWidget *TMainForm::BuildButtonsPanel()
     JournalButton = new QPushButton(QStringLiteral("Дневник практики"), panel);
     JournalButton->setAccessibleName(QStringLiteral("Дневник практики"));
     JournalButton->setToolTip(QStringLiteral("Все медитации, серии дней подряд, экспорт и импорт"));
+    PracticesButton = new QPushButton(QStringLiteral("Мои практики…"), panel);
+    PracticesButton->setAccessibleName(QStringLiteral("Мои практики"));
+    PracticesButton->setToolTip(QStringLiteral("Сохранить выбранное под именем, выбрать сохранённую практику"));
+    RemindersButton = new QPushButton(QStringLiteral("Напоминания…"), panel);
+    RemindersButton->setAccessibleName(QStringLiteral("Напоминания"));
+    RemindersButton->setToolTip(QStringLiteral("Напоминать о медитации в выбранные дни и часы"));
     Button2 = new QPushButton(QStringLiteral("&Начать"), panel);
     QFont bold = Button2->font();
     bold.setBold(true);
@@ -166,7 +182,8 @@ QWidget *TMainForm::BuildButtonsPanel()
     PauseButton->setToolTip(QStringLiteral("Приостановить медитацию (Ctrl+P)"));
     Button3 = new QPushButton(QStringLiteral("В&ыход"), panel);
     const int minimumWidth = panel->fontMetrics().averageCharWidth() * kButtonMinimumCharacters;
-    for (QPushButton *button : {Button1, Button2, PauseButton, StopButton, Button3, JournalButton}) {
+    for (QPushButton *button : {Button1, Button2, PauseButton, StopButton, Button3, JournalButton, PracticesButton,
+                                RemindersButton}) {
         button->setMinimumWidth(std::max(minimumWidth, button->sizeHint().width()));
         // Return presses the focused button, as Space does; outside a dialog Qt leaves it
         // to the window.
@@ -174,6 +191,8 @@ QWidget *TMainForm::BuildButtonsPanel()
     }
     row->addWidget(Button1);
     row->addWidget(JournalButton);
+    row->addWidget(PracticesButton);
+    row->addWidget(RemindersButton);
     row->addStretch();
     row->addWidget(Button2);
     row->addWidget(PauseButton);
@@ -186,8 +205,14 @@ QWidget *TMainForm::BuildButtonsPanel()
 // Tab follows the reading order: the options, then the buttons.
 void TMainForm::SetKeyboardOrder()
 {
+    // The bells sit under the practice's options, before the sound around it.
     QList<QWidget *> order = m_panel->KeyboardOrder();
-    order << Button1 << JournalButton << Button2 << PauseButton << StopButton << Button3;
+    qsizetype bellsAt = order.indexOf(m_panel->PlayNidraCheck);
+    for (QWidget *control : m_bells->findChildren<QWidget *>())
+        if (control->focusPolicy() & Qt::TabFocus)
+            order.insert(bellsAt++, control);
+    order << Button1 << JournalButton << PracticesButton << RemindersButton << Button2 << PauseButton << StopButton
+          << Button3;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     m_panel->HelpButton->setShortcut(QKeySequence(Qt::Key_F1));
@@ -208,6 +233,8 @@ void TMainForm::ConnectHandlers()
     on(PauseButton, &QPushButton::clicked, &TMainForm::PauseButtonClick);
     on(Button3, &QPushButton::clicked, &TMainForm::Button3Click);
     on(JournalButton, &QPushButton::clicked, &TMainForm::JournalButtonClick);
+    on(PracticesButton, &QPushButton::clicked, &TMainForm::PracticesButtonClick);
+    connect(RemindersButton, &QPushButton::clicked, this, &TMainForm::remindersRequested);
     connect(m_panel, &TOptionsPanel::errorRaised, this, [this](const QString &text) { m_hooks.reportError(text); });
     // The volume counts at once; the other options when Start is pressed.
     connect(m_panel, &TOptionsPanel::volumeMoved, this, [this] {
@@ -236,13 +263,21 @@ void TMainForm::ConnectHandlers()
 
 void TMainForm::ConnectSession()
 {
-    m_session.updateOptions = [this] { m_panel->UpdateOptions(); };
+    // The bells too may hold a list of minutes that is no list: nothing starts then.
+    m_session.updateOptions = [this] {
+        const TBellPlan bells = m_bells->Plan();
+        m_panel->UpdateOptions();
+        m_services.bellPlan = bells;
+    };
     m_session.selectedMusicPlaylist = [this] { return m_panel->MusFileCombo->currentIndex(); };
     m_session.wantsEndNotification = [this] { return m_panel->NotifyCheck->isChecked() && !isActiveWindow(); };
     connect(&m_session, &MeditationSession::stateChanged, this, &TMainForm::ShowSessionState);
     connect(&m_session, &MeditationSession::progressChanged, m_progress, &TProgressRow::ShowProgress);
     connect(&m_session, &MeditationSession::progressShown, m_progress, &TProgressRow::SetProgressShown);
     connect(&m_session, &MeditationSession::timeLeftChanged, this, &TMainForm::ShowStatus);
+    connect(&m_session, &MeditationSession::elapsedChanged, this, &TMainForm::ShowStatus);
+    // A practice's choices are shown before Start copies the controls back into the options.
+    connect(&m_session, &MeditationSession::optionsReplaced, this, [this] { m_panel->UpdateComponents(); });
     connect(&m_session, &MeditationSession::message, this, &TMainForm::ShowMessage);
     connect(&m_session, &MeditationSession::errorReported, this, [this](const QString &text) { m_hooks.reportError(text); });
     connect(&m_session, &MeditationSession::finished, this, [this] {
@@ -427,7 +462,10 @@ void TMainForm::Button1Click()
     m_services.options.SaveToFile(m_services.OptionsFile());
     m_services.extraOptions.FNotifyWhenDone = m_panel->NotifyCheck->isChecked();
     m_services.extraOptions.SaveToFile(m_services.ExtraOptionsFile());
+    m_services.bellPlan = m_bells->Plan();
+    m_services.bellPlan.SaveToFile(m_services.BellPlanFile());
     m_savedOptions = m_services.options;
+    m_savedBells = m_services.bellPlan;
     m_progress->ShowSaved();
 }
 
@@ -435,7 +473,7 @@ void TMainForm::Button1Click()
 bool TMainForm::SettingsChanged() const
 {
     try {
-        return !(m_panel->Shown() == m_savedOptions);
+        return !(m_panel->Shown() == m_savedOptions) || !(m_bells->Plan() == m_savedBells);
     } catch (const NesvaraError &) {
         return true;
     }
@@ -514,4 +552,19 @@ void TMainForm::JournalButtonClick()
     if (!m_journalForm)
         m_journalForm = std::make_unique<TPracticeJournalForm>(m_services.Journal(), this);
     m_journalForm->Proceed();
+}
+
+void TMainForm::PracticesButtonClick()
+{
+    if (!m_practicesDialog) {
+        TPracticesDialog::Hooks hooks;
+        hooks.currentChoices = [this](const QString &name) {
+            return PracticeFromChoices(name, m_panel->Shown(), m_services.voices, m_services.musicLists,
+                                       m_services.backSoundsLists);
+        };
+        hooks.choose = [this](const TPractice &practice) { m_session.ApplyPractice(practice); };
+        m_practicesDialog = std::make_unique<TPracticesDialog>(m_services.practices, m_services.PracticesFile(),
+                                                               std::move(hooks), this);
+    }
+    m_practicesDialog->Open();
 }

@@ -3,6 +3,7 @@
 #include "app/ui/OptionsPanel.h"
 #include "app/ui/ProgressRow.h"
 #include "player/PlayerState.h"
+#include "settings/BellPlan.h"
 #include "settings/OptionsData.h"
 #include "shell/ui/PowerOffCountdown.h"
 
@@ -20,6 +21,8 @@ class QScrollArea;
 class TAutoMusicListsUpdateForm;
 class TMp3FilesListsForm;
 class TPracticeJournalForm;
+class TPracticesDialog;
+class BellsPanel;
 
 // How the main window talks to the user; tests replace the message boxes and the countdown.
 struct TMainFormHooks
@@ -61,6 +64,7 @@ public:
     void PauseButtonClick();
     void Button3Click();
     void JournalButtonClick();
+    void PracticesButtonClick();
     void HelpButtonClick();
     void AlterMusFilesListButtonClick();
     void AlterBackSoundsFilesListButtonClick();
@@ -82,11 +86,15 @@ public:
     QPushButton *StopButton = nullptr;
     QPushButton *Button3 = nullptr;
     QPushButton *JournalButton = nullptr;
+    QPushButton *PracticesButton = nullptr;
+    QPushButton *RemindersButton = nullptr;
 
 signals:
     void aboutRequested();
     // A page of the program's help, by its file name.
     void helpRequested(const QString &page);
+    // "Напоминания…": the reminders live with whoever runs them.
+    void remindersRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -120,10 +128,13 @@ private:
     TMp3FilesListsForm *m_listsEditor = nullptr;
     TAutoMusicListsUpdateForm *m_autoUpdate = nullptr;
     std::unique_ptr<TPracticeJournalForm> m_journalForm;
+    std::unique_ptr<TPracticesDialog> m_practicesDialog;
+    BellsPanel *m_bells = nullptr;
     QPointer<PowerOffCountdown> m_countdown;
     bool m_placedOnScreen = false;
     bool m_placedWithFrame = false;
     bool m_leavingConfirmed = false;
     // The options as the file holds them (or as a first start shows them).
     TOptionsData m_savedOptions;
+    TBellPlan m_savedBells;
 };

@@ -141,7 +141,9 @@ TOptionsPanel::TOptionsPanel(TOptionsData &options, const TInstructorVoiceSets &
     // The sound column is the taller one, so rows that a technique hides never change the
     // window's height.
     auto *columns = new QHBoxLayout;
-    columns->addWidget(BuildPracticeGroup(), 1);
+    m_practiceColumn = new QVBoxLayout;
+    m_practiceColumn->addWidget(BuildPracticeGroup(), 1);
+    columns->addLayout(m_practiceColumn, 1);
     columns->addWidget(BuildSoundGroup(), 1);
     layout->addLayout(columns, 1);
     layout->addWidget(BuildAfterGroup());
@@ -235,6 +237,11 @@ void TOptionsPanel::NameControls()
     }
     MusicFileButton->setAccessibleName(QStringLiteral("Один файл плейлиста"));
     AutoUpdateMusListsButton->setAccessibleName(QStringLiteral("Автообновление списка плейлистов музыки"));
+}
+
+void TOptionsPanel::AddBelowPractice(QWidget *group)
+{
+    m_practiceColumn->addWidget(group);
 }
 
 QGroupBox *TOptionsPanel::BuildPracticeGroup()

@@ -50,6 +50,8 @@ public:
     void AfterMusicListsChanged();
     // After the background playlists were edited.
     void AfterBackSoundsListsChanged();
+    // A group of the practice's own (the bells) under the practice's options.
+    void AddBelowPractice(QWidget *group);
     // The controls in the order Tab visits them.
     QList<QWidget *> KeyboardOrder() const;
 
@@ -129,4 +131,5 @@ private:
     const TMp3FilesList &FMusicLists;
     const TMp3FilesList &FBackSoundsLists;
     bool m_showingOptions = false;
+    class QVBoxLayout *m_practiceColumn = nullptr;
 };

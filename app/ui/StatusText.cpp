@@ -33,6 +33,8 @@ const QString kStopping = QStringLiteral("Остановка…");
 QString PlayingText(const MeditationStatus &status)
 {
     const QString name = PhaseName(status.phase);
+    if (status.phase == TMedPhase::Meditation && status.unended)
+        return name + kSeparator + QStringLiteral("прошло ") + ClockText(status.elapsedMs);
     if (status.phase == TMedPhase::Meditation && status.lengthMs > 0)
         return name + kSeparator + FormatRemainingTime(qint64(status.lengthMs - std::min(status.elapsedMs, status.lengthMs)));
     if (status.playingLengthMs && status.playingElapsedMs) {

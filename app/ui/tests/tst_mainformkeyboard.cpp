@@ -153,7 +153,7 @@ private slots:
         for (int step = 0; step < 40; ++step) {
             QWidget *focus = QApplication::focusWidget();
             const QString name = accessibleName(focus);
-            QVERIFY2(!name.isEmpty(), focus ? focus->metaObject()->className() : "no focus");
+            QVERIFY2(!name.isEmpty(), focus ? qPrintable(visited.mid(18).join(QLatin1Char(0x7c)) + QLatin1Char(0x7c) + QString::fromLatin1(focus->metaObject()->className()) + QLatin1Char(0x3a) + focus->accessibleName() + QLatin1Char(0x3a) + focus->accessibleDescription()) : "no focus");
             if (!visited.isEmpty() && focus == m_form->mainForm.Panel().MedTechinkCombo)
                 break;
             visited << name;
@@ -167,6 +167,11 @@ private slots:
             QStringLiteral("Справка"),
             QStringLiteral("Продолжительность медитации, мин."),
             QStringLiteral("Продолжительность медитации, мин."),
+            QStringLiteral("Без ограничения по времени"),
+            QStringLiteral("Колокольчик в начале"),
+            QStringLiteral("Колокольчики в середине"),
+            QStringLiteral("Колокольчик в конце"),
+            QStringLiteral("Громкость:"),
             QStringLiteral("Проигрывать подготовку к медитации"),
             QStringLiteral("Проигрывать музыкальный файл"),
             QStringLiteral("Когда играет музыка"),
@@ -183,6 +188,8 @@ private slots:
             QStringLiteral("Сообщить о конце медитации, если окно в фоне"),
             QStringLiteral("Сохранить настройки"),
             QStringLiteral("Дневник практики"),
+            QStringLiteral("Мои практики"),
+            QStringLiteral("Напоминания"),
             QStringLiteral("Начать"),
             QStringLiteral("Выход"),
         };

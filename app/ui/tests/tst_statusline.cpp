@@ -141,6 +141,17 @@ private slots:
         status.playingLengthMs = 3'600'400;
         QCOMPARE(StatusText(status), text + QStringLiteral(" · 1:01 из 1:00:00"));
     }
+
+    // A practice with no set end shows the time that has passed, never a time left.
+    void anUnendedPracticeShowsTheTimePassed()
+    {
+        MeditationStatus status;
+        status.state = TPlayerState::Playing;
+        status.phase = TMedPhase::Meditation;
+        status.unended = true;
+        status.elapsedMs = 754'999;
+        QCOMPARE(StatusText(status), QStringLiteral("Медитация · прошло 12:34"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStatusLine)
