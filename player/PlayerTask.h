@@ -9,7 +9,7 @@
 #include <utility>
 
 // A step of a meditation that may wait: a coroutine that starts when it is awaited and,
-// when it ends, goes straight back to the step that awaited it. A wait suspends the whole
+// when it ends, goes back to the step that awaited it. A wait suspends the whole
 // chain and returns to the event loop; the host resumes the innermost step when the wait is
 // over. A host on a virtual clock never suspends, so the same chain runs to its end at once.
 template <typename T = void>
@@ -21,6 +21,10 @@ struct PromiseBase
 {
     std::coroutine_handle<> continuation;
     std::exception_ptr failure;
+    // True while the awaiting step is still inside its await_suspend: a step that ends there
+    // hands back to it by returning, so thousands of steps that never wait (a virtual clock)
+    // never pile up on the stack.
+    bool startedInline = false;
 
     struct FinalAwaiter
     {
@@ -28,8 +32,10 @@ struct PromiseBase
         template <typename Promise>
         std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> done) const noexcept
         {
-            const std::coroutine_handle<> next = done.promise().continuation;
-            return next ? next : std::noop_coroutine();
+            const PromiseBase &promise = done.promise();
+            if (promise.startedInline || !promise.continuation)
+                return std::noop_coroutine();
+            return promise.continuation;
         }
         void await_resume() const noexcept {}
     };
@@ -90,10 +96,16 @@ public:
     ~PlayerTask() { Destroy(); }
 
     bool await_ready() const noexcept { return !m_handle || m_handle.done(); }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept
+    // Runs the step here; the awaiting one is suspended only if the step really waits, and
+    // then the step's end resumes it.
+    bool await_suspend(std::coroutine_handle<> awaiting)
     {
-        m_handle.promise().continuation = awaiting;
-        return m_handle;
+        auto &promise = m_handle.promise();
+        promise.continuation = awaiting;
+        promise.startedInline = true;
+        m_handle.resume();
+        promise.startedInline = false;
+        return !m_handle.done();
     }
     T await_resume() { return m_handle.promise().Take(); }
 

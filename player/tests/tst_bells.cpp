@@ -316,7 +316,7 @@ void TestBells::aStopSilencesTheBellAndTheEndLetsItRingOut()
     Rig ended;
     ended.plan = AllBells(TBellInterval::None);
     ended.Run();
-    const Played &endBell = ended.Bells().back();
+    const Played endBell = ended.Bells().back();
     QVERIFY(!endBell.halted);
     QCOMPARE(endBell.end, endBell.start + kBellMs);
     QVERIFY(ended.clock >= endBell.end);
