@@ -146,6 +146,8 @@ void MeditationSession::Close()
 
 void MeditationSession::OptionsChanged()
 {
+    if (m_parts.extraOptions)
+        m_player->SetPartVolumes(m_parts.extraOptions->FVoiceVolume, m_parts.extraOptions->FBackSoundVolume);
     m_player->OptionsChanged();
     emit mediaStateChanged();
 }
@@ -310,6 +312,8 @@ void MeditationSession::UpdateOptions()
 {
     if (updateOptions)
         updateOptions();
+    if (m_parts.extraOptions)
+        m_player->SetPartVolumes(m_parts.extraOptions->FVoiceVolume, m_parts.extraOptions->FBackSoundVolume);
 }
 
 int MeditationSession::SelectedMusicPlaylist()

@@ -2,6 +2,7 @@
 
 #include "journal/JournalEntry.h"
 #include "player/MeditationPlayer.h"
+#include "settings/ExtraOptions.h"
 #include "player/PlayerHost.h"
 #include "shell/MediaState.h"
 
@@ -41,6 +42,8 @@ struct MeditationSessionParts
     // The bells and their sounds, read as each meditation starts; none without them.
     const TBellPlan *bellPlan = nullptr;
     const QStringList *bellSounds = nullptr;
+    // The voice's and the background's own volumes; without them both are whole.
+    const TExtraOptions *extraOptions = nullptr;
 };
 
 // What plays now, for every view of the session.

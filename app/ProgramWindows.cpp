@@ -36,6 +36,7 @@ std::unique_ptr<MeditationSession> MakeSession(AppServices &services, TProgramEn
         .clock = std::move(environment.clock),
         .bellPlan = &services.bellPlan,
         .bellSounds = &services.bellSounds,
+        .extraOptions = &services.extraOptions,
     };
     return std::make_unique<MeditationSession>(std::move(parts));
 }

@@ -116,6 +116,12 @@ void TMeditationPlayer::ExitButtonClick()
     HaltBell();
 }
 
+void TMeditationPlayer::SetPartVolumes(double voice, double background)
+{
+    m_voiceVolume = std::clamp(voice, 0.0, 1.0);
+    m_backVolume = std::clamp(background, 0.0, 1.0);
+}
+
 void TMeditationPlayer::OptionsChanged()
 {
     if (FPlaying)
@@ -348,7 +354,7 @@ PlayerTask<> TMeditationPlayer::PlayPhase(TPhaseId phaseid, bool delayuntilend, 
     QString FName;
     if (!ChoosePlayFName(list, soundnum, FName))
         co_return;
-    if (!LoadAndPlayOnChannel1(FName, m_options.FVolume))
+    if (!LoadAndPlayOnChannel1(FName, m_options.FVolume * m_voiceVolume))
         co_return;
     if (delayuntilend)
         co_await WaitForPhaseEnd();
@@ -506,7 +512,7 @@ const TMp3ListItem *TMeditationPlayer::ChosenBackSoundList() const
 
 float TMeditationPlayer::BackSoundVolume(const TMp3ListItem &list) const
 {
-    return static_cast<float>(list.Vol * CurrentVoiceCoef() * m_options.FVolume);
+    return static_cast<float>(list.Vol * CurrentVoiceCoef() * m_options.FVolume * m_backVolume);
 }
 
 qint32 TMeditationPlayer::NextBackSoundFile(const TMp3ListItem &list) const

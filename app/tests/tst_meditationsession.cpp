@@ -33,6 +33,7 @@ struct SessionRig
     QStringList bellSounds{QStringLiteral("/bells/Чаша.mp3")};
     QTemporaryDir journalDir;
     PracticeJournal journal{journalDir.path() + QLatin1Char('/')};
+    TExtraOptions extraOptions;
     std::unique_ptr<MeditationSession> session;
 
     explicit SessionRig(std::optional<QDBusConnection> systemBus = std::nullopt)
@@ -61,6 +62,7 @@ struct SessionRig
             .clock = std::move(virtualHost),
             .bellPlan = &bellPlan,
             .bellSounds = &bellSounds,
+            .extraOptions = &extraOptions,
         };
         session = std::make_unique<MeditationSession>(std::move(parts));
         SeedRandom(7);
@@ -327,6 +329,28 @@ private slots:
         QVERIFY(releasedPaused);
         QVERIFY(heldResumed);
         QVERIFY(locksSettleAt(0));
+    }
+
+    // The voice and the background each have a volume of their own under the whole one.
+    void theVoiceAndTheBackgroundHaveVolumesOfTheirOwn()
+    {
+        SessionRig rig;
+        rig.voices[0].VoiceCoef = 0.4;
+        rig.backs.AddList(QStringLiteral("Дождь"));
+        rig.backs.at(0).mp3files = {QStringLiteral("/bg/rain.mp3")};
+        rig.backs.at(0).Vol = 1.0;
+        rig.options.FPlaySound = true;
+        rig.options.FBackSoundFileNum = 1;
+        rig.options.FVolume = 0.8;
+        rig.extraOptions.FVoiceVolume = 0.5;
+        rig.extraOptions.FBackSoundVolume = 0.25;
+        rig.session->Start();
+        const std::vector<FakeAudio::Played> voice = rig.audio.PlaysUnder(QStringLiteral("/i0/"));
+        const std::vector<FakeAudio::Played> background = rig.audio.PlaysUnder(QStringLiteral("/bg/"));
+        QVERIFY(!voice.empty());
+        QVERIFY(!background.empty());
+        QCOMPARE(voice.front().volume, float(0.8 * 0.5));
+        QCOMPARE(background.front().volume, float(1.0 * 0.4 * 0.8 * 0.25));
     }
 };
 

@@ -132,6 +132,7 @@ void TMainForm::SetDialogs(TMp3FilesListsForm *listsEditor, TAutoMusicListsUpdat
 void TMainForm::ShowLoadedOptions()
 {
     m_panel->NotifyCheck->setChecked(m_services.extraOptions.FNotifyWhenDone);
+    m_panel->ShowPartVolumes(m_services.extraOptions.FVoiceVolume, m_services.extraOptions.FBackSoundVolume);
     if (m_services.OptionsFromFile()) {
         m_panel->UpdateComponents();
     } else {
@@ -240,6 +241,8 @@ void TMainForm::ConnectHandlers()
     connect(m_panel, &TOptionsPanel::volumeMoved, this, [this] {
         Guarded([this] {
             m_panel->UpdateOptions();
+            m_services.extraOptions.FVoiceVolume = m_panel->VoiceVolume();
+            m_services.extraOptions.FBackSoundVolume = m_panel->BackVolume();
             m_session.OptionsChanged();
         });
     });
@@ -461,6 +464,8 @@ void TMainForm::Button1Click()
     MakeFolderFor(m_services.OptionsFile());
     m_services.options.SaveToFile(m_services.OptionsFile());
     m_services.extraOptions.FNotifyWhenDone = m_panel->NotifyCheck->isChecked();
+    m_services.extraOptions.FVoiceVolume = m_panel->VoiceVolume();
+    m_services.extraOptions.FBackSoundVolume = m_panel->BackVolume();
     m_services.extraOptions.SaveToFile(m_services.ExtraOptionsFile());
     m_services.bellPlan = m_bells->Plan();
     m_services.bellPlan.SaveToFile(m_services.BellPlanFile());

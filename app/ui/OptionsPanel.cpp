@@ -178,7 +178,7 @@ QList<QWidget *> TOptionsPanel::KeyboardOrder() const
             RemindIntervalTech5Edit, RemindIntervalTech5Scroll, ConcIntDurEdit, ConcIntDurScroll,
             PlayNidraCheck, NidraTypeCombo, PlayMusicCheck, PlayMusicBeforeCombo, MusFileCombo, MusicFileButton,
             AlterMusFilesListButton, AutoUpdateMusListsButton, PlaySoundCheck, SoundFileCombo,
-            AlterBackSoundsFilesListButton, VolumeScroll, NoPlayIntroductionToMed, SwitchOffCompCheck, NotifyCheck};
+            AlterBackSoundsFilesListButton, VolumeScroll, VoiceVolumeSlider, BackVolumeSlider, NoPlayIntroductionToMed, SwitchOffCompCheck, NotifyCheck};
 }
 
 void TOptionsPanel::Guarded(const std::function<void()> &handler)
@@ -364,8 +364,48 @@ QGroupBox *TOptionsPanel::BuildSoundGroup()
     volumeRow->addWidget(VolumeScroll, 1);
     volumeRow->addWidget(VolumeValueLabel);
     column->addLayout(volumeRow);
+    // Under the whole: the voice and the background apart, so that a quiet rain or a loud
+    // voice is one move away.
+    VoiceVolumeSlider = AddPartVolumeRow(column, QStringLiteral("Громкость голоса:"), group);
+    BackVolumeSlider = AddPartVolumeRow(column, QStringLiteral("Громкость фона:"), group);
     column->addStretch(1);
     return group;
+}
+
+QSlider *TOptionsPanel::AddPartVolumeRow(QVBoxLayout *column, const QString &caption, QWidget *group)
+{
+    QSlider *slider = settingSlider(0, 100, group);
+    auto *label = new QLabel(caption, group);
+    label->setBuddy(slider);
+    slider->setAccessibleName(QString(caption).remove(QLatin1Char(':')));
+    auto *value = new QLabel(volumeText(slider->maximum()), group);
+    value->setFixedWidth(value->sizeHint().width());
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(slider, &QSlider::valueChanged, this, [this, value](int percent) {
+        value->setText(volumeText(percent));
+        if (!m_showingOptions)
+            emit volumeMoved();
+    });
+    slider->setValue(slider->maximum());
+    column->addLayout(indentedRow({label, slider, value}));
+    return slider;
+}
+
+void TOptionsPanel::ShowPartVolumes(double voice, double background)
+{
+    const QScopedValueRollback showing(m_showingOptions, true);
+    VoiceVolumeSlider->setValue(int(std::lround(std::clamp(voice, 0.0, 1.0) * 100)));
+    BackVolumeSlider->setValue(int(std::lround(std::clamp(background, 0.0, 1.0) * 100)));
+}
+
+double TOptionsPanel::VoiceVolume() const
+{
+    return VoiceVolumeSlider->value() / 100.0;
+}
+
+double TOptionsPanel::BackVolume() const
+{
+    return BackVolumeSlider->value() / 100.0;
 }
 
 QGroupBox *TOptionsPanel::BuildAfterGroup()

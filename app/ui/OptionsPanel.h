@@ -50,6 +50,10 @@ public:
     void AfterMusicListsChanged();
     // After the background playlists were edited.
     void AfterBackSoundsListsChanged();
+    // The voice's and the background's own volumes, 0 to 1, beside the whole volume.
+    void ShowPartVolumes(double voice, double background);
+    double VoiceVolume() const;
+    double BackVolume() const;
     // A group of the practice's own (the bells) under the practice's options.
     void AddBelowPractice(QWidget *group);
     // The controls in the order Tab visits them.
@@ -71,6 +75,8 @@ public:
     QSlider *VolumeScroll = nullptr;
     // The volume in per cent, beside its slider.
     QLabel *VolumeValueLabel = nullptr;
+    QSlider *VoiceVolumeSlider = nullptr;
+    QSlider *BackVolumeSlider = nullptr;
     QWidget *AnyRemindersPanel = nullptr;
     QWidget *RemindTech1IntPanel = nullptr;
     QWidget *RemindConcPanel = nullptr;
@@ -130,6 +136,7 @@ private:
     const TInstructorVoiceSets &FInstuctorVoices;
     const TMp3FilesList &FMusicLists;
     const TMp3FilesList &FBackSoundsLists;
+    QSlider *AddPartVolumeRow(class QVBoxLayout *column, const QString &caption, QWidget *group);
     bool m_showingOptions = false;
     class QVBoxLayout *m_practiceColumn = nullptr;
 };

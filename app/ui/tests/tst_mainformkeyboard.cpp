@@ -183,6 +183,8 @@ private slots:
             QStringLiteral("Звуковой файл:"),
             QStringLiteral("Редактировать список звуковых файлов"),
             QStringLiteral("Общая громкость:"),
+            QStringLiteral("Громкость голоса:"),
+            QStringLiteral("Громкость фона:"),
             QStringLiteral("Не проигрывать вступление к медитации"),
             QStringLiteral("Выключить компьютер после медитации"),
             QStringLiteral("Сообщить о конце медитации, если окно в фоне"),
