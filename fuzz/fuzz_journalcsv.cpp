@@ -39,18 +39,7 @@ private:
 JournalCsvReading ReadTrickling(const QByteArray &bytes)
 {
     TrickleDevice device(bytes);
-    JournalCsvReader reader(device);
-    JournalCsvReading reading;
-    JournalEntry entry;
-    for (;;) {
-        const JournalCsvReader::Step step = reader.Next(entry);
-        if (step == JournalCsvReader::Step::Entry)
-            reading.entries.push_back(entry);
-        else if (step != JournalCsvReader::Step::BadRow)
-            break;
-    }
-    reading.problems = reader.Problems();
-    return reading;
+    return ReadJournalCsv(device);
 }
 
 void CheckRoundTrip(const std::vector<JournalEntry> &entries)

@@ -689,12 +689,9 @@ JournalCsvReader::Step JournalCsvReader::Next(JournalEntry &entry)
     }
 }
 
-JournalCsvReading JournalFromCsv(const QByteArray &bytes)
+JournalCsvReading ReadJournalCsv(QIODevice &device)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    JournalCsvReader reader(buffer);
+    JournalCsvReader reader(device);
     JournalCsvReading reading;
     JournalEntry entry;
     for (;;) {
@@ -706,4 +703,12 @@ JournalCsvReading JournalFromCsv(const QByteArray &bytes)
     }
     reading.problems = reader.Problems();
     return reading;
+}
+
+JournalCsvReading JournalFromCsv(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadJournalCsv(buffer);
 }

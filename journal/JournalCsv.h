@@ -103,6 +103,8 @@ struct JournalCsvReading
 
 // The whole file in memory (tests and fuzzing; the import reads a file with the reader).
 JournalCsvReading JournalFromCsv(const QByteArray &bytes);
+// Every row `device` holds, read a row at a time.
+JournalCsvReading ReadJournalCsv(QIODevice &device);
 
 // Writes the entries that can be written; those that cannot are named in `unwritten`.
 // False with a Russian reason when the file cannot be written or would pass the bounds.
