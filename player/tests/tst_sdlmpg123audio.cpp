@@ -839,7 +839,9 @@ void TestSdlMpg123Audio::pauseIsSilentAndGoesOnFromTheSameSample()
         audio.ChannelPlay(stream);
         QTest::qWait(300);
         audio.ChannelPause(stream);
-        QTest::qWait(500);
+        // Twice the silence checked below: on a loaded machine the disk output writes fewer
+        // buffers in the same wall time.
+        QTest::qWait(800);
         QVERIFY(audio.ChannelIsActive(stream));
         audio.ChannelResume(stream);
         WaitForStreamEnd(audio, stream);
