@@ -72,12 +72,16 @@ entry=$(dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.nesvara 
 xprop -id "$main" _NET_WM_ICON | grep -q 'Icon (16 x 16)' || { echo "check-install: the window has no icon of its own" >&2; exit 1; }
 import -window root "$WORK/main.png"
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 1; }
-click "$main" 100 518           # "Сохранить настройки"
-click "$main" 229 419           # "Редактировать список муз. файлов"
+key() { xdotool key "$1"; sleep 1; }
+click "$main" 40 18             # the group heading "Практика": the window takes the keyboard
+key alt+Cyrillic_ha             # "Со&хранить настройки"
+key alt+Cyrillic_er             # "&Редактировать список муз. файлов"
 editor=$(xdotool search --onlyvisible --class nesvara | grep -vx "$main" | head -1)
 import -window root "$WORK/editor.png"
-click "$editor" 81 536          # "Сохранить список"
-click "$editor" 808 536         # "Отмена"
+# The editor's bottom row, counted from its lower corners: its size follows the screen.
+read -r width height < <(xdotool getwindowgeometry "$editor" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+click "$editor" 81 $((height - 23))             # "Сохранить список"
+click "$editor" $((width - 52)) $((height - 23)) # "Отмена"
 DRIVE
 chmod +x "$work/drive.sh"
 env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
@@ -89,7 +93,7 @@ env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="
 [ "$(stat -c %s "$home/.config/nesvara/options.bin" 2>/dev/null)" = 61 ] || fail "no options.bin in \$XDG_CONFIG_HOME"
 [ -s "$home/.local/share/nesvara/musiclists.bin" ] || fail "no musiclists.bin in \$XDG_DATA_HOME"
 grep -q 'Ostrel' <(ls "$stage/usr/share/nesvara/Sounds") || fail "the installed library is missing"
-[ "$(ls -A "$home/.config/nesvara" | tr "\n" " ")" = "extraoptions.bin options.bin " ] || fail "unexpected files in \$XDG_CONFIG_HOME/nesvara"
+[ "$(ls -A "$home/.config/nesvara" | tr "\n" " ")" = "bells.bin extraoptions.bin options.bin " ] || fail "unexpected files in \$XDG_CONFIG_HOME/nesvara"
 snapshot >"$work/after"
 diff -u "$work/before" "$work/after" || fail "the installed folder changed"
 echo "check-install: installed, packaged, validated; the installed program keeps its files in the XDG folders"
