@@ -196,6 +196,23 @@ QVariant single(const QSqlDatabase &db, const char *sql)
     return query.next() ? query.value(0) : QVariant();
 }
 
+// What the file holds, read in one statement: apart, another program's schema could be
+// committed between the two reads and a new journal look like a foreign file.
+struct SchemaState
+{
+    int version = 0;
+    int objects = 0;
+};
+
+SchemaState schemaState(const QSqlDatabase &db)
+{
+    QSqlQuery query = run(db, "SELECT (SELECT user_version FROM pragma_user_version), "
+                              "(SELECT count(*) FROM sqlite_schema)");
+    if (!query.next())
+        return {};
+    return {query.value(0).toInt(), query.value(1).toInt()};
+}
+
 // BEGIN IMMEDIATE takes the write lock at once, so that a busy database is found before
 // anything is written; the destructor rolls back whatever was not committed.
 class WriteTransaction
@@ -497,7 +514,8 @@ PracticeJournal::Trouble PracticeJournal::OpenDatabase(QString &detail, bool che
 PracticeJournal::Trouble PracticeJournal::PrepareSchema(QString &detail)
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    const int version = single(db, "PRAGMA user_version").toInt();
+    const SchemaState state = schemaState(db);
+    const int version = state.version;
     if (version > kSchemaVersion) {
         detail = QStringLiteral("его записала более новая версия программы");
         return Trouble::Other;
@@ -511,7 +529,7 @@ PracticeJournal::Trouble PracticeJournal::PrepareSchema(QString &detail)
             detail = QStringLiteral("нет таблицы медитаций");
             return Trouble::Damaged;
         }
-    } else if (single(db, "SELECT count(*) FROM sqlite_schema").toInt() != 0) {
+    } else if (state.objects != 0) {
         // Any other SQLite file under this name is not a journal; it is set aside as it is.
         detail = QStringLiteral("это не дневник практики");
         return Trouble::Damaged;
@@ -531,13 +549,13 @@ PracticeJournal::Trouble PracticeJournal::CreateSchema(QString &detail)
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     WriteTransaction transaction(db);
-    const int version = single(db, "PRAGMA user_version").toInt();
-    if (version > kSchemaVersion) {
+    const SchemaState state = schemaState(db);
+    if (state.version > kSchemaVersion) {
         detail = QStringLiteral("его записала более новая версия программы");
         return Trouble::Other;
     }
-    if (version == 0) {
-        if (single(db, "SELECT count(*) FROM sqlite_schema").toInt() != 0) {
+    if (state.version == 0) {
+        if (state.objects != 0) {
             detail = QStringLiteral("это не дневник практики");
             return Trouble::Damaged;
         }
