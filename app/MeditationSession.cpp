@@ -13,6 +13,12 @@
 #include <QDateTime>
 #include <algorithm>
 
+namespace {
+
+const QString kNoteAction = QStringLiteral("note");
+
+} // namespace
+
 MeditationSession::MeditationSession(MeditationSessionParts parts, QObject *parent)
     : QObject(parent)
     , m_parts(std::move(parts))
@@ -24,8 +30,10 @@ MeditationSession::MeditationSession(MeditationSessionParts parts, QObject *pare
     m_inhibitor = std::make_unique<SleepInhibitor>(m_parts.systemBus);
     m_powerOff = std::make_unique<PowerOff>(m_parts.systemBus, *m_parts.commands);
     connect(m_powerOff.get(), &PowerOff::failed, this, &MeditationSession::message);
-    if (m_parts.sessionBus && m_parts.sessionBus->isConnected())
+    if (m_parts.sessionBus && m_parts.sessionBus->isConnected()) {
         m_notifier = std::make_unique<TDesktopNotifier>(*m_parts.sessionBus);
+        connect(m_notifier.get(), &TDesktopNotifier::actionInvoked, this, &MeditationSession::TakeNotificationAction);
+    }
     PlayerHost &host = *this;
     m_player = std::make_unique<TMeditationPlayer>(m_parts.audio, host, m_parts.options, m_parts.voices,
                                                    m_parts.musicLists, m_parts.backSoundsLists);
@@ -243,8 +251,16 @@ void MeditationSession::RecordMeditation()
     const JournalEntry entry = FinishedMeditation(*m_startedMeditation, m_player->LastSummary());
     m_startedMeditation.reset();
     const PracticeJournal::Outcome outcome = m_parts.journal.Record(entry);
+    // One kept for later while another program held the journal takes a note all the same.
+    const bool stored = entry.meditatedSeconds >= kShortestRecordedSeconds && (outcome.ok || outcome.busy);
+    m_recordedStart = stored ? std::optional(entry.start) : std::nullopt;
     if (!outcome.message.isEmpty())
         emit message(outcome.message);
+}
+
+QString MeditationSession::WriteNote(const QDateTime &start, const QString &text)
+{
+    return m_parts.journal.SetNoteByStart(start, text).message;
 }
 
 void MeditationSession::NotifyIfUnseen()
@@ -252,7 +268,25 @@ void MeditationSession::NotifyIfUnseen()
     const TMedSummary &summary = m_player->LastSummary();
     if (!m_notifier || summary.end != TMedEnd::Completed || !wantsEndNotification || !wantsEndNotification())
         return;
-    m_notifier->NotifyMeditationDone(qint64((summary.meditatedMs + 30'000) / 60'000));
+    const qint64 minutes = qint64((summary.meditatedMs + 30'000) / 60'000);
+    if (!m_recordedStart) {
+        m_notifier->NotifyMeditationDone(minutes);
+        return;
+    }
+    // The notification names its meditation, so a button pressed on an older one still
+    // writes to the right row.
+    m_notifier->NotifyWithActions(QStringLiteral("Медитация завершена"), MinutesMeditatedText(minutes),
+                                  {{kNoteAction, QStringLiteral("Добавить заметку")}},
+                                  m_recordedStart->toUTC().toString(Qt::ISODate));
+}
+
+void MeditationSession::TakeNotificationAction(const QString &tag, const QString &key)
+{
+    if (key != kNoteAction)
+        return;
+    const QDateTime start = QDateTime::fromString(tag, Qt::ISODate);
+    if (start.isValid())
+        emit noteWanted(start.toLocalTime());
 }
 
 // ---- the player's host --------------------------------------------------------------

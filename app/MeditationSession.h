@@ -7,6 +7,7 @@
 #include "shell/MediaState.h"
 
 #include <QDBusConnection>
+#include <QDateTime>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -109,6 +110,9 @@ public:
     // The countdown window's answer to the power-off request.
     void ConfirmPowerOff();
     void CancelPowerOff();
+    // Writes the note of the meditation that began at `start`, as the end notification's
+    // button asks (noteWanted); returns what to tell the user, empty when it is saved.
+    QString WriteNote(const QDateTime &start, const QString &text);
 
     MeditationStatus Status() const;
     bool IsRunning() const { return m_player->IsPlaying(); }
@@ -147,6 +151,8 @@ signals:
     void powerOffCancelled();
     // The media controls' state changed.
     void mediaStateChanged();
+    // The end notification's "Добавить заметку" was pressed for the meditation begun at `start`.
+    void noteWanted(const QDateTime &start);
 
 private:
     // PlayerHost
@@ -175,6 +181,7 @@ private:
     void ShowTimeLeft();
     void RecordMeditation();
     void NotifyIfUnseen();
+    void TakeNotificationAction(const QString &tag, const QString &key);
 
     MeditationSessionParts m_parts;
     std::unique_ptr<SleepInhibitor> m_inhibitor;
@@ -182,6 +189,8 @@ private:
     std::unique_ptr<TDesktopNotifier> m_notifier;
     std::unique_ptr<TMeditationPlayer> m_player;
     std::optional<JournalEntry> m_startedMeditation;
+    // The start of the last meditation the journal took, for a note on it.
+    std::optional<QDateTime> m_recordedStart;
     QTimer m_timeLeftTimer;
     quint64 m_meditationNumber = 0;
     bool m_powerOffPending = false;

@@ -3,6 +3,7 @@
 // own and logind faked on a private bus.
 #include "app/MeditationSession.h"
 #include "dbus/FakeLogind.h"
+#include "dbus/FakeNotifications.h"
 #include "dbus/PrivateBus.h"
 #include "journal/PracticeJournal.h"
 #include "player/tests/FakeAudio.h"
@@ -32,11 +33,14 @@ struct SessionRig
     TBellPlan bellPlan;
     QStringList bellSounds{QStringLiteral("/bells/Чаша.mp3")};
     QTemporaryDir journalDir;
-    PracticeJournal journal{journalDir.path() + QLatin1Char('/')};
+    PracticeJournal journal;
     TExtraOptions extraOptions;
     std::unique_ptr<MeditationSession> session;
 
-    explicit SessionRig(std::optional<QDBusConnection> systemBus = std::nullopt)
+    // The journal in a temporary folder unless given one.
+    explicit SessionRig(std::optional<QDBusConnection> systemBus = std::nullopt,
+                        std::optional<QDBusConnection> sessionBus = std::nullopt, const QString &journalFolder = {})
+        : journal(journalFolder.isEmpty() ? journalDir.path() + QLatin1Char('/') : journalFolder)
     {
         voices[0].FMedBegsQuickList = NumberedFiles(QStringLiteral("i0/quick"), 1);
         voices[0].FMedEndsList = NumberedFiles(QStringLiteral("i0/end"), 1);
@@ -58,7 +62,7 @@ struct SessionRig
             .audio = audio,
             .systemBus = systemBus ? *systemBus : QDBusConnection(QStringLiteral("nowhere")),
             .commands = {},
-            .sessionBus = std::nullopt,
+            .sessionBus = sessionBus,
             .clock = std::move(virtualHost),
             .bellPlan = &bellPlan,
             .bellSounds = &bellSounds,
@@ -329,6 +333,62 @@ private slots:
         QVERIFY(releasedPaused);
         QVERIFY(heldResumed);
         QVERIFY(locksSettleAt(0));
+    }
+
+    // A meditation that ended unseen is told with a button for its note; pressed, it asks
+    // for the note of that meditation, and the note lands on its row.
+    void theEndNotificationOffersANoteOnItsMeditation()
+    {
+        PrivateBus bus;
+        QVERIFY(bus.IsRunning());
+        FakeNotifications desktop;
+        QVERIFY(desktop.Register(bus.Connect(QStringLiteral("desktop"))));
+        SessionRig rig(std::nullopt, bus.Connect(QStringLiteral("nesvara")));
+        rig.session->wantsEndNotification = [] { return true; };
+        QSignalSpy wanted(rig.session.get(), &MeditationSession::noteWanted);
+        QVERIFY(rig.session->Start());
+        QVERIFY(QTest::qWaitFor([&] { return desktop.requests.size() == 1; }, 5000));
+        const FakeNotifications::Request &shown = desktop.requests.at(0);
+        QCOMPARE(shown.summary, QStringLiteral("Медитация завершена"));
+        QCOMPARE(shown.body, QStringLiteral("Вы медитировали 2 минуты."));
+        QCOMPARE(shown.actions, (QStringList{QStringLiteral("note"), QStringLiteral("Добавить заметку")}));
+
+        QVERIFY(desktop.Press(FakeNotifications::IdOf(0), QStringLiteral("note")));
+        QVERIFY(wanted.wait(5000));
+        std::vector<JournalEntry> entries;
+        QVERIFY(rig.journal.Load(entries).ok);
+        QCOMPARE(int(entries.size()), 1);
+        const QDateTime start = wanted.at(0).at(0).toDateTime();
+        QCOMPARE(start.toSecsSinceEpoch(), entries.front().start.toSecsSinceEpoch());
+        QCOMPARE(rig.session->WriteNote(start, QStringLiteral("спокойно")), QString());
+        QVERIFY(rig.journal.Load(entries).ok);
+        QCOMPARE(entries.front().note, QStringLiteral("спокойно"));
+    }
+
+    // Only a meditation that ended unseen is told, and one the journal could not take has no
+    // note to offer.
+    void noNoteIsOfferedForAMeditationNotRecorded()
+    {
+        PrivateBus bus;
+        QVERIFY(bus.IsRunning());
+        FakeNotifications desktop;
+        QVERIFY(desktop.Register(bus.Connect(QStringLiteral("desktop"))));
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        SessionRig rig(std::nullopt, bus.Connect(QStringLiteral("nesvara")), blocker.fileName() + QStringLiteral("/journal/"));
+        bool wants = false;
+        rig.session->wantsEndNotification = [&] { return wants; };
+        QSignalSpy messages(rig.session.get(), &MeditationSession::message);
+        QVERIFY(rig.session->Start());
+        wants = true;
+        QVERIFY(rig.session->Start());
+        QVERIFY(QTest::qWaitFor([&] { return desktop.requests.size() == 1; }, 5000));
+        QTest::qWait(200);
+        QCOMPARE(desktop.requests.size(), 1);
+        QCOMPARE(desktop.requests.at(0).summary, QStringLiteral("Медитация завершена"));
+        QVERIFY(desktop.requests.at(0).actions.isEmpty());
+        QVERIFY(!messages.isEmpty());
     }
 
     // The voice and the background each have a volume of their own under the whole one.

@@ -6,6 +6,7 @@
 #include "app/ui/PracticesDialog.h"
 #include "settings/PracticeChoices.h"
 #include "app/ui/StatusText.h"
+#include "journal/ui/NoteDialog.h"
 #include "journal/ui/PracticeJournalForm.h"
 #include "playlists/ui/AutoMusicListsUpdateForm.h"
 #include "playlists/ui/Mp3FilesListsForm.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -287,6 +289,7 @@ void TMainForm::ConnectSession()
         if (m_journalForm && m_journalForm->isVisible())
             m_journalForm->Reload();
     });
+    connect(&m_session, &MeditationSession::noteWanted, this, &TMainForm::AskForNote);
     connect(&m_session, &MeditationSession::powerOffRequested, this, [this] { m_hooks.runShutdown(); });
     connect(&m_session, &MeditationSession::powerOffCancelled, this, [this] {
         if (m_countdown)
@@ -557,6 +560,27 @@ void TMainForm::JournalButtonClick()
     if (!m_journalForm)
         m_journalForm = std::make_unique<TPracticeJournalForm>(m_services.Journal(), this);
     m_journalForm->Proceed();
+}
+
+// Asked for from the end notification: the window comes up with the note's own dialog,
+// which waits without holding anything else up.
+void TMainForm::AskForNote(const QDateTime &start)
+{
+    Raise();
+    auto *dialog = new QInputDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    PrepareNoteDialog(*dialog, NoteDialogTitle(start), QString());
+    connect(dialog, &QInputDialog::textValueSelected, this, [this, start](const QString &text) {
+        // An empty answer would remove a note written meanwhile in the journal window.
+        if (text.trimmed().isEmpty())
+            return;
+        const QString trouble = m_session.WriteNote(start, text);
+        if (!trouble.isEmpty())
+            ShowMessage(trouble);
+        else if (m_journalForm && m_journalForm->isVisible())
+            m_journalForm->Reload();
+    });
+    dialog->open();
 }
 
 void TMainForm::PracticesButtonClick()

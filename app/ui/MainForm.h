@@ -14,6 +14,7 @@
 #include <memory>
 
 class AppServices;
+class QDateTime;
 class MeditationSession;
 class QMenu;
 class QPushButton;
@@ -64,6 +65,7 @@ public:
     void PauseButtonClick();
     void Button3Click();
     void JournalButtonClick();
+    void AskForNote(const QDateTime &start);
     void PracticesButtonClick();
     void HelpButtonClick();
     void AlterMusFilesListButtonClick();

@@ -4,6 +4,7 @@
 #include "journal/ui/DaysHeatmap.h"
 #include "journal/ui/JournalTableModel.h"
 #include "journal/ui/MinutesChart.h"
+#include "journal/ui/NoteDialog.h"
 #include "shell/Errors.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/FormHelpers.h"
@@ -78,13 +79,7 @@ JournalFormDialogs withStandardDialogs(JournalFormDialogs dialogs)
     if (!dialogs.editNote)
         dialogs.editNote = [](QWidget *parent, const QString &title, const QString &current) -> std::optional<QString> {
             QInputDialog dialog(parent);
-            dialog.setWindowTitle(title);
-            dialog.setLabelText(QStringLiteral("Заметка (до %1 знаков):").arg(kLongestNoteChars));
-            dialog.setOption(QInputDialog::UsePlainTextEditForTextInput);
-            dialog.setTextValue(current);
-            dialog.setOkButtonText(QStringLiteral("Сохранить"));
-            dialog.setCancelButtonText(QStringLiteral("Отмена"));
-            dialog.setAccessibleName(title);
+            PrepareNoteDialog(dialog, title, current);
             if (dialog.exec() != QDialog::Accepted)
                 return std::nullopt;
             return dialog.textValue();
@@ -531,7 +526,7 @@ void TPracticeJournalForm::NoteButtonClick()
     if (entry.id == 0)
         return;
     const std::optional<QString> text = m_dialogs.editNote(
-        this, QStringLiteral("Заметка к медитации %1").arg(JournalTableModel::StartText(entry)), entry.note);
+        this, NoteDialogTitle(entry.start), entry.note);
     if (!text || *text == entry.note)
         return;
     const PracticeJournal::Outcome outcome = m_journal.SetNote(entry.id, *text);

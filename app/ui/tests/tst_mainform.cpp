@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -704,6 +705,47 @@ private slots:
         QVERIFY(form->mainForm.JournalForm()->isVisible());
         QCOMPARE(form->mainForm.JournalForm()->windowTitle(), QStringLiteral("Дневник практики"));
         QCOMPARE(form->services->Journal().Path(), m_programDir + QStringLiteral("journal.sqlite"));
+    }
+
+    // The end notification's note button brings the window up with a note dialog for that
+    // meditation; what is saved shows in the open journal, and an empty answer removes nothing.
+    void theNoteAskedForAtTheEndLandsOnItsMeditation_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("written") << QStringLiteral("тихо и ясно") << QStringLiteral("тихо и ясно");
+        QTest::newRow("left empty") << QStringLiteral("  ") << QStringLiteral("раньше");
+    }
+    void theNoteAskedForAtTheEndLandsOnItsMeditation()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        auto form = makeForm();
+        PracticeJournal &journal = form->services->Journal();
+        JournalEntry entry;
+        entry.start = QDateTime(QDate(2026, 12, 1), QTime(7, 30), Qt::OffsetFromUTC, 3 * 3600);
+        entry.plannedMinutes = 20;
+        entry.meditatedSeconds = 1200;
+        entry.technique = QStringLiteral("Тишина");
+        QVERIFY(journal.Record(entry).ok);
+        std::vector<JournalEntry> entries;
+        QVERIFY(journal.Load(entries).ok && entries.size() == 1);
+        QVERIFY(journal.SetNote(entries.front().id, QStringLiteral("раньше")).ok);
+        form->mainForm.JournalButtonClick();
+        form->mainForm.hide();
+
+        emit form->session->noteWanted(entry.start.toLocalTime());
+        QVERIFY(form->mainForm.isVisible());
+        auto *dialog = form->mainForm.findChild<QInputDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->windowTitle().startsWith(QStringLiteral("Заметка к медитации")));
+        dialog->setTextValue(typed);
+        dialog->accept();
+        QVERIFY(journal.Load(entries).ok);
+        QCOMPARE(entries.front().note, kept);
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return !form->mainForm.findChild<QInputDialog *>(); }, 2000));
     }
 
     // A meditation that ends before its timed part is shorter than the threshold: nothing
