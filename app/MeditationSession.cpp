@@ -211,7 +211,10 @@ TMediaState MeditationSession::MediaState() const
     state.meditationNumber = m_meditationNumber;
     state.technique = MedTechName(options.FMedTechnique);
     state.instructor = MedInstructorName(options.FMedInstructor);
-    state.lengthUs = qint64(std::max(options.FMedLenMin, 1)) * 60 * 1000 * 1000;
+    // A practice without a set end has no length to show.
+    const bool unended =
+        m_player->IsPlaying() ? m_player->IsUnended() : (m_parts.bellPlan != nullptr && m_parts.bellPlan->unended);
+    state.lengthUs = unended ? 0 : qint64(std::max(options.FMedLenMin, 1)) * 60 * 1000 * 1000;
     state.volume = options.FVolume;
     return state;
 }

@@ -15,7 +15,7 @@ struct TMediaState
     quint64 meditationNumber = 0;
     QString technique;
     QString instructor;
-    qint64 lengthUs = 0;
+    qint64 lengthUs = 0; // 0: no set end
     double volume = 0.0;
     // Next and Previous would choose another practice (none runs and there are some).
     bool canChoose = false;

@@ -154,7 +154,8 @@ QVariantMap TMprisService::Metadata() const
                                                             .arg(m_state.meditationNumber))));
     metadata.insert(QStringLiteral("xesam:title"), m_state.technique);
     metadata.insert(QStringLiteral("xesam:artist"), QStringList{m_state.instructor});
-    metadata.insert(QStringLiteral("mpris:length"), QVariant::fromValue<qint64>(m_state.lengthUs));
+    if (m_state.lengthUs > 0)
+        metadata.insert(QStringLiteral("mpris:length"), QVariant::fromValue<qint64>(m_state.lengthUs));
     return metadata;
 }
 

@@ -211,9 +211,13 @@ private slots:
         constexpr quint64 mainStart = 2000;
         constexpr quint64 minutes = 7;
         MeditationStatus during;
+        TMediaState mediaDuring;
         QSignalSpy elapsed(rig.session.get(), &MeditationSession::elapsedChanged);
         QSignalSpy timeLeft(rig.session.get(), &MeditationSession::timeLeftChanged);
-        rig.host->At(mainStart + 150'000, [&] { during = rig.session->Status(); });
+        rig.host->At(mainStart + 150'000, [&] {
+            during = rig.session->Status();
+            mediaDuring = rig.session->MediaState();
+        });
         rig.host->At(mainStart + 200'000, [&] { rig.session->Pause(); });
         rig.host->At(mainStart + 260'000, [&] { rig.session->Resume(); });
         rig.host->At(mainStart + minutes * 60'000 + 60'000, [&] { rig.session->Stop(); });
@@ -221,6 +225,7 @@ private slots:
         QVERIFY(during.unended);
         QCOMPARE(during.elapsedMs, quint64(150'000));
         QCOMPARE(during.lengthMs, quint64(0));
+        QCOMPARE(mediaDuring.lengthUs, qint64(0));
         QVERIFY(!elapsed.isEmpty());
         for (const QList<QVariant> &told : timeLeft)
             QVERIFY(!told.at(0).value<std::optional<quint64>>());

@@ -216,6 +216,15 @@ void TestMprisService::positionStopsAtTheLength()
     m_service->SetState(shortOne);
     QTest::qWait(150);
     QCOMPARE(property(kPlayer, QStringLiteral("Position")).toLongLong(), 50'000LL);
+
+    // A practice without a set end has no length, and its position runs on.
+    TMediaState unended = playingState();
+    unended.meditationNumber = 2;
+    unended.lengthUs = 0;
+    m_service->SetState(unended);
+    QVERIFY(!qdbus_cast<QVariantMap>(property(kPlayer, QStringLiteral("Metadata"))).contains(QStringLiteral("mpris:length")));
+    QTest::qWait(150);
+    QVERIFY(property(kPlayer, QStringLiteral("Position")).toLongLong() > 50'000LL);
 }
 
 void TestMprisService::changesAreAnnouncedOnlyWhenSomethingChanged()
