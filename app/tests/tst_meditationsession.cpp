@@ -1,17 +1,12 @@
 // The meditation session without any window: started, steered and watched through its calls
 // and signals, on a virtual clock with a scripted audio fake, the journal in a folder of its
-// own and logind faked on a private bus.
-#include "app/MeditationSession.h"
+// own and logind and the notification daemon faked on a private bus.
+#include "app/tests/SessionRig.h"
 #include "dbus/FakeLogind.h"
 #include "dbus/FakeNotifications.h"
 #include "dbus/PrivateBus.h"
-#include "journal/PracticeJournal.h"
-#include "player/tests/FakeAudio.h"
-#include "player/tests/PlayerRig.h"
-#include "player/tests/VirtualHost.h"
 #include "settings/Practices.h"
 #include "shell/Errors.h"
-#include "shell/Helpers.h"
 #include "shell/SleepInhibitor.h"
 
 #include <QSignalSpy>
@@ -19,66 +14,6 @@
 #include <QTest>
 
 namespace {
-
-// A two-minute silent meditation: introduction 2 s, closing 2 s, no music, no background.
-struct SessionRig
-{
-    quint64 clock = 0;
-    FakeAudio audio{clock};
-    VirtualHost *host = nullptr; // owned by the session, as its clock
-    TOptionsData options;
-    TInstructorVoiceSets voices;
-    TMp3FilesList music;
-    TMp3FilesList backs;
-    TBellPlan bellPlan;
-    QStringList bellSounds{QStringLiteral("/bells/Чаша.mp3")};
-    QTemporaryDir journalDir;
-    PracticeJournal journal;
-    TExtraOptions extraOptions;
-    std::unique_ptr<MeditationSession> session;
-
-    // The journal in a temporary folder unless given one.
-    explicit SessionRig(std::optional<QDBusConnection> systemBus = std::nullopt,
-                        std::optional<QDBusConnection> sessionBus = std::nullopt, const QString &journalFolder = {})
-        : journal(journalFolder.isEmpty() ? journalDir.path() + QLatin1Char('/') : journalFolder)
-    {
-        voices[0].FMedBegsQuickList = NumberedFiles(QStringLiteral("i0/quick"), 1);
-        voices[0].FMedEndsList = NumberedFiles(QStringLiteral("i0/end"), 1);
-        audio.SetDefaultDuration(2000);
-        options.FMedTechnique = TMedTech::mtSilence;
-        options.FMedLenMin = 2;
-        options.FDoNotPlayIntro = true;
-        options.FPlayMusic = false;
-        options.FPlaySound = false;
-        options.FSwitchOffComputerAfterMeditation = false;
-        auto virtualHost = std::make_unique<VirtualHost>(clock, audio);
-        host = virtualHost.get();
-        MeditationSessionParts parts{
-            .options = options,
-            .voices = voices,
-            .musicLists = music,
-            .backSoundsLists = backs,
-            .journal = journal,
-            .audio = audio,
-            .systemBus = systemBus ? *systemBus : QDBusConnection(QStringLiteral("nowhere")),
-            .commands = {},
-            .sessionBus = sessionBus,
-            .clock = std::move(virtualHost),
-            .bellPlan = &bellPlan,
-            .bellSounds = &bellSounds,
-            .extraOptions = &extraOptions,
-        };
-        session = std::make_unique<MeditationSession>(std::move(parts));
-        SeedRandom(7);
-    }
-
-    int Recorded()
-    {
-        std::vector<JournalEntry> entries;
-        journal.Load(entries);
-        return int(entries.size());
-    }
-};
 
 QString StatusText(const MeditationStatus &status)
 {
@@ -319,7 +254,9 @@ private slots:
         QVERIFY(bus.IsRunning());
         FakeLogind logind;
         QVERIFY(logind.Register(bus.Connect(QStringLiteral("logind"))));
-        SessionRig rig(bus.Connect(QStringLiteral("nesvara")));
+        SessionRig::Setting setting;
+        setting.systemBus = bus.Connect(QStringLiteral("nesvara"));
+        SessionRig rig(setting);
         const auto locksSettleAt = [&](int wanted) {
             return QTest::qWaitFor([&] { return logind.OpenLocks() == wanted; }, 5000);
         };
@@ -348,7 +285,9 @@ private slots:
         QVERIFY(bus.IsRunning());
         FakeNotifications desktop;
         QVERIFY(desktop.Register(bus.Connect(QStringLiteral("desktop"))));
-        SessionRig rig(std::nullopt, bus.Connect(QStringLiteral("nesvara")));
+        SessionRig::Setting setting;
+        setting.sessionBus = bus.Connect(QStringLiteral("nesvara"));
+        SessionRig rig(setting);
         rig.session->wantsEndNotification = [] { return true; };
         QSignalSpy wanted(rig.session.get(), &MeditationSession::noteWanted);
         QVERIFY(rig.session->Start());
@@ -381,7 +320,10 @@ private slots:
         QTemporaryDir dir;
         QFile blocker(dir.filePath(QStringLiteral("file")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
-        SessionRig rig(std::nullopt, bus.Connect(QStringLiteral("nesvara")), blocker.fileName() + QStringLiteral("/journal/"));
+        SessionRig::Setting setting;
+        setting.sessionBus = bus.Connect(QStringLiteral("nesvara"));
+        setting.journalFolder = blocker.fileName() + QStringLiteral("/journal/");
+        SessionRig rig(setting);
         bool wants = false;
         rig.session->wantsEndNotification = [&] { return wants; };
         QSignalSpy messages(rig.session.get(), &MeditationSession::message);

@@ -1,14 +1,8 @@
 // The status line's words for a meditation that plays music (5:27) and a preparation (7:00)
 // first: what plays now and for how long, on the session's own virtual clock.
-#include "app/MeditationSession.h"
+#include "app/tests/SessionRig.h"
 #include "app/ui/StatusText.h"
-#include "journal/PracticeJournal.h"
-#include "player/tests/FakeAudio.h"
-#include "player/tests/PlayerRig.h"
-#include "player/tests/VirtualHost.h"
-#include "shell/Helpers.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -16,58 +10,29 @@ namespace {
 constexpr quint64 kMusicMs = 327'000;
 constexpr quint64 kPreparationMs = 420'000;
 
-struct StatusRig
+// Music and a preparation before a 20-minute silent meditation.
+void PrepareMusicAndPreparation(SessionRig &rig)
 {
-    quint64 clock = 0;
-    FakeAudio audio{clock};
-    VirtualHost *host = nullptr; // owned by the session, as its clock
-    TOptionsData options;
-    TInstructorVoiceSets voices;
-    TMp3FilesList music;
-    TMp3FilesList backs;
-    QTemporaryDir journalDir;
-    PracticeJournal journal{journalDir.path() + QLatin1Char('/')};
-    std::unique_ptr<MeditationSession> session;
+    rig.voices[0].FNidrasLists->AddList(QStringLiteral("Подготовка"));
+    rig.voices[0].FNidrasLists->flists[0].mp3files = NumberedFiles(QStringLiteral("nidra"), 1);
+    rig.music.AddList(QStringLiteral("Музыка"));
+    rig.music.at(0).mp3files = NumberedFiles(QStringLiteral("music"), 1);
+    rig.audio.SetDuration(QStringLiteral("/music/0.mp3"), kMusicMs);
+    rig.audio.SetDuration(QStringLiteral("/nidra/0.mp3"), kPreparationMs);
+    TOptionsData &options = rig.options;
+    options.FMedLenMin = 20;
+    options.FPlayMusic = true;
+    options.FMusicPosition = 0;
+    options.FMusicFileNum = 0;
+    options.FMusicSubFileNum = -1;
+    options.FPlayNidra = true;
+    options.FNidraFileNum = 0;
+    options.FVolume = 1.0;
+}
 
-    StatusRig()
-    {
-        voices[0].FMedBegsQuickList = NumberedFiles(QStringLiteral("quick"), 1);
-        voices[0].FMedEndsList = NumberedFiles(QStringLiteral("end"), 1);
-        voices[0].FNidrasLists->AddList(QStringLiteral("Подготовка"));
-        voices[0].FNidrasLists->flists[0].mp3files = NumberedFiles(QStringLiteral("nidra"), 1);
-        music.AddList(QStringLiteral("Музыка"));
-        music.at(0).mp3files = NumberedFiles(QStringLiteral("music"), 1);
-        audio.SetDefaultDuration(2000);
-        audio.SetDuration(QStringLiteral("/music/0.mp3"), kMusicMs);
-        audio.SetDuration(QStringLiteral("/nidra/0.mp3"), kPreparationMs);
-        options.FMedTechnique = TMedTech::mtSilence;
-        options.FMedLenMin = 20;
-        options.FDoNotPlayIntro = true;
-        options.FPlayMusic = true;
-        options.FMusicPosition = 0;
-        options.FMusicFileNum = 0;
-        options.FMusicSubFileNum = -1;
-        options.FPlayNidra = true;
-        options.FNidraFileNum = 0;
-        options.FPlaySound = false;
-        options.FVolume = 1.0;
-        auto virtualHost = std::make_unique<VirtualHost>(clock, audio);
-        host = virtualHost.get();
-        MeditationSessionParts parts{
-            .options = options,
-            .voices = voices,
-            .musicLists = music,
-            .backSoundsLists = backs,
-            .journal = journal,
-            .audio = audio,
-            .systemBus = QDBusConnection(QStringLiteral("nowhere")),
-            .commands = {},
-            .sessionBus = std::nullopt,
-            .clock = std::move(virtualHost),
-        };
-        session = std::make_unique<MeditationSession>(std::move(parts));
-        SeedRandom(7);
-    }
+struct StatusRig : SessionRig
+{
+    StatusRig() : SessionRig(Setting{PrepareMusicAndPreparation, {}, {}, {}}) {}
 
     QString Shown() const { return StatusText(session->Status()); }
 };
