@@ -1,5 +1,5 @@
 // The extra options file: any bytes either load whole or leave the object exactly as it
-// was; what loaded saves back to this version's 21 bytes, which load to the same choices.
+// was; what loaded saves back to this version's 29 bytes, which load to the same choices.
 #include "FuzzTools.h"
 
 #include "settings/ExtraOptions.h"
@@ -20,6 +20,7 @@ TExtraOptions Previous()
     options.FNotifyWhenDone = false;
     options.FVoiceVolume = 0.5;
     options.FBackSoundVolume = 0.25;
+    options.FBellVolume = 0.125;
     return options;
 }
 
@@ -50,7 +51,8 @@ void CheckLoaded(const TExtraOptions &loaded, const QByteArray &bytes)
     const bool hasVolumes = version >= 2;
     FUZZ_CHECK(loaded.FVoiceVolume == (hasVolumes ? VolumeAt(bytes, 5) : 1.0));
     FUZZ_CHECK(loaded.FBackSoundVolume == (hasVolumes ? VolumeAt(bytes, 13) : 1.0));
-    for (double volume : {loaded.FVoiceVolume, loaded.FBackSoundVolume})
+    FUZZ_CHECK(loaded.FBellVolume == (hasVolumes ? VolumeAt(bytes, 21) : 1.0));
+    for (double volume : {loaded.FVoiceVolume, loaded.FBackSoundVolume, loaded.FBellVolume})
         FUZZ_CHECK(volume >= 0.0 && volume <= 1.0);
 
     QBuffer saved;

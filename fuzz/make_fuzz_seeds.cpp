@@ -125,6 +125,7 @@ void WriteExtraOptionsSeeds(const QDir &dir)
     extraOptions.FNotifyWhenDone = false;
     extraOptions.FVoiceVolume = 0.8;
     extraOptions.FBackSoundVolume = 0.3;
+    extraOptions.FBellVolume = 0.0;
     extraOptions.SaveToFile(dir.filePath(QStringLiteral("quiet.bin")));
     WriteBytes(dir.filePath(QStringLiteral("version1.bin")), QByteArray("\x01\x00\x00\x00\x01", 5));
     QBuffer buffer;

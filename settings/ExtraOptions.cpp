@@ -42,6 +42,7 @@ qint32 TExtraOptions::ReadFrom(QIODevice &device)
     if (version >= 2) {
         loaded.FVoiceVolume = readVolume(stream);
         loaded.FBackSoundVolume = readVolume(stream);
+        loaded.FBellVolume = readVolume(stream);
     }
     *this = loaded;
     return version;
@@ -54,6 +55,7 @@ void TExtraOptions::WriteTo(QIODevice &device) const
     stream.hfWriteBoolean(FNotifyWhenDone);
     stream.hfWriteDouble(FVoiceVolume);
     stream.hfWriteDouble(FBackSoundVolume);
+    stream.hfWriteDouble(FBellVolume);
 }
 
 void TExtraOptions::LoadFromBytes(const QByteArray &content)

@@ -10,7 +10,7 @@
 //
 // extraoptions.bin, in the field encoding of the other settings files:
 //   int32 version; bool notify when done                      (version 1: 5 bytes)
-//   double voice and background volume, 0.0 to 1.0              (version 2: 21 bytes)
+//   double voice, background and bells volume, 0.0 to 1.0       (version 2: 29 bytes)
 // A version 1 file loads with every volume at 1.0.
 class TExtraOptions
 {
@@ -22,9 +22,10 @@ public:
     // had before they could be set apart.
     double FVoiceVolume = 1.0;
     double FBackSoundVolume = 1.0;
+    double FBellVolume = 1.0;
 
     static constexpr qint32 kVersion = 2;
-    static constexpr qint64 kFileSize = 21;
+    static constexpr qint64 kFileSize = 29;
     static constexpr qint64 kVersion1FileSize = 5;
     // Room for the fields of many later versions; anything longer is not this file.
     static constexpr qint64 kMaxFileBytes = 64 * 1024;

@@ -78,10 +78,11 @@ void TestExtraOptions::savedBytesAndRoundTrip_data()
     QTest::addColumn<bool>("notify");
     QTest::addColumn<double>("voice");
     QTest::addColumn<double>("background");
+    QTest::addColumn<double>("bells");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("defaults") << true << 1.0 << 1.0 << bytes({2, 0, 0, 0, 1}) + doubles({1.0, 1.0});
-    QTest::newRow("quiet rain, silent voice")
-        << false << 0.0 << 0.2 << bytes({2, 0, 0, 0, 0}) + doubles({0.0, 0.2});
+    QTest::newRow("defaults") << true << 1.0 << 1.0 << 1.0 << bytes({2, 0, 0, 0, 1}) + doubles({1.0, 1.0, 1.0});
+    QTest::newRow("quiet rain, silent bells")
+        << false << 0.75 << 0.2 << 0.0 << bytes({2, 0, 0, 0, 0}) + doubles({0.75, 0.2, 0.0});
 }
 
 void TestExtraOptions::savedBytesAndRoundTrip()
@@ -89,6 +90,7 @@ void TestExtraOptions::savedBytesAndRoundTrip()
     QFETCH(bool, notify);
     QFETCH(double, voice);
     QFETCH(double, background);
+    QFETCH(double, bells);
     QFETCH(QByteArray, expected);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("extraoptions.bin"));
@@ -96,6 +98,7 @@ void TestExtraOptions::savedBytesAndRoundTrip()
     saved.FNotifyWhenDone = notify;
     saved.FVoiceVolume = voice;
     saved.FBackSoundVolume = background;
+    saved.FBellVolume = bells;
     saved.SaveToFile(path);
     QCOMPARE(fileBytes(path), expected);
     QCOMPARE(expected.size(), TExtraOptions::kFileSize);
@@ -114,7 +117,7 @@ void TestExtraOptions::aVersion1FileLoadsWithTodaysLoudness()
     const QString path = dir.filePath(QStringLiteral("extraoptions.bin"));
     QVERIFY(writeBytes(path, bytes({1, 0, 0, 0, 0})));
     TExtraOptions loaded;
-    loaded.FVoiceVolume = loaded.FBackSoundVolume = 0.3;
+    loaded.FVoiceVolume = loaded.FBackSoundVolume = loaded.FBellVolume = 0.3;
     loaded.LoadFromFile(path);
     TExtraOptions expected;
     expected.FNotifyWhenDone = false;
@@ -131,6 +134,7 @@ void TestExtraOptions::aLaterVersionKeepsTheFieldsThisOneKnows()
     QCOMPARE(loaded.FNotifyWhenDone, false);
     QCOMPARE(loaded.FVoiceVolume, 0.5);
     QCOMPARE(loaded.FBackSoundVolume, 0.25);
+    QCOMPARE(loaded.FBellVolume, 0.125);
 }
 
 void TestExtraOptions::damagedFileChangesNothing_data()
@@ -144,13 +148,13 @@ void TestExtraOptions::damagedFileChangesNothing_data()
     QTest::newRow("an options file by mistake") << QByteArray(61, '\0');
     const QByteArray version2 = bytes({2, 0, 0, 0, 1});
     QTest::newRow("version 2 without its volumes") << version2;
-    QTest::newRow("version 2 one byte short") << (version2 + doubles({1, 1})).chopped(1);
-    QTest::newRow("version 2 one byte too many") << version2 + doubles({1, 1}) + bytes({0});
+    QTest::newRow("version 2 one byte short") << (version2 + doubles({1, 1, 1})).chopped(1);
+    QTest::newRow("version 2 one byte too many") << version2 + doubles({1, 1, 1}) + bytes({0});
     QTest::newRow("a later version without the volumes") << bytes({3, 0, 0, 0, 1, 0, 0, 0});
-    QTest::newRow("volume above 1") << version2 + doubles({1.5, 1});
-    QTest::newRow("negative volume") << version2 + doubles({1, -0.1});
-    QTest::newRow("NaN volume") << version2 + doubles({1, std::numeric_limits<double>::quiet_NaN()});
-    QTest::newRow("infinite volume") << version2 + doubles({std::numeric_limits<double>::infinity(), 1});
+    QTest::newRow("volume above 1") << version2 + doubles({1.5, 1, 1});
+    QTest::newRow("negative volume") << version2 + doubles({1, -0.1, 1});
+    QTest::newRow("NaN volume") << version2 + doubles({1, 1, std::numeric_limits<double>::quiet_NaN()});
+    QTest::newRow("infinite volume") << version2 + doubles({std::numeric_limits<double>::infinity(), 1, 1});
 }
 
 void TestExtraOptions::damagedFileChangesNothing()
