@@ -154,8 +154,7 @@ void MeditationSession::Close()
 
 void MeditationSession::OptionsChanged()
 {
-    if (m_parts.extraOptions)
-        m_player->SetPartVolumes(m_parts.extraOptions->FVoiceVolume, m_parts.extraOptions->FBackSoundVolume);
+    TakePartVolumes();
     m_player->OptionsChanged();
     emit mediaStateChanged();
 }
@@ -349,8 +348,13 @@ void MeditationSession::UpdateOptions()
 {
     if (updateOptions)
         updateOptions();
-    if (m_parts.extraOptions)
-        m_player->SetPartVolumes(m_parts.extraOptions->FVoiceVolume, m_parts.extraOptions->FBackSoundVolume);
+    TakePartVolumes();
+}
+
+void MeditationSession::TakePartVolumes()
+{
+    if (const TExtraOptions *extra = m_parts.extraOptions)
+        m_player->SetPartVolumes(extra->FVoiceVolume, extra->FBackSoundVolume, extra->FBellVolume);
 }
 
 int MeditationSession::SelectedMusicPlaylist()

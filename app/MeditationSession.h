@@ -178,6 +178,7 @@ private:
 
     bool TryUpdateOptions();
     void KeepSleepLockWithSound();
+    void TakePartVolumes();
     void ShowTimeLeft();
     void RecordMeditation();
     void NotifyIfUnseen();

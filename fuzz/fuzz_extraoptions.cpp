@@ -51,7 +51,7 @@ void CheckLoaded(const TExtraOptions &loaded, const QByteArray &bytes)
     const bool hasVolumes = version >= 2;
     FUZZ_CHECK(loaded.FVoiceVolume == (hasVolumes ? VolumeAt(bytes, 5) : 1.0));
     FUZZ_CHECK(loaded.FBackSoundVolume == (hasVolumes ? VolumeAt(bytes, 13) : 1.0));
-    FUZZ_CHECK(loaded.FBellVolume == (hasVolumes ? VolumeAt(bytes, 21) : 1.0));
+    FUZZ_CHECK(loaded.FBellVolume == (hasVolumes ? VolumeAt(bytes, 21) : TExtraOptions().FBellVolume));
     for (double volume : {loaded.FVoiceVolume, loaded.FBackSoundVolume, loaded.FBellVolume})
         FUZZ_CHECK(volume >= 0.0 && volume <= 1.0);
 

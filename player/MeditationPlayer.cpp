@@ -116,10 +116,11 @@ void TMeditationPlayer::ExitButtonClick()
     HaltBell();
 }
 
-void TMeditationPlayer::SetPartVolumes(double voice, double background)
+void TMeditationPlayer::SetPartVolumes(double voice, double background, double bells)
 {
     m_voiceVolume = std::clamp(voice, 0.0, 1.0);
     m_backVolume = std::clamp(background, 0.0, 1.0);
+    m_bellVolume = std::clamp(bells, 0.0, 1.0);
 }
 
 void TMeditationPlayer::OptionsChanged()
@@ -737,7 +738,7 @@ void TMeditationPlayer::RingBell(TBellKind kind)
             m_host.ShowMessage(LoadFailureText(file));
         return;
     }
-    m_audio.ChannelSetVolume(m_bell, static_cast<float>(m_bellPlan->volume * m_options.FVolume));
+    m_audio.ChannelSetVolume(m_bell, static_cast<float>(m_bellVolume * m_options.FVolume));
     m_audio.ChannelPlay(m_bell);
 }
 

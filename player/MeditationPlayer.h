@@ -71,9 +71,9 @@ public:
     // Closing the window: stops a running meditation and releases the audio library.
     // The meditation then winds up at once, without touching the released streams.
     void ReleaseAudio();
-    // The voice's and the background's own volumes (0 to 1) under the whole volume; a phrase
-    // or a background file takes the ones in force when it starts.
-    void SetPartVolumes(double voice, double background);
+    // The voice's, the background's and the bells' own volumes (0 to 1) under the whole
+    // volume; a phrase, a background file or a bell takes the ones in force when it starts.
+    void SetPartVolumes(double voice, double background, double bells);
     // Something the running meditation reads has changed (an option): its wait ends now,
     // so that the change counts from the next pass.
     void OptionsChanged();
@@ -256,6 +256,7 @@ private:
     bool m_backFading = false;
     double m_voiceVolume = 1.0;
     double m_backVolume = 1.0;
+    double m_bellVolume = 0.7;
 
     const TBellPlan *m_bellPlan = nullptr;
     const QStringList *m_bellFiles = nullptr;

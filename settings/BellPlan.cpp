@@ -56,14 +56,6 @@ QList<qint32> ReadSegments(TMyStreamHelper &stream)
     return segments;
 }
 
-double ReadVolume(TMyStreamHelper &stream)
-{
-    const double volume = stream.hfReadDouble();
-    if (!(volume >= 0.0 && volume <= 1.0))
-        throw RangeError(QStringLiteral("Файл колокольчиков повреждён: громкость вне пределов 0..1."));
-    return volume;
-}
-
 // Returns the version the data was written by.
 qint32 ReadPlan(QIODevice &device, TBellPlan &plan)
 {
@@ -86,7 +78,6 @@ qint32 ReadPlan(QIODevice &device, TBellPlan &plan)
     plan.intervalSound = ReadSoundName(stream);
     plan.endBell = stream.hfReadBoolean();
     plan.endSound = ReadSoundName(stream);
-    plan.volume = ReadVolume(stream);
     plan.unended = stream.hfReadBoolean();
     return version;
 }
@@ -107,7 +98,6 @@ void WritePlan(QIODevice &device, const TBellPlan &plan)
     stream.hfWriteString(plan.intervalSound);
     stream.hfWriteBoolean(plan.endBell);
     stream.hfWriteString(plan.endSound);
-    stream.hfWriteDouble(plan.volume);
     stream.hfWriteBoolean(plan.unended);
 }
 

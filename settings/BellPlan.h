@@ -35,8 +35,6 @@ struct TBellPlan
     QString intervalSound;
     bool endBell = false;
     QString endSound;
-    // 0 silent, 1 as loud as the voice.
-    double volume = 0.7;
     // "без ограничения": the main part plays until Stop.
     bool unended = false;
 

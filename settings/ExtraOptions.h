@@ -11,7 +11,8 @@
 // extraoptions.bin, in the field encoding of the other settings files:
 //   int32 version; bool notify when done                      (version 1: 5 bytes)
 //   double voice, background and bells volume, 0.0 to 1.0       (version 2: 29 bytes)
-// A version 1 file loads with every volume at 1.0.
+// A version 1 file loads with the voice and the background at 1.0 and the bells at their
+// default.
 class TExtraOptions
 {
 public:
@@ -22,7 +23,8 @@ public:
     // had before they could be set apart.
     double FVoiceVolume = 1.0;
     double FBackSoundVolume = 1.0;
-    double FBellVolume = 1.0;
+    // The bells came with the volumes: a little under the voice until set.
+    double FBellVolume = 0.7;
 
     static constexpr qint32 kVersion = 2;
     static constexpr qint64 kFileSize = 29;

@@ -338,8 +338,8 @@ private slots:
         QVERIFY(!messages.isEmpty());
     }
 
-    // The voice and the background each have a volume of their own under the whole one.
-    void theVoiceAndTheBackgroundHaveVolumesOfTheirOwn()
+    // The voice, the background and the bells each have a volume of their own under the whole one.
+    void theVoiceTheBackgroundAndTheBellsHaveVolumesOfTheirOwn()
     {
         SessionRig rig;
         rig.voices[0].VoiceCoef = 0.4;
@@ -351,13 +351,19 @@ private slots:
         rig.options.FVolume = 0.8;
         rig.extraOptions.FVoiceVolume = 0.5;
         rig.extraOptions.FBackSoundVolume = 0.25;
+        rig.extraOptions.FBellVolume = 0.3;
+        rig.bellPlan.startBell = true;
+        rig.bellPlan.startSound = QStringLiteral("Чаша.mp3");
         rig.session->Start();
         const std::vector<FakeAudio::Played> voice = rig.audio.PlaysUnder(QStringLiteral("/i0/"));
         const std::vector<FakeAudio::Played> background = rig.audio.PlaysUnder(QStringLiteral("/bg/"));
+        const std::vector<FakeAudio::Played> bells = rig.audio.PlaysUnder(QStringLiteral("/bells/"));
         QVERIFY(!voice.empty());
         QVERIFY(!background.empty());
+        QCOMPARE(bells.size(), std::size_t(1));
         QCOMPARE(voice.front().volume, float(0.8 * 0.5));
         QCOMPARE(background.front().volume, float(1.0 * 0.4 * 0.8 * 0.25));
+        QCOMPARE(bells.front().volume, float(0.3 * 0.8));
     }
 };
 

@@ -119,7 +119,7 @@ BellsPanel::BellsPanel(QWidget *parent)
     connect(m_segments, &QLineEdit::textEdited, this, &BellsPanel::changed);
     for (QComboBox *list : {m_startSound, m_intervalSound, m_endSound})
         connect(list, &QComboBox::activated, this, &BellsPanel::changed);
-    connect(m_volume, &QSlider::valueChanged, this, &BellsPanel::changed);
+    connect(m_volume, &QSlider::valueChanged, this, &BellsPanel::volumeMoved);
     Show(TBellPlan(), {});
 }
 
@@ -172,8 +172,18 @@ void BellsPanel::Show(const TBellPlan &plan, const QStringList &bellSounds)
     m_randomMin->setValue(plan.randomMinMin);
     m_segments->setText(FormatBellSegments(plan.segmentsMin));
     m_endBell->setChecked(plan.endBell);
-    m_volume->setValue(int(std::lround(plan.volume * kVolumeSteps)));
     EnableForChoices();
+}
+
+void BellsPanel::ShowVolume(double volume)
+{
+    const QSignalBlocker quiet(m_volume);
+    m_volume->setValue(int(std::lround(volume * kVolumeSteps)));
+}
+
+double BellsPanel::Volume() const
+{
+    return double(m_volume->value()) / kVolumeSteps;
 }
 
 TBellPlan BellsPanel::Plan() const
@@ -189,7 +199,6 @@ TBellPlan BellsPanel::Plan() const
     plan.intervalSound = m_intervalSound->currentData().toString();
     plan.endBell = m_endBell->isChecked();
     plan.endSound = m_endSound->currentData().toString();
-    plan.volume = double(m_volume->value()) / kVolumeSteps;
     // The chain is kept while another kind is chosen; only the chosen chain must be valid.
     const std::optional<QList<qint32>> segments = ParseBellSegments(m_segments->text());
     if (segments)

@@ -29,10 +29,15 @@ public:
     // The plan the controls hold. Throws ConversionError with a Russian text when the chain of
     // parts is no list of minutes.
     TBellPlan Plan() const;
+    // The bells' own volume, 0 to 1, kept apart from the plan with the other parts' volumes.
+    void ShowVolume(double volume);
+    double Volume() const;
 
 signals:
-    // The user changed a control.
+    // The user changed a control of the plan.
     void changed();
+    // The user moved the volume: it counts at once, for the next bell.
+    void volumeMoved();
 
 private:
     QComboBox *MakeSoundList(const QString &accessibleName);

@@ -142,8 +142,10 @@ void TMainForm::ShowLoadedOptions()
         m_panel->UpdateOptions();
     }
     m_bells->Show(m_services.bellPlan, m_services.bellSounds);
+    m_bells->ShowVolume(m_services.extraOptions.FBellVolume);
     m_savedBells = m_services.bellPlan;
     m_savedOptions = m_services.options;
+    m_savedExtraOptions = m_services.extraOptions;
 }
 
 void TMainForm::FinishCreate()
@@ -247,6 +249,10 @@ void TMainForm::ConnectHandlers()
             m_services.extraOptions.FBackSoundVolume = m_panel->BackVolume();
             m_session.OptionsChanged();
         });
+    });
+    connect(m_bells, &BellsPanel::volumeMoved, this, [this] {
+        m_services.extraOptions.FBellVolume = m_bells->Volume();
+        m_session.OptionsChanged();
     });
     connect(m_panel, &TOptionsPanel::optionsEdited, &m_session, &MeditationSession::OptionsChanged);
     // Keys of their own, which no control of the window uses; Space too, where the focused
@@ -466,22 +472,33 @@ void TMainForm::Button1Click()
     m_panel->UpdateOptions();
     MakeFolderFor(m_services.OptionsFile());
     m_services.options.SaveToFile(m_services.OptionsFile());
-    m_services.extraOptions.FNotifyWhenDone = m_panel->NotifyCheck->isChecked();
-    m_services.extraOptions.FVoiceVolume = m_panel->VoiceVolume();
-    m_services.extraOptions.FBackSoundVolume = m_panel->BackVolume();
+    m_services.extraOptions = ShownExtraOptions();
     m_services.extraOptions.SaveToFile(m_services.ExtraOptionsFile());
     m_services.bellPlan = m_bells->Plan();
     m_services.bellPlan.SaveToFile(m_services.BellPlanFile());
     m_savedOptions = m_services.options;
     m_savedBells = m_services.bellPlan;
+    m_savedExtraOptions = m_services.extraOptions;
     m_progress->ShowSaved();
+}
+
+// The notification box and the parts' volumes as the controls show them.
+TExtraOptions TMainForm::ShownExtraOptions() const
+{
+    TExtraOptions shown = m_services.extraOptions;
+    shown.FNotifyWhenDone = m_panel->NotifyCheck->isChecked();
+    shown.FVoiceVolume = m_panel->VoiceVolume();
+    shown.FBackSoundVolume = m_panel->BackVolume();
+    shown.FBellVolume = m_bells->Volume();
+    return shown;
 }
 
 // A field that holds no number counts as a change: leaving would lose it.
 bool TMainForm::SettingsChanged() const
 {
     try {
-        return !(m_panel->Shown() == m_savedOptions) || !(m_bells->Plan() == m_savedBells);
+        return !(m_panel->Shown() == m_savedOptions) || !(m_bells->Plan() == m_savedBells)
+               || !(ShownExtraOptions() == m_savedExtraOptions);
     } catch (const NesvaraError &) {
         return true;
     }

@@ -4,6 +4,7 @@
 #include "app/ui/ProgressRow.h"
 #include "player/PlayerState.h"
 #include "settings/BellPlan.h"
+#include "settings/ExtraOptions.h"
 #include "settings/OptionsData.h"
 #include "shell/ui/PowerOffCountdown.h"
 
@@ -115,6 +116,7 @@ private:
     void ShowStatus();
     void StartPowerOffCountdown();
     bool SettingsChanged() const;
+    TExtraOptions ShownExtraOptions() const;
     bool ConfirmLeaving();
     void Guarded(const std::function<void()> &handler);
 
@@ -139,4 +141,5 @@ private:
     // The options as the file holds them (or as a first start shows them).
     TOptionsData m_savedOptions;
     TBellPlan m_savedBells;
+    TExtraOptions m_savedExtraOptions;
 };

@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -40,7 +39,6 @@ TBellPlan EveryField()
     plan.intervalSound = QStringLiteral("Деревянный брусок.mp3");
     plan.endBell = true;
     plan.endSound = QStringLiteral("Гонг.mp3");
-    plan.volume = 0.35;
     plan.unended = true;
     return plan;
 }
@@ -68,16 +66,6 @@ constexpr qsizetype kEveryAt = kIntervalAt + 4;
 constexpr qsizetype kRandomMinAt = kEveryAt + 4;
 constexpr qsizetype kRandomMaxAt = kRandomMinAt + 4;
 constexpr qsizetype kSegmentCountAt = kRandomMaxAt + 4;
-constexpr qsizetype kVolumeAt = kSegmentCountAt + 4 + 4 + 1 + 4;
-
-QByteArray WithVolume(double volume)
-{
-    QByteArray bytes = TBellPlan().ToBytes();
-    QByteArray raw(8, '\0');
-    std::memcpy(raw.data(), &volume, 8);
-    bytes.replace(kVolumeAt, 8, raw);
-    return bytes;
-}
 
 } // namespace
 
@@ -105,8 +93,7 @@ void TestBellPlan::roundTrip_data()
     TBellPlan random;
     random.interval = TBellInterval::Random;
     random.randomMinMin = random.randomMaxMin = TBellPlan::kMaxMinutes;
-    random.volume = 0.0;
-    QTest::newRow("random, bounds equal, silent") << random;
+    QTest::newRow("random, bounds equal") << random;
 }
 
 void TestBellPlan::roundTrip()
@@ -151,9 +138,6 @@ void TestBellPlan::damagedContentChangesNothing_data()
     QTest::newRow("a billion parts") << WithInteger(kSegmentCountAt, 1'000'000'000);
     QTest::newRow("negative part count") << WithInteger(kSegmentCountAt, -1);
     QTest::newRow("a part of 0 minutes") << WithInteger(kSegmentCountAt, 1).insert(kSegmentCountAt + 4, Int32(0));
-    QTest::newRow("volume above 1") << WithVolume(1.5);
-    QTest::newRow("volume below 0") << WithVolume(-0.1);
-    QTest::newRow("volume not a number") << WithVolume(std::numeric_limits<double>::quiet_NaN());
     TBellPlan withPath;
     withPath.endSound = QStringLiteral("../../etc/passwd");
     QTest::newRow("a sound named by a path") << withPath.ToBytes();

@@ -30,7 +30,6 @@ TBellPlan EveryField(TBellInterval interval)
     plan.intervalSound = QStringLiteral("Малый гонг.mp3");
     plan.endBell = true;
     plan.endSound = QStringLiteral("Поющая чаша.mp3");
-    plan.volume = 0.45;
     return plan;
 }
 

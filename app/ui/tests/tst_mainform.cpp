@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QLocale>
 #include <QProgressBar>
@@ -33,6 +34,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <array>
+#include <cmath>
 
 using enum TMedTech;
 
@@ -96,6 +99,8 @@ class TestMainForm : public QObject
     QStringList m_errors;
     int m_frees = 0;
     int m_shutdowns = 0;
+    QStringList m_questions;
+    int m_answer = QMessageBox::No;
 
     std::unique_ptr<TProgramWindows> makeForm(std::optional<ProgramFolders> folders = std::nullopt)
     {
@@ -109,6 +114,10 @@ class TestMainForm : public QObject
         };
         env.hooks.reportError = [this](const QString &text) { m_errors << text; };
         env.hooks.runShutdown = [this] { ++m_shutdowns; };
+        env.hooks.askYesNoCancel = [this](const QString &question) {
+            m_questions << question;
+            return m_answer;
+        };
         return std::make_unique<TProgramWindows>(std::move(env));
     }
 
@@ -157,6 +166,8 @@ private slots:
         m_errors.clear();
         m_frees = 0;
         m_shutdowns = 0;
+        m_questions.clear();
+        m_answer = QMessageBox::No;
     }
 
     // Without recordings the window still opens, after one Russian message naming the folders.
@@ -534,6 +545,42 @@ private slots:
         auto form = makeForm();
         form->mainForm.Panel().VolumeScroll->setValue(37);
         QCOMPARE(form->services->options.FVolume, 0.37);
+    }
+
+    // Each part's volume counts at once, is a change that leaving asks about, and the
+    // answer "Да" keeps it in extraoptions.bin.
+    void aPartVolumeMovedIsAskedAboutAndKept_data()
+    {
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<double>("moved");
+        QTest::addColumn<int>("part");
+        QTest::newRow("voice") << QStringLiteral("Громкость голоса") << 0.6 << 0;
+        QTest::newRow("background") << QStringLiteral("Громкость фона") << 0.3 << 1;
+        QTest::newRow("bells") << QStringLiteral("Громкость колокольчиков") << 0.45 << 2;
+    }
+    void aPartVolumeMovedIsAskedAboutAndKept()
+    {
+        QFETCH(QString, slider);
+        QFETCH(double, moved);
+        QFETCH(int, part);
+        const auto partOf = [part](const TExtraOptions &extra) {
+            return std::array{extra.FVoiceVolume, extra.FBackSoundVolume, extra.FBellVolume}[std::size_t(part)];
+        };
+        auto form = makeForm();
+        QSlider *bar = nullptr;
+        for (QSlider *candidate : form->mainForm.findChildren<QSlider *>())
+            if (candidate->accessibleName() == slider)
+                bar = candidate;
+        QVERIFY(bar);
+        bar->setValue(int(std::lround(moved * bar->maximum())));
+        QCOMPARE(partOf(form->services->extraOptions), moved);
+
+        m_answer = QMessageBox::Yes;
+        form->mainForm.Button3Click();
+        QCOMPARE(m_questions, QStringList{QStringLiteral("Настройки изменены. Сохранить их?")});
+        TExtraOptions stored;
+        stored.LoadFromFile(m_programDir + QStringLiteral("extraoptions.bin"));
+        QCOMPARE(partOf(stored), moved);
     }
 
     void theSleepLockIsHeldFromStartToTheEnd()
