@@ -3,6 +3,7 @@
 #include "player/tests/MusicFirstProgram.h"
 #include "shell/Assert.h"
 #include "app/ProgramWindows.h"
+#include "app/tests/DiskOutput.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,7 +24,7 @@ constexpr int kStopAfterMs = 2000;
 constexpr qsizetype kBufferFrames = 4096;
 // The mixer fades a stopped stream out over a few milliseconds instead of cutting it.
 constexpr qsizetype kFadeFrames = 441;
-constexpr qsizetype kBytesPerFrame = 2 * sizeof(float);
+constexpr qsizetype kBytesPerFrame = kDiskBytesPerFrame;
 
 QString Fixture(const char *name)
 {
@@ -63,23 +64,6 @@ struct MusicOnTheDiskDevice
         return environment;
     }
 };
-
-QByteArray Recorded(const QString &output)
-{
-    QFile recorded(output);
-    return recorded.open(QIODevice::ReadOnly) ? recorded.readAll() : QByteArray();
-}
-
-// The loudest sample of frames [from, to) of what the device played.
-float Peak(const QByteArray &bytes, qsizetype from, qsizetype to)
-{
-    const auto *samples = reinterpret_cast<const float *>(bytes.constData());
-    to = std::min(to, bytes.size() / kBytesPerFrame);
-    float peak = 0.0f;
-    for (qsizetype i = 2 * from; i < 2 * to; ++i)
-        peak = std::max(peak, std::fabs(samples[i]));
-    return peak;
-}
 
 } // namespace
 
@@ -136,14 +120,14 @@ private slots:
         }
         QCOMPARE(program.shutdowns, 0);
 
-        const QByteArray bytes = Recorded(output);
+        const QByteArray bytes = RecordedOutput(output);
         const qsizetype frames = bytes.size() / kBytesPerFrame;
         const qsizetype silentFrom = *framesAtPress + kBufferFrames + kFadeFrames;
         QVERIFY2(frames > silentFrom + 44100 / 4, qPrintable(QString::number(frames)));
         // A half-scale tone at the instructor's coefficient 0.4.
-        const float before = Peak(bytes, 0, *framesAtPress);
+        const float before = PeakOf(bytes, 0, *framesAtPress);
         QVERIFY2(before > 0.15f, qPrintable(QString::number(double(before))));
-        const float after = Peak(bytes, silentFrom, frames);
+        const float after = PeakOf(bytes, silentFrom, frames);
         QVERIFY2(after == 0.0f, qPrintable(QStringLiteral("sound after the stop, peak %1").arg(double(after))));
     }
 
@@ -191,11 +175,11 @@ private slots:
         QCOMPARE(resumedText, QStringLiteral("Пауза"));
         QVERIFY(pausedAt > 0 && resumedAt > pausedAt + kBufferFrames + kFadeFrames);
 
-        const QByteArray bytes = Recorded(output);
-        QVERIFY2(Peak(bytes, 0, pausedAt) > 0.15f, "the music sounded before the pause");
-        const float whilePaused = Peak(bytes, pausedAt + kBufferFrames + kFadeFrames, resumedAt);
+        const QByteArray bytes = RecordedOutput(output);
+        QVERIFY2(PeakOf(bytes, 0, pausedAt) > 0.15f, "the music sounded before the pause");
+        const float whilePaused = PeakOf(bytes, pausedAt + kBufferFrames + kFadeFrames, resumedAt);
         QVERIFY2(whilePaused == 0.0f, qPrintable(QString::number(double(whilePaused))));
-        const float afterResume = Peak(bytes, resumedAt + kBufferFrames, stoppedAt);
+        const float afterResume = PeakOf(bytes, resumedAt + kBufferFrames, stoppedAt);
         QVERIFY2(afterResume > 0.15f, qPrintable(QString::number(double(afterResume))));
     }
 };

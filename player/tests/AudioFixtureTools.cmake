@@ -16,3 +16,10 @@ function(tone name seconds rate channels)
     run(${LAME} --quiet ${ARGN} ${name}.wav ${name}.mp3)
     file(REMOVE ${OUT}/${name}.wav)
 endfunction()
+
+# silence(NAME seconds): digital silence, 44.1 kHz stereo, as a short voice phrase.
+function(silence name seconds)
+    run(${SOX} -n -r 44100 -c 2 -b 16 ${name}.wav trim 0 ${seconds})
+    run(${LAME} --quiet -b 64 ${name}.wav ${name}.mp3)
+    file(REMOVE ${OUT}/${name}.wav)
+endfunction()
