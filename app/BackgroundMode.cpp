@@ -41,7 +41,8 @@ BackgroundMode::BackgroundMode(InstanceService &instance, Setup setup)
     const TSettingsFileLoad loaded = LoadRemindersAtStartUp(m_reminders, RemindersFile(m_setup.folders));
     if (!loaded.errorText.isEmpty())
         Tell(QStringLiteral("Напоминания не прочитаны"), loaded.errorText);
-    m_service = std::make_unique<ReminderService>(m_reminders, *m_notifier, SystemReminderClock());
+    m_service = std::make_unique<ReminderService>(m_reminders, *m_notifier,
+                                                  m_setup.makeClock ? m_setup.makeClock() : SystemReminderClock());
     m_service->startPractice = [this](const QString &practice) { StartFromReminder(practice); };
     connect(m_clockWatcher.get(), &ClockWatcher::clockMayHaveMoved, m_service.get(),
             &ReminderService::ClockMayHaveMoved);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AutostartEntry.h"
+#include "app/ReminderService.h"
 #include "settings/Practices.h"
 #include "settings/Reminders.h"
 #include "shell/ProgramFolders.h"
@@ -13,7 +14,6 @@
 class ClockWatcher;
 class InstanceService;
 class QSystemTrayIcon;
-class ReminderService;
 class TDesktopNotifier;
 class TRemindersDialog;
 struct TProgramWindows;
@@ -36,6 +36,8 @@ public:
         AutostartPlace autostart;
         // Makes the windows; the first call also prepares the application.
         std::function<std::unique_ptr<TProgramWindows>()> makeWindows;
+        // The reminders' clock; the system's when not given.
+        std::function<ReminderClock()> makeClock;
     };
 
     BackgroundMode(InstanceService &instance, Setup setup);

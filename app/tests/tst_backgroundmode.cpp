@@ -1,0 +1,132 @@
+// The program's background mode in this process, as `nesvara --background` runs it: no window
+// until a reminder's "Начать" is pressed on the desktop's notification (faked on a private
+// bus), which brings the window up and starts the reminder's practice.
+#include "app/BackgroundMode.h"
+#include "app/InstanceService.h"
+#include "app/ProgramWindows.h"
+#include "dbus/FakeNotifications.h"
+#include "dbus/PrivateBus.h"
+#include "player/tests/NoSoundAudio.h"
+#include "settings/Practices.h"
+#include "settings/Reminders.h"
+#include "shell/Assert.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QDateTime kMorning(QDate(2026, 12, 14), QTime(7, 0));
+
+// Set by the service; fired by the test after it moves the clock.
+struct VirtualTimer : ReminderTimer
+{
+    qint64 setFor = -1;
+    void Start(qint64 ms) override { setFor = ms; }
+    void Stop() override { setFor = -1; }
+};
+
+struct Background
+{
+    QTemporaryDir home;
+    ProgramFolders folders = PortableFolders(home.path());
+    PrivateBus bus;
+    FakeNotifications desktop;
+    QDateTime now = kMorning.addSecs(-60);
+    VirtualTimer *timer = nullptr; // owned by the reminders' service
+    QStringList messages;
+    InstanceService instance;
+    std::unique_ptr<BackgroundMode> program;
+
+    // A reminder at 7:00 every day for the practice "Утро", 17 minutes long.
+    bool Start()
+    {
+        if (!home.isValid() || !bus.IsRunning() || !desktop.Register(bus.Connect(QStringLiteral("desktop"))))
+            return false;
+        TPracticeList practices;
+        TPractice morning;
+        morning.name = QStringLiteral("Утро");
+        morning.options.FMedLenMin = 17;
+        practices.Add(morning);
+        practices.SaveToFile(folders.optionsDir + QStringLiteral("practices.bin"));
+        TReminderList reminders;
+        TReminder reminder;
+        reminder.minuteOfDay = 7 * 60;
+        reminder.practice = morning.name;
+        reminders.Add(reminder);
+        reminders.SaveToFile(folders.optionsDir + QStringLiteral("reminders.bin"));
+
+        BackgroundMode::Setup setup;
+        setup.folders = folders;
+        setup.sessionBus = bus.Connect(QStringLiteral("nesvara"));
+        setup.autostart = AutostartPlace{home.filePath(QStringLiteral("autostart")), QStringLiteral("/usr/bin/nesvara"), false};
+        setup.makeWindows = [this] {
+            TProgramEnvironment environment;
+            environment.programDir = folders.dataDir;
+            environment.folders = folders;
+            environment.audio = std::make_unique<NoSoundAudio>();
+            environment.hooks.showMessage = [this](const QString &text) { messages << text; };
+            environment.hooks.reportError = [this](const QString &text) { messages << text; };
+            return std::make_unique<TProgramWindows>(std::move(environment));
+        };
+        setup.makeClock = [this] {
+            auto virtualTimer = std::make_unique<VirtualTimer>();
+            timer = virtualTimer.get();
+            return ReminderClock{[this] { return now; }, std::move(virtualTimer)};
+        };
+        program = std::make_unique<BackgroundMode>(instance, std::move(setup));
+        return true;
+    }
+
+    // Moves the clock to when the timer was set for and fires it.
+    bool FireTimer()
+    {
+        if (timer->setFor < 0)
+            return false;
+        now = now.addMSecs(timer->setFor);
+        timer->setFor = -1;
+        timer->fired();
+        return true;
+    }
+};
+
+} // namespace
+
+class TestBackgroundMode : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        InstallAssertPresenter([](const QString &) {}); // no voice library in this folder
+    }
+
+    void startOnTheReminderOpensTheWindowAndStartsItsPractice()
+    {
+        Background background;
+        QVERIFY(background.Start());
+        QVERIFY(!background.program->HasWindows());
+        QCOMPARE(background.timer->setFor, qint64(60'000));
+
+        QVERIFY(background.FireTimer());
+        QTRY_COMPARE(background.desktop.requests.size(), 1);
+        const FakeNotifications::Request &shown = background.desktop.requests.at(0);
+        QCOMPARE(shown.summary, QStringLiteral("Время медитации"));
+        QVERIFY(shown.body.contains(QStringLiteral("Утро")));
+        QVERIFY(!background.program->HasWindows());
+
+        QVERIFY(background.desktop.Press(FakeNotifications::IdOf(0), QStringLiteral("start")));
+        QTRY_VERIFY(background.program->HasWindows());
+        TProgramWindows &windows = background.program->Windows();
+        QVERIFY(windows.mainForm.isVisible());
+        // The practice's choices were taken and its meditation began (with no recordings
+        // here it ends at once with its message).
+        QTRY_COMPARE(windows.session->MediaState().meditationNumber, quint64(1));
+        QCOMPARE(windows.services->options.FMedLenMin, 17);
+    }
+};
+
+QTEST_MAIN(TestBackgroundMode)
+#include "tst_backgroundmode.moc"
