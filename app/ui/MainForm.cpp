@@ -145,7 +145,8 @@ void TMainForm::ShowLoadedOptions()
     m_bells->ShowVolume(m_services.extraOptions.FBellVolume);
     m_savedBells = m_services.bellPlan;
     m_savedOptions = m_services.options;
-    m_savedExtraOptions = m_services.extraOptions;
+    // As the sliders show them: a volume stored between their steps is no change.
+    m_savedExtraOptions = ShownExtraOptions();
 }
 
 void TMainForm::FinishCreate()
