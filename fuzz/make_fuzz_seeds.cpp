@@ -3,9 +3,11 @@
 //   make_fuzz_seeds OPTIONS_DIR PLAYLISTS_DIR JOURNAL_CSV_DIR EXTRA_OPTIONS_DIR PRACTICES_DIR
 #include "journal/JournalCsv.h"
 #include "playlists/Mp3FilesList.h"
+#include "settings/BellPlan.h"
 #include "settings/ExtraOptions.h"
 #include "settings/OptionsData.h"
 #include "settings/Practices.h"
+#include "settings/Reminders.h"
 #include "shell/Errors.h"
 
 #include <QBuffer>
@@ -157,15 +159,49 @@ void WritePracticesSeeds(const QDir &dir)
     practices.SaveToFile(dir.filePath(QStringLiteral("two.bin")));
 }
 
+// No bells, every kind of interval with its sounds, and a practice without a set end.
+void WriteBellPlanSeeds(const QDir &dir)
+{
+    TBellPlan plan;
+    plan.SaveToFile(dir.filePath(QStringLiteral("none.bin")));
+    plan.startBell = plan.endBell = true;
+    plan.startSound = plan.endSound = QStringLiteral("Поющая чаша.mp3");
+    plan.intervalSound = QStringLiteral("Деревянный брусок.mp3");
+    plan.interval = TBellInterval::Every;
+    plan.SaveToFile(dir.filePath(QStringLiteral("every.bin")));
+    plan.interval = TBellInterval::Random;
+    plan.SaveToFile(dir.filePath(QStringLiteral("random.bin")));
+    plan.interval = TBellInterval::Segments;
+    plan.segmentsMin = {25, 5, 25};
+    plan.unended = true;
+    plan.SaveToFile(dir.filePath(QStringLiteral("segments.bin")));
+}
+
+// No reminders, and two on different days, one naming a practice.
+void WriteRemindersSeeds(const QDir &dir)
+{
+    TReminderList reminders;
+    reminders.SaveToFile(dir.filePath(QStringLiteral("empty.bin")));
+    TReminder morning;
+    morning.minuteOfDay = 7 * 60;
+    reminders.Add(morning);
+    TReminder evening;
+    evening.minuteOfDay = 21 * 60 + 30;
+    evening.weekdays = 0x1f;
+    evening.practice = QStringLiteral("Вечер");
+    reminders.Add(evening);
+    reminders.SaveToFile(dir.filePath(QStringLiteral("two.bin")));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 6) {
+    if (args.size() != 8) {
         std::fprintf(stderr, "usage: make_fuzz_seeds OPTIONS_DIR PLAYLISTS_DIR JOURNAL_CSV_DIR EXTRA_OPTIONS_DIR "
-                             "PRACTICES_DIR\n");
+                             "PRACTICES_DIR BELLS_DIR REMINDERS_DIR\n");
         return 2;
     }
     try {
@@ -181,6 +217,10 @@ int main(int argc, char **argv)
         WriteExtraOptionsSeeds(QDir(args[4]));
         QDir().mkpath(args[5]);
         WritePracticesSeeds(QDir(args[5]));
+        QDir().mkpath(args[6]);
+        WriteBellPlanSeeds(QDir(args[6]));
+        QDir().mkpath(args[7]);
+        WriteRemindersSeeds(QDir(args[7]));
     } catch (const NesvaraError &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));
         return 1;

@@ -15,7 +15,8 @@ SECONDS_PER_TARGET=${1:-600}
 shift || true
 TARGETS=("$@")
 if ((${#TARGETS[@]} == 0)); then
-    TARGETS=(fuzz_options fuzz_extraoptions fuzz_practices fuzz_playlists fuzz_mp3decoder fuzz_journalcsv)
+    TARGETS=(fuzz_options fuzz_extraoptions fuzz_practices fuzz_bellplan fuzz_reminders fuzz_playlists fuzz_mp3decoder
+             fuzz_journalcsv)
 fi
 PARALLEL=${NESVARA_FUZZ_PARALLEL:-1}
 BUILD_DIR=build-fuzz
@@ -36,7 +37,7 @@ cmake --build "$BUILD_DIR" -j2 --target "${TARGETS[@]}" make_fuzz_seeds >/dev/nu
 SEEDS=$BUILD_DIR/corpus/seeds
 export ASAN_OPTIONS=detect_leaks=0
 "$BUILD_DIR/bin/make_fuzz_seeds" "$SEEDS/fuzz_options" "$SEEDS/fuzz_playlists" "$SEEDS/fuzz_journalcsv" \
-    "$SEEDS/fuzz_extraoptions" "$SEEDS/fuzz_practices"
+    "$SEEDS/fuzz_extraoptions" "$SEEDS/fuzz_practices" "$SEEDS/fuzz_bellplan" "$SEEDS/fuzz_reminders"
 mkdir -p "$SEEDS/fuzz_mp3decoder"
 make_mp3() { # NAME SECONDS RATE CHANNELS LAME-OPTIONS...
     local name=$1 seconds=$2 rate=$3 channels=$4
@@ -59,6 +60,7 @@ make_mp3 untagged_44100_joint 0.2 44100 2 -t -m j -b 32
 max_len() {
     case $1 in
         fuzz_options | fuzz_extraoptions) echo 256 ;;
+        fuzz_bellplan | fuzz_reminders) echo 4096 ;;
         fuzz_playlists | fuzz_practices) echo 8192 ;;
         *) echo 16384 ;;
     esac
