@@ -372,6 +372,44 @@ QString endingOrder()
     return order + QStringLiteral(" END");
 }
 
+// The column of a key the user reads as text; empty for the others.
+QString textColumn(PracticeJournal::SortKey key)
+{
+    using Key = PracticeJournal::SortKey;
+    switch (key) {
+    case Key::Technique: return QStringLiteral("technique");
+    case Key::Instructor: return QStringLiteral("instructor");
+    case Key::Preparation: return QStringLiteral("preparation");
+    case Key::Background: return QStringLiteral("background");
+    default: return QString();
+    }
+}
+
+// A text column's values in Russian order, case aside: each distinct value gets its rank in
+// temp.sort_rank, which the rows then join. SQLite alone would sort by bytes, putting "Ё"
+// before "А" and every capital before every small letter; a collation called for each
+// comparison would cost seconds on a million rows, a rank per value a join.
+QString rankTextValues(const QSqlDatabase &db, const QString &column)
+{
+    QStringList values;
+    QSqlQuery distinct = run(db, QStringLiteral("SELECT DISTINCT %1 FROM meditations").arg(column));
+    while (distinct.next())
+        values << distinct.value(0).toString();
+    QCollator collator{QLocale(QLocale::Russian)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(values.begin(), values.end(),
+                     [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    run(db, "CREATE TEMP TABLE IF NOT EXISTS sort_rank (value TEXT PRIMARY KEY, rank INTEGER NOT NULL) WITHOUT ROWID");
+    run(db, "DELETE FROM temp.sort_rank");
+    QSqlQuery insert = prepared(db, "INSERT INTO temp.sort_rank (value, rank) VALUES (?, ?)");
+    for (qsizetype rank = 0; rank < values.size(); ++rank) {
+        insert.bindValue(0, values[rank]);
+        insert.bindValue(1, qint64(rank));
+        exec(insert);
+    }
+    return QStringLiteral(" LEFT JOIN temp.sort_rank ON sort_rank.value = meditations.%1").arg(column);
+}
+
 QString orderBy(PracticeJournal::SortKey key, bool ascending)
 {
     using Key = PracticeJournal::SortKey;
@@ -382,11 +420,8 @@ QString orderBy(PracticeJournal::SortKey key, bool ascending)
     switch (key) {
     case Key::Planned: column = QStringLiteral("planned_min"); break;
     case Key::Meditated: column = QStringLiteral("meditated_sec"); break;
-    case Key::Technique: column = QStringLiteral("technique"); break;
-    case Key::Instructor: column = QStringLiteral("instructor"); break;
-    case Key::Preparation: column = QStringLiteral("preparation"); break;
-    case Key::Background: column = QStringLiteral("background"); break;
-    default: column = endingOrder(); break;
+    case Key::Ending: column = endingOrder(); break;
+    default: column = QStringLiteral("sort_rank.rank"); break;
     }
     // Equal keys fall back to the start, newest first, so the order never looks random.
     return column + direction + QStringLiteral(", start_utc DESC, id DESC");
@@ -844,8 +879,11 @@ PracticeJournal::Outcome PracticeJournal::LoadOrder(SortKey key, bool ascending,
         read.reserve(count.next() ? std::size_t(count.value(0).toLongLong()) : 0);
         // The day totals come from the same pass over the table as the order: one sort of
         // a million rows instead of two.
-        QSqlQuery query = run(db, QStringLiteral("SELECT id, %1, meditated_sec FROM meditations ORDER BY %2")
-                                      .arg(days ? localDaySql(dayStartMinutes) : QStringLiteral("0"), orderBy(key, ascending)));
+        const QString column = textColumn(key);
+        const QString ranks = column.isEmpty() ? QString() : rankTextValues(db, column);
+        QSqlQuery query = run(db, QStringLiteral("SELECT id, %1, meditated_sec FROM meditations%2 ORDER BY %3")
+                                      .arg(days ? localDaySql(dayStartMinutes) : QStringLiteral("0"), ranks,
+                                           orderBy(key, ascending)));
         DayCounter counter;
         while (query.next()) {
             read.push_back(query.value(0).toLongLong());

@@ -303,6 +303,48 @@ private slots:
             QVERIFY(entry.technique != QStringLiteral("другое имя"));
     }
 
+    // Text columns sort in Russian order, case aside ("Ё" with "Е", small letters among the
+    // capitals), the other way round on request; equal texts keep the newest first.
+    void textColumnsSortInRussianOrder_data()
+    {
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("А to Я") << true
+                                << QStringList{QStringLiteral("Алмаз"), QStringLiteral("вдох"), QStringLiteral("Гора"),
+                                               QStringLiteral("Ёмкость"), QStringLiteral("Ёмкость")};
+        QTest::newRow("Я to А") << false
+                                << QStringList{QStringLiteral("Ёмкость"), QStringLiteral("Ёмкость"), QStringLiteral("Гора"),
+                                               QStringLiteral("вдох"), QStringLiteral("Алмаз")};
+    }
+    void textColumnsSortInRussianOrder()
+    {
+        QFETCH(bool, ascending);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        PracticeJournal journal(dir.path());
+        const QStringList techniques{QStringLiteral("Ёмкость"), QStringLiteral("Гора"), QStringLiteral("вдох"),
+                                     QStringLiteral("Алмаз"), QStringLiteral("Ёмкость")};
+        std::vector<JournalEntry> entries;
+        for (qsizetype n = 0; n < techniques.size(); ++n) {
+            entries.push_back(NumberedEntry(n));
+            entries.back().technique = techniques[n];
+        }
+        int added = 0;
+        QVERIFY(journal.Merge(entries, added).ok);
+        std::vector<qint64> ids;
+        QVERIFY(journal.LoadOrder(PracticeJournal::SortKey::Technique, ascending, ids).ok);
+        std::vector<JournalEntry> rows;
+        QVERIFY(journal.LoadRows(ids, rows).ok);
+        QStringList sorted;
+        for (const JournalEntry &row : rows)
+            sorted << row.technique;
+        QCOMPARE(sorted, expected);
+        // Of the two equal ones, the newer comes first either way.
+        const auto equal = std::find_if(rows.begin(), rows.end(),
+                                        [](const JournalEntry &row) { return row.technique == QStringLiteral("Ёмкость"); });
+        QVERIFY(equal + 1 != rows.end() && equal->start > (equal + 1)->start);
+    }
+
     // The day totals the window reads through SQL are those counted from the rows: local
     // dates in each row's own offset, before 1970 too.
     void dayTotalsMatchTheRows()
@@ -551,8 +593,14 @@ private slots:
         QCOMPARE(read.ok, withJournal);
         QCOMPARE(read.message, QString());
         QCOMPARE(entries.size(), std::size_t(withJournal ? 1 : 0));
-        if (withJournal)
+        if (withJournal) {
             QVERIFY(SameFields(entries.front(), NumberedEntry(1)));
+            // Sorting by a text column ranks its values in a temporary table of the connection's
+            // own, which a read-only journal allows.
+            std::vector<qint64> ids;
+            QVERIFY(journal.LoadOrder(PracticeJournal::SortKey::Technique, true, ids).ok);
+            QCOMPARE(ids.size(), std::size_t(1));
+        }
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
     }
 
