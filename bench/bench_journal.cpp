@@ -182,6 +182,22 @@ int main(int argc, char **argv)
     PracticeJournal journal(folder);
     std::vector<qint64> order;
     journal.LoadOrder(PracticeJournal::SortKey::Start, false, order); // opened, so that each record is only its transaction
+    // A click on a header: the order of a number column, and of a text column, which ranks
+    // its values in Russian order first.
+    const auto sortMs = [&journal](PracticeJournal::SortKey key) {
+        std::vector<double> times;
+        for (int run = 0; run < 3; ++run) {
+            std::vector<qint64> ids;
+            std::vector<JournalDayTotal> days;
+            const double start = bench::MonotonicSeconds();
+            if (!journal.LoadOrder(key, true, ids, &days, 4 * 60).ok)
+                std::exit(1);
+            times.push_back((bench::MonotonicSeconds() - start) * 1000.0);
+        }
+        return bench::Median(times);
+    };
+    const double sortNumberMs = sortMs(PracticeJournal::SortKey::Planned);
+    const double sortTextMs = sortMs(PracticeJournal::SortKey::Preparation); // fourteen texts
     std::vector<double> records;
     const QDateTime later = QDateTime::currentDateTime().addDays(1);
     for (int i = 0; i < kRecords; ++i) {
@@ -206,6 +222,8 @@ int main(int argc, char **argv)
     bench::PrintFigure("journal_rss_before_mib", double(rssBeforeKib) / 1024.0);
     bench::PrintFigure("journal_open_first_peak_mib", double(peakFirstKib) / 1024.0);
     bench::PrintFigure("journal_open_peak_mib", double(peakKib) / 1024.0);
+    bench::PrintFigure("journal_sort_number_ms", sortNumberMs);
+    bench::PrintFigure("journal_sort_text_ms", sortTextMs);
     bench::PrintFigure("journal_record_ms", bench::Median(records));
     bench::PrintFigure("journal_record_p95_ms", records[records.size() * 95 / 100]);
     bench::PrintFigure("journal_record_max_ms", records.back());
