@@ -94,7 +94,7 @@ class TestBellsOnTheDevice : public QObject
 private slots:
     void initTestCase()
     {
-        InstallAssertPresenter([](const QString &) {}); // no voice library in this folder
+        InstallAssertPresenter([](const QString &) {}); // a voice library of two phrases only
         PrepareApplication(*qApp);
     }
 
