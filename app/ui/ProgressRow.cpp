@@ -3,11 +3,11 @@
 #include "app/ui/StatusText.h"
 #include "player/ProgressFormat.h"
 #include "shell/ui/ProgressTextLabel.h"
+#include "shell/ui/QuietProgressBar.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QProgressBar>
 #include <QTimer>
 #include <algorithm>
 
@@ -60,7 +60,7 @@ TProgressRow::TProgressRow(QWidget *parent)
     FixSizeForWidestText(StatusLabel, WidestStatusTexts());
 
     // It only shows progress: the row never takes input.
-    ProgressScroll = new QProgressBar(this);
+    ProgressScroll = new TQuietProgressBar(this);
     ProgressScroll->setRange(0, kProgressMaximum);
     ProgressScroll->setValue(0);
     ProgressScroll->setTextVisible(false);

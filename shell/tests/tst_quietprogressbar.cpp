@@ -1,0 +1,90 @@
+// The quiet progress bar against Qt's own, offscreen: empty and full it is the same pixels;
+// part way, the filled part is the full bar's and the rest the empty bar's.
+#include "shell/ui/QuietProgressBar.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QStyleFactory>
+#include <QStyleOptionProgressBar>
+#include <QTest>
+
+namespace {
+
+constexpr QSize kSize(400, 22);
+
+QImage Painted(QProgressBar &bar, int value)
+{
+    bar.setValue(value);
+    return bar.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void Prepare(QProgressBar &bar, bool enabled)
+{
+    bar.setRange(0, 1000);
+    bar.setTextVisible(false);
+    bar.setEnabled(enabled);
+    bar.resize(kSize);
+}
+
+} // namespace
+
+class TestQuietProgressBar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
+
+    void paintsWhatTheStyleWould_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("shown") << true << Qt::LeftToRight;
+        QTest::newRow("greyed out") << false << Qt::LeftToRight;
+        QTest::newRow("right to left") << true << Qt::RightToLeft;
+    }
+    void paintsWhatTheStyleWould()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(Qt::LayoutDirection, direction);
+        TQuietProgressBar quiet;
+        QProgressBar plain;
+        for (QProgressBar *bar : {static_cast<QProgressBar *>(&quiet), &plain}) {
+            Prepare(*bar, enabled);
+            bar->setLayoutDirection(direction);
+        }
+        const QImage empty = Painted(plain, 0);
+        const QImage full = Painted(plain, 1000);
+        QCOMPARE(Painted(quiet, 0), empty);
+        QCOMPARE(Painted(quiet, 1000), full);
+
+        // A third of the way: the fill ends where the style's own would.
+        const QImage third = Painted(quiet, 333);
+        QStyleOptionProgressBar option;
+        option.initFrom(&plain);
+        option.minimum = 0;
+        option.maximum = 1000;
+        option.progress = 333;
+        const QRect contents = plain.style()->subElementRect(QStyle::SE_ProgressBarContents, &option, &plain);
+        const int filledWidth = contents.width() * 333 / 1000;
+        const int edge = direction == Qt::LeftToRight ? contents.left() + filledWidth : contents.right() + 1 - filledWidth;
+        QVERIFY(filledWidth > 10);
+        for (int y = 0; y < kSize.height(); ++y) {
+            for (int x = 0; x < kSize.width(); ++x) {
+                const bool inFill = x >= contents.left() && x <= contents.right()
+                                    && (direction == Qt::LeftToRight ? x < edge : x >= edge);
+                const QRgb expected = (inFill ? full : empty).pixel(x, y);
+                if (third.pixel(x, y) != expected)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(x).arg(y)));
+            }
+        }
+        // And the fill shows: some pixel in it differs from the empty bar.
+        bool differs = false;
+        for (int x = contents.left(); x < contents.right() && !differs; ++x)
+            differs = full.pixel(x, kSize.height() / 2) != empty.pixel(x, kSize.height() / 2);
+        QVERIFY(differs);
+    }
+};
+
+QTEST_MAIN(TestQuietProgressBar)
+#include "tst_quietprogressbar.moc"
