@@ -277,9 +277,8 @@ void MeditationSession::NotifyIfUnseen()
     }
     // The notification names its meditation, so a button pressed on an older one still
     // writes to the right row.
-    m_notifier->NotifyWithActions(QStringLiteral("Медитация завершена"), MinutesMeditatedText(minutes),
-                                  {{kNoteAction, QStringLiteral("Добавить заметку")}},
-                                  m_recordedStart->toUTC().toString(Qt::ISODate));
+    m_notifier->NotifyMeditationDone(minutes, {{kNoteAction, QStringLiteral("Добавить заметку")}},
+                                     m_recordedStart->toUTC().toString(Qt::ISODate));
 }
 
 void MeditationSession::TakeNotificationAction(const QString &tag, const QString &key)

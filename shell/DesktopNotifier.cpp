@@ -105,7 +105,8 @@ void TDesktopNotifier::forget(uint id)
     std::erase_if(m_tags, [id](const auto &entry) { return entry.first == id; });
 }
 
-bool TDesktopNotifier::NotifyMeditationDone(qint64 minutes)
+bool TDesktopNotifier::NotifyMeditationDone(qint64 minutes, const QList<TNotificationAction> &actions,
+                                            const QString &tag)
 {
-    return Notify(QStringLiteral("Медитация завершена"), MinutesMeditatedText(minutes));
+    return NotifyWithActions(QStringLiteral("Медитация завершена"), MinutesMeditatedText(minutes), actions, tag);
 }

@@ -30,8 +30,9 @@ public:
     // The same with buttons: when one is pressed, actionInvoked() gives `tag` and its key.
     bool NotifyWithActions(const QString &summary, const QString &body, const QList<TNotificationAction> &actions,
                            const QString &tag);
-    // "Медитация завершена" and how long it lasted.
-    bool NotifyMeditationDone(qint64 minutes);
+    // "Медитация завершена" and how long it lasted, with buttons if given.
+    bool NotifyMeditationDone(qint64 minutes, const QList<TNotificationAction> &actions = {},
+                              const QString &tag = {});
 
 signals:
     void finished(bool shown);

@@ -9,6 +9,21 @@
 
 constexpr qsizetype kDiskBytesPerFrame = 2 * sizeof(float);
 
+// The audio fixtures the whole-program tests play.
+inline QString StopFixture(const char *name)
+{
+    return QStringLiteral(NESVARA_STOP_FIXTURES "/") + QLatin1String(name);
+}
+
+// The audio layer opened after this writes what the device plays to `output`, at a sound
+// card's pace.
+inline void UseDiskDevice(const QString &output)
+{
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(output));
+    qputenv("SDL_DISKAUDIODELAY", "93");
+}
+
 inline QByteArray RecordedOutput(const QString &output)
 {
     QFile recorded(output);

@@ -24,11 +24,6 @@ constexpr int kStopAfterMs = 3000;
 // The bell is a half-scale tone.
 constexpr float kToneAmplitude = 0.5f;
 
-QString Fixture(const char *name)
-{
-    return QStringLiteral(NESVARA_STOP_FIXTURES "/") + QLatin1String(name);
-}
-
 // A program folder with a one-minute "Просто тишина", no introduction, no music and no
 // background, a start bell from its own Sounds/Bells, and the audio written to `output`. Its
 // only phrases, a second of silence each, open and close the meditation.
@@ -41,15 +36,13 @@ struct BellOnTheDiskDevice
 
     bool Prepare(double wholeVolume, double bellVolume)
     {
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(output));
-        qputenv("SDL_DISKAUDIODELAY", "93");
+        UseDiskDevice(output);
         const QString bells = programDir + QStringLiteral("Sounds/Bells/");
-        if (!QDir().mkpath(bells) || !QFile::copy(Fixture("music_6s.mp3"), bells + QStringLiteral("Тон.mp3")))
+        if (!QDir().mkpath(bells) || !QFile::copy(StopFixture("music_6s.mp3"), bells + QStringLiteral("Тон.mp3")))
             return false;
         for (const char *phrases : {"Sounds/Ostrel/MedBegQuick/", "Sounds/Ostrel/MedEnds/"}) {
             const QString folder = programDir + QLatin1String(phrases);
-            if (!QDir().mkpath(folder) || !QFile::copy(Fixture("silence_1s.mp3"), folder + QStringLiteral("1.mp3")))
+            if (!QDir().mkpath(folder) || !QFile::copy(StopFixture("silence_1s.mp3"), folder + QStringLiteral("1.mp3")))
                 return false;
         }
         TOptionsData options;

@@ -26,11 +26,6 @@ constexpr qsizetype kBufferFrames = 4096;
 constexpr qsizetype kFadeFrames = 441;
 constexpr qsizetype kBytesPerFrame = kDiskBytesPerFrame;
 
-QString Fixture(const char *name)
-{
-    return QStringLiteral(NESVARA_STOP_FIXTURES "/") + QLatin1String(name);
-}
-
 enum class Press { MouseClick, QueuedCall };
 
 // A program folder whose meditation starts with a 6 s tone as music and would power off
@@ -45,11 +40,9 @@ struct MusicOnTheDiskDevice
 
     TProgramEnvironment Environment()
     {
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(output));
-        qputenv("SDL_DISKAUDIODELAY", "93");
+        UseDiskDevice(output);
 
-        WriteMusicFirstSettings(programDir, Fixture("music_6s.mp3"), true);
+        WriteMusicFirstSettings(programDir, StopFixture("music_6s.mp3"), true);
 
         TProgramEnvironment environment;
         environment.programDir = programDir;
