@@ -39,19 +39,32 @@ private slots:
     {
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<Qt::LayoutDirection>("direction");
-        QTest::newRow("shown") << true << Qt::LeftToRight;
-        QTest::newRow("greyed out") << false << Qt::LeftToRight;
-        QTest::newRow("right to left") << true << Qt::RightToLeft;
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("shown") << true << Qt::LeftToRight << false;
+        QTest::newRow("greyed out") << false << Qt::LeftToRight << false;
+        QTest::newRow("right to left") << true << Qt::RightToLeft << false;
+        QTest::newRow("dark, after a light paint") << true << Qt::LeftToRight << true;
     }
     void paintsWhatTheStyleWould()
     {
         QFETCH(bool, enabled);
         QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(bool, dark);
         TQuietProgressBar quiet;
         QProgressBar plain;
         for (QProgressBar *bar : {static_cast<QProgressBar *>(&quiet), &plain}) {
             Prepare(*bar, enabled);
             bar->setLayoutDirection(direction);
+        }
+        if (dark) {
+            // Painted once in the light palette, the images must follow the new one.
+            Painted(quiet, 500);
+            QPalette palette = quiet.palette();
+            palette.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+            palette.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+            palette.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+            quiet.setPalette(palette);
+            plain.setPalette(palette);
         }
         const QImage empty = Painted(plain, 0);
         const QImage full = Painted(plain, 1000);
