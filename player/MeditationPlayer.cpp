@@ -81,7 +81,7 @@ TMeditationPlayer::~TMeditationPlayer()
 {
     // A meditation suspended at a wait is dropped with its frames; nothing of it runs.
     m_meditation = {};
-    m_endingMeditation = {};
+    m_endingMeditations.clear();
 }
 
 void TMeditationPlayer::Button2Click()
@@ -810,8 +810,10 @@ void TMeditationPlayer::DoPlayMed()
     ChooseBellFiles();
     SetState();
     // Started by whoever heard of the last one's end, that one's frame is still on its
-    // way out: it is kept until then.
-    m_endingMeditation = std::move(m_meditation);
+    // way out, and so may be the one before it: each is kept until it is done.
+    std::erase_if(m_endingMeditations, [](const PlayerTask<> &ended) { return ended.Done(); });
+    if (!m_meditation.Done())
+        m_endingMeditations.push_back(std::move(m_meditation));
     m_meditation = RunMeditation();
     m_meditation.Start();
 }
@@ -839,7 +841,15 @@ PlayerTask<> TMeditationPlayer::RunMeditation()
         NoteMainPartEnd();
         FStopped = true;
     }
-    co_await Finish();
+    try {
+        co_await Finish();
+    } catch (...) {
+        // The end itself failed: the meditation is over all the same, and the failure is told.
+        if (!failure)
+            failure = std::current_exception();
+        FPlaying = false;
+        SetState();
+    }
     if (failure)
         m_host.ReportFailure(failure);
 }

@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // How the last meditation ended and how long its timed part ran, for the practice journal.
 enum class TMedEnd : quint8 { Completed, Stopped, MissingPhrase, WindowClosed, Failed };
@@ -248,7 +249,9 @@ private:
     bool FStopped = false;
     // The running meditation, suspended at a wait; empty when none runs.
     PlayerTask<> m_meditation;
-    PlayerTask<> m_endingMeditation;
+    // Meditations whose end is still being told: whoever heard of it may have started the
+    // next, and each frame is kept until it is done.
+    std::vector<PlayerTask<>> m_endingMeditations;
     std::optional<TMedEnd> m_end;
     bool m_mainPartRunning = false;
     // When the running pause began, by the host's clock.

@@ -4,8 +4,11 @@
 #ifndef Q_MOC_RUN
 #include <coroutine>
 #endif
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 // A step of a meditation that may wait: a coroutine that starts when it is awaited and,
@@ -17,6 +20,13 @@ class [[nodiscard]] PlayerTask;
 
 namespace PlayerTaskDetail {
 
+struct PromiseBase;
+
+// An await inside a step, watched so the step knows whether it is on the stack: a step
+// suspended at a wait (or at a step that is) may be destroyed, one that runs may not.
+template <typename Awaitable>
+struct TrackedAwait;
+
 struct PromiseBase
 {
     std::coroutine_handle<> continuation;
@@ -25,6 +35,27 @@ struct PromiseBase
     // hands back to it by returning, so thousands of steps that never wait (a virtual clock)
     // never pile up on the stack.
     bool startedInline = false;
+    // Where the step stands: not yet begun, at a wait of the host, or at a step it awaits.
+    bool started = false;
+    bool atWait = false;
+    const PromiseBase *awaitedStep = nullptr;
+    std::coroutine_handle<> awaitedHandle;
+
+    // False while this step, or a step it awaits, runs: its frame is on the stack.
+    bool OffTheStack(std::coroutine_handle<> self) const
+    {
+        if (!started || self.done() || atWait)
+            return true;
+        return awaitedStep != nullptr && awaitedStep->OffTheStack(awaitedHandle);
+    }
+
+    struct InitialAwaiter
+    {
+        PromiseBase &promise;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<>) const noexcept {}
+        void await_resume() const noexcept { promise.started = true; }
+    };
 
     struct FinalAwaiter
     {
@@ -40,8 +71,13 @@ struct PromiseBase
         void await_resume() const noexcept {}
     };
 
-    std::suspend_always initial_suspend() const noexcept { return {}; }
+    InitialAwaiter initial_suspend() noexcept { return {*this}; }
     FinalAwaiter final_suspend() const noexcept { return {}; }
+    template <typename Awaitable>
+    TrackedAwait<Awaitable> await_transform(Awaitable &&awaitable) noexcept
+    {
+        return {std::forward<Awaitable>(awaitable), *this};
+    }
     void unhandled_exception() { failure = std::current_exception(); }
     void RethrowFailure() const
     {
@@ -114,10 +150,24 @@ public:
     bool Done() const { return !m_handle || m_handle.done(); }
     // The task's result once done; rethrows what it failed with.
     T Result() { return m_handle.promise().Take(); }
+    // False while the task, or a step it awaits, runs.
+    bool OffTheStack() const { return !m_handle || m_handle.promise().OffTheStack(m_handle); }
+    const PlayerTaskDetail::PromiseBase *StepPromise() const { return m_handle ? &m_handle.promise() : nullptr; }
+    std::coroutine_handle<> Frame() const { return m_handle; }
 
 private:
     void Destroy()
     {
+        if (m_handle && !m_handle.promise().OffTheStack(m_handle)) {
+            // Destroying a frame that runs would pull the stack from under it: a checked build
+            // stops here, any other keeps the frame rather than corrupt memory.
+#if defined(NESVARA_SANITIZED) || !defined(NDEBUG)
+            std::fputs("PlayerTask: a running step was about to be destroyed\n", stderr);
+            std::abort();
+#endif
+            m_handle = {};
+            return;
+        }
         if (m_handle)
             m_handle.destroy();
         m_handle = {};
@@ -127,6 +177,43 @@ private:
 };
 
 namespace PlayerTaskDetail {
+
+template <typename T>
+struct IsPlayerTask : std::false_type
+{
+};
+template <typename T>
+struct IsPlayerTask<PlayerTask<T>> : std::true_type
+{
+};
+
+template <typename Awaitable>
+struct TrackedAwait
+{
+    Awaitable awaitable;
+    PromiseBase &promise;
+
+    bool await_ready() { return awaitable.await_ready(); }
+    bool await_suspend(std::coroutine_handle<> self)
+    {
+        static_assert(std::is_same_v<decltype(awaitable.await_suspend(self)), bool>,
+                      "a step awaits only what answers whether it suspended");
+        if constexpr (IsPlayerTask<std::remove_cvref_t<Awaitable>>::value) {
+            promise.awaitedStep = awaitable.StepPromise();
+            promise.awaitedHandle = awaitable.Frame();
+        } else {
+            promise.atWait = true;
+        }
+        return awaitable.await_suspend(self);
+    }
+    decltype(auto) await_resume()
+    {
+        promise.atWait = false;
+        promise.awaitedStep = nullptr;
+        promise.awaitedHandle = {};
+        return awaitable.await_resume();
+    }
+};
 
 template <typename T>
 PlayerTask<T> Promise<T>::get_return_object()

@@ -9,7 +9,9 @@
 #include "shell/Errors.h"
 #include "shell/SleepInhibitor.h"
 
+#include <QEventLoop>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -245,6 +247,38 @@ private slots:
         // The countdown's end, should its window still answer, switches nothing off.
         rig.session->ConfirmPowerOff();
         QVERIFY(!rig.session->PowerOffPending());
+    }
+
+    // Whoever hears of an end may start the next meditation from inside a loop of its own (a
+    // message box once did): three starts, each inside the last one's end, all play whole
+    // and the frames still on the stack are never destroyed.
+    void aMeditationStartedInsideTheLastOnesEndKeepsItsFrame()
+    {
+        SessionRig rig;
+        int starts = 0;
+        connect(rig.session.get(), &MeditationSession::finished, this, [&] {
+            if (starts == 3)
+                return;
+            QTimer::singleShot(0, this, [&] {
+                ++starts;
+                rig.session->Start();
+            });
+            QEventLoop box;
+            QTimer::singleShot(20, &box, &QEventLoop::quit);
+            box.exec();
+        });
+        QSignalSpy ended(rig.session.get(), &MeditationSession::finished);
+        ++starts;
+        QVERIFY(rig.session->Start());
+        QCOMPARE(starts, 3);
+        QCOMPARE(ended.size(), 3);
+        for (const QList<QVariant> &end : std::as_const(ended))
+            QCOMPARE(end.at(0).value<TMedSummary>().end, TMedEnd::Completed);
+        QVERIFY(!rig.session->IsRunning());
+        // Another start after the loops have unwound frees the ended frames and plays on.
+        QVERIFY(rig.session->Start());
+        QCOMPARE(ended.size(), 4);
+        QCOMPARE(rig.session->LastSummary().end, TMedEnd::Completed);
     }
 
     // The computer may sleep during a pause: the lock goes on pause and comes back on resume.

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 #include <ctime>
+#include <vector>
 
 // The real waits suspend the player and return to the event loop; these tests show that a
 // wait is resumed from the loop when its time is up or a wake comes, never from inside the
@@ -20,6 +21,7 @@ private slots:
     void aWakeEndsALongWaitFromTheLoop();
     void aWakeBeforeTheWaitEndsItAtOnce();
     void resumeNowWindsUpAtOnce();
+    void aStepKnowsWhetherItIsOnTheStack();
 };
 
 namespace {
@@ -47,6 +49,21 @@ struct Wait
 PlayerTask<> WaitOnce(PlayerWaits &waits, int ms, bool &done)
 {
     co_await Wait{waits, ms};
+    done = true;
+}
+
+// Looks, from inside the innermost step, whether the whole task counts as running.
+PlayerTask<> InnerStep(PlayerWaits &waits, const PlayerTask<> *&top, std::vector<bool> &running)
+{
+    running.push_back(!top->OffTheStack());
+    co_await Wait{waits, 0};
+    running.push_back(!top->OffTheStack());
+}
+
+PlayerTask<> OuterStep(PlayerWaits &waits, const PlayerTask<> *&top, std::vector<bool> &running, bool &done)
+{
+    co_await InnerStep(waits, top, running);
+    running.push_back(!top->OffTheStack());
     done = true;
 }
 
@@ -136,6 +153,26 @@ void TestPlayerWaits::resumeNowWindsUpAtOnce()
     // Nothing is left for the loop to resume.
     waits.ResumeNow();
     QVERIFY(task.Done());
+}
+
+// A task may be destroyed only where it cannot be running: before it starts, at a wait (even
+// two steps down) and once done; from inside any of its steps it is on the stack.
+void TestPlayerWaits::aStepKnowsWhetherItIsOnTheStack()
+{
+    PlayerWaits waits;
+    const PlayerTask<> *top = nullptr;
+    std::vector<bool> running;
+    bool done = false;
+    PlayerTask<> task = OuterStep(waits, top, running, done);
+    top = &task;
+    QVERIFY(task.OffTheStack());
+    task.Start();
+    QVERIFY(!task.Done());
+    QVERIFY(task.OffTheStack());
+    LoopUntil(done);
+    QVERIFY(task.Done());
+    QVERIFY(task.OffTheStack());
+    QCOMPARE(running, (std::vector<bool>{true, true, true}));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerWaits)
