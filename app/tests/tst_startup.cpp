@@ -70,23 +70,34 @@ private slots:
     void everyMessageBoxButtonReadsOk()
     {
         QFETCH(int, kind);
-        QStringList buttons;
-        QTimer::singleShot(0, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            for (QAbstractButton *button : box->buttons())
-                buttons << button->text();
-            box->accept();
-        });
         const QString text = QStringLiteral("Не удалось сохранить файл");
-        if (kind == 0)
-            TNesvaraApplication::ShowErrorReport(text);
-        else if (kind == 1)
-            ShowUntitledMessage(nullptr, text);
-        else
-            ShowNesvaraMessage(nullptr, text);
+        const auto show = [&] {
+            if (kind == 0)
+                TNesvaraApplication::ShowErrorReport(text);
+            else if (kind == 1)
+                ShowUntitledMessage(nullptr, text);
+            else
+                ShowNesvaraMessage(nullptr, text);
+        };
+        // The box opens without a loop of its own; the same text twice is one box.
+        show();
+        show();
+        const auto shown = [&text] {
+            QList<QMessageBox *> boxes;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible() && box->text() == text)
+                    boxes << box;
+            return boxes;
+        };
+        QCOMPARE(shown().size(), 1);
+        QMessageBox *box = shown().constFirst();
+        QCOMPARE(QApplication::activeModalWidget(), box);
+        QStringList buttons;
+        for (QAbstractButton *button : box->buttons())
+            buttons << button->text();
         QCOMPARE(buttons, QStringList{QStringLiteral("Ок")});
+        box->accept();
+        QTRY_VERIFY(shown().isEmpty());
     }
 
     void initTestCase()

@@ -60,14 +60,6 @@ QScrollArea *InScrollArea(QWidget *panel)
     return area;
 }
 
-// A message of the running meditation: shown, and the meditation goes on meanwhile.
-void ShowWithoutWaiting(QWidget *parent, const QString &text)
-{
-    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Nesvara"), text, QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-}
-
 } // namespace
 
 TMainForm::TMainForm(AppServices &services, MeditationSession &session, TMainFormHooks hooks, QWidget *parent)
@@ -76,13 +68,9 @@ TMainForm::TMainForm(AppServices &services, MeditationSession &session, TMainFor
     , m_session(session)
     , m_hooks(std::move(hooks))
 {
+    // A message never holds anything up: the meditation and every command go on meanwhile.
     if (!m_hooks.showMessage)
-        m_hooks.showMessage = [this](const QString &text) {
-            if (m_session.IsRunning())
-                ShowWithoutWaiting(this, text);
-            else
-                ShowNesvaraMessage(this, text);
-        };
+        m_hooks.showMessage = [this](const QString &text) { ShowNesvaraMessage(this, text); };
     if (!m_hooks.reportError)
         m_hooks.reportError = [this](const QString &text) { ShowNesvaraError(this, text); };
     if (!m_hooks.runShutdown)
@@ -143,9 +131,10 @@ void TMainForm::ShowLoadedOptions()
     }
     m_bells->Show(m_services.bellPlan, m_services.bellSounds);
     m_bells->ShowVolume(m_services.extraOptions.FBellVolume);
-    m_savedBells = m_services.bellPlan;
     m_savedOptions = m_services.options;
-    // As the sliders show them: a volume stored between their steps is no change.
+    // As the panels show them: a volume stored between the sliders' steps, or a bell the
+    // panel shows by its first sound, is no change.
+    m_savedBells = m_bells->Plan();
     m_savedExtraOptions = ShownExtraOptions();
 }
 
@@ -302,6 +291,7 @@ void TMainForm::ConnectSession()
         if (m_countdown)
             m_countdown->reject();
     });
+    connect(&m_session, &MeditationSession::notice, m_progress, &TProgressRow::ShowNotice);
 }
 
 void TMainForm::Guarded(const std::function<void()> &handler)
@@ -528,6 +518,8 @@ bool TMainForm::ConfirmLeaving()
 
 void TMainForm::Button3Click()
 {
+    // Someone is here: no countdown runs on while the question below waits.
+    m_session.NoticePresence();
     if (!ConfirmLeaving())
         return;
     // The sound stops at once, before the window goes.
@@ -537,7 +529,9 @@ void TMainForm::Button3Click()
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    // A running meditation winds up as after Stop. Changed settings are asked about first.
+    // A running meditation winds up as after Stop. Changed settings are asked about first,
+    // with no countdown running on meanwhile.
+    m_session.NoticePresence();
     if (!ConfirmLeaving()) {
         event->ignore();
         return;

@@ -76,6 +76,8 @@ TProgressRow::TProgressRow(QWidget *parent)
     // The sign that the settings were saved takes room from the bar, never from the buttons.
     m_savedLabel = new QLabel(this);
     m_savedLabel->hide();
+    m_noticeTimer.setSingleShot(true);
+    connect(&m_noticeTimer, &QTimer::timeout, m_savedLabel, &QLabel::hide);
     row->addWidget(StatusLabel);
     row->addWidget(ProgressScroll, 1);
     row->addWidget(m_savedLabel);
@@ -115,7 +117,20 @@ void TProgressRow::ShowStatus(const QString &text, bool announce)
 
 void TProgressRow::ShowSaved()
 {
-    m_savedLabel->setText(QStringLiteral("Настройки сохранены."));
+    ShowNotice(QStringLiteral("Настройки сохранены."));
+}
+
+void TProgressRow::ShowNotice(const QString &text)
+{
+    m_savedLabel->setText(text);
     m_savedLabel->show();
-    QTimer::singleShot(kSavedNoticeMs, m_savedLabel, [label = m_savedLabel] { label->hide(); });
+    m_noticeTimer.start(kSavedNoticeMs);
+    QAccessibleEvent alert(m_savedLabel, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+// What the notice says while it is shown; empty otherwise.
+QString TProgressRow::Notice() const
+{
+    return m_savedLabel->isVisibleTo(this) ? m_savedLabel->text() : QString();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <optional>
 
@@ -7,8 +8,8 @@ class QLabel;
 class QProgressBar;
 
 // The row under the options that says what plays now and how far the meditation is: the
-// status line, the bar, the percentage, and for a moment the sign that the settings were
-// saved.
+// status line, the bar, the percentage, and for a moment a short notice (the settings were
+// saved, the power-off was cancelled).
 class TProgressRow : public QWidget
 {
     Q_OBJECT
@@ -23,6 +24,10 @@ public:
     // The status line; `announce` tells a screen reader, as when the part that plays changes.
     void ShowStatus(const QString &text, bool announce);
     void ShowSaved();
+    // A short word beside the bar for a few seconds ("Выключение отменено"), told to screen
+    // readers.
+    void ShowNotice(const QString &text);
+    QString Notice() const;
 
     QLabel *StatusLabel = nullptr;
     QProgressBar *ProgressScroll = nullptr;
@@ -34,5 +39,6 @@ signals:
 
 private:
     QLabel *m_savedLabel = nullptr;
+    QTimer m_noticeTimer;
     QString m_announcedText;
 };

@@ -2,6 +2,7 @@
 
 #include "shell/Helpers.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -25,11 +26,37 @@ QSize PrimaryScreenSize()
     return screen ? screen->geometry().size() : QSize();
 }
 
-int showWithOkButton(QMessageBox::Icon icon, const QString &caption, const QString &text, QWidget *parent)
+// The boxes of one window (or the top-level ones) that are on screen now.
+QList<QMessageBox *> ShownBoxes(QWidget *parent)
 {
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("Ок"));
-    return box.exec();
+    QList<QMessageBox *> boxes;
+    const QWidgetList candidates = parent ? QWidgetList() : QApplication::topLevelWidgets();
+    const QList<QMessageBox *> children =
+        parent ? parent->findChildren<QMessageBox *>(Qt::FindDirectChildrenOnly) : QList<QMessageBox *>();
+    for (QMessageBox *box : children)
+        boxes << box;
+    for (QWidget *widget : candidates)
+        if (auto *box = qobject_cast<QMessageBox *>(widget))
+            boxes << box;
+    boxes.removeIf([](const QMessageBox *box) { return !box->isVisible(); });
+    return boxes;
+}
+
+// Opened without a loop of its own, so nothing runs inside it and nothing can be deleted
+// under it; a text already on screen there is brought forward instead of shown twice.
+void showWithOkButton(QMessageBox::Icon icon, const QString &caption, const QString &text, QWidget *parent)
+{
+    for (QMessageBox *shown : ShownBoxes(parent)) {
+        if (shown->text() == text && shown->windowTitle() == caption) {
+            shown->raise();
+            shown->activateWindow();
+            return;
+        }
+    }
+    auto *box = new QMessageBox(icon, caption, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("Ок"));
+    box->open();
 }
 
 bool askYesNo(QWidget *parent, const QString &question, QMessageBox::StandardButton defaultAnswer)
@@ -62,9 +89,9 @@ void hfExecPopup(QMenu *popup, QWidget *sender)
                         : sender->mapToGlobal(QPoint(sender->width() + 1, 0)));
 }
 
-int ShowNesvaraMessage(QWidget *parent, const QString &text)
+void ShowNesvaraMessage(QWidget *parent, const QString &text)
 {
-    return showWithOkButton(QMessageBox::Information, NesvaraCaption(), text, parent);
+    showWithOkButton(QMessageBox::Information, NesvaraCaption(), text, parent);
 }
 
 void ShowNesvaraError(QWidget *parent, const QString &text)

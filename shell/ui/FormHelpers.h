@@ -19,11 +19,14 @@ QSize SizeOnScreen(const QWidget *near, QSize wanted);
 // Opens the popup menu just right of `sender`, level with its top.
 void hfExecPopup(QMenu *popup, QWidget *sender);
 
-// A modal message box captioned "Nesvara" with one OK button.
-int ShowNesvaraMessage(QWidget *parent, const QString &text);
-// The default error report: a modal "Nesvara" box with the error sign and one "Ок" button.
+// The message boxes below open window-modal and return at once: the program goes on while
+// one is read. The same text already shown in the same place is brought forward, not
+// shown again.
+// A message box captioned "Nesvara" with one "Ок" button.
+void ShowNesvaraMessage(QWidget *parent, const QString &text);
+// The default error report: a "Nesvara" box with the error sign and one "Ок" button.
 void ShowNesvaraError(QWidget *parent, const QString &text);
-// A modal box with an empty caption and one "Ок" button (failed assertions).
+// A box with an empty caption and one "Ок" button (failed assertions).
 void ShowUntitledMessage(QWidget *parent, const QString &text);
 // A modal Yes/No question captioned "Nesvara"; true on Yes.
 bool AskNesvaraYesNo(QWidget *parent, const QString &question);

@@ -218,6 +218,24 @@ private slots:
         QVERIFY(!form->mainForm.Panel().SwitchOffCompCheck->isChecked());
         expected.FSwitchOffComputerAfterMeditation = false;
         QVERIFY(form->services->options == expected);
+        // Nothing was touched: leaving asks nothing.
+        form->mainForm.show();
+        QVERIFY(form->mainForm.close());
+        QCOMPARE(m_questions, QStringList());
+    }
+
+    // The same with the demo library: its playlists and recordings fill the lists first.
+    void aFirstStartWithTheLibraryLeavesWithoutAQuestion()
+    {
+        if (!QDir(QStringLiteral(NESVARA_PROGRAM_DIR "Sounds")).exists())
+            QSKIP("no demo library in this build");
+        ProgramFolders folders = PortableFolders(m_programDir);
+        folders.libraryDirs = {QStringLiteral(NESVARA_PROGRAM_DIR)};
+        auto form = makeForm(folders);
+        form->mainForm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form->mainForm));
+        QVERIFY(form->mainForm.close());
+        QCOMPARE(m_questions, QStringList());
     }
 
     // What a stored file says about the power-off is kept, either way.
