@@ -5,6 +5,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
 #include <QMetaObject>
+#include <algorithm>
 
 namespace {
 
@@ -51,8 +52,10 @@ void InstanceService::Bind(MeditationSession &session, PracticeCatalog practices
 {
     m_session = &session;
     m_practices = std::move(practices);
-    for (const std::function<void()> &call : std::exchange(m_waitingCalls, {}))
-        call();
+    // Calls that came while the program started run now, one after another, each answered
+    // after it ran.
+    for (std::function<void()> &call : std::exchange(m_waitingCalls, {}))
+        Later(std::move(call));
 }
 
 void InstanceService::Unbind()
@@ -67,23 +70,61 @@ void InstanceService::Unbind()
 
 void InstanceService::Start(const QString &practice)
 {
-    Serve([this, practice] { return Outcome{StartPractice(practice), {}}; });
+    Serve([this, practice] { return StartNow(practice); });
 }
 
-QString InstanceService::StartPractice(const QString &practice)
+QString InstanceService::StartRefusal(const QString &practice, QString &name) const
 {
     if (!m_session)
         return StillStarting();
     if (m_session->IsRunning())
         return QStringLiteral("Медитация уже идёт. Остановите её (nesvara --stop), чтобы начать новую.");
-    if (practice.isEmpty()) {
-        Later([session = m_session] { session->Start(); });
+    if (practice.isEmpty())
         return {};
-    }
-    if (!m_practices.startPractice || !m_practices.Names().contains(practice))
+    // Typed on a command line, a name's letter case is easily off.
+    const QStringList names = m_practices.startPractice ? m_practices.Names() : QStringList();
+    const auto found = std::find_if(names.cbegin(), names.cend(), [&practice](const QString &known) {
+        return known.compare(practice, Qt::CaseInsensitive) == 0;
+    });
+    if (found == names.cend())
         return QStringLiteral("Практика «%1» не найдена. Сохранённые практики выводит nesvara --list.").arg(practice);
-    Later([this, practice] { m_practices.startPractice(practice); });
+    name = *found;
     return {};
+}
+
+QString InstanceService::StartPractice(const QString &practice)
+{
+    QString name;
+    const QString refusal = StartRefusal(practice, name);
+    if (refusal.isEmpty())
+        Later([this, practice] { StartNow(practice); });
+    return refusal;
+}
+
+InstanceService::Outcome InstanceService::StartNow(const QString &practice)
+{
+    QString name;
+    if (const QString refusal = StartRefusal(practice, name); !refusal.isEmpty())
+        return {refusal, {}};
+    QStringList told;
+    QStringList errors;
+    const QMetaObject::Connection hearMessages =
+        connect(m_session, &MeditationSession::message, this, [&told](const QString &text) { told << text; });
+    const QMetaObject::Connection hearErrors =
+        connect(m_session, &MeditationSession::errorReported, this, [&errors](const QString &text) { errors << text; });
+    const QPointer<MeditationSession> session = m_session;
+    const bool started = name.isEmpty() ? session->Start() : m_practices.startPractice(name);
+    disconnect(hearMessages);
+    disconnect(hearErrors);
+    // A meditation that could not begin ends at once as failed, or never starts at all.
+    const bool failed = !started || !errors.isEmpty()
+                        || (session && !session->IsRunning()
+                            && (session->LastSummary().end == TMedEnd::MissingPhrase
+                                || session->LastSummary().end == TMedEnd::Failed));
+    if (!failed)
+        return {};
+    const QStringList why = errors + told;
+    return {why.isEmpty() ? QStringLiteral("Медитацию начать не удалось.") : why.join(QLatin1Char('\n')), {}};
 }
 
 void InstanceService::Pause()
@@ -102,15 +143,17 @@ InstanceService::Outcome InstanceService::PauseOrResume(bool pause)
         return {pause ? QStringLiteral("Медитация не идёт: ставить на паузу нечего.")
                       : QStringLiteral("Медитация не идёт: продолжать нечего."),
                 {}};
-    Later([session = m_session, pause] { pause ? session->Pause() : session->Resume(); });
+    pause ? m_session->Pause() : m_session->Resume();
     return {};
 }
 
-// Stopping what does not run leaves things as asked: not an error.
+// Nothing to stop is said, as for a pause: the caller learns that nothing played.
 void InstanceService::Stop()
 {
     Serve([this] {
-        Later([session = m_session] { session->Stop(); });
+        if (!m_session->IsRunning())
+            return Outcome{QStringLiteral("Медитация не идёт: останавливать нечего."), {}};
+        m_session->Stop();
         return Outcome{};
     });
 }
@@ -124,10 +167,8 @@ QStringList InstanceService::List()
 void InstanceService::Raise()
 {
     Serve([this] {
-        Later([this] {
-            if (raise)
-                raise();
-        });
+        if (raise)
+            raise();
         return Outcome{};
     });
 }
@@ -135,10 +176,8 @@ void InstanceService::Raise()
 void InstanceService::ShowJournal()
 {
     Serve([this] {
-        Later([this] {
-            if (showJournal)
-                showJournal();
-        });
+        if (showJournal)
+            showJournal();
         return Outcome{};
     });
 }
@@ -148,17 +187,28 @@ void InstanceService::ShowJournal()
 void InstanceService::Serve(std::function<Outcome()> command)
 {
     if (!calledFromDBus()) {
-        if (m_session)
+        if (m_session) {
+            m_session->NoticePresence();
             command();
+        }
         return;
     }
     setDelayedReply(true);
     const QDBusMessage call = message();
+    Later([this, call, command = std::move(command)] { RunWhenBound(call, command); });
+}
+
+// Run from the event loop: the session may have gone since the call came (the windows were
+// closed); then the call waits for the next one, as at start-up.
+void InstanceService::RunWhenBound(const QDBusMessage &call, const std::function<Outcome()> &command)
+{
     if (m_session) {
+        // Whoever sends a command is at the computer: a power-off countdown stops.
+        m_session->NoticePresence();
         Answer(call, command());
         return;
     }
-    m_waitingCalls.push_back([this, call, command] { Answer(call, command()); });
+    m_waitingCalls.push_back([this, call, command] { RunWhenBound(call, command); });
     if (openProgram)
         Later(openProgram);
 }
@@ -169,8 +219,7 @@ void InstanceService::Answer(const QDBusMessage &call, const Outcome &outcome)
                                          : call.createErrorReply(QString::fromLatin1(kRefusedError), outcome.refusal));
 }
 
-// The caller has its answer before the command runs: a start may take the whole meditation
-// on a clock that never waits.
+// Every command runs at the top of the event loop, never inside the bus call's dispatch.
 void InstanceService::Later(std::function<void()> action)
 {
     QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);

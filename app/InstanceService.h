@@ -4,8 +4,9 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
-#include <QObject>
 #include <QDBusMessage>
+#include <QObject>
+#include <QPointer>
 #include <functional>
 #include <vector>
 
@@ -13,8 +14,9 @@ class MeditationSession;
 
 // The running program on the session bus, under the program's id: one program per user. A
 // second start finds the name taken and hands its command over instead of opening the same
-// files again. Commands are answered at once and carried out afterwards from the event loop,
-// so a caller never waits for a meditation.
+// files again. Each command runs from the event loop, in the order the calls came, and is
+// answered once it ran: a start answers as soon as the meditation sounds, or with the words
+// the window shows when it could not begin.
 class InstanceService : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -46,8 +48,9 @@ public:
     // without windows makes them then.
     std::function<void()> openProgram;
 
-    // Start as the bus call does it, for a program that was itself started with --start:
-    // returns why it was refused, or nothing.
+    // Start as the bus call does it, for a program that was itself started with --start or
+    // by a reminder: returns why it was refused at once, or nothing; the start itself follows
+    // from the event loop.
     QString StartPractice(const QString &practice);
 
 public slots:
@@ -66,15 +69,22 @@ private:
         QString refusal;
         QVariantList values;
     };
-    // Answers the bus call being served with what `command` gives, once the service is bound.
+    // Runs `command` from the event loop once the service is bound, and answers the bus call
+    // being served with what it gave.
     void Serve(std::function<Outcome()> command);
+    void RunWhenBound(const QDBusMessage &call, const std::function<Outcome()> &command);
     void Answer(const QDBusMessage &call, const Outcome &outcome);
     void Later(std::function<void()> action);
     Outcome PauseOrResume(bool pause);
+    // Why a start of `practice` cannot be made now; the practice's own name is put in `name`.
+    QString StartRefusal(const QString &practice, QString &name) const;
+    // Starts now and hears what the session told meanwhile: a start that failed is answered
+    // with the same words the window shows.
+    Outcome StartNow(const QString &practice);
 
     QDBusConnection m_bus;
     bool m_registered = false;
-    MeditationSession *m_session = nullptr;
+    QPointer<MeditationSession> m_session;
     PracticeCatalog m_practices;
     std::vector<std::function<void()>> m_waitingCalls;
 };

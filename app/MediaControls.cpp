@@ -10,6 +10,7 @@ MediaControls::MediaControls(MeditationSession &session, QObject *parent)
 {
     connect(m_mpris.get(), &TMprisService::commandRequested, this, &MediaControls::OnCommand);
     connect(m_mpris.get(), &TMprisService::volumeRequested, this, [this](double volume) {
+        m_session.NoticePresence();
         if (setVolume)
             setVolume(volume);
     });
@@ -56,6 +57,8 @@ void MediaControls::ChoosePractice(int step)
 
 void MediaControls::OnCommand(TMediaCommand command)
 {
+    // A key pressed or the panel used: someone is there, and no countdown switches them off.
+    m_session.NoticePresence();
     switch (command) {
     case TMediaCommand::Play:
         if (m_session.IsPaused())

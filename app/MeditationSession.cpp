@@ -78,7 +78,7 @@ bool MeditationSession::Start()
     if (!TryUpdateOptions())
         return false;
     // A countdown left from the last meditation must not switch this one off.
-    CancelPowerOff();
+    NoticePresence();
     m_startedMeditation = StartedMeditation(m_parts.options, m_parts.voices, m_parts.backSoundsLists,
                                             QDateTime::currentDateTime());
     // A practice without a set end planned no time.
@@ -102,6 +102,7 @@ bool MeditationSession::StartPractice(const TPractice &practice)
 
 bool MeditationSession::ApplyPractice(const TPractice &practice)
 {
+    NoticePresence();
     if (m_player->IsPlaying()) {
         emit message(QStringLiteral("Практику «%1» можно выбрать, когда медитация остановлена.").arg(practice.name));
         return false;
@@ -117,28 +118,33 @@ bool MeditationSession::ApplyPractice(const TPractice &practice)
 
 void MeditationSession::Pause()
 {
+    NoticePresence();
     if (m_player->IsPlaying() && !m_player->IsPaused())
         m_player->PauseButtonClick();
 }
 
 void MeditationSession::Resume()
 {
+    NoticePresence();
     if (m_player->IsPaused())
         m_player->PauseButtonClick();
 }
 
 void MeditationSession::TogglePause()
 {
+    NoticePresence();
     m_player->PauseButtonClick();
 }
 
 void MeditationSession::Stop()
 {
+    NoticePresence();
     m_player->StopButtonClick();
 }
 
 void MeditationSession::Exit()
 {
+    NoticePresence();
     m_player->ExitButtonClick();
 }
 
@@ -170,6 +176,14 @@ void MeditationSession::CancelPowerOff()
 {
     if (std::exchange(m_powerOffPending, false))
         emit powerOffCancelled();
+}
+
+void MeditationSession::NoticePresence()
+{
+    if (!m_powerOffPending)
+        return;
+    CancelPowerOff();
+    emit notice(QStringLiteral("Выключение отменено"));
 }
 
 // ---- what it shows ------------------------------------------------------------------

@@ -110,6 +110,10 @@ public:
     // The countdown window's answer to the power-off request.
     void ConfirmPowerOff();
     void CancelPowerOff();
+    // Someone at the computer asked for something (any command, key or window): a running
+    // power-off countdown stops, and says so. Only the countdown running out, or
+    // "Выключить сейчас", switches the computer off.
+    void NoticePresence();
     // Writes the note of the meditation that began at `start`, as the end notification's
     // button asks (noteWanted); returns what to tell the user, empty when it is saved.
     QString WriteNote(const QDateTime &start, const QString &text);
@@ -149,6 +153,8 @@ signals:
     void powerOffRequested();
     // A new meditation, or the user, cancelled the countdown.
     void powerOffCancelled();
+    // The countdown was cancelled because someone was there: worth a word in the window.
+    void notice(const QString &text);
     // The media controls' state changed.
     void mediaStateChanged();
     // The end notification's "Добавить заметку" was pressed for the meditation begun at `start`.

@@ -11,13 +11,17 @@
 #include "app/InstanceService.h"
 #include "app/ProgramWindows.h"
 #include "player/SdlMpg123Audio.h"
+#include "settings/Practices.h"
+#include "shell/Errors.h"
 #include "shell/Assert.h"
+#include "shell/DBusTypes.h"
 #include "shell/Helpers.h"
 #include "shell/ProgramFolders.h"
 #include "shell/ui/FormHelpers.h"
 #include "shell/ui/NesvaraApplication.h"
 
 #include <QDBusConnection>
+#include <QFileInfo>
 #include <cstdio>
 #include <string_view>
 
@@ -76,11 +80,32 @@ int Report(const RemoteAnswer &answer)
     return kDone;
 }
 
+// The saved practices are a file: listed without a running program too.
+int ListSavedPractices(const TCommandLine &command)
+{
+    const ProgramFolders folders = ResolveProgramFolders(ThisProgramLocation(command.portable));
+    const QString file = folders.optionsDir + QStringLiteral("practices.bin");
+    TPracticeList practices;
+    try {
+        if (QFileInfo::exists(file))
+            practices.LoadFromFile(file);
+    } catch (const NesvaraError &error) {
+        Print(stderr, error.text() + QLatin1Char('\n'));
+        return kNotDone;
+    }
+    for (const TPractice &practice : practices.Items())
+        Print(stdout, practice.name + QLatin1Char('\n'));
+    return kDone;
+}
+
 // A command that only steers a running program needs no window, nor a display.
 int SteerRunningProgram(int argc, char **argv, const TCommandLine &command)
 {
     QCoreApplication app(argc, argv);
-    return Report(SendToRunningProgram(QDBusConnection::sessionBus(), command));
+    const RemoteAnswer answer = SendToRunningProgram(QDBusConnection::sessionBus(), command);
+    if (command.kind == TCommandKind::List && answer.outcome == RemoteAnswer::Outcome::NoProgram)
+        return ListSavedPractices(command);
+    return Report(answer);
 }
 
 } // namespace
@@ -90,6 +115,7 @@ int main(int argc, char **argv)
     const TCommandLine command = ParseCommandLine(ArgumentsOf(argc, argv));
     if (const std::optional<int> answered = AnswerAtOnce(command))
         return *answered;
+    RegisterDBusTypes();
     if (OnlySteersARunningProgram(command.kind))
         return SteerRunningProgram(argc, argv, command);
 

@@ -9,16 +9,23 @@
 #include "dbus/FakeLogind.h"
 #include "dbus/PrivateBus.h"
 #include "journal/ui/PracticeJournalForm.h"
+#include "settings/Practices.h"
 #include "player/tests/FakeAudio.h"
 #include "player/tests/VirtualHost.h"
 #include "shell/Assert.h"
 #include "shell/MprisService.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +58,8 @@ struct RunningProgram
     InstanceService instance;
     std::unique_ptr<TProgramWindows> windows;
     QStringList messages;
+    QStringList questions;
+    QList<bool> pendingWhileAsked;
 
     RunningProgram(PrivateBus &bus, Clock kind)
     {
@@ -75,6 +84,12 @@ struct RunningProgram
         environment.audio = std::move(audio);
         environment.hooks.showMessage = [this](const QString &text) { messages << text; };
         environment.hooks.reportError = [this](const QString &text) { messages << text; };
+        // "Отмена" to every question, noting whether a power-off was still pending as it was asked.
+        environment.hooks.askYesNoCancel = [this](const QString &question) {
+            questions << question;
+            pendingWhileAsked << Session().PowerOffPending();
+            return int(QMessageBox::Cancel);
+        };
         environment.systemBus = bus.Connect(QStringLiteral("nesvara-system"));
         environment.commands = commands;
         environment.sessionBus = sessionBus;
@@ -101,18 +116,20 @@ struct SecondRun
 // Runs the real program beside this one. Its home is a folder of its own, so that even a
 // program that failed to find this one would touch no real settings. The event loop runs
 // meanwhile: this process answers the second one's call.
-SecondRun RunSecondProgram(const PrivateBus &bus, const QStringList &arguments)
+SecondRun RunSecondProgram(const PrivateBus &bus, const QStringList &arguments, const QString &givenHome = {},
+                           const QString &binary = QStringLiteral(NESVARA_BINARY))
 {
-    QTemporaryDir home;
+    QTemporaryDir ownHome;
+    const QString home = givenHome.isEmpty() ? ownHome.path() : givenHome;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
     for (const char *folder : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        environment.insert(QString::fromLatin1(folder), home.path());
+        environment.insert(QString::fromLatin1(folder), home);
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(NESVARA_BINARY), arguments);
+    process.start(binary, arguments);
     SecondRun run;
     const bool ended = process.waitForStarted(kProcessTimeoutMs)
                        && QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kProcessTimeoutMs);
@@ -141,9 +158,12 @@ public:
     }
     QString Status() { return Property(QStringLiteral("PlaybackStatus")).toString(); }
 
+    // Raise and Quit belong to the root interface, the rest to the player's.
     QDBusMessage Command(const char *method)
     {
-        return Call(QString::fromLatin1(TMprisService::kPlayerInterface), QString::fromLatin1(method), {});
+        const bool root = qstrcmp(method, "Raise") == 0 || qstrcmp(method, "Quit") == 0;
+        return Call(QString::fromLatin1(root ? TMprisService::kRootInterface : TMprisService::kPlayerInterface),
+                    QString::fromLatin1(method), {});
     }
 
 private:
@@ -214,7 +234,6 @@ private slots:
             {{QStringLiteral("--pause")}, QStringLiteral("Paused")},
             {{QStringLiteral("--resume")}, QStringLiteral("Playing")},
             {{QStringLiteral("--stop")}, QStringLiteral("Stopped")},
-            {{QStringLiteral("--stop")}, QStringLiteral("Stopped")},
         };
         for (const auto &[arguments, status] : steps) {
             const SecondRun run = RunSecondProgram(bus, arguments);
@@ -241,10 +260,12 @@ private slots:
                                               << QStringLiteral("Медитация не идёт");
         QTest::newRow("resume, nothing plays") << true << QStringList{QStringLiteral("--resume")} << 1
                                                << QStringLiteral("Медитация не идёт");
+        QTest::newRow("stop, nothing plays") << true << QStringList{QStringLiteral("--stop")} << 1
+                                             << QStringLiteral("Медитация не идёт: останавливать нечего.");
         QTest::newRow("unknown practice") << true << QStringList{QStringLiteral("--start"), QStringLiteral("Закат")}
                                           << 1 << QStringLiteral("Практика «Закат» не найдена");
         QTest::newRow("list, no practices") << true << QStringList{QStringLiteral("--list")} << 0 << QString();
-        for (const char *command : {"--pause", "--resume", "--stop", "--list"})
+        for (const char *command : {"--pause", "--resume", "--stop"})
             QTest::addRow("%s, no program", command) << false << QStringList{QString::fromLatin1(command)} << 1
                                                      << notRunning;
         QTest::newRow("two commands") << false << QStringList{QStringLiteral("--pause"), QStringLiteral("--stop")}
@@ -269,6 +290,10 @@ private slots:
         QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(run.out, QString());
         QVERIFY2(told.isEmpty() ? run.err.isEmpty() : run.err.contains(told), qPrintable(run.err));
+        // Nothing but the program's own Russian words: no line of Qt's.
+        static const QRegularExpression cyrillic(QStringLiteral("[а-яА-ЯёЁ]"));
+        for (const QString &line : run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            QVERIFY2(line.contains(cyrillic), qPrintable(line));
         if (program)
             QCOMPARE(program->Session().IsRunning(), false);
     }
@@ -282,6 +307,84 @@ private slots:
         for (const char *option : {"--start", "--pause", "--resume", "--stop", "--list", "--journal"})
             QVERIFY2(run.out.contains(QString::fromLatin1(option)), option);
         QVERIFY(!run.out.contains(QStringLiteral("Usage")));
+    }
+
+    // Calls that come while the program starts wait, then run one after another and are each
+    // answered after they ran: of three starts one meditation begins, the others are told why not.
+    void callsWhileStartingAreAnsweredAfterTheyRan()
+    {
+        PrivateBus bus;
+        QVERIFY(bus.IsRunning());
+        RunningProgram program(bus, Clock::EventLoop);
+        const QStringList startUpMessages = program.messages;
+        program.instance.Unbind();
+        QDBusConnection client = bus.Connect(QStringLiteral("client"));
+        QList<QDBusPendingCall> calls;
+        for (int i = 0; i < 3; ++i)
+            calls << client.asyncCall(QDBusMessage::createMethodCall(QString::fromLatin1(InstanceService::kServiceName),
+                                                                     QString::fromLatin1(InstanceService::kObjectPath),
+                                                                     QString::fromLatin1(InstanceService::kInterface),
+                                                                     QStringLiteral("Start"))
+                                      << QString());
+        QTest::qWait(200);
+        for (const QDBusPendingCall &call : std::as_const(calls))
+            QVERIFY(!call.isFinished());
+        QVERIFY(!program.Session().IsRunning());
+        BindInstanceToProgram(program.instance, *program.windows, program.practices);
+        for (const QDBusPendingCall &call : std::as_const(calls))
+            QTRY_VERIFY(call.isFinished());
+        QVERIFY2(!calls.at(0).isError(), qPrintable(calls.at(0).error().message()));
+        for (int i = 1; i < 3; ++i) {
+            QVERIFY(calls.at(i).isError());
+            QVERIFY2(calls.at(i).error().message().startsWith(QStringLiteral("Медитация уже идёт")),
+                     qPrintable(calls.at(i).error().message()));
+        }
+        QVERIFY(program.Session().IsRunning());
+        // The refused starts say so to their callers only, not in boxes of their own.
+        QCOMPARE(program.messages, startUpMessages);
+        program.Session().Stop();
+    }
+
+    // A start that cannot begin is answered with the words the window shows.
+    void aFailedStartIsAnsweredWithItsReason()
+    {
+        PrivateBus bus;
+        QVERIFY(bus.IsRunning());
+        RunningProgram program(bus, Clock::EventLoop);
+        program.windows->mainForm.Panel().MedLenEdit->setText(QStringLiteral("десять"));
+        const SecondRun run = RunSecondProgram(bus, {QStringLiteral("--start")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(!program.messages.isEmpty());
+        QVERIFY2(run.err.contains(program.messages.constLast()), qPrintable(run.err));
+        QVERIFY(!program.Session().IsRunning());
+    }
+
+    // The saved practices are a file: listed with no program running. The program is a copy
+    // away from the build's library, so that its folders are the home's.
+    void theListNeedsNoProgram()
+    {
+        PrivateBus bus;
+        QTemporaryDir home;
+        const QString binary = home.filePath(QStringLiteral("bin/nesvara"));
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("bin"))));
+        QVERIFY(QFile::copy(QStringLiteral(NESVARA_BINARY), binary));
+        QVERIFY(QFile::setPermissions(binary, QFile::permissions(binary) | QFileDevice::ExeOwner));
+        SecondRun run = RunSecondProgram(bus, {QStringLiteral("--list")}, home.path(), binary);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out + run.err, QString());
+
+        TPracticeList practices;
+        for (const char *name : {"Утро", "Тихий вечер"}) {
+            TPractice practice;
+            practice.name = QString::fromUtf8(name);
+            practices.Add(practice);
+        }
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("nesvara"))));
+        practices.SaveToFile(home.filePath(QStringLiteral("nesvara/practices.bin")));
+        run = RunSecondProgram(bus, {QStringLiteral("--list")}, home.path(), binary);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QStringLiteral("Утро\nТихий вечер\n"));
+        QCOMPARE(run.err, QString());
     }
 
     // A second start with no command opens nothing of its own: it brings the running window
@@ -337,7 +440,8 @@ private slots:
         panel.Command("Previous");
         QTRY_COMPARE(steps, (QList<int>{+1, -1}));
 
-        QCOMPARE(RunSecondProgram(bus, {QStringLiteral("--start"), QStringLiteral("Тихий вечер")}).exitCode, 0);
+        // The name is found whatever its letter case.
+        QCOMPARE(RunSecondProgram(bus, {QStringLiteral("--start"), QStringLiteral("тихий ВЕЧЕР")}).exitCode, 0);
         QTRY_COMPARE(panel.Status(), QStringLiteral("Playing"));
         QCOMPARE(started, QStringList{QStringLiteral("Тихий вечер")});
         QCOMPARE(panel.Property(QStringLiteral("CanGoPrevious")).toBool(), false);
@@ -349,18 +453,33 @@ private slots:
         QCOMPARE(started, QStringList{QStringLiteral("Тихий вечер")});
     }
 
-    // A meditation that ended by itself with the power-off box ticked starts the countdown; a
-    // new meditation, by the media key or the command line, cancels it, and nothing is ever
-    // switched off.
-    void aNewMeditationCancelsThePowerOffCountdown_data()
+    // A meditation that ended by itself with the power-off box ticked starts the countdown.
+    // Whatever a person does then (a media key, a command line, a second start, closing the
+    // window, a question left open) cancels it and says so, and nothing is switched off even
+    // if the countdown's end still came; only when nobody is there does the computer go off,
+    // once.
+    void anyoneThereCancelsThePowerOffCountdown_data()
     {
-        QTest::addColumn<bool>("byCommandLine");
-        QTest::newRow("media key Play") << false;
-        QTest::newRow("nesvara --start") << true;
+        QTest::addColumn<QString>("mediaKey");
+        QTest::addColumn<QStringList>("commandLine");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("switchedOff");
+        for (const char *key : {"Play", "Pause", "Stop", "PlayPause", "Next", "Raise", "Quit"})
+            QTest::addRow("media key %s", key) << QString::fromLatin1(key) << QStringList() << QString() << false;
+        const QList<QStringList> lines{{QStringLiteral("--start")}, {QStringLiteral("--stop")},
+                                       {QStringLiteral("--pause")}, {QStringLiteral("--resume")},
+                                       {QStringLiteral("--journal")}, {QStringLiteral("--list")}, {}};
+        for (const QStringList &line : lines)
+            QTest::addRow("nesvara %s", qPrintable(line.join(QLatin1Char(' ')))) << QString() << line << QString() << false;
+        QTest::newRow("the window closed, settings changed") << QString() << QStringList() << QStringLiteral("close") << false;
+        QTest::newRow("nobody there") << QString() << QStringList() << QString() << true;
     }
-    void aNewMeditationCancelsThePowerOffCountdown()
+    void anyoneThereCancelsThePowerOffCountdown()
     {
-        QFETCH(bool, byCommandLine);
+        QFETCH(QString, mediaKey);
+        QFETCH(QStringList, commandLine);
+        QFETCH(QString, window);
+        QFETCH(bool, switchedOff);
         PrivateBus bus;
         QVERIFY(bus.IsRunning());
         RunningProgram program(bus, Clock::Virtual);
@@ -370,16 +489,28 @@ private slots:
         QTRY_VERIFY(form.Countdown());
         QCOMPARE(program.Session().LastSummary().end, TMedEnd::Completed);
         QVERIFY(program.Session().PowerOffPending());
+        // A question about leaving is asked and answered "Отмена".
+        form.Panel().PlayMusicCheck->toggle();
 
         QPointer<PowerOffCountdown> countdown = form.Countdown();
+        // A new meditation is stopped a second in.
         program.host->At(program.clock + 1000, [&] { program.Session().Stop(); });
-        if (byCommandLine)
-            QCOMPARE(RunSecondProgram(bus, {QStringLiteral("--start")}).exitCode, 0);
+        if (!mediaKey.isEmpty())
+            panel.Command(mediaKey.toLatin1().constData());
+        else if (!commandLine.isEmpty() || (window.isEmpty() && !switchedOff))
+            QVERIFY(RunSecondProgram(bus, commandLine).exitCode >= 0);
+        else if (window == QLatin1String("close"))
+            form.close();
         else
-            panel.Command("Play");
+            countdown->PowerOffNowButton->click();
+        if (switchedOff) {
+            QTRY_COMPARE(program.logind.powerOffCalls.size(), 1);
+            return;
+        }
         QTRY_VERIFY(!countdown);
-        QTRY_COMPARE(program.Session().LastSummary().end, TMedEnd::Stopped);
         QVERIFY(!program.Session().PowerOffPending());
+        QCOMPARE(form.Progress().Notice(), QStringLiteral("Выключение отменено"));
+        QVERIFY(!program.pendingWhileAsked.contains(true));
         // The countdown's end, should it still come, switches nothing off.
         program.Session().ConfirmPowerOff();
         QTest::qWait(100);
