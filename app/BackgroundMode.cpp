@@ -50,7 +50,10 @@ BackgroundMode::BackgroundMode(InstanceService &instance, Setup setup)
     m_instance.openProgram = [this] { Windows(); };
     QApplication::setQuitOnLastWindowClosed(false);
     connect(qApp, &QGuiApplication::lastWindowClosed, this, &BackgroundMode::LastWindowClosed);
-    // The entry follows the list even if it was removed or the program moved.
+    // The entry follows the list even if it was removed or the program moved; a file that
+    // could not be read says nothing of the list, and the entry is what brings it back at login.
+    if (!loaded.errorText.isEmpty())
+        return;
     try {
         SyncAutostartEntry(!m_reminders.IsEmpty(), m_setup.autostart);
     } catch (const NesvaraError &error) {

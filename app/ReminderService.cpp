@@ -2,6 +2,7 @@
 
 #include "settings/ReminderSchedule.h"
 #include "shell/DesktopNotifier.h"
+#include "shell/TimeZoneFallback.h"
 
 #include <QTimeZone>
 #include <QTimer>
@@ -13,6 +14,8 @@ const QString kStart = QStringLiteral("start");
 const QString kSnooze = QStringLiteral("snooze");
 // Pressing "Через 10 минут" again and again cannot make the list grow without end.
 constexpr size_t kMaxPutOff = 32;
+// Enough to cover a clock set back a day with every reminder shown on it.
+constexpr size_t kMaxShownKept = 2 * TReminderList::kMaxReminders;
 
 class SystemTimer : public ReminderTimer
 {
@@ -40,11 +43,26 @@ QString BodyFor(const QString &practice)
                               : QStringLiteral("Практика «%1»").arg(practice);
 }
 
+QString UnknownZoneText(const QDateTime &now)
+{
+    const QString name = SystemTimeZoneName();
+    const QString unknown = name.isEmpty() ? QStringLiteral("Часовой пояс системы неизвестен.")
+                                           : QStringLiteral("Часовой пояс «%1» неизвестен.").arg(name);
+    return unknown + QStringLiteral(" Напоминания приходят по времени пояса «%1».")
+                         .arg(QString::fromUtf8(ReminderZone(now).id()));
+}
+
 } // namespace
 
 ReminderClock SystemReminderClock()
 {
-    return ReminderClock{[] { return QDateTime::currentDateTime().toTimeZone(QTimeZone::systemTimeZone()); },
+    // An unknown zone (a misspelt TZ) keeps local time with no zone rather than no time at
+    // all; the schedule reckons it in the system's.
+    return ReminderClock{[] {
+                             const QDateTime now = QDateTime::currentDateTime();
+                             const QTimeZone zone = QTimeZone::systemTimeZone();
+                             return zone.isValid() ? now.toTimeZone(zone) : now;
+                         },
                          std::make_unique<SystemTimer>()};
 }
 
@@ -76,8 +94,12 @@ void ReminderService::ClockMayHaveMoved()
 void ReminderService::LookAtTheClock()
 {
     const QDateTime now = m_clock.now();
-    if (const std::optional<TReminderMoment> due = DueReminder(m_reminders.Items(), m_since, now))
-        Show(m_reminders.at(due->index).practice);
+    TellOfAnUnknownZone(now);
+    if (const std::optional<TReminderMoment> due = DueReminder(m_reminders.Items(), m_since, now)) {
+        const TReminder &reminder = m_reminders.at(due->index);
+        if (MarkShown(due->at, reminder))
+            Show(reminder.practice);
+    }
     const auto came = std::stable_partition(m_putOff.begin(), m_putOff.end(),
                                             [&now](const PutOff &putOff) { return putOff.at > now; });
     for (auto putOff = came; putOff != m_putOff.end(); ++putOff)
@@ -86,6 +108,26 @@ void ReminderService::LookAtTheClock()
     m_putOff.erase(came, m_putOff.end());
     m_since = now;
     SetTimer(now);
+}
+
+void ReminderService::TellOfAnUnknownZone(const QDateTime &now)
+{
+    if (m_zoneTold || !now.isValid() || now.timeZone().isValid())
+        return;
+    m_zoneTold = true;
+    m_notifier.Notify(QStringLiteral("Напоминания"), UnknownZoneText(now));
+}
+
+// A clock set back across a reminder reaches its moment again; it was shown already.
+bool ReminderService::MarkShown(const QDateTime &at, const TReminder &reminder)
+{
+    const Shown shown{at.toMSecsSinceEpoch(), reminder};
+    if (std::find(m_shown.begin(), m_shown.end(), shown) != m_shown.end())
+        return false;
+    if (m_shown.size() >= kMaxShownKept)
+        m_shown.pop_front();
+    m_shown.push_back(shown);
+    return true;
 }
 
 void ReminderService::SetTimer(const QDateTime &now)

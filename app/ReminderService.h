@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,7 +35,9 @@ ReminderClock SystemReminderClock();
 // минут". It keeps one timer, set to the next reminder or the next put-off one, and looks at
 // the clock only when that fires or when told the clock may have moved (waking, a new time
 // zone, a changed list). A reminder missed while the machine slept is shown once if it is
-// less than an hour late.
+// less than an hour late; one whose moment the clock reaches again (set back across it) is
+// not shown again. A time zone the system does not know is said once, and the reminders
+// come by the system's zone or UTC.
 class ReminderService : public QObject
 {
     Q_OBJECT
@@ -62,11 +65,21 @@ private:
         QDateTime at;
         QString practice;
     };
+    // A reminder's moment that was shown; by value, as the list may change in between.
+    struct Shown
+    {
+        qint64 atMs = 0;
+        TReminder reminder;
+        bool operator==(const Shown &) const = default;
+    };
 
     void LookAtTheClock();
     void Show(const QString &practice);
     void TakeAction(const QString &practice, const QString &key);
     void SetTimer(const QDateTime &now);
+    void TellOfAnUnknownZone(const QDateTime &now);
+    // False when this moment of `reminder` was shown already.
+    bool MarkShown(const QDateTime &at, const TReminder &reminder);
 
     const TReminderList &m_reminders;
     TDesktopNotifier &m_notifier;
@@ -75,4 +88,6 @@ private:
     QDateTime m_since;
     QDateTime m_next;
     std::vector<PutOff> m_putOff;
+    std::deque<Shown> m_shown;
+    bool m_zoneTold = false;
 };

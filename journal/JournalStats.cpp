@@ -16,7 +16,8 @@ void add(JournalTotals &totals, const JournalDayTotal &day)
 int runEndingOn(const std::set<QDate> &days, QDate last)
 {
     int run = 0;
-    while (days.contains(last)) {
+    // An invalid date is its own day before: counted, it would never end the run.
+    while (last.isValid() && days.contains(last)) {
         ++run;
         last = last.addDays(-1);
     }

@@ -1,5 +1,7 @@
 #include "settings/ReminderSchedule.h"
 
+#include "shell/TimeZoneFallback.h"
+
 #include <QTimeZone>
 
 namespace {
@@ -11,18 +13,22 @@ QDateTime Utc(qint64 msecs)
     return QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone::utc());
 }
 
-// The reminders of the days from `first` to `last`, whichever `take` keeps.
+// The reminders of `days` days from `first`, whichever `keep` keeps. Counted, not compared:
+// an invalid date never ends a loop that waits for it to pass another.
 template <typename Keep>
-std::optional<TReminderMoment> Scan(const std::vector<TReminder> &reminders, QDate first, QDate last,
+std::optional<TReminderMoment> Scan(const std::vector<TReminder> &reminders, QDate first, int days,
                                     const QTimeZone &zone, Keep keep)
 {
     std::optional<TReminderMoment> best;
-    for (QDate day = first; day <= last; day = day.addDays(1)) {
+    if (!first.isValid())
+        return best;
+    for (int offset = 0; offset < days; ++offset) {
+        const QDate day = first.addDays(offset);
         for (size_t i = 0; i < reminders.size(); ++i) {
             if (!reminders[i].OnDay(day.dayOfWeek()))
                 continue;
             const TReminderMoment moment{ReminderMomentOn(reminders[i], day, zone), qsizetype(i)};
-            if (keep(moment, best))
+            if (moment.at.isValid() && keep(moment, best))
                 best = moment;
         }
     }
@@ -31,8 +37,16 @@ std::optional<TReminderMoment> Scan(const std::vector<TReminder> &reminders, QDa
 
 } // namespace
 
-QDateTime ReminderMomentOn(const TReminder &reminder, QDate day, const QTimeZone &zone)
+QTimeZone ReminderZone(const QDateTime &now)
 {
+    return UsableTimeZone(now.timeZone());
+}
+
+QDateTime ReminderMomentOn(const TReminder &reminder, QDate day, const QTimeZone &givenZone)
+{
+    if (!day.isValid())
+        return QDateTime();
+    const QTimeZone zone = UsableTimeZone(givenZone);
     // The wall-clock time read as if it were UTC; the zone's offsets a day either side are
     // the only ones it can have.
     const qint64 wall = QDateTime(day, QTime(reminder.minuteOfDay / 60, reminder.minuteOfDay % 60), QTimeZone::utc())
@@ -48,15 +62,19 @@ QDateTime ReminderMomentOn(const TReminder &reminder, QDate day, const QTimeZone
     if (earliest)
         return Utc(*earliest).toTimeZone(zone);
     // The time was skipped: the clock jumped over it at the zone's last change before it.
-    return zone.previousTransition(Utc(wall - qint64(before) * 1000)).atUtc.toTimeZone(zone);
+    const QDateTime jump = zone.previousTransition(Utc(wall - qint64(before) * 1000)).atUtc;
+    if (jump.isValid())
+        return jump.toTimeZone(zone);
+    // A zone whose offsets contradict themselves: the day before's offset, so that it still comes.
+    return Utc(wall - qint64(before) * 1000).toTimeZone(zone);
 }
 
 std::optional<TReminderMoment> NextReminder(const std::vector<TReminder> &reminders, const QDateTime &now)
 {
-    const QTimeZone zone = now.timeZone();
+    const QTimeZone zone = ReminderZone(now);
     const QDate today = now.toTimeZone(zone).date();
     // A week and a day reach every weekday's next time.
-    return Scan(reminders, today.addDays(-1), today.addDays(8), zone,
+    return Scan(reminders, today.addDays(-1), 10, zone,
                 [&now](const TReminderMoment &moment, const std::optional<TReminderMoment> &best) {
                     return moment.at > now && (!best || moment.at < best->at);
                 });
@@ -65,10 +83,10 @@ std::optional<TReminderMoment> NextReminder(const std::vector<TReminder> &remind
 std::optional<TReminderMoment> DueReminder(const std::vector<TReminder> &reminders, const QDateTime &since,
                                            const QDateTime &now)
 {
-    const QTimeZone zone = now.timeZone();
+    const QTimeZone zone = ReminderZone(now);
     const QDate today = now.toTimeZone(zone).date();
     const QDateTime oldest = now.addMSecs(-kLatestReminderMs);
-    return Scan(reminders, today.addDays(-1), today.addDays(1), zone,
+    return Scan(reminders, today.addDays(-1), 3, zone,
                 [&](const TReminderMoment &moment, const std::optional<TReminderMoment> &best) {
                     return moment.at > since && moment.at <= now && moment.at > oldest
                            && (!best || moment.at > best->at);

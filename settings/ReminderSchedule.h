@@ -8,7 +8,8 @@
 
 // When the reminders come, as pure functions of the list and the moment asked about. The
 // time zone is the one `now` carries; a reminder's time is the wall clock's in that zone on
-// the local calendar day.
+// the local calendar day. A zone the tz database does not know gives way to the system's
+// (see UsableTimeZone), so the reminders still come; an invalid `now` has none.
 //
 // The clock changes: on the night the clock jumps forward, a time in the skipped hour comes at
 // the moment of the jump (02:30 in Berlin on the last Sunday of March comes at 03:00 summer
@@ -37,5 +38,9 @@ std::optional<TReminderMoment> NextReminder(const std::vector<TReminder> &remind
 std::optional<TReminderMoment> DueReminder(const std::vector<TReminder> &reminders, const QDateTime &since,
                                            const QDateTime &now);
 
-// The moment `reminder` comes on `day`, in `zone` (the rules above).
+// The moment `reminder` comes on `day`, in `zone` (the rules above); invalid for an invalid day.
 QDateTime ReminderMomentOn(const TReminder &reminder, QDate day, const QTimeZone &zone);
+
+// The zone the reminders of `now` are reckoned in: its own, or the system's when it has none
+// that works.
+QTimeZone ReminderZone(const QDateTime &now);

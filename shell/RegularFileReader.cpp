@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLocale>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,6 +44,30 @@ TRegularFileRead OpenFailed(const QString &path, int error)
                                                             : SystemErrorText(error);
     return Failure(TRegularFileRead::Status::Failed,
                    QStringLiteral("Не удаётся открыть файл «%1»: %2.").arg(Shown(path), cause));
+}
+
+// Reads `file` to its end but no further than `limit` bytes. The buffer starts at the size
+// the system reports and grows only as bytes come: the limit is never reserved for a small
+// file, yet a file that grows while read is not cut short.
+bool ReadUpTo(QFile &file, qint64 limit, QByteArray &bytes)
+{
+    constexpr qint64 kFirstChunk = 4096;
+    bytes.resize(qsizetype(std::clamp(file.size() + 1, std::min(kFirstChunk, limit), limit)));
+    qint64 filled = 0;
+    while (filled < limit) {
+        if (filled == bytes.size())
+            bytes.resize(qsizetype(std::min(limit, 2 * filled)));
+        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
+        if (got < 0) {
+            bytes.clear();
+            return false;
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.resize(qsizetype(filled));
+    return true;
 }
 
 } // namespace
@@ -93,12 +118,10 @@ TRegularFileRead ReadRegularFile(const QString &path, qint64 maxBytes)
     TRegularFileRead result = OpenRegularFile(path, file);
     if (!result.ok())
         return result;
-    // One byte past the bound tells a file that is too long from one that fits exactly;
-    // the size the system reports is not trusted (it may grow while read).
-    result.bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError)
+    if (!ReadUpTo(file, maxBytes + 1, result.bytes))
         return Failure(TRegularFileRead::Status::Failed,
                        QStringLiteral("Не удаётся прочитать файл «%1»: %2.").arg(Shown(path), SystemErrorText(EIO)));
+    // One byte past the bound tells a file that is too long from one that fits exactly.
     if (result.bytes.size() > maxBytes)
         return Failure(TRegularFileRead::Status::TooLarge,
                        QStringLiteral("Файл «%1» слишком велик: больше %2.").arg(Shown(path), ByteSizeText(maxBytes)));

@@ -1,6 +1,7 @@
 // The program's background mode in this process, as `nesvara --background` runs it: no window
 // until a reminder's "Начать" is pressed on the desktop's notification (faked on a private
-// bus), which brings the window up and starts the reminder's practice.
+// bus), which brings the window up and starts the reminder's practice. A reminders file that
+// cannot be read leaves the autostart entry as it was.
 #include "app/BackgroundMode.h"
 #include "app/InstanceService.h"
 #include "app/ProgramWindows.h"
@@ -12,6 +13,8 @@
 #include "shell/Assert.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,11 +42,24 @@ struct Background
     InstanceService instance;
     std::unique_ptr<BackgroundMode> program;
 
+    AutostartPlace Autostart() const
+    {
+        return AutostartPlace{home.filePath(QStringLiteral("autostart")), QStringLiteral("/usr/bin/nesvara"), false};
+    }
+    QString RemindersFile() const { return folders.optionsDir + QStringLiteral("reminders.bin"); }
+
     // A reminder at 7:00 every day for the practice "Утро", 17 minutes long.
     bool Start()
     {
         if (!home.isValid() || !bus.IsRunning() || !desktop.Register(bus.Connect(QStringLiteral("desktop"))))
             return false;
+        WriteFiles();
+        Open();
+        return true;
+    }
+
+    void WriteFiles()
+    {
         TPracticeList practices;
         TPractice morning;
         morning.name = QStringLiteral("Утро");
@@ -55,12 +71,17 @@ struct Background
         reminder.minuteOfDay = 7 * 60;
         reminder.practice = morning.name;
         reminders.Add(reminder);
-        reminders.SaveToFile(folders.optionsDir + QStringLiteral("reminders.bin"));
+        reminders.SaveToFile(RemindersFile());
+    }
 
+    // The program as it starts with the files as they are.
+    void Open()
+    {
+        program.reset();
         BackgroundMode::Setup setup;
         setup.folders = folders;
         setup.sessionBus = bus.Connect(QStringLiteral("nesvara"));
-        setup.autostart = AutostartPlace{home.filePath(QStringLiteral("autostart")), QStringLiteral("/usr/bin/nesvara"), false};
+        setup.autostart = Autostart();
         setup.makeWindows = [this] {
             TProgramEnvironment environment;
             environment.programDir = folders.dataDir;
@@ -76,7 +97,6 @@ struct Background
             return ReminderClock{[this] { return now; }, std::move(virtualTimer)};
         };
         program = std::make_unique<BackgroundMode>(instance, std::move(setup));
-        return true;
     }
 
     // Moves the clock to when the timer was set for and fires it.
@@ -125,6 +145,58 @@ private slots:
         // here it ends at once with its message).
         QTRY_COMPARE(windows.session->MediaState().meditationNumber, quint64(1));
         QCOMPARE(windows.services->options.FMedLenMin, 17);
+    }
+
+    void aRemindersFileThatCannotBeReadLeavesTheAutostartEntry_data()
+    {
+        QTest::addColumn<bool>("folderInItsPlace");
+        QTest::newRow("damaged") << false;
+        QTest::newRow("a folder in its place") << true;
+    }
+
+    // The entry starts the reminders at login: a file unreadable at one start must not take
+    // it away, or the restored file would never be read at login again.
+    void aRemindersFileThatCannotBeReadLeavesTheAutostartEntry()
+    {
+        QFETCH(bool, folderInItsPlace);
+        Background background;
+        QVERIFY(background.Start());
+        const QString entry = AutostartFile(background.Autostart().folder);
+        QFile written(entry);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray entryText = written.readAll();
+        written.close();
+        QVERIFY(!entryText.isEmpty());
+        QFile file(background.RemindersFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray good = file.readAll();
+        file.close();
+
+        QVERIFY(file.remove());
+        if (folderInItsPlace) {
+            QVERIFY(QDir().mkpath(background.RemindersFile()));
+        } else {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(good.left(good.size() - 3)), good.size() - 3);
+            file.close();
+        }
+        background.Open();
+        QVERIFY(background.program->Reminders().IsEmpty());
+        QTRY_VERIFY(!background.desktop.requests.isEmpty());
+        QCOMPARE(background.desktop.requests.constLast().summary, QStringLiteral("Напоминания не прочитаны"));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), entryText);
+        written.close();
+
+        // Put back, the file is read at the next start and the entry stays.
+        if (folderInItsPlace)
+            QVERIFY(QDir(background.RemindersFile()).removeRecursively());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(good), good.size());
+        file.close();
+        background.Open();
+        QCOMPARE(background.program->Reminders().Count(), 1);
+        QVERIFY(QFile::exists(entry));
     }
 };
 

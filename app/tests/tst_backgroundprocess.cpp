@@ -1,9 +1,11 @@
 // The real `nesvara --background` on a private session bus, its folders in a temporary home:
 // with a reminder it stays and holds the program's name without a window; a second one finds
 // it, ends at once with nothing said and leaves it running; without reminders it removes an
-// autostart entry left behind and ends.
+// autostart entry left behind and ends; with a time zone that does not exist it neither hangs
+// nor stays silent.
 #include "app/AutostartEntry.h"
 #include "app/InstanceService.h"
+#include "dbus/FakeNotifications.h"
 #include "dbus/PrivateBus.h"
 #include "settings/Reminders.h"
 
@@ -94,6 +96,7 @@ class TestBackgroundProcess : public QObject
 private slots:
     void oneBackgroundProcessHoldsTheProgram();
     void withoutRemindersItRemovesTheEntryAndEnds();
+    void aMisspeltTimeZoneNeitherHangsNorSilencesIt();
 };
 
 void TestBackgroundProcess::oneBackgroundProcessHoldsTheProgram()
@@ -134,6 +137,35 @@ void TestBackgroundProcess::withoutRemindersItRemovesTheEntryAndEnds()
     const Ended run = RunToEnd(home, bus, {QStringLiteral("--background")});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(!QFile::exists(entry));
+}
+
+// TZ=Europe/Moskow once looped for ever in the reminders' first look at the clock, holding
+// the program's name with no window. It gets past it and says once which zone it goes by.
+void TestBackgroundProcess::aMisspeltTimeZoneNeitherHangsNorSilencesIt()
+{
+    PrivateBus bus;
+    QVERIFY(bus.IsRunning());
+    FakeNotifications desktop;
+    QVERIFY(desktop.Register(bus.Connect(QStringLiteral("desktop"))));
+    Home home;
+    WriteReminder(home);
+    QProcessEnvironment environment = home.Environment(bus);
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Moskow"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(home.Program(), {QStringLiteral("--background")});
+    QVERIFY(program.waitForStarted(kProcessTimeoutMs));
+
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.requests.size(), 1, kProcessTimeoutMs);
+    QCOMPARE(desktop.requests.at(0).summary, QStringLiteral("Напоминания"));
+    QVERIFY2(desktop.requests.at(0).body.startsWith(QStringLiteral("Часовой пояс «Europe/Moskow» неизвестен.")),
+             qPrintable(desktop.requests.at(0).body));
+    QVERIFY(program.state() == QProcess::Running);
+    QVERIFY(QFile::exists(home.AutostartEntry()));
+
+    program.terminate();
+    QVERIFY(program.waitForFinished(kProcessTimeoutMs));
+    QCOMPARE(desktop.requests.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestBackgroundProcess)

@@ -1,7 +1,9 @@
 // The reminders as the background process runs them: a fake notification server on a private
 // session bus, a clock the test moves and a timer it fires. The notification comes at its
 // moment, "Начать" starts the practice, "Через 10 минут" brings it back ten minutes later, one
-// missed in sleep is shown once if less than an hour late; the autostart entry follows the list.
+// missed in sleep is shown once if less than an hour late, one shown is not shown again when
+// the clock is set back across it, a time zone the system does not know is said once and the
+// reminders still come; the autostart entry follows the list.
 
 #include "app/AutostartEntry.h"
 #include "app/ReminderService.h"
@@ -9,11 +11,15 @@
 #include "dbus/PrivateBus.h"
 #include "shell/DesktopNotifier.h"
 #include "shell/Errors.h"
+#include "shell/TimeZoneFallback.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+
+#include <time.h>
 
 namespace {
 
@@ -51,13 +57,14 @@ struct Fixture
     PrivateBus bus;
     FakeNotifications desktop;
     TDesktopNotifier notifier{bus.Connect(QStringLiteral("nesvara"))};
-    QDateTime now = berlin("2024-05-06 06:00");
+    QDateTime now;
     qint64 timerMs = -1;
     TReminderList reminders;
     std::unique_ptr<ReminderService> service;
     QStringList started;
 
-    explicit Fixture(TReminderList list) : reminders(std::move(list))
+    explicit Fixture(TReminderList list, QDateTime start = berlin("2024-05-06 06:00"))
+        : now(std::move(start)), reminders(std::move(list))
     {
         desktop.Register(bus.Connect(QStringLiteral("desktop")));
         service = std::make_unique<ReminderService>(
@@ -71,6 +78,13 @@ struct Fixture
         now = now.addMSecs(timerMs);
         timerMs = -1;
         service->ClockMayHaveMoved();
+    }
+    QStringList Summaries() const
+    {
+        QStringList summaries;
+        for (const FakeNotifications::Request &request : desktop.requests)
+            summaries << request.summary;
+        return summaries;
     }
 };
 
@@ -87,6 +101,8 @@ private slots:
     void missedInSleep_data();
     void missedInSleep();
     void noReminderNoTimer();
+    void theClockSetBackAcrossAReminderDoesNotShowItAgain();
+    void anUnknownZoneIsToldOnceAndTheRemindersStillCome();
     void autostartEntryFollowsTheReminders();
     void anAutostartFolderThatCannotBeWrittenIsTold();
 };
@@ -172,6 +188,57 @@ void TestReminderService::noReminderNoTimer()
     f.reminders = TReminderList();
     f.service->RemindersChanged();
     QCOMPARE(f.timerMs, -1);
+}
+
+void TestReminderService::theClockSetBackAcrossAReminderDoesNotShowItAgain()
+{
+    Fixture f(morning(QStringLiteral("Утро")));
+    f.FireTimer();
+    QTRY_COMPARE(f.desktop.requests.size(), 1);
+    // Set back by hand, not by a change of zone: 07:00 comes round again.
+    f.now = berlin("2024-05-06 06:30");
+    f.service->ClockMayHaveMoved();
+    QCOMPARE(f.service->NextMoment(), berlin("2024-05-06 07:00"));
+    f.FireTimer();
+    QTest::qWait(100);
+    QCOMPARE(f.desktop.requests.size(), 1);
+    // The next day's comes as usual.
+    QCOMPARE(f.service->NextMoment(), berlin("2024-05-07 07:00"));
+    f.FireTimer();
+    QTRY_COMPARE(f.desktop.requests.size(), 2);
+}
+
+// TZ misspelt: local time has no zone. The service says so once, and the reminder comes at
+// 07:00 by the zone it falls back to.
+void TestReminderService::anUnknownZoneIsToldOnceAndTheRemindersStillCome()
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", savedZone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    qputenv("TZ", "Europe/Moskow");
+    tzset();
+    const QTimeZone instead = UsableTimeZone(QTimeZone());
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(
+        QDateTime(QDate(2024, 5, 6), QTime(6, 0), instead).toMSecsSinceEpoch());
+    QVERIFY(start.isValid() && !start.timeZone().isValid());
+
+    Fixture f(morning(QStringLiteral("Утро")), start);
+    QTRY_COMPARE(f.Summaries(), QStringList{QStringLiteral("Напоминания")});
+    QCOMPARE(f.desktop.requests.at(0).body,
+             QStringLiteral("Часовой пояс «Europe/Moskow» неизвестен. Напоминания приходят по времени пояса «%1».")
+                 .arg(QString::fromUtf8(instead.id())));
+    QCOMPARE(f.timerMs, 60 * 60 * 1000);
+    f.FireTimer();
+    f.FireTimer();
+    QTRY_COMPARE(f.Summaries(), (QStringList{QStringLiteral("Напоминания"), QStringLiteral("Время медитации"),
+                                             QStringLiteral("Время медитации")}));
+    QCOMPARE(f.service->NextMoment(), QDateTime(QDate(2024, 5, 8), QTime(7, 0), instead));
 }
 
 void TestReminderService::autostartEntryFollowsTheReminders()

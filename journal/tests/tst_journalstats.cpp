@@ -166,6 +166,16 @@ private slots:
         QCOMPARE(std::accumulate(minutes.begin(), minutes.end(), 0.0), 40.0);
         QCOMPARE(MinutesOfYear(days, 2023).size(), std::size_t(365));
     }
+
+    // A day with no date (a damaged row) and a today with none: counted once, no streak, and
+    // the count of a run ends.
+    void aDayWithoutADateEndsTheStreak()
+    {
+        const std::vector<JournalDayTotal> days{{QDate(), 1, 60}, {kToday, 1, 120}};
+        const JournalStats stats = ComputeJournalStats(days, QDate());
+        QCOMPARE(stats.allTime.count, 2);
+        QCOMPARE(stats.currentStreak, 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestJournalStats)

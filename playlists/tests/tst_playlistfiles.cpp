@@ -19,6 +19,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #endif
 
 namespace {
@@ -46,6 +47,20 @@ QByteArray strs(const QStringList &texts)
         bytes += str(text);
     return bytes;
 }
+
+#ifdef Q_OS_UNIX
+// The address space this process maps now (VmSize), in bytes; 0 when unknown.
+qint64 addressSpaceInUse()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+#endif
 
 const QByteArray kVol012 = QByteArray::fromHex("b81e85eb51b8be3f");
 const QByteArray kVol1 = QByteArray::fromHex("000000000000f03f");
@@ -188,6 +203,53 @@ private slots:
         }
         QCOMPARE(describe(*list), before);
     }
+
+#ifdef Q_OS_UNIX
+    void damagedFileIsReadInBoundedMemory_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("huge count") << le32(std::numeric_limits<qint32>::max()) + kEmptyTail;
+        QTest::newRow("full count, 16 bytes") << le32(2001) + kEmptyTail;
+        QTest::newRow("huge string length") << le32(1) + le32(1) + le32(std::numeric_limits<qint32>::max())
+                                                   + str(QString()) + kVol1 + kEmptyTail;
+    }
+
+    // A file of a few bytes may claim thousands of playlists; what it takes to refuse it is
+    // bounded by its size, not by the largest collection a file may hold. A child limited to
+    // 32 MB more address space than it has (under the fuzzing harness's 64 MB) gets a clear
+    // refusal, not an allocation failure.
+    void damagedFileIsReadInBoundedMemory()
+    {
+#ifdef NESVARA_SANITIZED
+        QSKIP("AddressSanitizer reserves terabytes of address space; the plain build runs this");
+#endif
+        QFETCH(QByteArray, bytes);
+        const QString path = file(QStringLiteral("claims.bin"));
+        writeBytes(path, bytes);
+        const qint64 inUse = addressSpaceInUse();
+        QVERIFY(inUse > 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = rlim_t(inUse + 32 * 1024 * 1024);
+            ::setrlimit(RLIMIT_AS, &limit);
+            auto list = std::make_unique<TMp3FilesList>();
+            try {
+                list->LoadFromFile(path);
+            } catch (const NesvaraError &error) {
+                ::_exit(error.text().contains(QDir::toNativeSeparators(path)) ? 0 : 4);
+            } catch (...) {
+                ::_exit(2);
+            }
+            ::_exit(3);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status), "the child died: the read reserved more than the file holds");
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+#endif
 
     void twoThousandOnePlaylistsLoad()
     {

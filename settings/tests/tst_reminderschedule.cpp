@@ -1,10 +1,15 @@
 // When the reminders come: the next one after a moment, and the one to show on waking, as a
-// table of weekdays, time zones with and without summer time and the nights the clock changes.
+// table of weekdays, time zones with and without summer time and the nights the clock changes;
+// a zone the tz database does not know gives way to the system's and the reminder still comes.
 
 #include "settings/ReminderSchedule.h"
+#include "shell/TimeZoneFallback.h"
 
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimeZone>
+
+#include <time.h>
 
 namespace {
 
@@ -48,6 +53,9 @@ private slots:
     void dueReminder_data();
     void dueReminder();
     void theRepeatedHourComesOnce();
+    void anUnknownZoneStillGivesTheReminder_data();
+    void anUnknownZoneStillGivesTheReminder();
+    void aMomentInAnUnknownZone();
 };
 
 void TestReminderSchedule::initTestCase()
@@ -180,6 +188,72 @@ void TestReminderSchedule::theRepeatedHourComesOnce()
         QVERIFY(!DueReminder(reminders, since, utc("2024-10-27 01:45").toTimeZone(berlin())));
     }
     QCOMPARE(shown, (QList<QDateTime>{utc("2024-10-27 00:30"), utc("2024-10-28 01:30"), utc("2024-10-29 01:30")}));
+}
+
+void TestReminderSchedule::anUnknownZoneStillGivesTheReminder_data()
+{
+    QTest::addColumn<QByteArray>("systemZone"); // TZ while the test runs; empty: as it was
+    QTest::addColumn<QByteArray>("zone");       // the zone `now` carries; empty: local time
+    QTest::addColumn<bool>("comes");
+
+    QTest::newRow("known zone") << QByteArray() << QByteArrayLiteral("Europe/Berlin") << true;
+    // A QDateTime in a zone that does not exist is itself invalid: nothing to go by.
+    QTest::newRow("unknown QTimeZone") << QByteArray() << QByteArrayLiteral("Europe/Moskow") << false;
+    // Local time stays valid while its timeZone() is not: this used to loop for ever.
+    QTest::newRow("local time, TZ misspelt") << QByteArrayLiteral("Europe/Moskow") << QByteArray() << true;
+    QTest::newRow("local time, TZ no zone at all") << QByteArrayLiteral("Nowhere") << QByteArray() << true;
+    QTest::newRow("local time, TZ known") << QByteArrayLiteral("Europe/Berlin") << QByteArray() << true;
+}
+
+void TestReminderSchedule::anUnknownZoneStillGivesTheReminder()
+{
+    QFETCH(QByteArray, systemZone);
+    QFETCH(QByteArray, zone);
+    QFETCH(bool, comes);
+    const QByteArray savedZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", savedZone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    if (!systemZone.isEmpty()) {
+        qputenv("TZ", systemZone);
+        tzset();
+    }
+    const qint64 instant = utc("2024-05-06 06:00").toMSecsSinceEpoch();
+    const QDateTime now = zone.isEmpty() ? QDateTime::fromMSecsSinceEpoch(instant)
+                                         : QDateTime::fromMSecsSinceEpoch(instant, QTimeZone(zone));
+    const Reminders reminders{at(7, 0)};
+
+    const std::optional<TReminderMoment> next = NextReminder(reminders, now);
+    QCOMPARE(next.has_value(), comes);
+    if (!comes) {
+        QVERIFY(!DueReminder(reminders, now.addDays(-1), now.addDays(1)));
+        return;
+    }
+    // At 07:00 on the clock of a zone that works, within a day.
+    QVERIFY(next->at.timeZone().isValid());
+    QCOMPARE(next->at.toTimeZone(next->at.timeZone()).time(), QTime(7, 0));
+    QVERIFY(next->at > now && now.secsTo(next->at) <= 24 * 60 * 60);
+    const std::optional<TReminderMoment> due = DueReminder(reminders, next->at.addSecs(-60), next->at.addSecs(60));
+    QVERIFY(due);
+    QCOMPARE(due->at, next->at);
+}
+
+// A moment on a given day in a zone that does not exist still comes, at 07:00 in the zone the
+// program falls back to; a day that does not exist has none.
+void TestReminderSchedule::aMomentInAnUnknownZone()
+{
+    const QTimeZone unknown("Europe/Moskow");
+    QVERIFY(!unknown.isValid());
+    const QTimeZone instead = UsableTimeZone(unknown);
+    QVERIFY(instead.isValid());
+    const QDateTime moment = ReminderMomentOn(at(7, 0), QDate(2024, 5, 6), unknown);
+    QCOMPARE(moment, QDateTime(QDate(2024, 5, 6), QTime(7, 0), instead));
+    QVERIFY(!ReminderMomentOn(at(7, 0), QDate(), berlin()).isValid());
 }
 
 QTEST_GUILESS_MAIN(TestReminderSchedule)
