@@ -177,6 +177,44 @@ private slots:
         verifyExactlyOnce(dir.path(), {1, 2, 3});
     }
 
+    // Notes written while another program holds the journal: each is kept beside it like a
+    // meditation (also the note of a meditation kept the same way), told as such, and
+    // merged once by the next write, the last text typed winning.
+    void notesWhileAnotherProgramHoldsTheJournal()
+    {
+        QTemporaryDir dir;
+        PracticeJournal journal(dir.path());
+        QVERIFY(journal.Record(NumberedEntry(1)).ok);
+        std::vector<JournalEntry> rows;
+        QVERIFY(journal.Load(rows).ok);
+        const JournalEntry first = rows.front();
+        auto holder = startWriter({QStringLiteral("--hold"), dir.path(), QStringLiteral("20000")});
+        QVERIFY(holder->waitForReadyRead(10000));
+        QCOMPARE(holder->readLine().trimmed(), QByteArray("holding"));
+
+        QVERIFY(journal.Record(NumberedEntry(2)).kept);
+        const PracticeJournal::Outcome ofKept = journal.SetNoteByStart(NumberedEntry(2).start, QStringLiteral("вторая"));
+        for (const QString &text : {QStringLiteral("первая"), QStringLiteral("первая, исправленная")}) {
+            const PracticeJournal::Outcome noted = journal.SetNote(first, text);
+            QVERIFY(!noted.ok && noted.busy && noted.kept);
+            QVERIFY2(noted.message.contains(QStringLiteral("Заметка сохранена отдельно")), qPrintable(noted.message));
+        }
+        QVERIFY(ofKept.kept);
+        QVERIFY(finishedCleanly(*holder));
+
+        QVERIFY(journal.MergeKept().ok);
+        QVERIFY(journal.Load(rows).ok);
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(rows[0].note, QStringLiteral("вторая"));
+        QCOMPARE(rows[1].note, QStringLiteral("первая, исправленная"));
+        // Merged once: a note written afterwards stays.
+        QVERIFY(journal.SetNote(rows[1], QStringLiteral("после")).ok);
+        QVERIFY(journal.Record(NumberedEntry(3)).ok);
+        QVERIFY(journal.Load(rows).ok);
+        QCOMPARE(rows[2].note, QStringLiteral("после"));
+        QVERIFY(!journal.AnyKept());
+    }
+
     // A large import in one process while another records: the recording waits for the
     // import's transaction (or keeps its meditations for later); nothing is lost or doubled.
     void importBesideARecording()
