@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QSize>
 #include <QString>
 
@@ -21,6 +23,13 @@ void hfExecPopup(QMenu *popup, QWidget *sender);
 
 // A modal message box captioned "Nesvara" with one OK button.
 int ShowNesvaraMessage(QWidget *parent, const QString &text);
+// The same without waiting: opened window-modal over `parent` and gone with it, so that
+// nothing can be destroyed under a loop that waits for the answer.
+void OpenNesvaraMessage(QWidget *parent, const QString &text);
+// A question opened the same way; `yes` runs only after a deliberate "Да" (Return, Space and
+// Escape answer "Нет").
+void OpenSafeYesNoQuestion(QWidget *parent, const QString &caption, const QString &question,
+                           std::function<void()> yes);
 // The default error report: a modal "Nesvara" box with the error sign and one "Ок" button.
 void ShowNesvaraError(QWidget *parent, const QString &text);
 // A modal box with an empty caption and one "Ок" button (failed assertions).
