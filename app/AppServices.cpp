@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include "journal/KeptMergeAtStartUp.h"
 #include "journal/PracticeJournal.h"
 #include "player/AudioLibrary.h"
 #include "playlists/CollectionLoader.h"
@@ -43,6 +44,7 @@ QStringList AppServices::LoadAtStartUp()
         instructor.VoiceCoef = kVoiceCoef;
     LoadCollections(messages);
     m_journal = std::make_unique<PracticeJournal>(m_folders.dataDir);
+    m_keptMerge = std::make_unique<KeptMergeAtStartUp>(m_folders.dataDir);
     if (!m_audio->Init())
         messages << QStringLiteral("Не получается инициализировать звуковую библиотеку!");
     return messages;

@@ -12,6 +12,7 @@
 #include <memory>
 
 class AudioLibrary;
+class KeptMergeAtStartUp;
 class PracticeJournal;
 
 // The program's parts that are not windows, made once at start-up: its folders, the options
@@ -58,5 +59,7 @@ private:
     ProgramFolders m_folders;
     std::unique_ptr<AudioLibrary> m_audio;
     std::unique_ptr<PracticeJournal> m_journal;
+    // After the journal, so that it is waited for before the journal goes.
+    std::unique_ptr<KeptMergeAtStartUp> m_keptMerge;
     bool m_optionsFromFile = false;
 };

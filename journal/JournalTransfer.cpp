@@ -34,8 +34,11 @@ QString shown(const QString &path)
 
 JournalTransferResult ExportJournalCsv(PracticeJournal &journal, const QString &path)
 {
+    // A meditation kept beside the journal belongs in the file as much as the others.
+    const QString merged = journal.MergeKept().message;
     std::vector<JournalEntry> entries;
-    const PracticeJournal::Outcome loaded = journal.Load(entries);
+    PracticeJournal::Outcome loaded = journal.Load(entries);
+    loaded.message = joined(merged, loaded.message);
     if (!loaded.ok)
         return {false, failureText(loaded, journal)};
     QString error;

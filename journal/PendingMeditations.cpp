@@ -20,7 +20,9 @@ const char *const kSuffix = ".meditation";
 // A kept meditation is a few hundred bytes; anything far larger is not one.
 constexpr qint64 kMaxFileBytes = 64 * 1024;
 
-QByteArray escaped(const QString &text)
+} // namespace
+
+QByteArray PendingFieldText(const QString &text)
 {
     QByteArray out;
     for (const char c : text.toUtf8()) {
@@ -36,7 +38,7 @@ QByteArray escaped(const QString &text)
     return out;
 }
 
-bool unescaped(const QByteArray &value, QString &text)
+bool PendingFieldFromText(const QByteArray &value, QString &text)
 {
     QByteArray out;
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -57,6 +59,8 @@ bool unescaped(const QByteArray &value, QString &text)
     return true;
 }
 
+namespace {
+
 bool wholeNumber(const QByteArray &value, qint64 low, qint64 high, qint64 &number)
 {
     bool ok = false;
@@ -64,8 +68,9 @@ bool wholeNumber(const QByteArray &value, qint64 low, qint64 high, qint64 &numbe
     return ok && number >= low && number <= high;
 }
 
-// Makes the folder; the reason in Russian when it cannot be made.
-bool makeFolder(const QString &folder, QString &error)
+} // namespace
+
+bool MakePendingFolder(const QString &folder, QString &error)
 {
     if (::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || QFileInfo(folder).isDir())
         return true;
@@ -73,8 +78,6 @@ bool makeFolder(const QString &folder, QString &error)
                 .arg(QDir::toNativeSeparators(folder), SystemErrorText(errno));
     return false;
 }
-
-} // namespace
 
 PendingMeditations::PendingMeditations(const QString &journalPath)
 {
@@ -94,7 +97,7 @@ QString PendingMeditations::FileOf(const JournalEntry &entry) const
 
 bool PendingMeditations::Keep(const JournalEntry &entry, QString &error) const
 {
-    if (!makeFolder(m_folder, error))
+    if (!MakePendingFolder(m_folder, error))
         return false;
     try {
         SaveFileAtomically(FileOf(entry), PendingMeditationText(entry));
@@ -155,10 +158,10 @@ QByteArray PendingMeditationText(const JournalEntry &entry)
     line("utc_offset", QByteArray::number(start.offsetFromUtc()));
     line("planned_min", QByteArray::number(entry.plannedMinutes));
     line("meditated_sec", QByteArray::number(entry.meditatedSeconds));
-    line("technique", escaped(entry.technique));
-    line("instructor", escaped(entry.instructor));
-    line("preparation", escaped(entry.preparation));
-    line("background", escaped(entry.background));
+    line("technique", PendingFieldText(entry.technique));
+    line("instructor", PendingFieldText(entry.instructor));
+    line("preparation", PendingFieldText(entry.preparation));
+    line("background", PendingFieldText(entry.background));
     line("ending", EndingCode(entry.ending).toLatin1());
     return text;
 }
@@ -193,7 +196,7 @@ JournalEntry PendingMeditationFromText(const QByteArray &text, QString &problem)
     };
     const auto words = [&](const char *key, QString &value) {
         const std::optional<QByteArray> raw = field(key);
-        return raw && unescaped(*raw, value);
+        return raw && PendingFieldFromText(*raw, value);
     };
     const std::optional<QByteArray> ending = field("ending");
     const std::optional<JournalEnding> endingValue =

@@ -48,5 +48,11 @@ private:
 };
 
 QByteArray PendingMeditationText(const JournalEntry &entry);
+// A text field of a kept file: "\\", "\n" and "\r" for a backslash, a line feed and a
+// carriage return; false when `value` is not one.
+QByteArray PendingFieldText(const QString &text);
+bool PendingFieldFromText(const QByteArray &value, QString &text);
+// Makes the folder kept files go in; the reason in Russian when it cannot be made.
+bool MakePendingFolder(const QString &folder, QString &error);
 // Empty `problem` when the text is a whole meditation.
 JournalEntry PendingMeditationFromText(const QByteArray &text, QString &problem);

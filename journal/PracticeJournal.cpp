@@ -481,6 +481,38 @@ QString joined(const QString &first, const QString &second)
     return second.isEmpty() ? first : first + QLatin1Char('\n') + second;
 }
 
+// The newest meditation begun at `startUtc` (and as long as `seconds`, when known); 0 when
+// there is none.
+qint64 meditationStartedAt(const QSqlDatabase &db, qint64 startUtc, std::optional<qint32> seconds)
+{
+    QSqlQuery query = prepared(db, seconds ? "SELECT id FROM meditations WHERE start_utc = ? AND meditated_sec = ? "
+                                             "ORDER BY id DESC LIMIT 1"
+                                           : "SELECT id FROM meditations WHERE start_utc = ? ORDER BY id DESC LIMIT 1");
+    query.addBindValue(startUtc);
+    if (seconds)
+        query.addBindValue(*seconds);
+    exec(query);
+    return query.next() ? query.value(0).toLongLong() : qint64(0);
+}
+
+// The user's note of meditation `id`; a blank one removes it. The notes' table exists.
+void writeNoteOf(const QSqlDatabase &db, qint64 id, const QString &text)
+{
+    const bool remove = text.trimmed().isEmpty();
+    QSqlQuery query = prepared(db, remove ? QStringLiteral("DELETE FROM notes WHERE meditation_id = ?") : setNoteSql());
+    if (!remove)
+        query.addBindValue(text);
+    query.addBindValue(id);
+    exec(query);
+}
+
+// A kept note for a meditation removed meanwhile has nothing left to describe.
+void applyKeptNote(const QSqlDatabase &db, const PendingNote &note)
+{
+    if (const qint64 id = meditationStartedAt(db, note.startUtc, note.meditatedSeconds))
+        writeNoteOf(db, id, note.text);
+}
+
 } // namespace
 
 PracticeJournal::PracticeJournal(const QString &folder)
@@ -488,12 +520,17 @@ PracticeJournal::PracticeJournal(const QString &folder)
     , m_path(QDir(folder).filePath(FileName()))
     , m_connection(uniqueConnectionName())
     , m_pending(m_path)
+    , m_pendingNotes(m_pending.Folder())
 {
 }
 
 PracticeJournal::~PracticeJournal()
 {
     CloseDatabase();
+    // A last chance for what could not be kept before: the disk may have room by now.
+    QString error;
+    for (const JournalEntry &entry : m_unkept)
+        m_pending.Keep(entry, error);
 }
 
 void PracticeJournal::CloseDatabase()
@@ -677,6 +714,12 @@ QString PracticeJournal::CannotWrite(const QString &detail)
 
 PracticeJournal::Trouble PracticeJournal::EnsureOpen(QString &message, Access access)
 {
+    if (access == Access::Write && (Disabled() || m_readOnly)) {
+        // What stopped the last write may be gone (a full disk, rights): each write tries anew.
+        CloseDatabase();
+        m_disabledReason.clear();
+        m_readOnly = false;
+    }
     if (m_open && (m_checked || m_readOnly || access == Access::Read))
         return Trouble::None;
     if (Disabled())
@@ -721,32 +764,106 @@ void PracticeJournal::TellPendingProblems(const QStringList &problems, QString &
     }
 }
 
-// Meditations kept while the journal was busy go in at the first open that can write; a
-// journal busy again keeps them for the next chance, without a word.
+// What was kept goes in at the first open that can write; a journal busy again keeps it for
+// the next chance, without a word.
 void PracticeJournal::MergePending(QString &message)
 {
-    const PendingMeditations::Found kept = m_pending.Read();
-    TellPendingProblems(kept.problems, message);
-    if (kept.entries.empty())
-        return;
     try {
         const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         WriteTransaction transaction(db);
-        EntryWriter writer(db);
-        for (const JournalEntry &entry : kept.entries)
-            writer.Write(entry);
+        const KeptFiles kept = WriteKept(db);
         transaction.Commit();
-        m_pending.Forget(kept.files);
+        ForgetKept(kept, message);
     } catch (const SqlFailure &) {
     }
 }
 
+// Read inside the transaction: a note kept by another program meanwhile is either applied
+// here or left for its next merge, never applied after a newer one.
+PracticeJournal::KeptFiles PracticeJournal::WriteKept(const QSqlDatabase &db)
+{
+    KeptFiles files;
+    if (!AnyKept())
+        return files;
+    EntryWriter writer(db);
+    const PendingMeditations::Found meditations = m_pending.Read();
+    for (const JournalEntry &entry : meditations.entries)
+        writer.Write(entry);
+    for (const JournalEntry &entry : m_unkept)
+        writer.Write(entry);
+    const PendingNotes::Found notes = m_pendingNotes.Read();
+    if (!notes.notes.empty())
+        run(db, kCreateNotes);
+    for (const PendingNote &note : notes.notes)
+        applyKeptNote(db, note);
+    files.meditations = meditations.files;
+    files.notes = notes.files;
+    files.problems = meditations.problems + notes.problems;
+    return files;
+}
+
+void PracticeJournal::ForgetKept(const KeptFiles &files, QString &message)
+{
+    m_unkept.clear();
+    m_pendingNotes.Forget(files.notes);
+    m_pending.Forget(files.meditations);
+    TellPendingProblems(files.problems, message);
+}
+
+// Kept beside the journal to be merged at the next write; held here when even that fails.
+void PracticeJournal::KeepAside(const JournalEntry &entry, Outcome &outcome)
+{
+    QString error;
+    std::erase_if(m_unkept, [&](const JournalEntry &earlier) { return m_pending.Keep(earlier, error); });
+    outcome.kept = m_pending.Keep(entry, error);
+    if (!outcome.kept)
+        m_unkept.push_back(entry);
+    const QString held = QStringLiteral("Она будет записана при следующей записи в дневник, если программа "
+                                        "не будет закрыта раньше.");
+    if (outcome.busy) {
+        outcome.message = outcome.kept
+                              ? QStringLiteral("Дневник практики занят другой программой. Медитация сохранена "
+                                               "отдельно и будет записана в дневник, как только он освободится.")
+                              : QStringLiteral("Дневник практики занят другой программой, а сохранить медитацию "
+                                               "отдельно не удалось: %1. %2")
+                                    .arg(error, held);
+        return;
+    }
+    outcome.message = joined(outcome.message,
+                             outcome.kept ? QStringLiteral("Медитация сохранена отдельно и будет записана в дневник, "
+                                                           "как только это станет возможно.")
+                                          : QStringLiteral("Сохранить медитацию отдельно тоже не удалось: %1. %2")
+                                                .arg(error, held));
+}
+
+void PracticeJournal::KeepNoteAside(const PendingNote &note, Outcome &outcome)
+{
+    QString error;
+    outcome.kept = m_pendingNotes.Keep(note, error);
+    if (outcome.busy) {
+        outcome.message = outcome.kept ? QStringLiteral("Дневник практики занят другой программой. Заметка сохранена "
+                                                        "отдельно и будет записана в дневник, как только он освободится.")
+                                       : QStringLiteral("Дневник практики занят другой программой, а сохранить "
+                                                        "заметку отдельно не удалось: %1.")
+                                             .arg(error);
+        return;
+    }
+    outcome.message = joined(outcome.message, outcome.kept ? QStringLiteral("Заметка сохранена отдельно и будет "
+                                                                            "записана в дневник, как только это "
+                                                                            "станет возможно.")
+                                                           : QStringLiteral("Сохранить заметку отдельно тоже не "
+                                                                            "удалось: %1.")
+                                                                 .arg(error));
+}
+
 template<typename Work>
-PracticeJournal::Outcome PracticeJournal::Run(const QString &what, Access access, Work work)
+PracticeJournal::Outcome PracticeJournal::Run(const QString &what, Access access, Work work, int tries)
 {
     Outcome outcome;
     bool setAside = false;
-    for (int attempt = 0; attempt < kTries; ++attempt) {
+    if (tries <= 0)
+        tries = kTries;
+    for (int attempt = 0; attempt < tries; ++attempt) {
         if (attempt > 0)
             pauseBeforeTrying();
         const Trouble opened = EnsureOpen(outcome.message, access);
@@ -789,31 +906,39 @@ PracticeJournal::Outcome PracticeJournal::Record(const JournalEntry &entry)
 {
     if (entry.meditatedSeconds < kShortestRecordedSeconds)
         return {true, QString()};
-    const PendingMeditations::Found kept = m_pending.Read();
+    KeptFiles kept;
     Outcome outcome = Run(QStringLiteral("записать медитацию в дневник практики"), Access::Write,
                           [&](const QSqlDatabase &db) {
                               WriteTransaction transaction(db);
-                              EntryWriter writer(db);
-                              for (const JournalEntry &earlier : kept.entries)
-                                  writer.Write(earlier);
-                              writer.Write(entry);
+                              kept = WriteKept(db);
+                              EntryWriter(db).Write(entry);
                               transaction.Commit();
                           });
     if (outcome.ok) {
-        m_pending.Forget(kept.files);
-        TellPendingProblems(kept.problems, outcome.message);
+        ForgetKept(kept, outcome.message);
         return outcome;
     }
-    if (!outcome.busy)
-        return outcome;
-    QString error;
-    outcome.kept = m_pending.Keep(entry, error);
-    outcome.message = outcome.kept
-                          ? QStringLiteral("Дневник практики занят другой программой. Медитация сохранена отдельно "
-                                           "и будет записана в дневник, как только он освободится.")
-                          : QStringLiteral("Дневник практики занят другой программой, а сохранить медитацию "
-                                           "отдельно не удалось: %1. Медитация не записана.")
-                                .arg(error);
+    KeepAside(entry, outcome);
+    return outcome;
+}
+
+PracticeJournal::Outcome PracticeJournal::MergeKept()
+{
+    if (!AnyKept())
+        return {true, QString()};
+    KeptFiles kept;
+    Outcome outcome = Run(QStringLiteral("записать отложенные медитации в дневник практики"), Access::Write,
+                          [&](const QSqlDatabase &db) {
+                              WriteTransaction transaction(db);
+                              kept = WriteKept(db);
+                              transaction.Commit();
+                          },
+                          1);
+    if (outcome.ok)
+        ForgetKept(kept, outcome.message);
+    // Another program at work is no trouble: the next write merges them.
+    if (outcome.busy)
+        outcome.message.clear();
     return outcome;
 }
 
@@ -948,47 +1073,57 @@ PracticeJournal::Outcome PracticeJournal::MergeBatches(BatchSource &source, qint
 
 PracticeJournal::Outcome PracticeJournal::SetNote(qint64 id, const QString &text)
 {
-    return WriteNote(text, [id](const QSqlDatabase &) { return id; });
+    return WriteNote(text, [id](const QSqlDatabase &) { return id; }, std::nullopt);
+}
+
+PracticeJournal::Outcome PracticeJournal::SetNote(const JournalEntry &entry, const QString &text)
+{
+    const qint64 id = entry.id;
+    const PendingNote kept{JournalMoment(entry.start).toSecsSinceEpoch(), entry.meditatedSeconds, text};
+    return WriteNote(text, [id](const QSqlDatabase &) { return id; }, kept);
 }
 
 PracticeJournal::Outcome PracticeJournal::SetNoteByStart(const QDateTime &start, const QString &text)
 {
     const qint64 startUtc = JournalMoment(start).toSecsSinceEpoch();
-    return WriteNote(text, [startUtc](const QSqlDatabase &db) {
-        QSqlQuery query = prepared(db, "SELECT id FROM meditations WHERE start_utc = ? ORDER BY id DESC LIMIT 1");
-        query.bindValue(0, startUtc);
-        exec(query);
-        return query.next() ? query.value(0).toLongLong() : qint64(0);
-    });
+    return WriteNote(
+        text, [startUtc](const QSqlDatabase &db) { return meditationStartedAt(db, startUtc, std::nullopt); },
+        PendingNote{startUtc, std::nullopt, text});
 }
 
 PracticeJournal::Outcome PracticeJournal::WriteNote(const QString &text,
-                                                    const std::function<qint64(const QSqlDatabase &)> &findId)
+                                                    const std::function<qint64(const QSqlDatabase &)> &findId,
+                                                    const std::optional<PendingNote> &keepAs)
 {
     if (text.size() > kLongestNoteChars)
         return {false, QStringLiteral("Заметка не сохранена: она длиннее %1 знаков.").arg(kLongestNoteChars)};
-    const bool remove = text.trimmed().isEmpty();
     bool found = false;
+    KeptFiles kept;
     Outcome outcome = Run(QStringLiteral("сохранить заметку в дневнике практики"), Access::Write, [&](const QSqlDatabase &db) {
         WriteTransaction transaction(db);
+        // A meditation kept beside the journal is merged first, so that its note finds it.
+        kept = WriteKept(db);
         const qint64 id = findId(db);
         QSqlQuery exists = prepared(db, "SELECT count(*) FROM meditations WHERE id = ?");
         exists.bindValue(0, id);
         exec(exists);
         found = exists.next() && exists.value(0).toInt() > 0;
-        if (!found)
-            return;
-        run(db, kCreateNotes);
-        QSqlQuery query = prepared(db, remove ? QStringLiteral("DELETE FROM notes WHERE meditation_id = ?") : setNoteSql());
-        if (!remove)
-            query.addBindValue(text);
-        query.addBindValue(id);
-        exec(query);
+        if (found) {
+            run(db, kCreateNotes);
+            writeNoteOf(db, id, text);
+        }
         transaction.Commit();
     });
-    if (outcome.ok && !found) {
-        outcome.ok = false;
-        outcome.message = QStringLiteral("Заметка не сохранена: этой медитации больше нет в дневнике.");
+    if (outcome.ok) {
+        ForgetKept(kept, outcome.message);
+        if (!found) {
+            outcome.ok = false;
+            outcome.message = joined(outcome.message,
+                                     QStringLiteral("Заметка не сохранена: этой медитации больше нет в дневнике."));
+        }
+        return outcome;
     }
+    if (keepAs)
+        KeepNoteAside(*keepAs, outcome);
     return outcome;
 }

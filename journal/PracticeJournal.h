@@ -3,9 +3,11 @@
 #include "journal/JournalEntry.h"
 #include "journal/JournalStats.h"
 #include "journal/PendingMeditations.h"
+#include "journal/PendingNotes.h"
 
 #include <QSet>
 #include <functional>
+#include <optional>
 #include <QString>
 #include <vector>
 
@@ -16,11 +18,14 @@ class QSqlDatabase;
 // writing. The database is opened at the first use and stays open.
 //
 // Other programs may use the same file (a second window, the sqlite3 tool, a backup): a
-// write waits for their lock and is tried again a few times; a meditation that still finds
-// the journal busy is kept beside it (PendingMeditations) and merged at the next chance.
+// write waits for their lock and is tried again a few times. A meditation or a note that
+// still cannot be written (the journal busy, a full disk, a folder that cannot be written) is
+// kept beside it (PendingMeditations, PendingNotes) and merged at the next write; where not
+// even that can be written, it is held here until the next write.
 // Only a file SQLite itself finds damaged (or one that is not a journal) is moved aside as
 // NAME.bak (with its -wal) and a new one begun. A journal that cannot be written is shown
-// read-only; when it cannot even be read, it is off.
+// read-only; when it cannot even be read, it is off. Either is tried again at the next write:
+// a disk that was full or a folder made writable again brings the journal back.
 //
 // Every operation says whether it worked and, at most once per problem, a Russian text
 // for the user.
@@ -55,12 +60,20 @@ public:
     // Stores one meditation, together with any kept earlier; one shorter than
     // kShortestRecordedSeconds is skipped (ok).
     Outcome Record(const JournalEntry &entry);
+    // Merges what was kept beside the journal, when it can be written without waiting for
+    // another program; ok with nothing to say when nothing was kept.
+    Outcome MergeKept();
+    // Whether meditations or notes wait to be merged: one look at the folder.
+    bool AnyKept() const { return !m_unkept.empty() || m_pending.AnyKept(); }
     // Every meditation, newest first.
     Outcome Load(std::vector<JournalEntry> &entries);
     Outcome Remove(qint64 id);
     // The note of one meditation (at most kLongestNoteChars; an empty or blank text removes
     // it), by its id or, for a caller that knows only when it began, by its start.
     Outcome SetNote(qint64 id, const QString &text);
+    // The same for a meditation the caller has read: a journal that cannot be written keeps
+    // the note beside it, named by the meditation's start and length.
+    Outcome SetNote(const JournalEntry &entry, const QString &text);
     Outcome SetNoteByStart(const QDateTime &start, const QString &text);
     // Adds the meditations the journal does not hold yet, all in one transaction: either
     // every new one is stored or none. `added` counts the new ones.
@@ -105,16 +118,32 @@ private:
     QString CannotWrite(const QString &detail);
     void MergePending(QString &message);
     void TellPendingProblems(const QStringList &problems, QString &message);
+    // Writes what was kept (in the caller's transaction) and returns its files, which go only
+    // once that is committed.
+    struct KeptFiles
+    {
+        QStringList meditations;
+        QStringList notes;
+        QStringList problems;
+    };
+    KeptFiles WriteKept(const QSqlDatabase &db);
+    void ForgetKept(const KeptFiles &files, QString &message);
+    void KeepAside(const JournalEntry &entry, Outcome &outcome);
+    void KeepNoteAside(const PendingNote &note, Outcome &outcome);
+    Outcome WriteNote(const QString &text, const std::function<qint64(const QSqlDatabase &)> &findId,
+                      const std::optional<PendingNote> &keepAs);
     // Runs `work`; a busy journal is tried again a few times, a damaged one is set aside
     // once and `work` runs again on a new one.
-    Outcome WriteNote(const QString &text, const std::function<qint64(const QSqlDatabase &)> &findId);
     template<typename Work>
-    Outcome Run(const QString &what, Access access, Work work);
+    Outcome Run(const QString &what, Access access, Work work, int tries = 0); // 0: the usual number
 
     QString m_folder;
     QString m_path;
     QString m_connection;
     PendingMeditations m_pending;
+    PendingNotes m_pendingNotes;
+    // Meditations that could be written neither to the journal nor beside it.
+    std::vector<JournalEntry> m_unkept;
     bool m_open = false;
     bool m_readOnly = false;
     bool m_checked = false; // quick_check passed since it was opened

@@ -4,7 +4,9 @@
 // ends up in the journal exactly once and nothing is ever set aside.
 #include "JournalTestTools.h"
 #include "journal/JournalCsv.h"
+#include "journal/KeptMergeAtStartUp.h"
 #include "journal/PendingMeditations.h"
+#include "journal/PendingNotes.h"
 #include "journal/PracticeJournal.h"
 
 #include <QDir>
@@ -175,6 +177,75 @@ private slots:
         const PracticeJournal::Outcome next = journal.Record(NumberedEntry(3));
         QVERIFY2(next.ok && next.message.isEmpty(), qPrintable(next.message));
         verifyExactlyOnce(dir.path(), {1, 2, 3});
+    }
+
+    // Notes written while another program holds the journal: each is kept beside it like a
+    // meditation (also the note of a meditation kept the same way), told as such, and
+    // merged once by the next write, the last text typed winning.
+    void notesWhileAnotherProgramHoldsTheJournal()
+    {
+        QTemporaryDir dir;
+        PracticeJournal journal(dir.path());
+        QVERIFY(journal.Record(NumberedEntry(1)).ok);
+        std::vector<JournalEntry> rows;
+        QVERIFY(journal.Load(rows).ok);
+        const JournalEntry first = rows.front();
+        auto holder = startWriter({QStringLiteral("--hold"), dir.path(), QStringLiteral("20000")});
+        QVERIFY(holder->waitForReadyRead(10000));
+        QCOMPARE(holder->readLine().trimmed(), QByteArray("holding"));
+
+        QVERIFY(journal.Record(NumberedEntry(2)).kept);
+        const PracticeJournal::Outcome ofKept = journal.SetNoteByStart(NumberedEntry(2).start, QStringLiteral("вторая"));
+        for (const QString &text : {QStringLiteral("первая"), QStringLiteral("первая, исправленная")}) {
+            const PracticeJournal::Outcome noted = journal.SetNote(first, text);
+            QVERIFY(!noted.ok && noted.busy && noted.kept);
+            QVERIFY2(noted.message.contains(QStringLiteral("Заметка сохранена отдельно")), qPrintable(noted.message));
+        }
+        QVERIFY(ofKept.kept);
+        QVERIFY(finishedCleanly(*holder));
+
+        QVERIFY(journal.MergeKept().ok);
+        QVERIFY(journal.Load(rows).ok);
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(rows[0].note, QStringLiteral("вторая"));
+        QCOMPARE(rows[1].note, QStringLiteral("первая, исправленная"));
+        // Merged once: a note written afterwards stays.
+        QVERIFY(journal.SetNote(rows[1], QStringLiteral("после")).ok);
+        QVERIFY(journal.Record(NumberedEntry(3)).ok);
+        QVERIFY(journal.Load(rows).ok);
+        QCOMPARE(rows[2].note, QStringLiteral("после"));
+        QVERIFY(!journal.AnyKept());
+    }
+
+    // At start-up what was kept is merged on a thread of its own: the start goes on while
+    // another program still holds the journal, and the merge then stores it all once.
+    void keptMergedAtStartUpOffTheCallersThread()
+    {
+        QTemporaryDir dir;
+        {
+            PracticeJournal journal(dir.path());
+            QVERIFY(journal.Record(NumberedEntry(1)).ok);
+        }
+        const PendingMeditations pending(QDir(dir.path()).filePath(PracticeJournal::FileName()));
+        QString error;
+        QVERIFY2(pending.Keep(NumberedEntry(2), error), qPrintable(error));
+        QVERIFY(PendingNotes(pending.Folder())
+                    .Keep({NumberedEntry(2).start.toSecsSinceEpoch(), std::nullopt, QStringLiteral("заметка")}, error));
+        auto holder = startWriter({QStringLiteral("--hold"), dir.path(), QStringLiteral("700")});
+        QVERIFY(holder->waitForReadyRead(10000));
+        QCOMPARE(holder->readLine().trimmed(), QByteArray("holding"));
+        KeptMergeAtStartUp merge(dir.path());
+        QVERIFY(merge.Running());
+        merge.Wait();
+        QVERIFY(finishedCleanly(*holder));
+        QVERIFY(!QFileInfo::exists(pending.Folder()));
+        PracticeJournal journal(dir.path());
+        std::vector<JournalEntry> rows;
+        QVERIFY(journal.Load(rows).ok);
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(rows.front().note, QStringLiteral("заметка"));
+        // Nothing kept: nothing started.
+        QVERIFY(!KeptMergeAtStartUp(dir.path()).Running());
     }
 
     // A large import in one process while another records: the recording waits for the

@@ -2,7 +2,9 @@
 // out, merges add only new meditations and all at once, and a damaged, locked or
 // unwritable database never costs a meditation more than its own row.
 #include "JournalTestTools.h"
+#include "journal/JournalTransfer.h"
 #include "journal/PendingMeditations.h"
+#include "journal/PendingNotes.h"
 #include "journal/PracticeJournal.h"
 
 #include <QDir>
@@ -14,9 +16,43 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <map>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
+
+// While it lives, no file of this process grows past `bytes`: every write beyond fails as on
+// a full disk (EFBIG instead of ENOSPC, and no root needed to make it).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        m_set = ::getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+        limit = m_old;
+        limit.rlim_cur = bytes;
+        m_set = m_set && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() { Lift(); }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool Set() const { return m_set; }
+    void Lift()
+    {
+        if (m_set)
+            ::setrlimit(RLIMIT_FSIZE, &m_old);
+        m_set = false;
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = SIG_DFL;
+    bool m_set = false;
+};
 
 std::vector<JournalEntry> loadAll(PracticeJournal &journal)
 {
@@ -584,10 +620,12 @@ private slots:
                      && first.message.contains(folder),
                  qPrintable(first.message));
         QVERIFY(journal.Disabled());
-        QCOMPARE(journal.DisabledReason(), first.message);
+        QVERIFY2(first.message.startsWith(journal.DisabledReason()), qPrintable(first.message));
+        // Each meditation says why it is not recorded: the disk may be writable again by then.
         const PracticeJournal::Outcome second = journal.Record(NumberedEntry(3));
         QVERIFY(!second.ok);
-        QCOMPARE(second.message, QString());
+        QVERIFY2(second.message.contains(QStringLiteral("диск доступен только для чтения")),
+                 qPrintable(second.message));
         std::vector<JournalEntry> entries;
         const PracticeJournal::Outcome read = journal.Load(entries);
         QCOMPARE(read.ok, withJournal);
@@ -602,6 +640,134 @@ private slots:
             QCOMPARE(ids.size(), std::size_t(1));
         }
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
+    }
+
+    void fullDiskThenRoomAgain_data()
+    {
+        QTest::addColumn<bool>("inUse");
+        QTest::addColumn<int>("room");
+        QTest::newRow("new journal, nothing fits") << false << 0;
+        QTest::newRow("new journal, a small file fits") << false << 2048;
+        QTest::newRow("journal in use, nothing fits") << true << 0;
+        QTest::newRow("journal in use, a small file fits") << true << 2048;
+    }
+    // Writes fail as on a full disk: each meditation says so and is kept beside the journal
+    // where a small file still fits, else held by the program; once there is room again the
+    // next recording stores every one of them exactly once.
+    void fullDiskThenRoomAgain()
+    {
+        QFETCH(bool, inUse);
+        QFETCH(int, room);
+        QTemporaryDir dir;
+        PracticeJournal journal(dir.path());
+        QList<qint64> expected;
+        if (inUse) {
+            QVERIFY(journal.Record(NumberedEntry(1)).ok);
+            expected << 1;
+        }
+        FileSizeLimit full{rlim_t(room)};
+        if (!full.Set())
+            QSKIP("the file size limit cannot be set here");
+        for (qint64 n : {2, 3}) {
+            const PracticeJournal::Outcome failed = journal.Record(NumberedEntry(n));
+            QVERIFY(!failed.ok);
+            QCOMPARE(failed.kept, room > 0);
+            QVERIFY2(!failed.message.isEmpty(), qPrintable(QString::number(n)));
+            QVERIFY2(failed.message.contains(room > 0 ? QStringLiteral("Медитация сохранена отдельно")
+                                                      : QStringLiteral("Сохранить медитацию отдельно тоже не удалось")),
+                     qPrintable(failed.message));
+            QCOMPARE(QFile::exists(PendingMeditations(journal.Path()).FileOf(NumberedEntry(n))), room > 0);
+            expected << n;
+        }
+        full.Lift();
+        const PracticeJournal::Outcome next = journal.Record(NumberedEntry(4));
+        QVERIFY2(next.ok && next.message.isEmpty(), qPrintable(next.message));
+        expected << 4;
+        QVERIFY(!journal.Disabled());
+        QList<qint64> numbers;
+        for (const JournalEntry &entry : loadAll(journal)) {
+            QVERIFY(SameFields(entry, NumberedEntry(EntryNumber(entry))));
+            numbers.prepend(EntryNumber(entry));
+        }
+        QCOMPARE(numbers, expected);
+        QVERIFY(!QFileInfo::exists(PendingMeditations(journal.Path()).Folder()));
+    }
+
+    void keptMeditationIsThereWhenAsked_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("the window opens") << QStringLiteral("merge");
+        QTest::newRow("a note for it") << QStringLiteral("note");
+        QTest::newRow("an export") << QStringLiteral("export");
+    }
+    // A meditation this program kept beside the open journal (another program held it) is
+    // merged when the window opens, before a note for it and before an export: never
+    // missing, and its note never refused.
+    void keptMeditationIsThereWhenAsked()
+    {
+        QFETCH(QString, asked);
+        QTemporaryDir dir;
+        PracticeJournal journal(dir.path());
+        QVERIFY(journal.Record(NumberedEntry(1)).ok);
+        QCOMPARE(loadAll(journal).size(), std::size_t(1));
+        QString error;
+        QVERIFY2(PendingMeditations(journal.Path()).Keep(NumberedEntry(2), error), qPrintable(error));
+        QVERIFY(journal.AnyKept());
+        JournalEntry expected = NumberedEntry(2);
+        if (asked == QStringLiteral("merge")) {
+            const PracticeJournal::Outcome merged = journal.MergeKept();
+            QVERIFY2(merged.ok && merged.message.isEmpty(), qPrintable(merged.message));
+        } else if (asked == QStringLiteral("note")) {
+            expected.note = QStringLiteral("Спокойно");
+            const PracticeJournal::Outcome noted = journal.SetNoteByStart(expected.start, expected.note);
+            QVERIFY2(noted.ok && noted.message.isEmpty(), qPrintable(noted.message));
+        } else {
+            const QString csv = dir.filePath(QStringLiteral("out.csv"));
+            const JournalTransferResult exported = ExportJournalCsv(journal, csv);
+            QVERIFY2(exported.ok && exported.message.contains(QStringLiteral("записано медитаций: 2")),
+                     qPrintable(exported.message));
+        }
+        const std::vector<JournalEntry> entries = loadAll(journal);
+        QCOMPARE(entries.size(), std::size_t(2));
+        QVERIFY(SameFields(entries.front(), expected));
+        QVERIFY(!journal.AnyKept());
+        QVERIFY(journal.MergeKept().ok);
+    }
+
+    // A note kept beside the journal goes in once, the last one typed winning, and never
+    // over a note written after it; one for a meditation removed meanwhile is dropped.
+    void keptNotesAreMergedInOrder()
+    {
+        QTemporaryDir dir;
+        PracticeJournal journal(dir.path());
+        for (qint64 n : {1, 2})
+            QVERIFY(journal.Record(NumberedEntry(n)).ok);
+        const PendingNotes notes(PendingMeditations(journal.Path()).Folder());
+        const qint64 first = NumberedEntry(1).start.toSecsSinceEpoch();
+        const qint64 second = NumberedEntry(2).start.toSecsSinceEpoch();
+        QString error;
+        for (const PendingNote &note : {PendingNote{first, NumberedEntry(1).meditatedSeconds, QStringLiteral("раньше")},
+                                        PendingNote{first, std::nullopt, QStringLiteral("позже\nи \\ так")},
+                                        PendingNote{second + 1, std::nullopt, QStringLiteral("ничья")}})
+            QVERIFY2(notes.Keep(note, error), qPrintable(error));
+        QVERIFY(journal.MergeKept().ok);
+        std::vector<JournalEntry> entries = loadAll(journal);
+        QCOMPARE(entries.size(), std::size_t(2));
+        QCOMPARE(entries.back().note, QStringLiteral("позже\nи \\ так"));
+        QCOMPARE(entries.front().note, QString());
+        QVERIFY(journal.SetNote(entries.back(), QStringLiteral("своя")).ok);
+        QVERIFY(journal.Record(NumberedEntry(3)).ok);
+        QCOMPARE(loadAll(journal).back().note, QStringLiteral("своя"));
+        QVERIFY(!QFileInfo::exists(PendingMeditations(journal.Path()).Folder()));
+        // Damaged kept notes are refused whole.
+        for (const QByteArray &damaged : {QByteArray("Nesvara pending note 1\ntext=x\n"),
+                                          QByteArray("Nesvara pending note 1\nstart_utc=1\ntext=\\q\n"),
+                                          QByteArray("Nesvara pending note 1\nstart_utc=1\ntext=a\ntext=b\n"),
+                                          QByteArray("Nesvara pending meditation 1\n")}) {
+            QString problem;
+            PendingNoteFromText(damaged, problem);
+            QVERIFY2(!problem.isEmpty(), damaged.constData());
+        }
     }
 
     // A folder in the place of the journal's -wal file is named as the cause; nothing is set

@@ -3,10 +3,12 @@
 #include "journal/JournalEntry.h"
 
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -15,6 +17,49 @@ int titleWidth(const QFontMetrics &metrics, const QString &title)
 {
     return metrics.horizontalAdvance(title) * 6 / 5 + 16 * metrics.averageCharWidth();
 }
+
+QString limitText()
+{
+    return QStringLiteral("Заметка (до %1 знаков):").arg(QLocale(QLocale::Russian).toString(kLongestNoteChars));
+}
+
+// The limit, and how far over it the text is; "Сохранить" only for a text that fits.
+void showLimit(QInputDialog &dialog)
+{
+    const qsizetype over = dialog.textValue().size() - kLongestNoteChars;
+    dialog.setLabelText(over <= 0 ? limitText()
+                                  : QStringLiteral("Заметка длиннее %1 знаков: лишних знаков — %2. Сократите её, "
+                                                   "чтобы сохранить:")
+                                        .arg(QLocale(QLocale::Russian).toString(kLongestNoteChars),
+                                             QLocale(QLocale::Russian).toString(over)));
+    if (auto *buttons = dialog.findChild<QDialogButtonBox *>())
+        if (QPushButton *save = buttons->button(QDialogButtonBox::Ok))
+            save->setEnabled(over <= 0);
+}
+
+// Closes only once its text is saved.
+class SavingNoteDialog : public QInputDialog
+{
+public:
+    SavingNoteDialog(QWidget *parent, NoteSaver save) : QInputDialog(parent), m_save(std::move(save)) {}
+
+    void done(int result) override
+    {
+        if (result == QDialog::Accepted) {
+            if (textValue().size() > kLongestNoteChars)
+                return;
+            const QString trouble = m_save(textValue());
+            if (!trouble.isEmpty()) {
+                setLabelText(trouble + QLatin1Char('\n') + limitText());
+                return;
+            }
+        }
+        QInputDialog::done(result);
+    }
+
+private:
+    NoteSaver m_save;
+};
 
 } // namespace
 
@@ -26,7 +71,6 @@ QString NoteDialogTitle(const QDateTime &start)
 void PrepareNoteDialog(QInputDialog &dialog, const QString &title, const QString &current)
 {
     dialog.setWindowTitle(title);
-    dialog.setLabelText(QStringLiteral("Заметка (до %1 знаков):").arg(QLocale(QLocale::Russian).toString(kLongestNoteChars)));
     dialog.setOption(QInputDialog::UsePlainTextEditForTextInput);
     dialog.setTextValue(current);
     dialog.setOkButtonText(QStringLiteral("Сохранить"));
@@ -40,4 +84,14 @@ void PrepareNoteDialog(QInputDialog &dialog, const QString &title, const QString
         field->setTabChangesFocus(true);
         field->setAccessibleName(QStringLiteral("Заметка"));
     }
+    QObject::connect(&dialog, &QInputDialog::textValueChanged, &dialog, [&dialog] { showLimit(dialog); });
+    showLimit(dialog);
+}
+
+void OpenNoteDialog(QWidget *parent, const QString &title, const QString &current, NoteSaver save)
+{
+    auto *dialog = new SavingNoteDialog(parent, std::move(save));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    PrepareNoteDialog(*dialog, title, current);
+    dialog->open();
 }

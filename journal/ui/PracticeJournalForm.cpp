@@ -18,11 +18,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QPushButton>
@@ -50,40 +49,27 @@ QString csvFilter()
     return QString::fromUtf8(kCsvFilter);
 }
 
-// Return or Space on the question keeps the row: only a deliberate "Да" deletes.
-bool AskSafelyYesNo(QWidget *parent, const QString &question)
-{
-    QMessageBox box(QMessageBox::Question, parent ? parent->windowTitle() : QString(), question,
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
-}
-
 JournalFormDialogs withStandardDialogs(JournalFormDialogs dialogs)
 {
     if (!dialogs.chooseSaveFile)
-        dialogs.chooseSaveFile = [](QWidget *parent, const QString &title, const QString &suggested) {
-            return ChooseRussianFile(parent, title, suggested, csvFilter(), QFileDialog::AcceptSave);
+        dialogs.chooseSaveFile = [](QWidget *parent, const QString &title, const QString &suggested,
+                                    JournalFormDialogs::FileChosen chosen) {
+            OpenRussianFileDialog(parent, title, suggested, csvFilter(), QFileDialog::AcceptSave, std::move(chosen));
         };
     if (!dialogs.chooseOpenFile)
-        dialogs.chooseOpenFile = [](QWidget *parent, const QString &title) {
-            return ChooseRussianFile(parent, title, QDir::homePath(), csvFilter(), QFileDialog::AcceptOpen);
+        dialogs.chooseOpenFile = [](QWidget *parent, const QString &title, JournalFormDialogs::FileChosen chosen) {
+            OpenRussianFileDialog(parent, title, QDir::homePath(), csvFilter(), QFileDialog::AcceptOpen,
+                                  std::move(chosen));
         };
+    // Return or Space on the question keeps the row: only a deliberate "Да" deletes.
     if (!dialogs.askYesNo)
-        dialogs.askYesNo = AskSafelyYesNo;
-    if (!dialogs.showMessage)
-        dialogs.showMessage = [](QWidget *parent, const QString &text) { ShowNesvaraMessage(parent, text); };
-    if (!dialogs.editNote)
-        dialogs.editNote = [](QWidget *parent, const QString &title, const QString &current) -> std::optional<QString> {
-            QInputDialog dialog(parent);
-            PrepareNoteDialog(dialog, title, current);
-            if (dialog.exec() != QDialog::Accepted)
-                return std::nullopt;
-            return dialog.textValue();
+        dialogs.askYesNo = [](QWidget *parent, const QString &question, std::function<void()> yes) {
+            OpenSafeYesNoQuestion(parent, parent ? parent->windowTitle() : QString(), question, std::move(yes));
         };
+    if (!dialogs.showMessage)
+        dialogs.showMessage = ShowNesvaraMessage;
+    if (!dialogs.editNote)
+        dialogs.editNote = OpenNoteDialog;
     if (!dialogs.now)
         dialogs.now = [] { return QDateTime::currentDateTime(); };
     return dialogs;
@@ -437,6 +423,12 @@ QDate TPracticeJournalForm::Today() const
 void TPracticeJournalForm::Proceed()
 {
     LoadSettings();
+    // Meditations kept beside the journal belong in what the window shows.
+    if (m_journal.AnyKept()) {
+        const PracticeJournal::Outcome merged = m_journal.MergeKept();
+        if (!merged.message.isEmpty())
+            Tell(merged.message);
+    }
     // Shown first, so that a message about the journal's file stands over this window.
     if (!isVisible())
         PlaceOnScreen();
@@ -525,16 +517,24 @@ void TPracticeJournalForm::NoteButtonClick()
     const JournalEntry entry = m_model->EntryAt(row);
     if (entry.id == 0)
         return;
-    const std::optional<QString> text = m_dialogs.editNote(
-        this, NoteDialogTitle(entry.start), entry.note);
-    if (!text || *text == entry.note)
-        return;
-    const PracticeJournal::Outcome outcome = m_journal.SetNote(entry.id, *text);
+    m_dialogs.editNote(this, NoteDialogTitle(entry.start), entry.note,
+                       [this, entry, row](const QString &text) { return SaveNote(entry, row, text); });
+}
+
+// What could be neither saved nor kept for later stays in the editor.
+QString TPracticeJournalForm::SaveNote(const JournalEntry &entry, int row, const QString &text)
+{
+    if (text == entry.note)
+        return QString();
+    const PracticeJournal::Outcome outcome = m_journal.SetNote(entry, text);
+    if (!outcome.ok && !outcome.kept)
+        return outcome.message.isEmpty() ? QStringLiteral("Заметка не сохранена.") : outcome.message;
     if (!outcome.message.isEmpty())
         Tell(outcome.message);
     Reload();
     if (m_model->rowCount() > 0)
         m_table->selectRow(std::min(row, m_model->rowCount() - 1));
+    return QString();
 }
 
 void TPracticeJournalForm::Tell(const QString &text)
@@ -553,10 +553,12 @@ void TPracticeJournalForm::DeleteButtonClick()
     const QString question = QStringLiteral("Удалить запись о медитации %1 (%2, %3)?")
                                  .arg(JournalTableModel::StartText(entry),
                                       JournalTableModel::DurationText(entry.meditatedSeconds), entry.technique);
-    if (!m_dialogs.askYesNo(this, question))
-        return;
-    const int row = rows.front().row();
-    const PracticeJournal::Outcome outcome = m_journal.Remove(entry.id);
+    m_dialogs.askYesNo(this, question, [this, id = entry.id, row = rows.front().row()] { RemoveEntry(id, row); });
+}
+
+void TPracticeJournalForm::RemoveEntry(qint64 id, int row)
+{
+    const PracticeJournal::Outcome outcome = m_journal.Remove(id);
     if (!outcome.message.isEmpty())
         Tell(outcome.message);
     Reload();
@@ -567,19 +569,24 @@ void TPracticeJournalForm::DeleteButtonClick()
 void TPracticeJournalForm::ExportButtonClick()
 {
     const QString suggested = QDir(QDir::homePath()).filePath(QStringLiteral("Дневник практики.csv"));
-    const QString path = m_dialogs.chooseSaveFile(this, QStringLiteral("Экспорт в CSV"), suggested);
-    if (path.isEmpty())
-        return;
-    Tell(ExportJournalCsv(m_journal, path).message);
+    m_dialogs.chooseSaveFile(this, QStringLiteral("Экспорт в CSV"), suggested, [this](const QString &path) {
+        if (!path.isEmpty())
+            Tell(ExportJournalCsv(m_journal, path).message);
+    });
 }
 
 void TPracticeJournalForm::ImportButtonClick()
 {
     if (m_import)
         return;
-    const QString path = m_dialogs.chooseOpenFile(this, QStringLiteral("Импорт из CSV"));
-    if (path.isEmpty())
-        return;
+    m_dialogs.chooseOpenFile(this, QStringLiteral("Импорт из CSV"), [this](const QString &path) {
+        if (!path.isEmpty() && !m_import)
+            ImportFrom(path);
+    });
+}
+
+void TPracticeJournalForm::ImportFrom(const QString &path)
+{
     // The file is read on a thread of its own; the window shows how far it got and can cancel.
     m_import = new JournalImportTask(QFileInfo(m_journal.Path()).absolutePath(), path, this);
     m_importProgress = new QProgressDialog(QStringLiteral("Импорт из файла «%1»…").arg(QFileInfo(path).fileName()),
@@ -590,9 +597,13 @@ void TPracticeJournalForm::ImportButtonClick()
     m_importProgress->setAutoClose(false);
     m_importProgress->setAutoReset(false);
     m_importProgress->setMinimumDuration(kImportDialogDelayMs);
+    // The bar is moved directly: a modal progress dialog's own setValue() runs the event loop,
+    // in which the window could be deleted under it.
+    auto *bar = new QProgressBar(m_importProgress);
+    m_importProgress->setBar(bar);
     m_importProgress->setValue(0);
     auto *poll = new QTimer(m_importProgress);
-    connect(poll, &QTimer::timeout, this, [this] { m_importProgress->setValue(m_import->Percent()); });
+    connect(poll, &QTimer::timeout, this, [this, bar] { bar->setValue(m_import->Percent()); });
     poll->start(kImportProgressMs);
     connect(m_importProgress, &QProgressDialog::canceled, m_import, &JournalImportTask::Cancel);
     connect(m_import, &JournalImportTask::Finished, this, &TPracticeJournalForm::ImportFinished);

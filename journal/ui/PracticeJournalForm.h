@@ -3,12 +3,12 @@
 #include "journal/JournalSettings.h"
 #include "journal/JournalStats.h"
 #include "journal/PracticeJournal.h"
+#include "journal/ui/NoteDialog.h"
 
 #include <QDateTime>
 #include <QDialog>
 #include <array>
 #include <functional>
-#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -24,15 +24,21 @@ class JournalTableModel;
 class TMinutesChart;
 
 // The standard dialogs the journal's window opens, replaceable so that tests answer them.
+// Each opens its dialog and returns at once; the answer comes to the function it is handed,
+// never after the window is gone. No dialog waits in a loop of its own: the window may be
+// closed and deleted (the program told to quit) while one is open.
 struct JournalFormDialogs
 {
-    // Returns a file name, or an empty string when the user cancels.
-    std::function<QString(QWidget *parent, const QString &title, const QString &suggested)> chooseSaveFile;
-    std::function<QString(QWidget *parent, const QString &title)> chooseOpenFile;
-    std::function<bool(QWidget *parent, const QString &question)> askYesNo;
+    using FileChosen = std::function<void(const QString &path)>; // empty when the user cancels
+    std::function<void(QWidget *parent, const QString &title, const QString &suggested, FileChosen chosen)>
+        chooseSaveFile;
+    std::function<void(QWidget *parent, const QString &title, FileChosen chosen)> chooseOpenFile;
+    // `yes` runs only when the user answers yes.
+    std::function<void(QWidget *parent, const QString &question, std::function<void()> yes)> askYesNo;
     std::function<void(QWidget *parent, const QString &text)> showMessage;
-    // The note's new text, or nothing when the user cancels.
-    std::function<std::optional<QString>(QWidget *parent, const QString &title, const QString &current)> editNote;
+    // The note's editor: `save` is handed the text the user saves and returns what to tell
+    // when it could not be saved (the editor then keeps the text), empty when it is done.
+    std::function<void(QWidget *parent, const QString &title, const QString &current, NoteSaver save)> editNote;
     std::function<QDateTime()> now;
 };
 
@@ -103,6 +109,9 @@ private:
     void ShowYear();
     void ShowNote();
     void Tell(const QString &text);
+    QString SaveNote(const JournalEntry &entry, int row, const QString &text);
+    void RemoveEntry(qint64 id, int row);
+    void ImportFrom(const QString &path);
     void ImportFinished();
 
     PracticeJournal &m_journal;

@@ -94,6 +94,21 @@ void ShowNesvaraMessage(QWidget *parent, const QString &text)
     showWithOkButton(QMessageBox::Information, NesvaraCaption(), text, parent);
 }
 
+void OpenSafeYesNoQuestion(QWidget *parent, const QString &caption, const QString &question, std::function<void()> yes)
+{
+    auto *box = new QMessageBox(QMessageBox::Question, caption, question, QMessageBox::Yes | QMessageBox::No, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    QObject::connect(box, &QDialog::finished, box, [box, yes = std::move(yes)] {
+        if (box->standardButton(box->clickedButton()) == QMessageBox::Yes)
+            yes();
+    });
+    box->open();
+}
+
 void ShowNesvaraError(QWidget *parent, const QString &text)
 {
     showWithOkButton(QMessageBox::Critical, NesvaraCaption(), text, parent);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QSize>
 #include <QString>
 
@@ -24,6 +26,10 @@ void hfExecPopup(QMenu *popup, QWidget *sender);
 // shown again.
 // A message box captioned "Nesvara" with one "Ок" button.
 void ShowNesvaraMessage(QWidget *parent, const QString &text);
+// A question opened the same way; `yes` runs only after a deliberate "Да" (Return, Space and
+// Escape answer "Нет").
+void OpenSafeYesNoQuestion(QWidget *parent, const QString &caption, const QString &question,
+                           std::function<void()> yes);
 // The default error report: a "Nesvara" box with the error sign and one "Ок" button.
 void ShowNesvaraError(QWidget *parent, const QString &text);
 // A box with an empty caption and one "Ок" button (failed assertions).

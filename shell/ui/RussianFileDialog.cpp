@@ -163,3 +163,21 @@ QString ChooseRussianFile(QWidget *parent, const QString &title, const QString &
     delete dialog;
     return chosen;
 }
+
+void OpenRussianFileDialog(QWidget *parent, const QString &title, const QString &suggested, const QString &filter,
+                           QFileDialog::AcceptMode accept, std::function<void(const QString &)> chosen)
+{
+    const QFileInfo start(suggested);
+    const QString folder = start.isDir() ? start.filePath() : start.path();
+    const QFileDialog::FileMode mode = accept == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                                          : QFileDialog::ExistingFile;
+    QFileDialog *dialog = NewRussianFileDialog(parent, title, folder, filter, accept, mode);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!start.isDir())
+        dialog->selectFile(start.fileName());
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, chosen = std::move(chosen)](int result) {
+        const QStringList files = dialog->selectedFiles();
+        chosen(result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString());
+    });
+    dialog->open();
+}

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -17,3 +18,9 @@ QFileDialog *NewRussianFileDialog(QWidget *parent, const QString &title, const Q
 // `suggested` (a path or a name) is preselected.
 QString ChooseRussianFile(QWidget *parent, const QString &title, const QString &suggested, const QString &filter,
                           QFileDialog::AcceptMode accept);
+
+// The same without waiting: opens the dialog (window-modal) and returns at once; `chosen` gets
+// the path, or an empty string when the user cancels. Never called once `parent` is gone:
+// the dialog goes with it.
+void OpenRussianFileDialog(QWidget *parent, const QString &title, const QString &suggested, const QString &filter,
+                           QFileDialog::AcceptMode accept, std::function<void(const QString &)> chosen);

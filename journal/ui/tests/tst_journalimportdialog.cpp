@@ -49,7 +49,7 @@ private slots:
         QVERIFY(writeLargeCsv(csv));
         QStringList messages;
         JournalFormDialogs dialogs;
-        dialogs.chooseOpenFile = [&](QWidget *, const QString &) { return csv; };
+        dialogs.chooseOpenFile = [&](QWidget *, const QString &, JournalFormDialogs::FileChosen chosen) { chosen(csv); };
         dialogs.showMessage = [&](QWidget *, const QString &text) { messages << text; };
         TPracticeJournalForm form(journal, nullptr, dialogs);
         form.Proceed();

@@ -1,9 +1,12 @@
 // The note dialog, shown offscreen and used from the keyboard alone.
+#include "journal/JournalEntry.h"
 #include "journal/ui/NoteDialog.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
+#include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -54,6 +57,40 @@ private slots:
         QTest::keyClick(focused, Qt::Key_Space);
         QCOMPARE(saved.size(), 1);
         QCOMPARE(saved.at(0).at(0).toString(), QStringLiteral("было: тихо\nясно"));
+    }
+    // A note typed past the limit stays in the field: the dialog says by how much, and
+    // "Сохранить" is off until it fits.
+    void aNoteOverTheLimitStaysInTheField()
+    {
+        QInputDialog dialog;
+        PrepareNoteDialog(dialog, NoteDialogTitle(QDateTime(QDate(2026, 12, 1), QTime(7, 30))), QString());
+        QSignalSpy saved(&dialog, &QInputDialog::textValueSelected);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *field = dialog.findChild<QPlainTextEdit *>();
+        auto *save = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        // Thousands apart as Russian writes them.
+        const QString limit = QLocale(QLocale::Russian).toString(kLongestNoteChars);
+        QCOMPARE(limit, QStringLiteral("10\u00a0000"));
+        QCOMPARE(dialog.labelText(), QStringLiteral("Заметка (до %1 знаков):").arg(limit));
+        field->setPlainText(QString(kLongestNoteChars, QLatin1Char('a')));
+        QVERIFY(save->isEnabled());
+        field->moveCursor(QTextCursor::End);
+        Type(field, QStringLiteral("бв"));
+        QVERIFY(!save->isEnabled());
+        QCOMPARE(dialog.labelText(),
+                 QStringLiteral("Заметка длиннее %1 знаков: лишних знаков — 2. Сократите её, чтобы сохранить:").arg(limit));
+        QTest::keyClick(save, Qt::Key_Space);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(field->toPlainText().size(), kLongestNoteChars + 2);
+        QCOMPARE(saved.size(), 0);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QVERIFY(save->isEnabled());
+        QCOMPARE(dialog.labelText(), QStringLiteral("Заметка (до %1 знаков):").arg(limit));
+        save->click();
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.at(0).at(0).toString().size(), kLongestNoteChars);
     }
 };
 

@@ -1,6 +1,7 @@
 // The "Дневник практики" window on a real journal: what it shows, sorting, deleting with a
 // question first, CSV export and import through its buttons, and a journal that is off.
 #include "journal/tests/JournalTestTools.h"
+#include "journal/PendingMeditations.h"
 #include "journal/ui/DaysHeatmap.h"
 #include "journal/ui/JournalTableModel.h"
 #include "journal/ui/MinutesChart.h"
@@ -14,6 +15,8 @@
 #include <QTimeEdit>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QPointer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -22,6 +25,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -46,23 +50,29 @@ struct Answers
     bool yes = true;
     QString saveFile;
     QString openFile;
-    std::optional<QString> note;
+    std::optional<QString> note; // none: the editor is cancelled
     QStringList noteTitles;
+    QString noteTrouble; // what the editor was told when the note could not be saved
 };
 
 JournalFormDialogs scripted(Answers &answers)
 {
     JournalFormDialogs dialogs;
-    dialogs.chooseSaveFile = [&answers](QWidget *, const QString &, const QString &) { return answers.saveFile; };
-    dialogs.chooseOpenFile = [&answers](QWidget *, const QString &) { return answers.openFile; };
-    dialogs.askYesNo = [&answers](QWidget *, const QString &question) {
+    dialogs.chooseSaveFile = [&answers](QWidget *, const QString &, const QString &,
+                                        JournalFormDialogs::FileChosen chosen) { chosen(answers.saveFile); };
+    dialogs.chooseOpenFile = [&answers](QWidget *, const QString &, JournalFormDialogs::FileChosen chosen) {
+        chosen(answers.openFile);
+    };
+    dialogs.askYesNo = [&answers](QWidget *, const QString &question, const std::function<void()> &yes) {
         answers.questions << question;
-        return answers.yes;
+        if (answers.yes)
+            yes();
     };
     dialogs.showMessage = [&answers](QWidget *, const QString &text) { answers.messages << text; };
-    dialogs.editNote = [&answers](QWidget *, const QString &title, const QString &) {
+    dialogs.editNote = [&answers](QWidget *, const QString &title, const QString &, const NoteSaver &save) {
         answers.noteTitles << title;
-        return answers.note;
+        if (answers.note)
+            answers.noteTrouble = save(*answers.note);
     };
     dialogs.now = [] { return QDateTime(kToday, QTime(12, 0)); };
     return dialogs;
@@ -229,23 +239,20 @@ private slots:
         TPracticeJournalForm form(*m_journal, nullptr, dialogs);
         form.Proceed();
         const QString target = m_dir->filePath(QStringLiteral("журнал.csv"));
-        bool answered = false;
-        QTimer::singleShot(0, [&] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            QCOMPARE(name->text(), QStringLiteral("Дневник практики.csv"));
-            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-            QCOMPARE(buttons->button(QDialogButtonBox::Save)->text(), QStringLiteral("Сохранить"));
-            QCOMPARE(dialog->labelText(QFileDialog::FileName), QStringLiteral("Имя файла:"));
-            dialog->setDirectory(m_dir->path());
-            name->setText(QFileInfo(target).fileName());
-            buttons->button(QDialogButtonBox::Save)->click();
-            answered = true;
-        });
         form.ExportButton->click();
-        QVERIFY(answered);
+        QFileDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())));
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QCOMPARE(name->text(), QStringLiteral("Дневник практики.csv"));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QCOMPARE(buttons->button(QDialogButtonBox::Save)->text(), QStringLiteral("Сохранить"));
+        QCOMPARE(dialog->labelText(QFileDialog::FileName), QStringLiteral("Имя файла:"));
+        dialog->setDirectory(m_dir->path());
+        name->setText(QFileInfo(target).fileName());
+        buttons->button(QDialogButtonBox::Save)->click();
+        QTRY_VERIFY(!answers.messages.isEmpty());
         QVERIFY(QFileInfo(target).isFile());
         QVERIFY2(answers.messages.last().contains(QStringLiteral("записано медитаций: 4")),
                  qPrintable(answers.messages.last()));
@@ -327,20 +334,16 @@ private slots:
         TPracticeJournalForm form(*m_journal, nullptr, dialogs);
         form.Proceed();
         form.Table()->selectRow(0);
-        bool answered = false;
-        QTimer::singleShot(0, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
-            QCOMPARE(box->button(QMessageBox::No)->text(), QStringLiteral("Нет"));
-            if (key != 0)
-                QTest::keyClick(box, Qt::Key(key));
-            else
-                box->button(QMessageBox::Yes)->click();
-            answered = true;
-        });
         form.DeleteButton->click();
-        QVERIFY(answered);
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())));
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+        QCOMPARE(box->button(QMessageBox::No)->text(), QStringLiteral("Нет"));
+        if (key != 0)
+            QTest::keyClick(box, Qt::Key(key));
+        else
+            box->button(QMessageBox::Yes)->click();
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(form.Model()->rowCount(), rowsAfter);
     }
 
@@ -452,6 +455,88 @@ private slots:
         std::vector<JournalEntry> entries;
         QVERIFY(m_journal->Load(entries).ok);
         QCOMPARE(entries[1].note, QStringLiteral("Спокойно, без спешки"));
+        QVERIFY(answers.messages.isEmpty());
+    }
+
+    // The program told to quit deletes the window while its message is open (here about a
+    // damaged journal-settings.json): nothing waits in a loop of its own inside the window,
+    // so nothing runs on in a window that is gone.
+    void windowDeletedWhileItsMessageIsOpen()
+    {
+        QFile settings(JournalSettings::PathIn(m_dir->path()));
+        QVERIFY(settings.open(QIODevice::WriteOnly) && settings.write("{\"dayStart\": [") > 0);
+        settings.close();
+        Answers answers;
+        JournalFormDialogs dialogs = scripted(answers);
+        dialogs.showMessage = nullptr;
+        QPointer<TPracticeJournalForm> form = new TPracticeJournalForm(*m_journal, nullptr, dialogs);
+        QPointer<QMessageBox> open;
+        QTimer::singleShot(0, [&] {
+            open = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            delete form;
+        });
+        form->Proceed();
+        QVERIFY(form);
+        QTRY_VERIFY(!form);
+        QVERIFY(open.isNull());
+        for (QWidget *window : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<QMessageBox *>(window));
+    }
+
+    // The note's own editor: a text over the limit stays in it with the limit said and
+    // cannot be saved until it fits; one that cannot be saved (its meditation removed by
+    // another program meanwhile) stays in it with the reason.
+    void noteEditorKeepsWhatWasTyped()
+    {
+        Answers answers;
+        JournalFormDialogs dialogs = scripted(answers);
+        dialogs.editNote = nullptr;
+        TPracticeJournalForm form(*m_journal, nullptr, dialogs);
+        form.Proceed();
+        form.Table()->selectRow(1);
+        form.NoteButton->click();
+        QInputDialog *editor = nullptr;
+        QTRY_VERIFY((editor = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())));
+        QCOMPARE(editor->windowModality(), Qt::WindowModal);
+        QPushButton *save = editor->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        const QString tooLong(kLongestNoteChars + 3, QLatin1Char('x'));
+        editor->setTextValue(tooLong);
+        QVERIFY(!save->isEnabled());
+        QVERIFY2(editor->labelText().contains(QLocale(QLocale::Russian).toString(kLongestNoteChars)) && editor->labelText().contains(QStringLiteral("— 3")),
+                 qPrintable(editor->labelText()));
+        editor->accept();
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->textValue(), tooLong);
+
+        QVERIFY(m_journal->Remove(form.Model()->EntryAt(1).id).ok);
+        editor->setTextValue(QStringLiteral("Спокойно"));
+        QVERIFY(save->isEnabled());
+        save->click();
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->textValue(), QStringLiteral("Спокойно"));
+        QVERIFY2(editor->labelText().contains(QStringLiteral("больше нет в дневнике")), qPrintable(editor->labelText()));
+        editor->reject();
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+
+    // A meditation kept beside the journal (another program held it) is in the window,
+    // its totals and its note as soon as the window opens.
+    void keptMeditationShownWhenTheWindowOpens()
+    {
+        QString error;
+        QVERIFY2(PendingMeditations(m_journal->Path()).Keep(meditation(2, 25, QStringLiteral("Д")), error),
+                 qPrintable(error));
+        Answers answers;
+        TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
+        form.Proceed();
+        QCOMPARE(form.Model()->rowCount(), 5);
+        QCOMPARE(form.TotalLabels[2][0]->text(), QStringLiteral("5"));
+        form.Table()->selectRow(2);
+        QCOMPARE(cell(form, 2, JournalTableModel::Technique), QStringLiteral("Д"));
+        answers.note = QStringLiteral("Отложенная, но своя");
+        form.NoteButtonClick();
+        QCOMPARE(answers.noteTrouble, QString());
+        QCOMPARE(form.Model()->EntryAt(2).note, QStringLiteral("Отложенная, но своя"));
         QVERIFY(answers.messages.isEmpty());
     }
 

@@ -1,0 +1,144 @@
+#include "journal/PendingNotes.h"
+
+#include "journal/JournalEntry.h"
+#include "journal/PendingMeditations.h"
+#include "shell/AtomicSave.h"
+#include "shell/Errors.h"
+#include "shell/RegularFileReader.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <atomic>
+#include <limits>
+
+namespace {
+
+const char *const kFirstLine = "Nesvara pending note 1";
+const char *const kSuffix = ".note";
+// Ten thousand characters, each up to four bytes and escaped, fit well within this.
+constexpr qint64 kMaxFileBytes = 256 * 1024;
+
+// Sorted by name, the files come in the order they were kept.
+QString newFileName()
+{
+    static std::atomic<qint64> counter{0};
+    return QStringLiteral("%1_%2_%3%4")
+        .arg(QDateTime::currentMSecsSinceEpoch(), 16, 10, QLatin1Char('0'))
+        .arg(QCoreApplication::applicationPid())
+        .arg(++counter)
+        .arg(QLatin1String(kSuffix));
+}
+
+bool wholeNumber(const QByteArray &value, qint64 low, qint64 high, qint64 &number)
+{
+    bool ok = false;
+    number = value.toLongLong(&ok);
+    return ok && number >= low && number <= high;
+}
+
+} // namespace
+
+PendingNotes::PendingNotes(const QString &pendingFolder) : m_folder(pendingFolder) {}
+
+bool PendingNotes::Keep(const PendingNote &note, QString &error) const
+{
+    if (!MakePendingFolder(m_folder, error))
+        return false;
+    try {
+        SaveFileAtomically(QDir(m_folder).filePath(newFileName()), PendingNoteText(note));
+        return true;
+    } catch (const FileError &failure) {
+        error = failure.text();
+        return false;
+    }
+}
+
+PendingNotes::Found PendingNotes::Read() const
+{
+    Found found;
+    const QDir folder(m_folder);
+    if (!folder.exists())
+        return found;
+    const QStringList names = folder.entryList({QStringLiteral("*") + QLatin1String(kSuffix)}, QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        const QString path = folder.filePath(name);
+        const TRegularFileRead read = ReadRegularFile(path, kMaxFileBytes);
+        // Another process may have merged and removed it since the listing.
+        if (read.status == TRegularFileRead::Status::Missing)
+            continue;
+        QString problem = read.errorText;
+        PendingNote note;
+        if (read.ok())
+            note = PendingNoteFromText(read.bytes, problem);
+        if (!problem.isEmpty()) {
+            found.problems << QStringLiteral("Отложенная заметка \"%1\" не прочитана (%2); файл оставлен как есть.")
+                                  .arg(QDir::toNativeSeparators(path), problem);
+            continue;
+        }
+        found.notes.push_back(note);
+        found.files << path;
+    }
+    return found;
+}
+
+void PendingNotes::Forget(const QStringList &files) const
+{
+    for (const QString &file : files)
+        QFile::remove(file);
+    // Left when it still holds something.
+    QDir().rmdir(m_folder);
+}
+
+QByteArray PendingNoteText(const PendingNote &note)
+{
+    QByteArray text = QByteArray(kFirstLine) + '\n';
+    text += "start_utc=" + QByteArray::number(note.startUtc) + '\n';
+    if (note.meditatedSeconds)
+        text += "meditated_sec=" + QByteArray::number(*note.meditatedSeconds) + '\n';
+    text += "text=" + PendingFieldText(note.text) + '\n';
+    return text;
+}
+
+PendingNote PendingNoteFromText(const QByteArray &text, QString &problem)
+{
+    problem.clear();
+    QList<QByteArray> lines = text.split('\n');
+    if (lines.isEmpty() || lines.takeFirst() != kFirstLine) {
+        problem = QStringLiteral("это не отложенная заметка");
+        return {};
+    }
+    PendingNote note;
+    bool hasStart = false;
+    bool hasText = false;
+    for (const QByteArray &line : std::as_const(lines)) {
+        if (line.isEmpty())
+            continue;
+        const qsizetype equals = line.indexOf('=');
+        const QByteArray key = line.left(equals);
+        const QByteArray value = line.mid(equals + 1);
+        bool good = false;
+        if (equals <= 0) {
+        } else if (key == "start_utc" && !hasStart) {
+            good = hasStart = wholeNumber(value, std::numeric_limits<qint32>::min() * 100LL,
+                                          std::numeric_limits<qint32>::max() * 100LL, note.startUtc);
+        } else if (key == "meditated_sec" && !note.meditatedSeconds) {
+            qint64 seconds = 0;
+            good = wholeNumber(value, 0, kLongestMeditationSeconds, seconds);
+            if (good)
+                note.meditatedSeconds = qint32(seconds);
+        } else if (key == "text" && !hasText) {
+            good = hasText = PendingFieldFromText(value, note.text) && note.text.size() <= kLongestNoteChars;
+        }
+        if (!good) {
+            problem = QStringLiteral("неверная строка \"%1\"").arg(QString::fromUtf8(line.left(40)));
+            return {};
+        }
+    }
+    if (!hasStart || !hasText) {
+        problem = QStringLiteral("не хватает поля");
+        return {};
+    }
+    return note;
+}
