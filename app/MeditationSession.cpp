@@ -267,8 +267,9 @@ void MeditationSession::RecordMeditation()
     const JournalEntry entry = FinishedMeditation(*m_startedMeditation, m_player->LastSummary());
     m_startedMeditation.reset();
     const PracticeJournal::Outcome outcome = m_parts.journal.Record(entry);
-    // One kept for later while another program held the journal takes a note all the same.
-    const bool stored = entry.meditatedSeconds >= kShortestRecordedSeconds && (outcome.ok || outcome.busy);
+    // One kept for later (another program held the journal, the disk was full) takes a note
+    // all the same.
+    const bool stored = entry.meditatedSeconds >= kShortestRecordedSeconds && (outcome.ok || outcome.kept);
     m_recordedStart = stored ? std::optional(entry.start) : std::nullopt;
     if (!outcome.message.isEmpty())
         emit message(outcome.message);
@@ -276,7 +277,13 @@ void MeditationSession::RecordMeditation()
 
 QString MeditationSession::WriteNote(const QDateTime &start, const QString &text)
 {
-    return m_parts.journal.SetNoteByStart(start, text).message;
+    const PracticeJournal::Outcome outcome = m_parts.journal.SetNoteByStart(start, text);
+    if (!outcome.ok && !outcome.kept)
+        return outcome.message.isEmpty() ? QStringLiteral("Заметку сохранить не удалось.") : outcome.message;
+    // Kept beside a busy journal: saved all the same, and said so.
+    if (!outcome.message.isEmpty())
+        emit message(outcome.message);
+    return {};
 }
 
 void MeditationSession::NotifyIfUnseen()

@@ -115,7 +115,8 @@ public:
     // "Выключить сейчас", switches the computer off.
     void NoticePresence();
     // Writes the note of the meditation that began at `start`, as the end notification's
-    // button asks (noteWanted); returns what to tell the user, empty when it is saved.
+    // button asks (noteWanted); returns why it could not be saved, empty when it is saved or
+    // kept to be merged later.
     QString WriteNote(const QDateTime &start, const QString &text);
 
     MeditationStatus Status() const;

@@ -19,7 +19,9 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QCheckBox>
+#include <algorithm>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QFile>
@@ -343,6 +345,38 @@ private slots:
         // The refused starts say so to their callers only, not in boxes of their own.
         QCOMPARE(program.messages, startUpMessages);
         program.Session().Stop();
+    }
+
+    // A flood of calls still queued when the windows go (a Quit with reminders set): none of
+    // them reaches the session that is gone; they wait for the next windows instead.
+    void callsQueuedWhenTheWindowsGoWaitForTheNext()
+    {
+        PrivateBus bus;
+        QVERIFY(bus.IsRunning());
+        auto program = std::make_unique<RunningProgram>(bus, Clock::EventLoop);
+        QDBusConnection client = bus.Connect(QStringLiteral("client"));
+        QList<QDBusPendingCall> calls;
+        for (const char *method : {"Stop", "Pause", "Resume", "Start", "Raise", "ShowJournal"}) {
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                QString::fromLatin1(InstanceService::kServiceName), QString::fromLatin1(InstanceService::kObjectPath),
+                QString::fromLatin1(InstanceService::kInterface), QString::fromLatin1(method));
+            if (qstrcmp(method, "Start") == 0)
+                call << QString();
+            for (int i = 0; i < 200; ++i)
+                calls << client.asyncCall(call);
+        }
+        // The first calls are answered and more are queued; then the windows go at once.
+        QElapsedTimer waited;
+        waited.start();
+        while (std::none_of(calls.cbegin(), calls.cend(), [](const QDBusPendingCall &call) { return call.isFinished(); })
+               && waited.elapsed() < kProcessTimeoutMs)
+            QCoreApplication::processEvents();
+        program->instance.Unbind();
+        program->windows.reset();
+        QTest::qWait(300);
+        const qsizetype answered =
+            std::count_if(calls.cbegin(), calls.cend(), [](const QDBusPendingCall &call) { return call.isFinished(); });
+        QVERIFY(answered < calls.size());
     }
 
     // A start that cannot begin is answered with the words the window shows.

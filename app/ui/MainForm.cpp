@@ -23,7 +23,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -579,20 +578,16 @@ void TMainForm::JournalButtonClick()
 void TMainForm::AskForNote(const QDateTime &start)
 {
     Raise();
-    auto *dialog = new QInputDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    PrepareNoteDialog(*dialog, NoteDialogTitle(start), QString());
-    connect(dialog, &QInputDialog::textValueSelected, this, [this, start](const QString &text) {
+    // The dialog closes only once the note is saved; otherwise it says why and keeps the text.
+    OpenNoteDialog(this, NoteDialogTitle(start), QString(), [this, start](const QString &text) {
         // An empty answer would remove a note written meanwhile in the journal window.
         if (text.trimmed().isEmpty())
-            return;
+            return QString();
         const QString trouble = m_session.WriteNote(start, text);
-        if (!trouble.isEmpty())
-            ShowMessage(trouble);
-        else if (m_journalForm && m_journalForm->isVisible())
+        if (trouble.isEmpty() && m_journalForm && m_journalForm->isVisible())
             m_journalForm->Reload();
+        return trouble;
     });
-    dialog->open();
 }
 
 void TMainForm::PracticesButtonClick()
