@@ -140,12 +140,12 @@ TOptionsPanel::TOptionsPanel(TOptionsData &options, const TInstructorVoiceSets &
     // The practice and the sound around it side by side, what comes before and after below.
     // The sound column is the taller one, so rows that a technique hides never change the
     // window's height.
-    auto *columns = new QHBoxLayout;
+    m_columns = new QBoxLayout(QBoxLayout::LeftToRight);
     m_practiceColumn = new QVBoxLayout;
     m_practiceColumn->addWidget(BuildPracticeGroup(), 1);
-    columns->addLayout(m_practiceColumn, 1);
-    columns->addWidget(BuildSoundGroup(), 1);
-    layout->addLayout(columns, 1);
+    m_columns->addLayout(m_practiceColumn, 1);
+    m_columns->addWidget(BuildSoundGroup(), 1);
+    layout->addLayout(m_columns, 1);
     layout->addWidget(BuildAfterGroup());
     KeepListsNarrow();
     NameControls();
@@ -685,3 +685,8 @@ void TOptionsPanel::ShowFirstStartChoices()
     WatchCompsEnabled();
 }
 
+// A narrow screen (or a large scale) has the sound under the practice instead of beside it.
+void TOptionsPanel::SetOneColumn(bool oneColumn)
+{
+    m_columns->setDirection(oneColumn ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+}

@@ -56,6 +56,9 @@ public:
     double BackVolume() const;
     // A group of the practice's own (the bells) under the practice's options.
     void AddBelowPractice(QWidget *group);
+    // The practice and the sound one above the other, for a screen too narrow for both side
+    // by side.
+    void SetOneColumn(bool oneColumn);
     // The controls in the order Tab visits them.
     QList<QWidget *> KeyboardOrder() const;
 
@@ -139,4 +142,5 @@ private:
     QSlider *AddPartVolumeRow(class QVBoxLayout *column, const QString &caption, QWidget *group);
     bool m_showingOptions = false;
     class QVBoxLayout *m_practiceColumn = nullptr;
+    class QBoxLayout *m_columns = nullptr;
 };
