@@ -610,8 +610,10 @@ void TMainForm::PracticesButtonClick()
                                        m_services.backSoundsLists);
         };
         hooks.choose = [this](const TPractice &practice) { m_session.ApplyPractice(practice); };
+        hooks.bells = [this] { return m_bells->Plan(); };
         m_practicesDialog = std::make_unique<TPracticesDialog>(m_services.practices, m_services.PracticesFile(),
                                                                std::move(hooks), this);
+        connect(m_practicesDialog.get(), &TPracticesDialog::startRequested, this, &TMainForm::Button2Click);
     }
     m_practicesDialog->Open();
 }
