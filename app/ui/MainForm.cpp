@@ -221,7 +221,9 @@ void TMainForm::SetKeyboardOrder()
           << Button3;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
-    m_panel->HelpButton->setShortcut(QKeySequence(Qt::Key_F1));
+    // F1 opens the help itself; the button beside the technique offers its menu.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [this] { emit helpRequested(QStringLiteral("index.html")); });
 }
 
 void TMainForm::ConnectHandlers()
