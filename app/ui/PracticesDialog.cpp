@@ -49,7 +49,7 @@ void TPracticesDialog::BuildControls()
     // F2 or "Переименовать" edit a name in place; a double click starts the practice.
     PracticesList->setEditTriggers(QAbstractItemView::EditKeyPressed);
     PracticesList->setWordWrap(true);
-    PracticesList->setMinimumWidth(fontMetrics().averageCharWidth() * 60);
+    PracticesList->setMinimumWidth(fontMetrics().averageCharWidth() * 70);
     auto *listLabel = new QLabel(QStringLiteral("&Практики:"), this);
     listLabel->setBuddy(PracticesList);
     NameEdit = new QLineEdit(this);

@@ -4,6 +4,7 @@ void SummaryItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QM
 {
     QStyledItemDelegate::initStyleOption(option, index);
     const QString summary = index.data(kSummaryRole).toString();
+    // A line separator, not '\n': the item's text is laid out without taking '\n' as a break.
     if (!summary.isEmpty())
-        option->text += QLatin1Char('\n') + summary;
+        option->text += QChar(QChar::LineSeparator) + summary;
 }
