@@ -145,7 +145,7 @@ void TMp3FilesListsForm::BuildControls()
     Button8 = NewButton(QStringLiteral("Удалить плейлист"), this);
     Button9 = NewButton(QStringLiteral("Удалить все"), this);
     Button7 = NewButton(QStringLiteral("Плейлист из файла"), this);
-    Button15 = NewButton(QStringLiteral("Добавить файлы"), this);
+    Button15 = NewButton(QStringLiteral("Плейлист из файлов"), this);
     Button16 = NewButton(QStringLiteral("Добавить каталог"), this);
 
     VolumeScroll = new QSlider(Qt::Horizontal, this);
