@@ -203,7 +203,9 @@ void TMainForm::SetKeyboardOrder()
           << Button3;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
-    m_panel->HelpButton->setShortcut(QKeySequence(Qt::Key_F1));
+    // F1 opens the help itself; the button beside the technique offers its menu.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [this] { emit helpRequested(QStringLiteral("index.html")); });
 }
 
 void TMainForm::ConnectHandlers()
@@ -649,8 +651,10 @@ void TMainForm::PracticesButtonClick()
                                        m_services.backSoundsLists);
         };
         hooks.choose = [this](const TPractice &practice) { m_session.ApplyPractice(practice); };
+        hooks.bells = [this] { return m_bells->Plan(); };
         m_practicesDialog = std::make_unique<TPracticesDialog>(m_services.practices, m_services.PracticesFile(),
                                                                std::move(hooks), this);
+        connect(m_practicesDialog.get(), &TPracticesDialog::startRequested, this, &TMainForm::Button2Click);
     }
     m_practicesDialog->Open();
 }

@@ -1,5 +1,7 @@
 #include "app/ui/OptionsPanel.h"
 
+#include "app/ui/BellsPanel.h"
+
 #include "shell/Errors.h"
 #include "voices/Techniques.h"
 
@@ -239,9 +241,38 @@ void TOptionsPanel::NameControls()
     AutoUpdateMusListsButton->setAccessibleName(QStringLiteral("Автообновление списка плейлистов музыки"));
 }
 
-void TOptionsPanel::AddBelowPractice(QWidget *group)
+void TOptionsPanel::AddBelowPractice(BellsPanel *bells)
 {
-    m_practiceColumn->addWidget(group);
+    m_practiceColumn->addWidget(bells);
+    m_bells = bells;
+    connect(bells, &BellsPanel::lengthRuleChanged, this, &TOptionsPanel::ShowLengthOfBells);
+    ShowLengthOfBells();
+}
+
+// A practice without a set end has no length, and a chain of parts lasts as long as its
+// parts together: either way the field is not the user's to edit.
+void TOptionsPanel::ShowLengthOfBells()
+{
+    const bool unended = m_bells != nullptr && m_bells->Unended();
+    const bool byParts = m_bells != nullptr && m_bells->PartsChosen();
+    MedLenEdit->setEnabled(!unended && !byParts);
+    MedLenScroll->setEnabled(!unended && !byParts);
+    const std::optional<qint32> parts = unended || !byParts ? std::nullopt : m_bells->PartsLengthMin();
+    if (!parts)
+        return;
+    const QScopedValueRollback showing(m_showingOptions, true);
+    MedLenScroll->setValue(*parts);
+    // The slider stops at its end; the field shows the whole sum.
+    MedLenEdit->setText(QString::number(*parts));
+    FOptions.FMedLenMin = *parts;
+}
+
+qint32 TOptionsPanel::LengthShown() const
+{
+    if (m_bells != nullptr && !m_bells->Unended())
+        if (const std::optional<qint32> parts = m_bells->PartsLengthMin())
+            return *parts;
+    return editNumber(MedLenEdit);
 }
 
 QGroupBox *TOptionsPanel::BuildPracticeGroup()
@@ -454,7 +485,7 @@ TOptionsData TOptionsPanel::Shown() const
     TOptionsData shown = FOptions;
     shown.FMedInstructor = MedInstructorCombo->currentIndex() == 1 ? 1 : 0;
     shown.FMedTechnique = InstructorsInfo.GetTechForListIndex(shown.FMedInstructor, MedTechinkCombo->currentIndex());
-    shown.FMedLenMin = editNumber(MedLenEdit);
+    shown.FMedLenMin = LengthShown();
     shown.FRemIntTech1Sec = editNumber(RemindIntervalTech1Edit);
     shown.FRemIntTech3MSec = editNumber(RemindIntervalTech2Edit);
     shown.FRemIntTech6MSec = editNumber(RemindIntervalTech5Edit);
@@ -502,6 +533,7 @@ void TOptionsPanel::UpdateComponents()
     NoPlayIntroductionToMed->setChecked(FOptions.FDoNotPlayIntro);
     SwitchOffCompCheck->setChecked(FOptions.FSwitchOffComputerAfterMeditation);
     WatchCompsEnabled();
+    ShowLengthOfBells();
 }
 
 void TOptionsPanel::ShowMusicFileButton()

@@ -8,10 +8,13 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,7 +24,7 @@ QStringList ImportModeTexts()
     return {
         QStringLiteral("Добавить все файлы из этого каталога как один плейлист"),
         QStringLiteral("Добавить каждый подкаталог этого каталога как отдельный плейлист"),
-        QStringLiteral("Добавить каждый файл из этого каталога  как отдельный плейлист"),
+        QStringLiteral("Добавить каждый файл из этого каталога как отдельный плейлист"),
         QStringLiteral("Добавить каждый файл как отдельный плейлист, сканируя вместе с "
                        "подкаталогами"),
     };
@@ -43,13 +46,25 @@ void RememberFolder(QStringList &prevdirs, const QString &dir)
         prevdirs.removeFirst();
 }
 
+// Where the field starts when nothing was typed yet: the folder chosen last, else the user's
+// music folder, else home.
+QString StartingFolder(const QStringList &prevdirs)
+{
+    if (!prevdirs.isEmpty())
+        return prevdirs.last();
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    if (!music.isEmpty() && QFileInfo(music).isDir())
+        return WithTrailingSeparator(music);
+    return WithTrailingSeparator(QDir::homePath());
+}
+
 } // namespace
 
 TChooseFolderForm::TChooseFolderForm(QWidget *parent)
     : QDialog(parent)
     , ChooseDir([this](const QString &typed, QString &res) { return ChooseDirForm()->GetDir(res, typed, this); })
     , CommonFolderCombo(new QComboBox(this))
-    , Button10(new QPushButton(QStringLiteral("Изменить"), this))
+    , Button10(new QPushButton(QStringLiteral("Обзор…"), this))
     , ListBox1(new QListWidget(this))
     , Button1(new QPushButton(QStringLiteral("Ок"), this))
     , Button2(new QPushButton(QStringLiteral("Отмена"), this))
@@ -70,7 +85,9 @@ TChooseFolderForm::TChooseFolderForm(QWidget *parent)
     CommonFolderCombo->completer()->setCompletionMode(QCompleter::PopupCompletion);
 
     CommonFolderCombo->setAccessibleName(QStringLiteral("Каталог"));
-    Button10->setAccessibleName(QStringLiteral("Изменить каталог"));
+    CommonFolderCombo->lineEdit()->setAccessibleName(QStringLiteral("Каталог"));
+    CommonFolderCombo->lineEdit()->setPlaceholderText(QStringLiteral("Путь к каталогу с файлами mp3"));
+    Button10->setAccessibleName(QStringLiteral("Обзор каталогов"));
     Button10->setToolTip(QStringLiteral("Выбрать каталог в дереве папок"));
     ListBox1->setAccessibleName(QStringLiteral("Как добавить файлы каталога"));
     ListBox1->addItems(ImportModeTexts());
@@ -111,7 +128,7 @@ bool TChooseFolderForm::GetFolder(QWidget *opener, QString &dir, qint32 &extrtyp
     const QString typed = CommonFolderCombo->currentText();
     CommonFolderCombo->clear();
     CommonFolderCombo->addItems(prevdirs);
-    CommonFolderCombo->setEditText(typed);
+    CommonFolderCombo->setEditText(typed.isEmpty() ? StartingFolder(prevdirs) : typed);
 
     exec();
     if (!FRes)

@@ -128,6 +128,6 @@ void TAboutForm::changeEvent(QEvent *event)
 
 void TAboutForm::Proceed()
 {
-    ProgVerLabel->setText(GetProgVerString());
+    ProgVerLabel->setText(FullVersionString());
     exec();
 }
