@@ -325,7 +325,8 @@ void TMainForm::FitOnScreen()
     if (frame.isNull())
         frame = QMargins(kAssumedBorder, 2 * fontMetrics().height(), kAssumedBorder, kAssumedBorder);
     const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QSize room = area.size() - frameSize;
+    // A pixel to spare: at a fractional scale the frame's size rounds up on the screen.
+    const QSize room = area.size() - frameSize - QSize(1, 1);
     FlowFor(room.width());
     // Room for all the options where the screen has it; a scroll area caps its own hint.
     const QSize panelHidden = (m_panel->sizeHint() - m_panelArea->sizeHint()).expandedTo(QSize(0, 0));
