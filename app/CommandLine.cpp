@@ -16,7 +16,7 @@ constexpr std::array kCommands{
     CommandOption{TCommandKind::Start, "start"},         CommandOption{TCommandKind::Pause, "pause"},
     CommandOption{TCommandKind::Resume, "resume"},       CommandOption{TCommandKind::Stop, "stop"},
     CommandOption{TCommandKind::List, "list"},           CommandOption{TCommandKind::Journal, "journal"},
-    CommandOption{TCommandKind::Background, "background"},
+    CommandOption{TCommandKind::Background, "background"}, CommandOption{TCommandKind::Quit, "quit"},
     CommandOption{TCommandKind::Help, "help", "h"},      CommandOption{TCommandKind::Version, "version", "v"},
 };
 
@@ -99,6 +99,8 @@ QString CommandLineHelp()
         "  --background        напоминать о медитации, не открывая окна (так программу\n"
         "                      запускает вход в систему, пока есть напоминания); если\n"
         "                      программа уже запущена, напоминает она и ничего не меняется\n"
+        "  --quit              завершить программу совсем, и напоминания тоже: они остаются\n"
+        "                      в списке и снова приходят после следующего входа в систему\n"
         "  -h, --help          показать эту справку\n"
         "  -v, --version       показать версию программы\n"
         "\n"
@@ -120,6 +122,7 @@ bool OnlySteersARunningProgram(TCommandKind kind)
     case TCommandKind::Resume:
     case TCommandKind::Stop:
     case TCommandKind::List:
+    case TCommandKind::Quit:
         return true;
     default:
         return false;

@@ -13,6 +13,7 @@ enum class TCommandKind {
     List,
     Journal,
     Background, // --background: the reminders without a window
+    Quit,       // --quit: the whole program ends, reminders too
     Help,
     Version,
     Invalid,

@@ -26,6 +26,7 @@ QDBusMessage CallFor(const TCommandLine &command)
     case TCommandKind::Stop: return call("Stop");
     case TCommandKind::List: return call("List");
     case TCommandKind::Journal: return call("ShowJournal");
+    case TCommandKind::Quit: return call("Quit");
     default: return call("Raise");
     }
 }

@@ -182,6 +182,18 @@ void InstanceService::ShowJournal()
     });
 }
 
+// Answered at once, with or without windows: the program then ends from the event loop, a
+// meditation recorded as closed.
+void InstanceService::Quit()
+{
+    Later([this] {
+        if (m_session)
+            m_session->NoticePresence();
+        if (quit)
+            quit();
+    });
+}
+
 // ---- answering ----------------------------------------------------------------------
 
 void InstanceService::Serve(std::function<Outcome()> command)

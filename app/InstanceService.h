@@ -44,6 +44,8 @@ public:
     void Unbind();
     std::function<void()> raise;
     std::function<void()> showJournal;
+    // Ends the whole program, the reminders in the background too.
+    std::function<void()> quit;
     // Called (from the event loop) when a command comes while nothing is bound: a process
     // without windows makes them then.
     std::function<void()> openProgram;
@@ -61,6 +63,7 @@ public slots:
     Q_SCRIPTABLE QStringList List();
     Q_SCRIPTABLE void Raise();
     Q_SCRIPTABLE void ShowJournal();
+    Q_SCRIPTABLE void Quit();
 
 private:
     // A command's answer: why it was refused (empty when done) and what it returns.

@@ -157,6 +157,7 @@ int main(int argc, char **argv)
         return std::make_unique<TProgramWindows>(std::move(environment));
     };
     BackgroundMode program(instance, std::move(setup));
+    instance.quit = [] { QCoreApplication::quit(); };
     if (command.kind == TCommandKind::Background) {
         // Nothing to remind of: the entry that started it is gone already.
         if (program.Reminders().IsEmpty())

@@ -97,6 +97,7 @@ private slots:
     void oneBackgroundProcessHoldsTheProgram();
     void withoutRemindersItRemovesTheEntryAndEnds();
     void aMisspeltTimeZoneNeitherHangsNorSilencesIt();
+    void quitEndsTheBackgroundProcessAndKeepsTheReminders();
 };
 
 void TestBackgroundProcess::oneBackgroundProcessHoldsTheProgram()
@@ -166,6 +167,36 @@ void TestBackgroundProcess::aMisspeltTimeZoneNeitherHangsNorSilencesIt()
     program.terminate();
     QVERIFY(program.waitForFinished(kProcessTimeoutMs));
     QCOMPARE(desktop.requests.size(), 1);
+}
+
+// "nesvara --quit" ends the process that waits with the reminders; they stay in the list and
+// the entry that brings them back at the next login stays too.
+void TestBackgroundProcess::quitEndsTheBackgroundProcessAndKeepsTheReminders()
+{
+    PrivateBus bus;
+    QVERIFY(bus.IsRunning());
+    QDBusConnection observer = bus.Connect(QStringLiteral("observer"));
+    Home home;
+    WriteReminder(home);
+    QProcess background;
+    background.setProcessEnvironment(home.Environment(bus));
+    background.start(home.Program(), {QStringLiteral("--background")});
+    QVERIFY(background.waitForStarted(kProcessTimeoutMs));
+    QTRY_VERIFY_WITH_TIMEOUT(NameHeld(observer), kProcessTimeoutMs);
+
+    const Ended quit = RunToEnd(home, bus, {QStringLiteral("--quit")});
+    QCOMPARE(quit.exitCode, 0);
+    QCOMPARE(quit.output, QString());
+    QTRY_VERIFY_WITH_TIMEOUT(background.state() == QProcess::NotRunning, kProcessTimeoutMs);
+    QCOMPARE(background.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(background.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!NameHeld(observer), kProcessTimeoutMs);
+    QVERIFY(QFile::exists(home.AutostartEntry()));
+
+    // With nothing running, there is nothing to end.
+    const Ended again = RunToEnd(home, bus, {QStringLiteral("--quit")});
+    QCOMPARE(again.exitCode, 1);
+    QVERIFY2(again.output.contains(QStringLiteral("Nesvara не запущена.")), qPrintable(again.output));
 }
 
 QTEST_GUILESS_MAIN(TestBackgroundProcess)

@@ -306,7 +306,7 @@ private slots:
         const SecondRun run = RunSecondProgram(bus, {QStringLiteral("--help")});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.startsWith(QStringLiteral("Использование: nesvara")));
-        for (const char *option : {"--start", "--pause", "--resume", "--stop", "--list", "--journal"})
+        for (const char *option : {"--start", "--pause", "--resume", "--stop", "--list", "--journal", "--quit"})
             QVERIFY2(run.out.contains(QString::fromLatin1(option)), option);
         QVERIFY(!run.out.contains(QStringLiteral("Usage")));
     }
