@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -133,7 +135,25 @@ void BackgroundMode::LastWindowClosed()
         m_dialog.reset();
         m_windows.reset();
         StayInBackground();
+        TellRemindersStayOnce();
     });
+}
+
+// The window is gone but the program is not: said the first time, with the ways out. A
+// marker file of its own remembers it was said; one that cannot be written only means it is
+// said again.
+void BackgroundMode::TellRemindersStayOnce()
+{
+    const QString marker = m_setup.folders.optionsDir + QStringLiteral("reminders-stay-told");
+    if (QFileInfo::exists(marker))
+        return;
+    m_notifier->Notify(QStringLiteral("Напоминания остаются включены"),
+                       QStringLiteral("Окно закрыто, но Nesvara напомнит о медитации в заданное время. "
+                                      "Отключить напоминания можно в окне «Напоминания…», закрыть программу "
+                                      "до следующего входа в систему — командой nesvara --quit."));
+    QFile written(marker);
+    if (written.open(QIODevice::WriteOnly))
+        written.close();
 }
 
 // ---- the tray -----------------------------------------------------------------------

@@ -59,6 +59,7 @@ private:
     void StartFromReminder(const QString &practice);
     void SaveReminders(const TReminderList &changed);
     void LastWindowClosed();
+    void TellRemindersStayOnce();
     void ShowTrayIcon();
     void FillTrayMenu();
     QStringList PracticeNames();

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -145,6 +146,36 @@ private slots:
         // here it ends at once with its message).
         QTRY_COMPARE(windows.session->MediaState().meditationNumber, quint64(1));
         QCOMPARE(windows.services->options.FMedLenMin, 17);
+    }
+
+    // Leaving the window with reminders set keeps the program; the first time it says so, with
+    // the ways out, and never again.
+    void closingTheWindowSaysOnceThatTheRemindersStay()
+    {
+        Background background;
+        QVERIFY(background.Start());
+        for (int time = 0; time < 2; ++time) {
+            TProgramWindows &windows = background.program->Windows();
+            windows.mainForm.show();
+            // Qt tells of the last window closed only from inside the application's loop.
+            QTimer::singleShot(0, &windows.mainForm, [&windows] { windows.mainForm.close(); });
+            QTimer watch;
+            connect(&watch, &QTimer::timeout, qApp, [&background] {
+                if (!background.program->HasWindows())
+                    QCoreApplication::quit();
+            });
+            watch.start(20);
+            QTimer limit;
+            limit.setSingleShot(true);
+            connect(&limit, &QTimer::timeout, qApp, &QCoreApplication::quit);
+            limit.start(10'000);
+            QCoreApplication::exec();
+            QVERIFY(!background.program->HasWindows());
+        }
+        QTest::qWait(100);
+        QCOMPARE(background.desktop.requests.size(), 1);
+        QCOMPARE(background.desktop.requests.at(0).summary, QStringLiteral("Напоминания остаются включены"));
+        QVERIFY(background.desktop.requests.at(0).body.contains(QStringLiteral("nesvara --quit")));
     }
 
     void aRemindersFileThatCannotBeReadLeavesTheAutostartEntry_data()
