@@ -481,7 +481,8 @@ void TMainForm::ShowWelcome()
     m_welcome = new QLabel(QStringLiteral("Впервые здесь? Начните с готовой практики: <a href=\"practices\">Мои практики…</a>"),
                            this);
     m_welcome->setTextFormat(Qt::RichText);
-    m_welcome->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    // A shortcut for the mouse: the keyboard has the button itself, and Tab keeps its order.
+    m_welcome->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     m_welcome->setAccessibleName(QStringLiteral("Начните с готовой практики в «Мои практики…»"));
     connect(m_welcome, &QLabel::linkActivated, this, [this] { Guarded([this] { PracticesButtonClick(); }); });
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_welcome);
