@@ -5,7 +5,10 @@
 #include "player/AudioLibrary.h"
 #include "playlists/CollectionLoader.h"
 #include "settings/OptionsLoader.h"
+#include "settings/ReadyPractices.h"
 #include "voices/VoiceLibrary.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -36,7 +39,9 @@ QStringList AppServices::LoadAtStartUp()
     m_optionsFromFile = loaded.fromFile;
     AddMessage(messages, loaded.errorText);
     AddMessage(messages, LoadExtraOptionsAtStartUp(extraOptions, ExtraOptionsFile()).errorText);
-    AddMessage(messages, LoadPracticesAtStartUp(practices, PracticesFile()).errorText);
+    // The ready practices are only offered: the file is written when the user changes the list,
+    // so a start that changes nothing writes nothing.
+    AddMessage(messages, LoadPracticesOrReadyOnes(practices, PracticesFile(), m_readyPracticesOffered).errorText);
     AddMessage(messages, LoadBellPlanAtStartUp(bellPlan, BellPlanFile()).errorText);
     AddMessage(messages, VoiceLibraryProblemsText(LoadVoiceLibrary(m_folders.libraryDirs, voices)));
     bellSounds = FindBellSounds(m_folders.libraryDirs);
@@ -48,6 +53,11 @@ QStringList AppServices::LoadAtStartUp()
     if (!m_audio->Init())
         messages << QStringLiteral("Не получается инициализировать звуковую библиотеку!");
     return messages;
+}
+
+bool AppServices::FirstMeditationAhead() const
+{
+    return m_readyPracticesOffered && m_journal && !QFileInfo::exists(m_journal->Path());
 }
 
 void AppServices::LoadCollections(QStringList &messages)

@@ -31,6 +31,10 @@ public:
     QStringList LoadAtStartUp();
     // Whether options.bin was read (a first start shows the newcomer's choices instead).
     bool OptionsFromFile() const { return m_optionsFromFile; }
+    // Whether there was no practices file, so the ready practices are offered instead.
+    bool ReadyPracticesOffered() const { return m_readyPracticesOffered; }
+    // A newcomer: the ready practices are offered and no meditation was ever recorded.
+    bool FirstMeditationAhead() const;
 
     const ProgramFolders &Folders() const { return m_folders; }
     QString OptionsFile() const { return m_folders.OptionsFile(); }
@@ -42,7 +46,7 @@ public:
 
     TOptionsData options;
     TExtraOptions extraOptions;
-    // Saved only when the user changes them.
+    // Saved only when the user changes them; without a file, the ready practices.
     TPracticeList practices;
     TBellPlan bellPlan;
     // Every bell sound of the libraries, full paths sorted by file name.
@@ -62,4 +66,5 @@ private:
     // After the journal, so that it is waited for before the journal goes.
     std::unique_ptr<KeptMergeAtStartUp> m_keptMerge;
     bool m_optionsFromFile = false;
+    bool m_readyPracticesOffered = false;
 };

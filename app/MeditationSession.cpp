@@ -17,7 +17,19 @@ namespace {
 
 const QString kNoteAction = QStringLiteral("note");
 
+// The overall volume is turned as the room needs: that does not change the practice.
+bool sameChoices(TOptionsData a, const TOptionsData &b)
+{
+    a.FVolume = b.FVolume;
+    return a == b;
+}
+
 } // namespace
+
+QString ActivePractice::Label() const
+{
+    return changed ? QStringLiteral("%1 (изменена)").arg(name) : name;
+}
 
 MeditationSession::MeditationSession(MeditationSessionParts parts, QObject *parent)
     : QObject(parent)
@@ -111,9 +123,46 @@ bool MeditationSession::ApplyPractice(const TPractice &practice)
         ChoicesOfPractice(practice, m_parts.voices, m_parts.musicLists, m_parts.backSoundsLists);
     m_parts.options = choices.options;
     emit optionsReplaced();
+    // As the window shows them, so that what its controls round is no change.
+    m_practice = ActivePractice{practice.name, false};
+    m_practiceOptions = m_parts.options;
+    try {
+        if (shownOptions)
+            m_practiceOptions = shownOptions();
+    } catch (const NesvaraError &) {
+    }
+    emit practiceChanged();
+    emit mediaStateChanged();
     for (const QString &text : choices.missing)
         emit message(text);
     return true;
+}
+
+std::optional<ActivePractice> MeditationSession::Practice() const
+{
+    return m_practice;
+}
+
+bool MeditationSession::ChoicesDifferFromPractice() const
+{
+    try {
+        return !sameChoices(shownOptions ? shownOptions() : m_parts.options, m_practiceOptions);
+    } catch (const NesvaraError &) {
+        // A field that holds no number is a change.
+        return true;
+    }
+}
+
+void MeditationSession::ChoicesEdited()
+{
+    if (!m_practice)
+        return;
+    const bool changed = ChoicesDifferFromPractice();
+    if (changed == m_practice->changed)
+        return;
+    m_practice->changed = changed;
+    emit practiceChanged();
+    emit mediaStateChanged();
 }
 
 void MeditationSession::Pause()
@@ -224,6 +273,8 @@ TMediaState MeditationSession::MediaState() const
     state.meditationNumber = m_meditationNumber;
     state.technique = MedTechName(options.FMedTechnique);
     state.instructor = MedInstructorName(options.FMedInstructor);
+    if (m_practice)
+        state.practice = m_practice->Label();
     // A practice without a set end has no length to show.
     const bool unended =
         m_player->IsPlaying() ? m_player->IsUnended() : (m_parts.bellPlan != nullptr && m_parts.bellPlan->unended);

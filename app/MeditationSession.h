@@ -66,6 +66,17 @@ struct MeditationStatus
     std::optional<TMedEnd> lastEnd;
 };
 
+// The practice chosen last, as the window, the status line and the media panel name it.
+struct ActivePractice
+{
+    QString name;
+    // The choices were changed since it was chosen.
+    bool changed = false;
+
+    // "Утро", or "Утро (изменена)".
+    QString Label() const;
+};
+
 // One meditation at a time, without any window: it owns the player, its clock and waits, and
 // all that lives only while a meditation runs (the journal record, the sleep lock, the
 // power-off request, the end notification, the media controls' state, the time left). The
@@ -85,6 +96,9 @@ public:
     std::function<void()> updateOptions;
     std::function<int()> selectedMusicPlaylist;
     std::function<bool()> wantsEndNotification;
+    // The options the window's controls show now (may throw ConversionError); without it the
+    // options themselves are what a chosen practice is compared with.
+    std::function<TOptionsData()> shownOptions;
 
     // Starts a meditation with the options as they are now; while one runs, only refreshes
     // the options. False, with `message` or `errorReported` said, when it could not start.
@@ -93,6 +107,10 @@ public:
     // found by name as they are now (optionsReplaced), and says whatever it names that is
     // gone. While a meditation runs nothing changes and it returns false.
     bool ApplyPractice(const TPractice &practice);
+    // The practice chosen last; none before the first is chosen.
+    std::optional<ActivePractice> Practice() const;
+    // The window's choices were edited: they may no longer be the chosen practice's.
+    void ChoicesEdited();
     // The same, and starts it: the rest of the practice plays.
     bool StartPractice(const TPractice &practice);
     void Pause();
@@ -158,6 +176,8 @@ signals:
     void notice(const QString &text);
     // The media controls' state changed.
     void mediaStateChanged();
+    // A practice was chosen, or its choices were changed or restored: read Practice().
+    void practiceChanged();
     // The end notification's "Добавить заметку" was pressed for the meditation begun at `start`.
     void noteWanted(const QDateTime &start);
 
@@ -184,6 +204,7 @@ private:
     void RunShutdownCommand() override;
 
     bool TryUpdateOptions();
+    bool ChoicesDifferFromPractice() const;
     void KeepSleepLockWithSound();
     void TakePartVolumes();
     void ShowTimeLeft();
@@ -197,6 +218,9 @@ private:
     std::unique_ptr<TDesktopNotifier> m_notifier;
     std::unique_ptr<TMeditationPlayer> m_player;
     std::optional<JournalEntry> m_startedMeditation;
+    // The practice chosen last and the options as the window showed them then.
+    std::optional<ActivePractice> m_practice;
+    TOptionsData m_practiceOptions;
     // The start of the last meditation the journal took, for a note on it.
     std::optional<QDateTime> m_recordedStart;
     QTimer m_timeLeftTimer;

@@ -12,6 +12,7 @@
 #include "app/ProgramWindows.h"
 #include "player/SdlMpg123Audio.h"
 #include "settings/Practices.h"
+#include "settings/ReadyPractices.h"
 #include "shell/Errors.h"
 #include "shell/Assert.h"
 #include "shell/DBusTypes.h"
@@ -89,6 +90,10 @@ int ListSavedPractices(const TCommandLine &command)
     try {
         if (QFileInfo::exists(file))
             practices.LoadFromFile(file);
+        // Without a file the program offers the ready practices, and starts them by name.
+        else if (!QFileInfo(file).isSymLink())
+            for (TPractice &practice : ReadyPractices())
+                practices.Add(std::move(practice));
     } catch (const NesvaraError &error) {
         Print(stderr, error.text() + QLatin1Char('\n'));
         return kNotDone;

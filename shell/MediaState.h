@@ -15,6 +15,8 @@ struct TMediaState
     quint64 meditationNumber = 0;
     QString technique;
     QString instructor;
+    // The practice chosen, as it is named ("Утро", "Утро (изменена)"); empty when none was.
+    QString practice;
     qint64 lengthUs = 0; // 0: no set end
     double volume = 0.0;
     // Next and Previous would choose another practice (none runs and there are some).

@@ -27,7 +27,7 @@ QString playbackStatusText(TPlaybackStatus status)
 
 bool sameMetadata(const TMediaState &a, const TMediaState &b)
 {
-    return a.meditationNumber == b.meditationNumber && a.technique == b.technique
+    return a.meditationNumber == b.meditationNumber && a.technique == b.technique && a.practice == b.practice
            && a.instructor == b.instructor && a.lengthUs == b.lengthUs;
 }
 
@@ -152,7 +152,11 @@ QVariantMap TMprisService::Metadata() const
     metadata.insert(QStringLiteral("mpris:trackid"),
                     QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/nesvara/Meditation/%1")
                                                             .arg(m_state.meditationNumber))));
-    metadata.insert(QStringLiteral("xesam:title"), m_state.technique);
+    // The practice first: a panel that cuts the title short still tells which one plays.
+    const QString title = m_state.practice.isEmpty()
+                              ? m_state.technique
+                              : QStringLiteral("%1 — %2").arg(m_state.practice, m_state.technique);
+    metadata.insert(QStringLiteral("xesam:title"), title);
     metadata.insert(QStringLiteral("xesam:artist"), QStringList{m_state.instructor});
     if (m_state.lengthUs > 0)
         metadata.insert(QStringLiteral("mpris:length"), QVariant::fromValue<qint64>(m_state.lengthUs));

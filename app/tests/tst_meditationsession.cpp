@@ -115,6 +115,48 @@ private slots:
         QCOMPARE(rig.Recorded(), 1);
     }
 
+    // The practice chosen is named until another is, and says when the choices left it: the
+    // overall volume is no change, any other choice is, and the same choices again are none.
+    void theChosenPracticeIsNamedAndItsChangesMarked()
+    {
+        SessionRig rig;
+        QVERIFY(!rig.session->Practice());
+        QVERIFY(rig.session->MediaState().practice.isEmpty());
+        TPractice practice;
+        practice.name = QStringLiteral("Утро");
+        practice.options = rig.options;
+        practice.options.FMedLenMin = 7;
+        QSignalSpy named(rig.session.get(), &MeditationSession::practiceChanged);
+        QSignalSpy media(rig.session.get(), &MeditationSession::mediaStateChanged);
+        QVERIFY(rig.session->ApplyPractice(practice));
+        QCOMPARE(named.size(), 1);
+        QVERIFY(media.size() >= 1);
+        QCOMPARE(rig.session->Practice()->Label(), QStringLiteral("Утро"));
+        QCOMPARE(rig.session->MediaState().practice, QStringLiteral("Утро"));
+
+        rig.options.FVolume = rig.options.FVolume / 2 + 0.1;
+        rig.session->ChoicesEdited();
+        QCOMPARE(named.size(), 1);
+        QCOMPARE(rig.session->Practice()->changed, false);
+
+        rig.options.FMedLenMin = 9;
+        rig.session->ChoicesEdited();
+        rig.session->ChoicesEdited();
+        QCOMPARE(named.size(), 2);
+        QCOMPARE(rig.session->Practice()->Label(), QStringLiteral("Утро (изменена)"));
+        QCOMPARE(rig.session->MediaState().practice, QStringLiteral("Утро (изменена)"));
+
+        rig.options.FMedLenMin = 7;
+        rig.session->ChoicesEdited();
+        QCOMPARE(named.size(), 3);
+        QCOMPARE(rig.session->Practice()->Label(), QStringLiteral("Утро"));
+
+        // A window whose field holds no number: changed, and nothing thrown.
+        rig.session->shownOptions = []() -> TOptionsData { throw ConversionError(QStringLiteral("не число")); };
+        rig.session->ChoicesEdited();
+        QCOMPARE(rig.session->Practice()->changed, true);
+    }
+
     // Commands arrive while the meditation waits, as clicks and media keys do.
     void pauseStopAndTimeLeftFollowTheCommands()
     {

@@ -2,7 +2,9 @@
 // and media controls run in this process on a private session bus, and the real nesvara
 // binary, started as a second process on that bus, hands its command over. What each command
 // did is read back as the media controls report it.
+#include "app/AppServices.h"
 #include "app/InstanceService.h"
+#include "app/PracticeCatalog.h"
 #include "app/ProgramInstance.h"
 #include "app/ProgramWindows.h"
 #include "dbus/FakeCommands.h"
@@ -10,12 +12,17 @@
 #include "dbus/PrivateBus.h"
 #include "journal/ui/PracticeJournalForm.h"
 #include "settings/Practices.h"
+#include "settings/ReadyPractices.h"
 #include "player/tests/FakeAudio.h"
 #include "player/tests/VirtualHost.h"
 #include "shell/Assert.h"
 #include "shell/MprisService.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/ProgressRow.h"
 
+#include <QDBusArgument>
 #include <QDBusMessage>
+#include <QLabel>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QCheckBox>
@@ -266,7 +273,6 @@ private slots:
                                              << QStringLiteral("Медитация не идёт: останавливать нечего.");
         QTest::newRow("unknown practice") << true << QStringList{QStringLiteral("--start"), QStringLiteral("Закат")}
                                           << 1 << QStringLiteral("Практика «Закат» не найдена");
-        QTest::newRow("list, no practices") << true << QStringList{QStringLiteral("--list")} << 0 << QString();
         for (const char *command : {"--pause", "--resume", "--stop"})
             QTest::addRow("%s, no program", command) << false << QStringList{QString::fromLatin1(command)} << 1
                                                      << notRunning;
@@ -403,7 +409,19 @@ private slots:
         QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("bin"))));
         QVERIFY(QFile::copy(QStringLiteral(NESVARA_BINARY), binary));
         QVERIFY(QFile::setPermissions(binary, QFile::permissions(binary) | QFileDevice::ExeOwner));
+        // No file yet: the ready practices, which a running program starts by name.
         SecondRun run = RunSecondProgram(bus, {QStringLiteral("--list")}, home.path(), binary);
+        QCOMPARE(run.exitCode, 0);
+        QStringList ready;
+        for (const TPractice &practice : ReadyPractices())
+            ready << practice.name + QLatin1Char('\n');
+        QCOMPARE(run.out, ready.join(QString()));
+        QCOMPARE(run.err, QString());
+
+        // A list the user emptied stays empty.
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("nesvara"))));
+        TPracticeList().SaveToFile(home.filePath(QStringLiteral("nesvara/practices.bin")));
+        run = RunSecondProgram(bus, {QStringLiteral("--list")}, home.path(), binary);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out + run.err, QString());
 
@@ -413,7 +431,6 @@ private slots:
             practice.name = QString::fromUtf8(name);
             practices.Add(practice);
         }
-        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("nesvara"))));
         practices.SaveToFile(home.filePath(QStringLiteral("nesvara/practices.bin")));
         run = RunSecondProgram(bus, {QStringLiteral("--list")}, home.path(), binary);
         QCOMPARE(run.exitCode, 0);
@@ -485,6 +502,50 @@ private slots:
         QVERIFY2(again.err.contains(QStringLiteral("Медитация уже идёт")), qPrintable(again.err));
         QCOMPARE(steps, (QList<int>{+1, -1}));
         QCOMPARE(started, QStringList{QStringLiteral("Тихий вечер")});
+    }
+
+    // A practice chosen by Next is named in the window's caption, its status line and the
+    // media panel's title; an edit of the choices marks it changed there, undoing the edit
+    // takes the mark away, and started by name it leads the status line while it plays.
+    void theChosenPracticeIsNamedInTheWindowAndThePanel()
+    {
+        PrivateBus bus;
+        QVERIFY(bus.IsRunning());
+        RunningProgram program(bus, Clock::EventLoop);
+        AppServices &services = *program.windows->services;
+        TPractice morning;
+        morning.name = QStringLiteral("Утро");
+        morning.options = services.options;
+        morning.options.FMedLenMin = 7;
+        services.practices = TPracticeList();
+        services.practices.Add(morning);
+        BindInstanceToProgram(program.instance, *program.windows, SavedPractices(services, program.Session()));
+        MediaPanel panel(bus);
+        TMainForm &form = program.windows->mainForm;
+        const QString caption = form.windowTitle();
+        const auto title = [&panel] {
+            return qdbus_cast<QVariantMap>(panel.Property(QStringLiteral("Metadata"))).value(QStringLiteral("xesam:title")).toString();
+        };
+        QCOMPARE(title(), QStringLiteral("Просто тишина"));
+
+        panel.Command("Next");
+        QTRY_COMPARE(form.windowTitle(), caption + QStringLiteral(" — Утро"));
+        QCOMPARE(form.Progress().StatusLabel->text(), QStringLiteral("Практика «Утро»"));
+        QTRY_COMPARE(title(), QStringLiteral("Утро — Просто тишина"));
+
+        form.Panel().MedLenEdit->setText(QStringLiteral("8"));
+        QTRY_COMPARE(form.windowTitle(), caption + QStringLiteral(" — Утро (изменена)"));
+        QCOMPARE(form.Progress().StatusLabel->text(), QStringLiteral("Практика «Утро (изменена)»"));
+        QTRY_COMPARE(title(), QStringLiteral("Утро (изменена) — Просто тишина"));
+        form.Panel().MedLenEdit->setText(QStringLiteral("7"));
+        QTRY_COMPARE(form.windowTitle(), caption + QStringLiteral(" — Утро"));
+        QTRY_COMPARE(title(), QStringLiteral("Утро — Просто тишина"));
+
+        QCOMPARE(RunSecondProgram(bus, {QStringLiteral("--start"), QStringLiteral("Утро")}).exitCode, 0);
+        QTRY_COMPARE(panel.Status(), QStringLiteral("Playing"));
+        QTRY_VERIFY2(form.Progress().StatusLabel->text().startsWith(QStringLiteral("Утро — ")),
+                     qPrintable(form.Progress().StatusLabel->text()));
+        QCOMPARE(form.windowTitle(), caption + QStringLiteral(" — Утро"));
     }
 
     // A meditation that ended by itself with the power-off box ticked starts the countdown.

@@ -17,6 +17,7 @@
 #include "shell/ui/FormHelpers.h"
 #include "shell/ui/PowerOffCountdown.h"
 
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,6 +25,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -132,6 +135,8 @@ void TMainForm::ShowLoadedOptions()
     }
     m_bells->Show(m_services.bellPlan, m_services.bellSounds);
     m_bells->ShowVolume(m_services.extraOptions.FBellVolume);
+    if (m_services.FirstMeditationAhead())
+        ShowWelcome();
     m_savedOptions = m_services.options;
     // As the panels show them: a volume stored between the sliders' steps, or a bell the
     // panel shows by its first sound, is no change.
@@ -267,7 +272,10 @@ void TMainForm::ConnectSession()
     };
     m_session.selectedMusicPlaylist = [this] { return m_panel->MusFileCombo->currentIndex(); };
     m_session.wantsEndNotification = [this] { return m_panel->NotifyCheck->isChecked() && !isActiveWindow(); };
+    m_session.shownOptions = [this] { return m_panel->Shown(); };
     connect(&m_session, &MeditationSession::stateChanged, this, &TMainForm::ShowSessionState);
+    connect(&m_session, &MeditationSession::practiceChanged, this, &TMainForm::ShowActivePractice);
+    WatchChoices();
     connect(&m_session, &MeditationSession::progressChanged, m_progress, &TProgressRow::ShowProgress);
     connect(&m_session, &MeditationSession::progressShown, m_progress, &TProgressRow::SetProgressShown);
     connect(&m_session, &MeditationSession::timeLeftChanged, this, &TMainForm::ShowStatus);
@@ -423,6 +431,9 @@ void TMainForm::ShowSessionState()
     // A button that goes grey hands its focus on to the next one ("Выход"): after a
     // meditation it comes back to "Начать" instead.
     const bool focusLeaves = !running && (StopButton->hasFocus() || PauseButton->hasFocus());
+    // The first meditation has begun: the welcome has done its part.
+    if (running && m_welcome)
+        m_welcome->deleteLater();
     StopButton->setEnabled(running);
     PauseButton->setText(paused ? QStringLiteral("Продолжить") : QStringLiteral("Пауза"));
     PauseButton->setToolTip(paused ? QStringLiteral("Продолжить медитацию (Ctrl+P)")
@@ -433,6 +444,50 @@ void TMainForm::ShowSessionState()
     ShowStatus();
 }
 
+// The practice chosen is named after the caption and at the head of the status line.
+void TMainForm::ShowActivePractice()
+{
+    const std::optional<ActivePractice> practice = m_session.Practice();
+    setWindowTitle(practice ? QStringLiteral("%1 — %2").arg(GetProgVerString(), practice->Label()) : GetProgVerString());
+    if (practice && m_welcome)
+        m_welcome->deleteLater();
+    ShowStatus();
+}
+
+// Any edit of the choices may make the chosen practice a changed one, or the same again; the
+// session compares once the edits of the moment are done.
+void TMainForm::WatchChoices()
+{
+    m_choicesTimer.setSingleShot(true);
+    m_choicesTimer.setInterval(0);
+    connect(&m_choicesTimer, &QTimer::timeout, &m_session, &MeditationSession::ChoicesEdited);
+    const auto edited = [this] { m_choicesTimer.start(); };
+    for (QComboBox *combo : m_panel->findChildren<QComboBox *>())
+        connect(combo, &QComboBox::currentIndexChanged, this, edited);
+    for (QLineEdit *field : m_panel->findChildren<QLineEdit *>())
+        connect(field, &QLineEdit::textChanged, this, edited);
+    for (QAbstractButton *button : m_panel->findChildren<QAbstractButton *>())
+        if (button->isCheckable())
+            connect(button, &QAbstractButton::toggled, this, edited);
+    for (QAbstractSlider *slider : m_panel->findChildren<QAbstractSlider *>())
+        connect(slider, &QAbstractSlider::valueChanged, this, edited);
+    connect(m_panel->MusFilePopup, &QMenu::triggered, this, edited);
+}
+
+// One calm line for a newcomer, its link opening the practices; gone with the first
+// meditation or the first practice chosen.
+void TMainForm::ShowWelcome()
+{
+    m_welcome = new QLabel(QStringLiteral("Впервые здесь? Начните с готовой практики: <a href=\"practices\">Мои практики…</a>"),
+                           this);
+    m_welcome->setTextFormat(Qt::RichText);
+    // A shortcut for the mouse: the keyboard has the button itself, and Tab keeps its order.
+    m_welcome->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    m_welcome->setAccessibleName(QStringLiteral("Начните с готовой практики в «Мои практики…»"));
+    connect(m_welcome, &QLabel::linkActivated, this, [this] { Guarded([this] { PracticesButtonClick(); }); });
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_welcome);
+}
+
 // Said aloud when the part that plays changes; the time in it is only shown.
 void TMainForm::ShowStatus()
 {
@@ -440,7 +495,8 @@ void TMainForm::ShowStatus()
     const bool partChanged = status.state != m_shownState || status.phase != m_shownPhase;
     m_shownState = status.state;
     m_shownPhase = status.phase;
-    m_progress->ShowStatus(StatusText(status), partChanged);
+    const std::optional<ActivePractice> practice = m_session.Practice();
+    m_progress->ShowStatus(StatusText(status), partChanged, practice ? practice->Label() : QString());
     // Music before the meditation fills the bar by its own length, so the first minutes do
     // not look stuck at 0 %; the meditation's progress takes the bar over when it begins.
     if (status.phase == TMedPhase::MusicBefore && status.playingLengthMs && *status.playingLengthMs > 0)

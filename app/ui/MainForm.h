@@ -116,6 +116,9 @@ private:
     void PlaceButtons(bool narrow);
     void ShowSessionState();
     void ShowStatus();
+    void ShowActivePractice();
+    void WatchChoices();
+    void ShowWelcome();
     void StartPowerOffCountdown();
     bool SettingsChanged() const;
     TExtraOptions ShownExtraOptions() const;
@@ -129,6 +132,10 @@ private:
     QScrollArea *m_panelArea = nullptr;
     TProgressRow *m_progress = nullptr;
     QTimer m_statusTimer;
+    // Coalesces the edits of one moment into one look at whether the practice still holds.
+    QTimer m_choicesTimer;
+    // The newcomer's one line above the options; null once gone.
+    QPointer<class QLabel> m_welcome;
     TPlayerState m_shownState = TPlayerState::Idle;
     TMedPhase m_shownPhase = TMedPhase::None;
     TMp3FilesListsForm *m_listsEditor = nullptr;

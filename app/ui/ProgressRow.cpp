@@ -6,6 +6,7 @@
 #include "shell/ui/QuietProgressBar.h"
 
 #include <QAccessible>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLocale>
@@ -89,6 +90,19 @@ TProgressRow::TProgressRow(QWidget *parent)
     m_rows->setColumnStretch(1, 1);
 }
 
+// The practice's name cut to what the line leaves beside the status; empty when that is no
+// room to read it in.
+QString TProgressRow::ElidedPractice(const QString &practice, const QString &status) const
+{
+    const QFontMetrics metrics(StatusLabel->font());
+    const QString mark = QStringLiteral("x");
+    const int around = metrics.horizontalAdvance(StatusWithPractice(mark, status)) - metrics.horizontalAdvance(mark);
+    const int room = StatusLabel->width() - around;
+    if (room < metrics.horizontalAdvance(QStringLiteral("Утро…")))
+        return QString();
+    return metrics.elidedText(practice, Qt::ElideRight, room);
+}
+
 // The status line over the bar instead of beside it, for a narrow screen.
 void TProgressRow::SetNarrow(bool narrow)
 {
@@ -115,8 +129,9 @@ void TProgressRow::SetProgressShown(bool shown)
     PercentLabel->setEnabled(shown);
 }
 
-void TProgressRow::ShowStatus(const QString &text, bool announce)
+void TProgressRow::ShowStatus(const QString &status, bool announce, const QString &practice)
 {
+    const QString text = practice.isEmpty() ? status : StatusWithPractice(ElidedPractice(practice, status), status);
     if (StatusLabel->text() != text)
         StatusLabel->setText(text);
     // Two parts may read alike ("Остановка…"): a screen reader hears each text once.

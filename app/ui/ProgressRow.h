@@ -24,7 +24,9 @@ public:
     // Enabled from the start of the meditation time to its end.
     void SetProgressShown(bool shown);
     // The status line; `announce` tells a screen reader, as when the part that plays changes.
-    void ShowStatus(const QString &text, bool announce);
+    // The practice chosen, when there is one, goes first, cut short where the line has no
+    // room for all of it ("Утро — Медитация · осталось 9:12").
+    void ShowStatus(const QString &text, bool announce, const QString &practice = {});
     void ShowSaved();
     // A short word beside the bar for a few seconds ("Выключение отменено"), told to screen
     // readers.
@@ -42,6 +44,8 @@ signals:
     void statusAnnounced(const QString &text);
 
 private:
+    QString ElidedPractice(const QString &practice, const QString &status) const;
+
     QLabel *m_savedLabel = nullptr;
     QTimer m_noticeTimer;
     QGridLayout *m_rows = nullptr;

@@ -47,6 +47,15 @@ QString PlayingText(const MeditationStatus &status)
 
 } // namespace
 
+QString StatusWithPractice(const QString &practice, const QString &status)
+{
+    if (practice.isEmpty())
+        return status;
+    if (status.isEmpty())
+        return QStringLiteral("Практика «%1»").arg(practice);
+    return QStringLiteral("%1 — %2").arg(practice, status);
+}
+
 QString ClockText(quint64 ms)
 {
     const quint64 seconds = ms / 1000;

@@ -10,6 +10,10 @@
 // meditation ended. Empty before the first one.
 QString StatusText(const MeditationStatus &status);
 
+// The status with the practice chosen before it: "Утро — Медитация · осталось 12:34", or
+// "Практика «Утро»" before anything played. Only the status when the practice is empty.
+QString StatusWithPractice(const QString &practice, const QString &status);
+
 // "2:13", "1:05:00": whole seconds, hours once there is one.
 QString ClockText(quint64 ms);
 

@@ -3,6 +3,8 @@
 #include "player/MeditationPlayer.h"
 #include "player/tests/NoSoundAudio.h"
 #include "app/ProgramWindows.h"
+#include "app/ui/PracticesDialog.h"
+#include "settings/ReadyPractices.h"
 #include "shell/Assert.h"
 #include "shell/Errors.h"
 #include "shell/Helpers.h"
@@ -88,6 +90,11 @@ public:
         return false;
     }
 };
+
+QLabel *welcomeLine(QWidget &window)
+{
+    return namedChild<QLabel>(window, QStringLiteral("Начните с готовой практики в «Мои практики…»"));
+}
 
 } // namespace
 
@@ -245,6 +252,37 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form->mainForm));
         QVERIFY(form->mainForm.close());
         QCOMPARE(m_questions, QStringList());
+    }
+
+    // A first start offers the ready practices and a welcome line whose link opens them;
+    // choosing one takes the line away, and leaving writes no practices file. A start with a
+    // practices file of the user's, even an empty one, has neither.
+    void aFirstStartOffersTheReadyPractices()
+    {
+        const QString practicesFile = m_programDir + QStringLiteral("practices.bin");
+        {
+            auto form = makeForm();
+            QCOMPARE(form->services->practices.Count(), qsizetype(ReadyPractices().size()));
+            form->mainForm.show();
+            QLabel *welcome = welcomeLine(form->mainForm);
+            QVERIFY(welcome && welcome->isVisible());
+            QVERIFY(welcome->text().contains(QStringLiteral("Мои практики")));
+            emit welcome->linkActivated(QStringLiteral("practices"));
+            auto *dialog = form->mainForm.findChild<TPracticesDialog *>();
+            QTRY_VERIFY(dialog && dialog->isVisible());
+            dialog->reject();
+            QVERIFY(welcomeLine(form->mainForm));
+            QVERIFY(form->session->ApplyPractice(form->services->practices.at(0)));
+            QTRY_VERIFY(!welcomeLine(form->mainForm));
+            QCOMPARE(form->mainForm.windowTitle(), GetProgVerString() + QStringLiteral(" — Дыхание · 10 мин"));
+            m_answer = QMessageBox::No;
+            QVERIFY(form->mainForm.close());
+        }
+        QVERIFY(!QFileInfo::exists(practicesFile));
+        TPracticeList().SaveToFile(practicesFile);
+        auto form = makeForm();
+        QCOMPARE(form->services->practices.Count(), qsizetype(0));
+        QVERIFY(!welcomeLine(form->mainForm));
     }
 
     // What a stored file says about the power-off is kept, either way.
