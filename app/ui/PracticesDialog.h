@@ -26,7 +26,7 @@ public:
         std::function<TPractice(const QString &name)> currentChoices;
         // Shows the chosen practice in the window.
         std::function<void(const TPractice &practice)> choose;
-        // Before a practice is replaced or deleted; true on Yes.
+        // Before a practice is replaced or deleted; answers true on Yes.
         YesNoQuestion confirm = StandardLossQuestion();
     };
 
@@ -56,6 +56,7 @@ public:
     QLabel *StatusLabel = nullptr;
 
 private:
+    void SaveCurrentAs(const QString &name);
     void BuildControls();
     void ConnectHandlers();
     // Applies `change` to a copy, saves the copy and only then keeps it; selects the row

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -47,7 +48,9 @@ void RememberFolder(QStringList &prevdirs, const QString &dir)
 
 TChooseFolderForm::TChooseFolderForm(QWidget *parent)
     : QDialog(parent)
-    , ChooseDir([this](const QString &typed, QString &res) { return ChooseDirForm()->GetDir(res, typed, this); })
+    , ChooseDir([this](const QString &typed, std::function<void(const QString &)> chosen) {
+        ChooseDirForm()->OpenDir(typed, this, std::move(chosen));
+    })
     , CommonFolderCombo(new QComboBox(this))
     , Button10(new QPushButton(QStringLiteral("Изменить"), this))
     , ListBox1(new QListWidget(this))
@@ -96,43 +99,50 @@ TChooseFolderForm::TChooseFolderForm(QWidget *parent)
     connect(Button10, &QPushButton::clicked, this, &TChooseFolderForm::Button10Click);
     connect(Button1, &QPushButton::clicked, this, &TChooseFolderForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TChooseFolderForm::Button2Click);
+    connect(this, &QDialog::finished, this, &TChooseFolderForm::Finish);
 
     InstallFocusRing(this);
     adjustSize();
     PlaceOverParentWhenShown(this);
 }
 
-bool TChooseFolderForm::GetFolder(QWidget *opener, QString &dir, qint32 &extrtype, QStringList &prevdirs)
+void TChooseFolderForm::OpenFolder(QWidget *opener, const QStringList &prevdirs, FolderChosen chosen)
 {
-    const TOpenedFrom openedFrom(this, opener);
-    dir.clear();
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
     FRes = false;
+    FPrevDirs = prevdirs;
+    FChosen = std::move(chosen);
     // The typed folder stays from the last use; only the drop-down list is replaced.
     const QString typed = CommonFolderCombo->currentText();
     CommonFolderCombo->clear();
     CommonFolderCombo->addItems(prevdirs);
     CommonFolderCombo->setEditText(typed);
+    OpenFrom(this, opener);
+}
 
-    exec();
-    if (!FRes)
-        return false;
-    dir = CommonFolderCombo->currentText();
-    if (!StringFilled(dir))
-        return false;
-    dir = WithTrailingSeparator(dir);
+void TChooseFolderForm::Finish()
+{
+    const FolderChosen chosen = std::exchange(FChosen, {});
+    QStringList prevdirs = std::exchange(FPrevDirs, {});
+    const QString typed = CommonFolderCombo->currentText();
+    if (!FRes || !chosen || !StringFilled(typed))
+        return;
+    const QString dir = WithTrailingSeparator(typed);
     RememberFolder(prevdirs, dir);
     const QListWidgetItem *mode = ListBox1->currentItem();
-    extrtype = mode && mode->isSelected() ? ListBox1->currentRow() : -1;
-    return true;
+    chosen(dir, mode && mode->isSelected() ? ListBox1->currentRow() : -1, prevdirs);
 }
 
 void TChooseFolderForm::Button10Click()
 {
-    QString chosen;
-    if (ChooseDir && ChooseDir(CommonFolderCombo->currentText(), chosen))
-        CommonFolderCombo->setEditText(chosen);
+    if (ChooseDir)
+        ChooseDir(CommonFolderCombo->currentText(),
+                  [this](const QString &chosen) { CommonFolderCombo->setEditText(chosen); });
 }
-
 void TChooseFolderForm::Button1Click()
 {
     if (!StringFilled(CommonFolderCombo->currentText())) {

@@ -37,9 +37,9 @@ struct DialogRig
             return practice;
         };
         hooks.choose = [this](const TPractice &practice) { chosen = practice; };
-        hooks.confirm = [this](QWidget *, const QString &question) {
+        hooks.confirm = [this](QWidget *, const QString &question, const std::function<void(bool)> &answered) {
             questions << question;
-            return answer;
+            answered(answer);
         };
         dialog = std::make_unique<TPracticesDialog>(practices, path, hooks);
         dialog->Open();
