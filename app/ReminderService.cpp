@@ -148,7 +148,7 @@ void ReminderService::Show(const QString &practice)
 {
     m_notifier.NotifyWithActions(QStringLiteral("Время медитации"), BodyFor(practice),
                                  {{kStart, QStringLiteral("Начать")}, {kSnooze, QStringLiteral("Через 10 минут")}},
-                                 practice);
+                                 practice, TNotificationStay::UntilAnswered);
 }
 
 void ReminderService::TakeAction(const QString &practice, const QString &key)

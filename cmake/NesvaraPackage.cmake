@@ -36,5 +36,8 @@ add_custom_command(
     VERBATIM)
 add_custom_target(nesvara_changelog ALL DEPENDS ${NESVARA_CHANGELOG})
 install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${NESVARA_CHANGELOG} DESTINATION ${NESVARA_DOC_DIR})
+# lintian's word on a check it cannot make for this binary, with the reason.
+install(FILES ${PROJECT_SOURCE_DIR}/debian/nesvara.lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${CPACK_PACKAGE_NAME})
 
 include(CPack)

@@ -13,6 +13,12 @@ function(nesvara_defaults target)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
         # Tests whose cost or address-space use differs under the sanitizers ask for this.
         target_compile_definitions(${target} PRIVATE NESVARA_SANITIZED)
+    else()
+        # Debian's hardening: checked buffer functions where the compiler optimises (they need
+        # it), a stack protector, and relocations made read-only before the program runs.
+        target_compile_options(${target} PRIVATE -fstack-protector-strong
+            $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE> $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+        target_link_options(${target} PRIVATE LINKER:-z,relro LINKER:-z,now)
     endif()
 endfunction()
 

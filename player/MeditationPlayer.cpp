@@ -788,7 +788,9 @@ void TMeditationPlayer::FixRunValues()
     m_run.techeabrinterval = AtLeast(m_options.FRemIntTech3MSec, 0);
     m_run.techbodparinterval = AtLeast(m_options.FRemIntTech6MSec, 0);
     m_run.ConcInterval = AtLeast(m_options.FConcIntSec, 0) * 1000;
-    m_run.medtime = AtLeast(m_options.FMedLenMin, 1) * 60 * 1000;
+    // A chain of parts between bells lasts as long as its parts together.
+    const qint32 lengthMin = m_bellPlan != nullptr ? m_bellPlan->LengthMin(m_options.FMedLenMin) : m_options.FMedLenMin;
+    m_run.medtime = AtLeast(lengthMin, 1) * 60 * 1000;
     m_run.averemintsec = std::max(m_options.FRemIntTech1Sec, 1);
     m_run.intremprob = 20.0 / m_run.averemintsec / 1000.0;
     m_run.unended = m_bellPlan != nullptr && m_bellPlan->unended;

@@ -135,6 +135,17 @@ void TBellPlan::SaveToFile(const QString &fileName) const
     SaveFileAtomically(fileName, ToBytes());
 }
 
+qint32 TBellPlan::LengthMin(qint32 chosenMin) const
+{
+    if (!PartsSetLength())
+        return chosenMin;
+    // At most kMaxSegments parts of kMaxMinutes each: the sum fits.
+    qint32 sum = 0;
+    for (qint32 minutes : segmentsMin)
+        sum += minutes;
+    return sum;
+}
+
 std::optional<QList<qint32>> ParseBellSegments(const QString &text)
 {
     const QStringList parts = text.split(QLatin1Char(','));

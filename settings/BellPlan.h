@@ -46,6 +46,10 @@ struct TBellPlan
 
     // Whether any bell rings at all.
     bool AnyBell() const { return startBell || endBell || interval != TBellInterval::None; }
+    // Whether the chain of parts sets the meditation's length.
+    bool PartsSetLength() const { return interval == TBellInterval::Segments && !segmentsMin.isEmpty(); }
+    // The meditation's length in minutes: the parts' sum when they set it, else `chosenMin`.
+    qint32 LengthMin(qint32 chosenMin) const;
 
     // Replaces every field with the content. Content that is cut short, holds a value out of
     // its bounds or names no version this program knows throws and changes nothing.

@@ -12,6 +12,21 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 // A server that never says a notification was closed cannot make the list grow for ever.
 constexpr size_t kMaxTrackedNotifications = 32;
+// The protocol's "normal" urgency, a byte on the bus.
+constexpr uchar kNormalUrgency = 1;
+// Milliseconds for the server's own timeout, and for none at all.
+constexpr qint32 kServerTimeout = -1;
+constexpr qint32 kNoTimeout = 0;
+
+QVariantMap HintsFor(TNotificationStay stay)
+{
+    QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral(NESVARA_APP_ID)},
+                      {QStringLiteral("urgency"), QVariant::fromValue(kNormalUrgency)}};
+    // Kept after a button is pressed, and in the desktop's list when it goes from the screen.
+    if (stay == TNotificationStay::UntilAnswered)
+        hints.insert(QStringLiteral("resident"), true);
+    return hints;
+}
 
 // Russian takes "минуту" after 1, 21, 31..., "минуты" after 2-4, 22-24..., "минут" after
 // the rest, the teens included.
@@ -50,37 +65,38 @@ TDesktopNotifier::TDesktopNotifier(const QDBusConnection &connection, QObject *p
 
 bool TDesktopNotifier::Notify(const QString &summary, const QString &body)
 {
-    return Send(summary, body, {}, {});
+    return Send(summary, body, {}, {}, TNotificationStay::AsTheDesktopDecides);
 }
 
 bool TDesktopNotifier::NotifyWithActions(const QString &summary, const QString &body,
-                                         const QList<TNotificationAction> &actions, const QString &tag)
+                                         const QList<TNotificationAction> &actions, const QString &tag,
+                                         TNotificationStay stay)
 {
     // The protocol lists each key followed by its label.
     QStringList flat;
     for (const TNotificationAction &action : actions)
         flat << action.key << action.label;
-    return Send(summary, body, flat, tag);
+    return Send(summary, body, flat, tag, stay);
 }
 
 bool TDesktopNotifier::Send(const QString &summary, const QString &body, const QStringList &actions,
-                            const QString &tag)
+                            const QString &tag, TNotificationStay stay)
 {
     if (!m_connection.isConnected())
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
-    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral(NESVARA_APP_ID)}};
-    call << QStringLiteral("Nesvara") << quint32(0) << QString() << summary << body << actions << hints
-         << qint32(-1);
+    // The icon is named as the menu entry names it.
+    call << QStringLiteral("Nesvara") << quint32(0) << QStringLiteral(NESVARA_APP_ID) << summary << body << actions
+         << HintsFor(stay) << (stay == TNotificationStay::UntilAnswered ? kNoTimeout : kServerTimeout);
     auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
     const bool tracked = !actions.isEmpty();
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, tag, tracked](QDBusPendingCallWatcher *done) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, tag, tracked, stay](QDBusPendingCallWatcher *done) {
         done->deleteLater();
         const QDBusPendingReply<uint> reply = *done;
         if (tracked && !reply.isError()) {
-            if (m_tags.size() >= kMaxTrackedNotifications)
-                m_tags.pop_front();
-            m_tags.emplace_back(reply.value(), tag);
+            if (m_shown.size() >= kMaxTrackedNotifications)
+                m_shown.pop_front();
+            m_shown.push_back({reply.value(), tag, stay});
         }
         emit finished(!reply.isError());
     });
@@ -89,12 +105,15 @@ bool TDesktopNotifier::Send(const QString &summary, const QString &body, const Q
 
 void TDesktopNotifier::takeAction(uint id, const QString &key)
 {
-    for (const auto &[shownId, tag] : m_tags) {
-        if (shownId == id) {
+    for (const Shown &shown : m_shown) {
+        if (shown.id == id) {
             // Copied: a receiver may show another notification, which changes the list.
-            const QString shownTag = tag;
+            const Shown answered = shown;
             forget(id);
-            emit actionInvoked(shownTag, key);
+            // The desktop keeps a resident one: answered, it has done its work.
+            if (answered.stay == TNotificationStay::UntilAnswered)
+                Close(id);
+            emit actionInvoked(answered.tag, key);
             return;
         }
     }
@@ -102,7 +121,15 @@ void TDesktopNotifier::takeAction(uint id, const QString &key)
 
 void TDesktopNotifier::forget(uint id)
 {
-    std::erase_if(m_tags, [id](const auto &entry) { return entry.first == id; });
+    std::erase_if(m_shown, [id](const Shown &shown) { return shown.id == id; });
+}
+
+// Nothing waits for the answer: a notification the desktop closed already is no fault.
+void TDesktopNotifier::Close(uint id)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
+    call << id;
+    m_connection.send(call);
 }
 
 bool TDesktopNotifier::NotifyMeditationDone(qint64 minutes, const QList<TNotificationAction> &actions,

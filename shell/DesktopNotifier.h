@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QString>
 #include <deque>
-#include <utility>
 
 // "Вы медитировали 12 минут." with the word in the form its number needs.
 QString MinutesMeditatedText(qint64 minutes);
@@ -16,7 +15,15 @@ struct TNotificationAction
     QString label;
 };
 
-// Desktop notifications (org.freedesktop.Notifications). The request never blocks: a
+// How long a notification stays: as the desktop decides, or until one of its buttons is
+// pressed or it is closed, where the desktop keeps notifications ("resident").
+enum class TNotificationStay : quint8 {
+    AsTheDesktopDecides,
+    UntilAnswered,
+};
+
+// Desktop notifications (org.freedesktop.Notifications), under the program's icon and menu
+// entry, at normal urgency. The request never blocks: a
 // desktop without a notification service simply shows nothing.
 class TDesktopNotifier : public QObject
 {
@@ -28,8 +35,9 @@ public:
     // False at once when there is no bus; otherwise the answer comes as finished().
     bool Notify(const QString &summary, const QString &body);
     // The same with buttons: when one is pressed, actionInvoked() gives `tag` and its key.
+    // One that stays until answered is closed by the program once a button was pressed.
     bool NotifyWithActions(const QString &summary, const QString &body, const QList<TNotificationAction> &actions,
-                           const QString &tag);
+                           const QString &tag, TNotificationStay stay = TNotificationStay::AsTheDesktopDecides);
     // "Медитация завершена" and how long it lasted, with buttons if given.
     bool NotifyMeditationDone(qint64 minutes, const QList<TNotificationAction> &actions = {},
                               const QString &tag = {});
@@ -43,9 +51,18 @@ private slots:
     void forget(uint id);
 
 private:
-    bool Send(const QString &summary, const QString &body, const QStringList &actions, const QString &tag);
+    struct Shown
+    {
+        uint id = 0;
+        QString tag;
+        TNotificationStay stay = TNotificationStay::AsTheDesktopDecides;
+    };
+
+    bool Send(const QString &summary, const QString &body, const QStringList &actions, const QString &tag,
+              TNotificationStay stay);
+    void Close(uint id);
 
     QDBusConnection m_connection;
-    // The server's ids of the notifications with buttons still on screen, the oldest first.
-    std::deque<std::pair<uint, QString>> m_tags;
+    // The notifications with buttons still on screen, the oldest first.
+    std::deque<Shown> m_shown;
 };

@@ -98,5 +98,10 @@ QPoint RelativeFormPosition(QSize screen, QSize window, double kx, double ky)
 
 QString GetProgVerString()
 {
-    return QStringLiteral("Nesvara v. %1 b%2").arg(QStringLiteral(NESVARA_VERSION)).arg(NESVARA_BUILD_NUMBER);
+    return QStringLiteral("Nesvara v. %1 b%2").arg(QStringLiteral(NESVARA_CAPTION_VERSION)).arg(NESVARA_BUILD_NUMBER);
+}
+
+QString FullVersionString()
+{
+    return QStringLiteral("Nesvara " NESVARA_VERSION);
 }

@@ -30,5 +30,7 @@ QString ExtractLastFolderFromDir(const QString &path);
 QPoint CenteredFormPosition(QSize screen, QSize window);
 QPoint RelativeFormPosition(QSize screen, QSize window, double kx, double ky);
 
-// "Nesvara v. 1.0 b89".
+// The caption's "Nesvara v. 1.0 b89".
 QString GetProgVerString();
+// "Nesvara 1.0.89": the version as About, the command line and the package give it.
+QString FullVersionString();

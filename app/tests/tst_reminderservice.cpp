@@ -124,12 +124,16 @@ void TestReminderService::theReminderComesAtItsMomentAndStarts()
     QCOMPARE(shown.summary, QStringLiteral("Время медитации"));
     QCOMPARE(shown.body, QStringLiteral("Практика «Утро»"));
     QCOMPARE(shown.actions, kButtons);
+    // It stays until answered where the desktop keeps notifications.
+    QCOMPARE(shown.timeout, 0);
+    QCOMPARE(shown.hints.value(QStringLiteral("resident")).toBool(), true);
     // Set for tomorrow at once: the timer wakes for nothing else.
     QCOMPARE(f.timerMs, 24 * 60 * 60 * 1000);
 
     QVERIFY(f.desktop.Press(FakeNotifications::IdOf(0), QStringLiteral("start")));
     QTRY_COMPARE(f.started, QStringList{QStringLiteral("Утро")});
     QCOMPARE(f.desktop.requests.size(), 1);
+    QTRY_COMPARE(f.desktop.closedByProgram, QList<uint>{FakeNotifications::IdOf(0)});
 }
 
 void TestReminderService::laterShowsItAgainTenMinutesOn()

@@ -259,7 +259,7 @@ private slots:
             places << about.pos();
             about.accept();
         }
-        QCOMPARE(about.ProgVerLabel->text(), QStringLiteral("Nesvara v. 1.0 b89"));
+        QCOMPARE(about.ProgVerLabel->text(), QStringLiteral("Nesvara 1.0.89"));
         QVERIFY(about.WebSiteLabel->text().contains(QStringLiteral("href=\"http://www.nesvara.example/\"")));
         QVERIFY(about.WebSiteLabel->openExternalLinks());
         QCOMPARE(places.size(), 2);

@@ -105,6 +105,8 @@ BellsPanel::BellsPanel(QWidget *parent)
         EnableForChoices();
         emit changed();
     });
+    // Any edit may touch the length: the end, the kind of interval or the parts.
+    connect(this, &BellsPanel::changed, this, &BellsPanel::lengthRuleChanged);
     for (QSpinBox *box : {m_everyMin, m_randomMin, m_randomMax})
         connect(box, &QSpinBox::valueChanged, this, &BellsPanel::changed);
     // The bounds stay in order whichever one moves.
@@ -156,6 +158,13 @@ void BellsPanel::EnableForChoices()
 
 void BellsPanel::Show(const TBellPlan &plan, const QStringList &bellSounds)
 {
+    ShowQuietly(plan, bellSounds);
+    emit lengthRuleChanged();
+}
+
+// Showing a plan is no change by the user.
+void BellsPanel::ShowQuietly(const TBellPlan &plan, const QStringList &bellSounds)
+{
     QStringList names;
     for (const QString &path : bellSounds)
         names << QFileInfo(path).fileName();
@@ -184,6 +193,29 @@ void BellsPanel::ShowVolume(double volume)
 double BellsPanel::Volume() const
 {
     return double(m_volume->value()) / kVolumeSteps;
+}
+
+bool BellsPanel::Unended() const
+{
+    return m_unended->isChecked();
+}
+
+bool BellsPanel::PartsChosen() const
+{
+    return m_intervalKind->currentIndex() == int(TBellInterval::Segments);
+}
+
+std::optional<qint32> BellsPanel::PartsLengthMin() const
+{
+    if (!PartsChosen())
+        return std::nullopt;
+    const std::optional<QList<qint32>> segments = ParseBellSegments(m_segments->text());
+    if (!segments)
+        return std::nullopt;
+    TBellPlan parts;
+    parts.interval = TBellInterval::Segments;
+    parts.segmentsMin = *segments;
+    return parts.LengthMin(0);
 }
 
 TBellPlan BellsPanel::Plan() const

@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QStringList>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -32,14 +33,23 @@ public:
     // The bells' own volume, 0 to 1, kept apart from the plan with the other parts' volumes.
     void ShowVolume(double volume);
     double Volume() const;
+    // Whether the meditation runs until Stop.
+    bool Unended() const;
+    // Whether the chain of parts is chosen: it then sets the meditation's length.
+    bool PartsChosen() const;
+    // The parts' sum while they are chosen and hold a list of minutes; empty otherwise.
+    std::optional<qint32> PartsLengthMin() const;
 
 signals:
     // The user changed a control of the plan.
     void changed();
     // The user moved the volume: it counts at once, for the next bell.
     void volumeMoved();
+    // What the bells make of the meditation's length may have changed: shown or edited.
+    void lengthRuleChanged();
 
 private:
+    void ShowQuietly(const TBellPlan &plan, const QStringList &bellSounds);
     QComboBox *MakeSoundList(const QString &accessibleName);
     void FillSoundList(QComboBox *list, const QStringList &names, const QString &chosen);
     void EnableForChoices();

@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -35,6 +36,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -154,7 +156,7 @@ void TMainForm::ShowMessage(const QString &text)
 QWidget *TMainForm::BuildButtonsPanel()
 {
     auto *panel = new QWidget(this);
-    auto *row = new QHBoxLayout(panel);
+    auto *row = new QGridLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
     Button1 = new QPushButton(QStringLiteral("Со&хранить настройки"), panel);
     JournalButton = new QPushButton(QStringLiteral("Дневник практики"), panel);
@@ -185,16 +187,8 @@ QWidget *TMainForm::BuildButtonsPanel()
         // to the window.
         button->setAutoDefault(true);
     }
-    row->addWidget(Button1);
-    row->addWidget(JournalButton);
-    row->addWidget(PracticesButton);
-    row->addWidget(RemindersButton);
-    row->addStretch();
-    row->addWidget(Button2);
-    row->addWidget(PauseButton);
-    row->addWidget(StopButton);
-    row->addStretch();
-    row->addWidget(Button3);
+    m_buttonGrid = row;
+    PlaceButtons(false);
     return panel;
 }
 
@@ -211,7 +205,9 @@ void TMainForm::SetKeyboardOrder()
           << Button3;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
-    m_panel->HelpButton->setShortcut(QKeySequence(Qt::Key_F1));
+    // F1 opens the help itself; the button beside the technique offers its menu.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [this] { emit helpRequested(QStringLiteral("index.html")); });
 }
 
 void TMainForm::ConnectHandlers()
@@ -319,12 +315,21 @@ void TMainForm::FitOnScreen()
     const QRect area = screen->availableGeometry();
     QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
                    frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    // While the window manager reframes the window the two geometries may disagree wildly (a
+    // frame as wide as the window, or negative): such a frame is no frame.
+    const bool plausible = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0
+                           && frame.left() + frame.right() < area.width() / 4
+                           && frame.top() + frame.bottom() < area.height() / 4;
+    if (!plausible)
+        frame = QMargins();
     // Not framed yet: room for a usual title bar and border, and a second placing once it is.
     m_placedWithFrame = !frame.isNull();
     if (frame.isNull())
         frame = QMargins(kAssumedBorder, 2 * fontMetrics().height(), kAssumedBorder, kAssumedBorder);
     const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QSize room = area.size() - frameSize;
+    // A pixel to spare: at a fractional scale the frame's size rounds up on the screen.
+    const QSize room = area.size() - frameSize - QSize(1, 1);
+    FlowFor(room.width());
     // Room for all the options where the screen has it; a scroll area caps its own hint.
     const QSize panelHidden = (m_panel->sizeHint() - m_panelArea->sizeHint()).expandedTo(QSize(0, 0));
     const QSize wanted = QSize(kClientWidth, kClientHeight).expandedTo(sizeHint() + panelHidden);
@@ -333,6 +338,54 @@ void TMainForm::FitOnScreen()
     const QPoint corner = area.topLeft() + QPoint(std::max(0, (area.width() - outer.width()) / 2),
                                                   std::max(0, (area.height() - outer.height()) / 2));
     setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), client));
+}
+
+// The tools, then the meditation's own buttons: in one row, or on a narrow screen the tools
+// two by two above the meditation's.
+void TMainForm::PlaceButtons(bool narrow)
+{
+    const std::array<QPushButton *, 4> tools{Button1, JournalButton, PracticesButton, RemindersButton};
+    const std::array<QPushButton *, 4> meditation{Button2, PauseButton, StopButton, Button3};
+    for (QPushButton *button : tools)
+        m_buttonGrid->removeWidget(button);
+    for (QPushButton *button : meditation)
+        m_buttonGrid->removeWidget(button);
+    for (int column = 0; column < m_buttonGrid->columnCount(); ++column)
+        m_buttonGrid->setColumnStretch(column, 0);
+    if (narrow) {
+        for (int i = 0; i < 4; ++i) {
+            m_buttonGrid->addWidget(tools[i], i / 2, i % 2);
+            m_buttonGrid->addWidget(meditation[i], 2, i);
+        }
+        m_buttonGrid->setColumnStretch(4, 1);
+        return;
+    }
+    // Columns 4 and 8 are the stretches between the groups.
+    for (int i = 0; i < 4; ++i)
+        m_buttonGrid->addWidget(tools[i], 0, i);
+    for (int i = 0; i < 3; ++i)
+        m_buttonGrid->addWidget(meditation[i], 0, 5 + i);
+    m_buttonGrid->addWidget(Button3, 0, 9);
+    m_buttonGrid->setColumnStretch(4, 1);
+    m_buttonGrid->setColumnStretch(8, 1);
+}
+
+// Side by side where the screen has room for both columns and one row of buttons; one
+// above the other where it has not (a small screen, a large scale). The width the window needs
+// side by side is measured while it is laid out so, and the flow changes only when the room
+// crosses it.
+void TMainForm::FlowFor(int width)
+{
+    if (!m_narrow)
+        m_wideMinimumWidth = minimumSizeHint().width();
+    const bool narrow = m_wideMinimumWidth > width;
+    if (narrow == m_narrow)
+        return;
+    m_narrow = narrow;
+    m_panel->SetOneColumn(narrow);
+    m_progress->SetNarrow(narrow);
+    PlaceButtons(narrow);
+    layout()->activate();
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -629,8 +682,10 @@ void TMainForm::PracticesButtonClick()
                                        m_services.backSoundsLists);
         };
         hooks.choose = [this](const TPractice &practice) { m_session.ApplyPractice(practice); };
+        hooks.bells = [this] { return m_bells->Plan(); };
         m_practicesDialog = std::make_unique<TPracticesDialog>(m_services.practices, m_services.PracticesFile(),
                                                                std::move(hooks), this);
+        connect(m_practicesDialog.get(), &TPracticesDialog::startRequested, this, &TMainForm::Button2Click);
     }
     m_practicesDialog->Open();
 }

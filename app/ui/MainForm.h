@@ -114,6 +114,8 @@ private:
     void ConnectHandlers();
     void ConnectSession();
     void FitOnScreen();
+    void FlowFor(int width);
+    void PlaceButtons(bool narrow);
     void ShowSessionState();
     void ShowStatus();
     void StartPowerOffCountdown();
@@ -137,6 +139,10 @@ private:
     std::unique_ptr<TPracticesDialog> m_practicesDialog;
     BellsPanel *m_bells = nullptr;
     QPointer<PowerOffCountdown> m_countdown;
+    class QGridLayout *m_buttonGrid = nullptr;
+    // Laid out for a narrow screen, and the width the window needs when it is not.
+    bool m_narrow = false;
+    int m_wideMinimumWidth = 0;
     bool m_placedOnScreen = false;
     bool m_placedWithFrame = false;
     bool m_leavingConfirmed = false;

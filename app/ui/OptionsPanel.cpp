@@ -1,5 +1,7 @@
 #include "app/ui/OptionsPanel.h"
 
+#include "app/ui/BellsPanel.h"
+
 #include "shell/Errors.h"
 #include "voices/Techniques.h"
 
@@ -140,12 +142,12 @@ TOptionsPanel::TOptionsPanel(TOptionsData &options, const TInstructorVoiceSets &
     // The practice and the sound around it side by side, what comes before and after below.
     // The sound column is the taller one, so rows that a technique hides never change the
     // window's height.
-    auto *columns = new QHBoxLayout;
+    m_columns = new QBoxLayout(QBoxLayout::LeftToRight);
     m_practiceColumn = new QVBoxLayout;
     m_practiceColumn->addWidget(BuildPracticeGroup(), 1);
-    columns->addLayout(m_practiceColumn, 1);
-    columns->addWidget(BuildSoundGroup(), 1);
-    layout->addLayout(columns, 1);
+    m_columns->addLayout(m_practiceColumn, 1);
+    m_columns->addWidget(BuildSoundGroup(), 1);
+    layout->addLayout(m_columns, 1);
     layout->addWidget(BuildAfterGroup());
     KeepListsNarrow();
     NameControls();
@@ -239,9 +241,38 @@ void TOptionsPanel::NameControls()
     AutoUpdateMusListsButton->setAccessibleName(QStringLiteral("Автообновление списка плейлистов музыки"));
 }
 
-void TOptionsPanel::AddBelowPractice(QWidget *group)
+void TOptionsPanel::AddBelowPractice(BellsPanel *bells)
 {
-    m_practiceColumn->addWidget(group);
+    m_practiceColumn->addWidget(bells);
+    m_bells = bells;
+    connect(bells, &BellsPanel::lengthRuleChanged, this, &TOptionsPanel::ShowLengthOfBells);
+    ShowLengthOfBells();
+}
+
+// A practice without a set end has no length, and a chain of parts lasts as long as its
+// parts together: either way the field is not the user's to edit.
+void TOptionsPanel::ShowLengthOfBells()
+{
+    const bool unended = m_bells != nullptr && m_bells->Unended();
+    const bool byParts = m_bells != nullptr && m_bells->PartsChosen();
+    MedLenEdit->setEnabled(!unended && !byParts);
+    MedLenScroll->setEnabled(!unended && !byParts);
+    const std::optional<qint32> parts = unended || !byParts ? std::nullopt : m_bells->PartsLengthMin();
+    if (!parts)
+        return;
+    const QScopedValueRollback showing(m_showingOptions, true);
+    MedLenScroll->setValue(*parts);
+    // The slider stops at its end; the field shows the whole sum.
+    MedLenEdit->setText(QString::number(*parts));
+    FOptions.FMedLenMin = *parts;
+}
+
+qint32 TOptionsPanel::LengthShown() const
+{
+    if (m_bells != nullptr && !m_bells->Unended())
+        if (const std::optional<qint32> parts = m_bells->PartsLengthMin())
+            return *parts;
+    return editNumber(MedLenEdit);
 }
 
 QGroupBox *TOptionsPanel::BuildPracticeGroup()
@@ -454,7 +485,7 @@ TOptionsData TOptionsPanel::Shown() const
     TOptionsData shown = FOptions;
     shown.FMedInstructor = MedInstructorCombo->currentIndex() == 1 ? 1 : 0;
     shown.FMedTechnique = InstructorsInfo.GetTechForListIndex(shown.FMedInstructor, MedTechinkCombo->currentIndex());
-    shown.FMedLenMin = editNumber(MedLenEdit);
+    shown.FMedLenMin = LengthShown();
     shown.FRemIntTech1Sec = editNumber(RemindIntervalTech1Edit);
     shown.FRemIntTech3MSec = editNumber(RemindIntervalTech2Edit);
     shown.FRemIntTech6MSec = editNumber(RemindIntervalTech5Edit);
@@ -502,6 +533,7 @@ void TOptionsPanel::UpdateComponents()
     NoPlayIntroductionToMed->setChecked(FOptions.FDoNotPlayIntro);
     SwitchOffCompCheck->setChecked(FOptions.FSwitchOffComputerAfterMeditation);
     WatchCompsEnabled();
+    ShowLengthOfBells();
 }
 
 void TOptionsPanel::ShowMusicFileButton()
@@ -685,3 +717,8 @@ void TOptionsPanel::ShowFirstStartChoices()
     WatchCompsEnabled();
 }
 
+// A narrow screen (or a large scale) has the sound under the practice instead of beside it.
+void TOptionsPanel::SetOneColumn(bool oneColumn)
+{
+    m_columns->setDirection(oneColumn ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+}

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class BellsPanel;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -54,8 +55,12 @@ public:
     void ShowPartVolumes(double voice, double background);
     double VoiceVolume() const;
     double BackVolume() const;
-    // A group of the practice's own (the bells) under the practice's options.
-    void AddBelowPractice(QWidget *group);
+    // The practice's bells under the practice's options. They may set the length: the field
+    // then shows it and takes no input.
+    void AddBelowPractice(BellsPanel *bells);
+    // The practice and the sound one above the other, for a screen too narrow for both side
+    // by side.
+    void SetOneColumn(bool oneColumn);
     // The controls in the order Tab visits them.
     QList<QWidget *> KeyboardOrder() const;
 
@@ -128,6 +133,9 @@ private:
     void Guarded(const std::function<void()> &handler);
     void ShowMusicFileButton();
     void UpdateMedLenEdit();
+    void ShowLengthOfBells();
+    // The length the meditation takes: the bells' when they set it, else the field's.
+    qint32 LengthShown() const;
     void UpdateRemIntEdit();
     void UpdateMedLenScroll();
     void UpdateRemIntScroll();
@@ -139,4 +147,6 @@ private:
     QSlider *AddPartVolumeRow(class QVBoxLayout *column, const QString &caption, QWidget *group);
     bool m_showingOptions = false;
     class QVBoxLayout *m_practiceColumn = nullptr;
+    class QBoxLayout *m_columns = nullptr;
+    BellsPanel *m_bells = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "app/ui/PracticesDialog.h"
 
+#include "app/ui/SummaryItemDelegate.h"
+#include "settings/PracticeSummary.h"
+
 #include "shell/Errors.h"
 #include "shell/ProgramFolders.h"
 #include "shell/ui/DialogPlacement.h"
@@ -42,6 +45,11 @@ void TPracticesDialog::BuildControls()
 {
     PracticesList = new QListWidget(this);
     PracticesList->setAccessibleName(QStringLiteral("Практики"));
+    PracticesList->setItemDelegate(new SummaryItemDelegate(PracticesList));
+    // F2 or "Переименовать" edit a name in place; a double click starts the practice.
+    PracticesList->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    PracticesList->setWordWrap(true);
+    PracticesList->setMinimumWidth(fontMetrics().averageCharWidth() * 70);
     auto *listLabel = new QLabel(QStringLiteral("&Практики:"), this);
     listLabel->setBuddy(PracticesList);
     NameEdit = new QLineEdit(this);
@@ -50,8 +58,12 @@ void TPracticesDialog::BuildControls()
     auto *nameLabel = new QLabel(QStringLiteral("&Название:"), this);
     nameLabel->setBuddy(NameEdit);
     SaveCurrentButton = makeButton(QStringLiteral("&Сохранить текущие настройки"), this);
+    StartButton = makeButton(QStringLiteral("Н&ачать"), this);
+    StartButton->setToolTip(QStringLiteral("Начать медитацию по этой практике (двойной щелчок)"));
     ChooseButton = makeButton(QStringLiteral("&Выбрать"), this);
+    ChooseButton->setToolTip(QStringLiteral("Показать практику в окне, не начиная"));
     RenameButton = makeButton(QStringLiteral("П&ереименовать"), this);
+    RenameButton->setToolTip(QStringLiteral("Изменить название в списке (F2)"));
     DeleteButton = makeButton(QStringLiteral("&Удалить"), this);
     UpButton = makeButton(QStringLiteral("В&ыше"), this);
     DownButton = makeButton(QStringLiteral("Н&иже"), this);
@@ -61,7 +73,7 @@ void TPracticesDialog::BuildControls()
     StatusLabel->setWordWrap(true);
 
     auto *side = new QVBoxLayout;
-    for (QPushButton *button : {ChooseButton, RenameButton, DeleteButton, UpButton, DownButton})
+    for (QPushButton *button : {StartButton, ChooseButton, RenameButton, DeleteButton, UpButton, DownButton})
         side->addWidget(button);
     side->addStretch();
     auto *grid = new QGridLayout;
@@ -80,7 +92,8 @@ void TPracticesDialog::BuildControls()
     layout->addLayout(nameRow);
     layout->addLayout(bottom);
 
-    setTabOrder(PracticesList, ChooseButton);
+    setTabOrder(PracticesList, StartButton);
+    setTabOrder(StartButton, ChooseButton);
     setTabOrder(ChooseButton, RenameButton);
     setTabOrder(RenameButton, DeleteButton);
     setTabOrder(DeleteButton, UpButton);
@@ -94,8 +107,10 @@ void TPracticesDialog::ConnectHandlers()
 {
     connect(SaveCurrentButton, &QPushButton::clicked, this, &TPracticesDialog::SaveCurrentClick);
     connect(NameEdit, &QLineEdit::returnPressed, this, &TPracticesDialog::SaveCurrentClick);
+    connect(StartButton, &QPushButton::clicked, this, &TPracticesDialog::StartClick);
     connect(ChooseButton, &QPushButton::clicked, this, &TPracticesDialog::ChooseClick);
-    connect(PracticesList, &QListWidget::itemActivated, this, &TPracticesDialog::ChooseClick);
+    connect(PracticesList, &QListWidget::itemDoubleClicked, this, &TPracticesDialog::StartClick);
+    connect(PracticesList, &QListWidget::itemChanged, this, &TPracticesDialog::NameEditedInList);
     connect(RenameButton, &QPushButton::clicked, this, &TPracticesDialog::RenameClick);
     connect(DeleteButton, &QPushButton::clicked, this, &TPracticesDialog::DeleteClick);
     connect(UpButton, &QPushButton::clicked, this, [this] { MoveClick(-1); });
@@ -108,6 +123,10 @@ void TPracticesDialog::ConnectHandlers()
         shortcut->setContext(Qt::WidgetShortcut);
         connect(shortcut, &QShortcut::activated, this, handler);
     };
+    // Enter only chooses, as "Выбрать" does; a double click starts (not an activation, which
+    // some styles give a single click).
+    inList(QKeySequence(Qt::Key_Return), [this] { ChooseClick(); });
+    inList(QKeySequence(Qt::Key_Enter), [this] { ChooseClick(); });
     inList(QKeySequence(Qt::Key_Delete), [this] { DeleteClick(); });
     inList(QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { MoveClick(-1); });
     inList(QKeySequence(Qt::CTRL | Qt::Key_Down), [this] { MoveClick(+1); });
@@ -141,7 +160,7 @@ void TPracticesDialog::SaveCurrentClick()
 // The practice of that name is looked up again: the list may have changed while the question waited.
 void TPracticesDialog::SaveCurrentAs(const QString &name)
 {
-    Change([&](TPracticeList &list) {
+    const std::optional<qsizetype> saved = Kept([&](TPracticeList &list) {
         // A number field that holds no number is told like any refusal.
         const TPractice practice = m_hooks.currentChoices(name);
         const qsizetype existing = list.IndexOf(name);
@@ -152,6 +171,11 @@ void TPracticesDialog::SaveCurrentAs(const QString &name)
         list.Add(practice);
         return list.Count() - 1;
     });
+    if (!saved)
+        return;
+    ShowList(*saved);
+    // Ready for the next name; the saved one is in the list.
+    NameEdit->clear();
 }
 
 void TPracticesDialog::ChooseClick()
@@ -165,6 +189,16 @@ void TPracticesDialog::ChooseClick()
     accept();
 }
 
+void TPracticesDialog::StartClick()
+{
+    if (SelectedRow() < 0) {
+        Tell(QStringLiteral("Выберите практику, которую нужно начать."));
+        return;
+    }
+    ChooseClick();
+    emit startRequested();
+}
+
 void TPracticesDialog::RenameClick()
 {
     const qsizetype row = SelectedRow();
@@ -172,10 +206,22 @@ void TPracticesDialog::RenameClick()
         Tell(QStringLiteral("Выберите практику, которую нужно переименовать."));
         return;
     }
-    Change([&](TPracticeList &list) {
-        list.Rename(row, NameEdit->text());
+    PracticesList->setFocus();
+    PracticesList->editItem(PracticesList->item(int(row)));
+}
+
+// The item is written by the editor that is still open: it is changed, never replaced.
+void TPracticesDialog::NameEditedInList(QListWidgetItem *item)
+{
+    const qsizetype row = PracticesList->row(item);
+    if (row < 0 || row >= m_practices.Count() || item->text() == m_practices.at(row).name)
+        return;
+    const QString name = item->text();
+    Kept([&](TPracticeList &list) {
+        list.Rename(row, name);
         return row;
     });
+    ShowName(row);
 }
 
 void TPracticesDialog::DeleteClick()
@@ -209,42 +255,68 @@ void TPracticesDialog::MoveClick(int step)
 
 void TPracticesDialog::Change(const std::function<qsizetype(TPracticeList &)> &change)
 {
+    if (const std::optional<qsizetype> selected = Kept(change))
+        ShowList(*selected);
+}
+
+std::optional<qsizetype> TPracticesDialog::Kept(const std::function<qsizetype(TPracticeList &)> &change)
+{
     TPracticeList changed = m_practices;
     qsizetype selected = -1;
     try {
         selected = change(changed);
         if (changed == m_practices)
-            return;
+            return selected;
         // On a first start the settings folder may not be there yet.
         MakeFolderFor(m_fileName);
         changed.SaveToFile(m_fileName);
     } catch (const NesvaraError &error) {
         Tell(error.text());
-        return;
+        return std::nullopt;
     }
     m_practices = std::move(changed);
-    ShowList(selected);
     Tell(QString());
+    return selected;
 }
 
 // ---- what it shows ------------------------------------------------------------------
 
 void TPracticesDialog::ShowList(qsizetype selected)
 {
-    PracticesList->clear();
-    for (const TPractice &practice : m_practices.Items())
-        PracticesList->addItem(practice.name);
+    {
+        const QSignalBlocker quiet(PracticesList);
+        PracticesList->clear();
+        std::optional<TBellPlan> bells;
+        try {
+            if (m_hooks.bells)
+                bells = m_hooks.bells();
+        } catch (const NesvaraError &) {
+            // Bells that cannot be read now are left out of the summaries.
+        }
+        for (const TPractice &practice : m_practices.Items()) {
+            auto *item = new QListWidgetItem(practice.name, PracticesList);
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
+            const QString summary = PracticeSummary(practice, bells ? &*bells : nullptr);
+            item->setData(SummaryItemDelegate::kSummaryRole, summary);
+            item->setData(Qt::AccessibleDescriptionRole, summary);
+        }
+    }
     PracticesList->setCurrentRow(int(std::min(selected, m_practices.Count() - 1)));
     ShowSelection();
+}
+
+// The item shows the name as kept, trimmed or taken back.
+void TPracticesDialog::ShowName(qsizetype row)
+{
+    const QSignalBlocker quiet(PracticesList);
+    PracticesList->item(int(row))->setText(m_practices.at(row).name);
 }
 
 void TPracticesDialog::ShowSelection()
 {
     const qsizetype row = SelectedRow();
-    if (row >= 0)
-        NameEdit->setText(m_practices.at(row).name);
     // Up and Down stay enabled at the ends, so that the focus stays where the keys pressed.
-    for (QPushButton *button : {ChooseButton, RenameButton, DeleteButton, UpButton, DownButton})
+    for (QPushButton *button : {StartButton, ChooseButton, RenameButton, DeleteButton, UpButton, DownButton})
         button->setEnabled(row >= 0);
 }
 

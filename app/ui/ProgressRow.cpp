@@ -6,6 +6,7 @@
 #include "shell/ui/QuietProgressBar.h"
 
 #include <QAccessible>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QTimer>
@@ -45,7 +46,7 @@ QString PercentText(double progress)
 TProgressRow::TProgressRow(QWidget *parent)
     : QWidget(parent)
 {
-    auto *row = new QHBoxLayout(this);
+    auto *row = new QGridLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     StatusLabel = new TProgressTextLabel(QString(), StatusTextCharacters(), this);
     QFont larger = StatusLabel->font();
@@ -78,10 +79,24 @@ TProgressRow::TProgressRow(QWidget *parent)
     m_savedLabel->hide();
     m_noticeTimer.setSingleShot(true);
     connect(&m_noticeTimer, &QTimer::timeout, m_savedLabel, &QLabel::hide);
-    row->addWidget(StatusLabel);
-    row->addWidget(ProgressScroll, 1);
-    row->addWidget(m_savedLabel);
-    row->addWidget(PercentLabel);
+    m_bar = new QHBoxLayout;
+    m_bar->addWidget(ProgressScroll, 1);
+    m_bar->addWidget(m_savedLabel);
+    m_bar->addWidget(PercentLabel);
+    m_rows = row;
+    m_rows->addWidget(StatusLabel, 0, 0);
+    m_rows->addLayout(m_bar, 0, 1);
+    m_rows->setColumnStretch(1, 1);
+}
+
+// The status line over the bar instead of beside it, for a narrow screen.
+void TProgressRow::SetNarrow(bool narrow)
+{
+    m_rows->removeItem(m_bar);
+    if (narrow)
+        m_rows->addLayout(m_bar, 1, 0, 1, 2);
+    else
+        m_rows->addLayout(m_bar, 0, 1);
 }
 
 void TProgressRow::ShowProgress(double progress)

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <optional>
 
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 
@@ -28,6 +30,8 @@ public:
     // readers.
     void ShowNotice(const QString &text);
     QString Notice() const;
+    // The status line over the bar, for a narrow screen; beside it otherwise.
+    void SetNarrow(bool narrow);
 
     QLabel *StatusLabel = nullptr;
     QProgressBar *ProgressScroll = nullptr;
@@ -40,5 +44,7 @@ signals:
 private:
     QLabel *m_savedLabel = nullptr;
     QTimer m_noticeTimer;
+    QGridLayout *m_rows = nullptr;
+    QHBoxLayout *m_bar = nullptr;
     QString m_announcedText;
 };

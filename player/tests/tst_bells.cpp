@@ -132,10 +132,14 @@ void TestBells::bellsRingOnTheMeditationTime_data()
 
     TBellPlan chain = AllBells(TBellInterval::Segments);
     chain.startBell = false;
-    chain.segmentsMin = {1, 1, 5};
-    QTest::newRow("sit-walk-sit boundaries, the last one past the end")
+    chain.segmentsMin = {1, 1, 1};
+    QTest::newRow("sit-walk-sit boundaries, the last one is the end")
         << chain << TMedTech::mtSilence << std::vector<double>{}
         << Texts({"60000 Чаша.mp3", "120000 Чаша.mp3", "180000 Гонг.mp3"});
+    // The length field says 3 minutes; the parts say 7, and they win.
+    chain.segmentsMin = {1, 1, 5};
+    QTest::newRow("the parts' sum is the length") << chain << TMedTech::mtSilence << std::vector<double>{}
+                                                  << Texts({"60000 Чаша.mp3", "120000 Чаша.mp3", "420000 Гонг.mp3"});
 
     TBellPlan random = AllBells(TBellInterval::Random);
     random.randomMinMin = 1;

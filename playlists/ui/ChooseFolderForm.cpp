@@ -8,10 +8,13 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -22,7 +25,7 @@ QStringList ImportModeTexts()
     return {
         QStringLiteral("Добавить все файлы из этого каталога как один плейлист"),
         QStringLiteral("Добавить каждый подкаталог этого каталога как отдельный плейлист"),
-        QStringLiteral("Добавить каждый файл из этого каталога  как отдельный плейлист"),
+        QStringLiteral("Добавить каждый файл из этого каталога как отдельный плейлист"),
         QStringLiteral("Добавить каждый файл как отдельный плейлист, сканируя вместе с "
                        "подкаталогами"),
     };
@@ -44,6 +47,18 @@ void RememberFolder(QStringList &prevdirs, const QString &dir)
         prevdirs.removeFirst();
 }
 
+// Where the field starts when nothing was typed yet: the folder chosen last, else the user's
+// music folder, else home.
+QString StartingFolder(const QStringList &prevdirs)
+{
+    if (!prevdirs.isEmpty())
+        return prevdirs.last();
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    if (!music.isEmpty() && QFileInfo(music).isDir())
+        return WithTrailingSeparator(music);
+    return WithTrailingSeparator(QDir::homePath());
+}
+
 } // namespace
 
 TChooseFolderForm::TChooseFolderForm(QWidget *parent)
@@ -52,7 +67,7 @@ TChooseFolderForm::TChooseFolderForm(QWidget *parent)
         ChooseDirForm()->OpenDir(typed, this, std::move(chosen));
     })
     , CommonFolderCombo(new QComboBox(this))
-    , Button10(new QPushButton(QStringLiteral("Изменить"), this))
+    , Button10(new QPushButton(QStringLiteral("Обзор…"), this))
     , ListBox1(new QListWidget(this))
     , Button1(new QPushButton(QStringLiteral("Ок"), this))
     , Button2(new QPushButton(QStringLiteral("Отмена"), this))
@@ -64,7 +79,7 @@ TChooseFolderForm::TChooseFolderForm(QWidget *parent)
     setWindowModality(Qt::WindowModal);
 
     CommonFolderCombo->setEditable(true);
-    // The history is kept by GetFolder, not by typing Enter.
+    // The history is kept by the chooser's answer, not by typing Enter.
     CommonFolderCombo->setInsertPolicy(QComboBox::NoInsert);
     CommonFolderCombo->setMinimumContentsLength(40);
     CommonFolderCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -73,7 +88,9 @@ TChooseFolderForm::TChooseFolderForm(QWidget *parent)
     CommonFolderCombo->completer()->setCompletionMode(QCompleter::PopupCompletion);
 
     CommonFolderCombo->setAccessibleName(QStringLiteral("Каталог"));
-    Button10->setAccessibleName(QStringLiteral("Изменить каталог"));
+    CommonFolderCombo->lineEdit()->setAccessibleName(QStringLiteral("Каталог"));
+    CommonFolderCombo->lineEdit()->setPlaceholderText(QStringLiteral("Путь к каталогу с файлами mp3"));
+    Button10->setAccessibleName(QStringLiteral("Обзор каталогов"));
     Button10->setToolTip(QStringLiteral("Выбрать каталог в дереве папок"));
     ListBox1->setAccessibleName(QStringLiteral("Как добавить файлы каталога"));
     ListBox1->addItems(ImportModeTexts());
@@ -120,7 +137,7 @@ void TChooseFolderForm::OpenFolder(QWidget *opener, const QStringList &prevdirs,
     const QString typed = CommonFolderCombo->currentText();
     CommonFolderCombo->clear();
     CommonFolderCombo->addItems(prevdirs);
-    CommonFolderCombo->setEditText(typed);
+    CommonFolderCombo->setEditText(typed.isEmpty() ? StartingFolder(prevdirs) : typed);
     OpenFrom(this, opener);
 }
 
@@ -143,6 +160,7 @@ void TChooseFolderForm::Button10Click()
         ChooseDir(CommonFolderCombo->currentText(),
                   [this](const QString &chosen) { CommonFolderCombo->setEditText(chosen); });
 }
+
 void TChooseFolderForm::Button1Click()
 {
     if (!StringFilled(CommonFolderCombo->currentText())) {

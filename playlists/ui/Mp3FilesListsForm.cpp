@@ -142,10 +142,10 @@ void TMp3FilesListsForm::BuildControls()
     ListBox1 = new QListWidget(this);
     SpeedButton1 = NewArrowButton(Qt::UpArrow, this);
     SpeedButton3 = NewArrowButton(Qt::DownArrow, this);
-    Button8 = NewButton(QStringLiteral("Удалить"), this);
+    Button8 = NewButton(QStringLiteral("Удалить плейлист"), this);
     Button9 = NewButton(QStringLiteral("Удалить все"), this);
-    Button7 = NewButton(QStringLiteral("Добавить файл"), this);
-    Button15 = NewButton(QStringLiteral("Добавить файлы"), this);
+    Button7 = NewButton(QStringLiteral("Плейлист из файла"), this);
+    Button15 = NewButton(QStringLiteral("Плейлист из файлов"), this);
     Button16 = NewButton(QStringLiteral("Добавить каталог"), this);
 
     VolumeScroll = new QSlider(Qt::Horizontal, this);
@@ -161,7 +161,7 @@ void TMp3FilesListsForm::BuildControls()
     SpeedButton2 = NewArrowButton(Qt::UpArrow, this);
     SpeedButton4 = NewArrowButton(Qt::DownArrow, this);
     Button3 = NewButton(QStringLiteral("Очистить"), this);
-    Button14 = NewButton(QStringLiteral("Удалить"), this);
+    Button14 = NewButton(QStringLiteral("Убрать файл"), this);
     Button1 = NewButton(QStringLiteral("Добавить файл"), this);
 
     Button4 = NewButton(QStringLiteral("Сохранить список"), this);
@@ -222,8 +222,7 @@ void TMp3FilesListsForm::BuildControls()
     layout->addLayout(bottom);
 }
 
-// The two sides have buttons of the same caption that do different things; their names
-// say which side they work on.
+// Each button's name says which side it works on; its caption says it as far as room allows.
 void TMp3FilesListsForm::NameControls()
 {
     ListBox1->setAccessibleName(QStringLiteral("Плейлисты"));

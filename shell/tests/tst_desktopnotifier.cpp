@@ -19,6 +19,7 @@ private slots:
     void minutesText();
     void theDesktopIsToldTheMeditationEnded();
     void aPressedButtonComesBackWithItsTag();
+    void oneThatWaitsIsClosedOnceAnswered();
     void withoutTheServiceNothingIsShown();
     void withoutABusNothingIsSent();
 };
@@ -68,7 +69,47 @@ void TestDesktopNotifier::theDesktopIsToldTheMeditationEnded()
     QCOMPARE(request.summary, QStringLiteral("Медитация завершена"));
     QCOMPARE(request.body, QStringLiteral("Вы медитировали 12 минут."));
     QCOMPARE(request.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral(NESVARA_APP_ID));
+    // Seen as the program's: its icon, normal urgency sent as the byte the protocol asks for.
+    QCOMPARE(request.icon, QStringLiteral(NESVARA_APP_ID));
+    QCOMPARE(request.hints.value(QStringLiteral("urgency")).metaType(), QMetaType::fromType<uchar>());
+    QCOMPARE(request.hints.value(QStringLiteral("urgency")).value<uchar>(), uchar(1));
+    QVERIFY(!request.hints.contains(QStringLiteral("resident")));
     QCOMPARE(request.timeout, -1);
+}
+
+// A notification that waits for an answer has no timeout and stays with the desktop; once
+// answered, the program closes it, and only it.
+void TestDesktopNotifier::oneThatWaitsIsClosedOnceAnswered()
+{
+    PrivateBus bus;
+    QVERIFY(bus.IsRunning());
+    FakeNotifications fake;
+    QVERIFY(fake.Register(bus.Connect(QStringLiteral("desktop"))));
+    TDesktopNotifier notifier(bus.Connect(QStringLiteral("program")));
+    QSignalSpy finished(&notifier, &TDesktopNotifier::finished);
+    QSignalSpy invoked(&notifier, &TDesktopNotifier::actionInvoked);
+    const QList<TNotificationAction> buttons{{QStringLiteral("start"), QStringLiteral("Начать")}};
+    QVERIFY(notifier.NotifyWithActions(QStringLiteral("Ждёт"), QString(), buttons, QStringLiteral("waits"),
+                                       TNotificationStay::UntilAnswered));
+    QVERIFY(notifier.NotifyWithActions(QStringLiteral("Уходит"), QString(), buttons, QStringLiteral("goes")));
+    QTRY_COMPARE(finished.size(), 2);
+    const FakeNotifications::Request &waits = fake.requests.at(0);
+    QCOMPARE(waits.timeout, 0);
+    QCOMPARE(waits.hints.value(QStringLiteral("resident")).toBool(), true);
+    QCOMPARE(waits.hints.value(QStringLiteral("urgency")).value<uchar>(), uchar(1));
+    QCOMPARE(fake.requests.at(1).timeout, -1);
+
+    QVERIFY(fake.Press(FakeNotifications::IdOf(1), QStringLiteral("start")));
+    QTRY_COMPARE(invoked.size(), 1);
+    QVERIFY(fake.Press(FakeNotifications::IdOf(0), QStringLiteral("start")));
+    QTRY_COMPARE(invoked.size(), 2);
+    QCOMPARE(invoked.at(1), (QVariantList{QStringLiteral("waits"), QStringLiteral("start")}));
+    QTRY_COMPARE(fake.closedByProgram, QList<uint>{FakeNotifications::IdOf(0)});
+    // Closed, it answers no more.
+    QVERIFY(fake.Press(FakeNotifications::IdOf(0), QStringLiteral("start")));
+    QTest::qWait(100);
+    QCOMPARE(invoked.size(), 2);
+    QCOMPARE(fake.closedByProgram.size(), 1);
 }
 
 void TestDesktopNotifier::aPressedButtonComesBackWithItsTag()

@@ -144,7 +144,12 @@ private slots:
         QCOMPARE(RelativeFormPosition(QSize(1920, 1080), window, kx, ky), position);
     }
 
-    void versionText() { QCOMPARE(GetProgVerString(), QStringLiteral("Nesvara v. 1.0 b89")); }
+    // The caption keeps its form; About and the command line give the package's version.
+    void versionText()
+    {
+        QCOMPARE(GetProgVerString(), QStringLiteral("Nesvara v. 1.0 b89"));
+        QCOMPARE(FullVersionString(), QStringLiteral("Nesvara 1.0.89"));
+    }
 
     void assertionReachesThePresenter()
     {

@@ -128,7 +128,7 @@ void TAboutForm::changeEvent(QEvent *event)
 
 void TAboutForm::Proceed()
 {
-    ProgVerLabel->setText(GetProgVerString());
+    ProgVerLabel->setText(FullVersionString());
     open();
     raise();
     activateWindow();

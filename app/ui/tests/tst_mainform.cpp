@@ -60,6 +60,15 @@ TOptionsData storedOptions()
     return o;
 }
 
+template <typename T>
+T *namedChild(QWidget &parent, const QString &accessibleName)
+{
+    for (T *widget : parent.findChildren<T *>())
+        if (widget->accessibleName() == accessibleName)
+            return widget;
+    return nullptr;
+}
+
 QStringList items(const QComboBox *combo)
 {
     QStringList result;
@@ -400,6 +409,59 @@ private slots:
         saved.LoadFromFile(m_programDir + QStringLiteral("options.bin"));
         QCOMPARE(saved.FMedLenMin, 75);
         QCOMPARE(form->mainForm.Panel().MedLenScroll->value(), 12);
+    }
+
+    // Bells between parts set the length to the parts' sum, and a practice without a set end
+    // has none: the length field shows it and takes no input either way.
+    void theBellsTakeTheLengthOver()
+    {
+        auto form = makeForm();
+        TOptionsPanel &panel = form->mainForm.Panel();
+        auto *kind = namedChild<QComboBox>(form->mainForm, QStringLiteral("Колокольчики в середине"));
+        auto *parts = namedChild<QLineEdit>(form->mainForm, QStringLiteral("Части практики, минут через запятую"));
+        auto *unended = namedChild<QCheckBox>(form->mainForm, QStringLiteral("Без ограничения по времени"));
+        QVERIFY(kind && parts && unended);
+        QVERIFY(panel.MedLenEdit->isEnabled());
+
+        kind->setCurrentIndex(int(TBellInterval::Segments));
+        QTest::keyClicks(parts, QStringLiteral("25, 5,25"));
+        QCOMPARE(panel.MedLenEdit->text(), QStringLiteral("55"));
+        QVERIFY(!panel.MedLenEdit->isEnabled());
+        QVERIFY(!panel.MedLenScroll->isEnabled());
+        // Past the slider's end the field still shows the whole sum, and the options take it.
+        QTest::keyClicks(parts, QStringLiteral(",40"));
+        QCOMPARE(panel.MedLenEdit->text(), QStringLiteral("95"));
+        panel.UpdateOptions();
+        QCOMPARE(form->services->options.FMedLenMin, 95);
+        // While the parts are being typed, the field waits for a list of minutes.
+        QTest::keyClick(parts, Qt::Key_Comma);
+        QCOMPARE(panel.MedLenEdit->text(), QStringLiteral("95"));
+        QVERIFY(!panel.MedLenEdit->isEnabled());
+
+        unended->click();
+        QVERIFY(!panel.MedLenEdit->isEnabled());
+        kind->setCurrentIndex(int(TBellInterval::None));
+        QVERIFY(!panel.MedLenEdit->isEnabled());
+        unended->click();
+        QVERIFY(panel.MedLenEdit->isEnabled());
+        QVERIFY(panel.MedLenScroll->isEnabled());
+    }
+
+    // Stored options and stored bells that disagree: the parts win, and that alone is no
+    // change to ask about when leaving.
+    void storedPartsShowTheirSum()
+    {
+        writeOptions(m_programDir, storedOptions());
+        TBellPlan plan;
+        plan.interval = TBellInterval::Segments;
+        plan.segmentsMin = {25, 5, 25};
+        plan.SaveToFile(m_programDir + QStringLiteral("bells.bin"));
+        auto form = makeForm();
+        QCOMPARE(form->mainForm.Panel().MedLenEdit->text(), QStringLiteral("55"));
+        QVERIFY(!form->mainForm.Panel().MedLenEdit->isEnabled());
+        form->mainForm.show();
+        form->mainForm.close();
+        QCOMPARE(m_questions, QStringList());
     }
 
     void lettersInAnEditAreReportedAndNothingIsWritten()

@@ -277,6 +277,18 @@ private slots:
         m_errors.clear();
     }
 
+    // F1 opens the program's description wherever the focus is, with no menu in between.
+    void f1OpensTheHelp()
+    {
+        QSignalSpy help(&m_form->mainForm, &TMainForm::helpRequested);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QCOMPARE(help.size(), 1);
+        QCOMPARE(help.at(0).at(0).toString(), QStringLiteral("index.html"));
+        QVERIFY(!m_form->mainForm.HelpPopup->isVisible());
+        QVERIFY(m_form->helpForm.isVisible());
+        m_form->helpForm.close();
+    }
+
     void savingSaysSo()
     {
         const QLabel *notice = nullptr;

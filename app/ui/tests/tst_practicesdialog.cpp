@@ -1,14 +1,18 @@
 // "Мои практики" on an offscreen screen, worked by the keyboard alone: every change lands in
-// the practices file at once, a refused or failed change is told and changes nothing, and a
-// chosen practice goes to the window.
+// the practices file at once, a refused or failed change is told and changes nothing, a
+// chosen practice goes to the window and a started one asks the window to start it.
 #include "app/ui/PracticesDialog.h"
+#include "app/ui/SummaryItemDelegate.h"
+#include "shell/Errors.h"
 #include "shell/ui/tests/AccessibilityWalk.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +27,8 @@ struct DialogRig
     // What the window holds now: its length in minutes stands for all its choices.
     qint32 windowMinutes = 20;
     std::optional<TPractice> chosen;
+    // The bells the window holds; none known at first.
+    std::optional<TBellPlan> bells;
     QStringList questions;
     bool answer = true;
     std::unique_ptr<TPracticesDialog> dialog;
@@ -37,6 +43,11 @@ struct DialogRig
             return practice;
         };
         hooks.choose = [this](const TPractice &practice) { chosen = practice; };
+        hooks.bells = [this] {
+            if (!bells)
+                throw ConversionError(QStringLiteral("Части практики: впишите их длительность."));
+            return *bells;
+        };
         hooks.confirm = [this](QWidget *, const QString &question, const std::function<void(bool)> &answered) {
             questions << question;
             answered(answer);
@@ -50,12 +61,37 @@ struct DialogRig
     void SaveAs(const QString &name)
     {
         dialog->NameEdit->setFocus();
-        dialog->NameEdit->selectAll();
-        QTest::keyClick(dialog->NameEdit, Qt::Key_Backspace);
+        TypeOver(dialog->NameEdit, name);
+    }
+
+    // Opens the selected name in the list with F2, types over it and presses Enter.
+    void RenameInList(const QString &name)
+    {
+        QListWidget *list = dialog->PracticesList;
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_F2);
+        const QPointer editor = qobject_cast<QLineEdit *>(list->indexWidget(list->currentIndex()));
+        QVERIFY(editor != nullptr);
+        QCOMPARE(QApplication::focusWidget(), editor);
+        TypeOver(editor, name);
+        // The list writes the edit back as the editor closes.
+        QTRY_VERIFY(editor.isNull());
+    }
+
+    static void TypeOver(QLineEdit *edit, const QString &text)
+    {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
         // keyClicks takes Latin-1 only; a keyboard types Cyrillic as text with an unknown key.
-        for (const QChar c : name)
-            QTest::sendKeyEvent(QTest::Click, dialog->NameEdit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::keyClick(dialog->NameEdit, Qt::Key_Return);
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    QString Summary(int row) const
+    {
+        return dialog->PracticesList->item(row)->data(SummaryItemDelegate::kSummaryRole).toString();
     }
 
     QStringList Shown() const
@@ -89,6 +125,9 @@ private slots:
     void refusalsAreToldAndChangeNothing_data();
     void refusalsAreToldAndChangeNothing();
     void aFailedSaveKeepsTheListAsItWas();
+    void eachPracticeSaysWhatItPlays();
+    void startingGoesThroughChoosing_data();
+    void startingGoesThroughChoosing();
     void everyControlIsNamedAndReachedByTab();
 };
 
@@ -97,10 +136,13 @@ void TestPracticesDialog::keyboardSavesMovesDeletesAndChooses()
     DialogRig rig;
     QVERIFY(QTest::qWaitForWindowActive(rig.dialog.get()));
     rig.SaveAs(QStringLiteral("Утро"));
+    // The field is ready for the next name, which is not glued to the last.
+    QCOMPARE(rig.dialog->NameEdit->text(), QString());
     rig.windowMinutes = 45;
     rig.SaveAs(QStringLiteral("Вечер"));
     QCOMPARE(rig.Shown(), QStringList({QStringLiteral("Утро"), QStringLiteral("Вечер")}));
     QCOMPARE(rig.Saved(), rig.Shown());
+    QCOMPARE(rig.dialog->NameEdit->text(), QString());
 
     // Ctrl+Up in the list moves the new practice to the top, and the file follows.
     rig.dialog->PracticesList->setFocus();
@@ -110,12 +152,22 @@ void TestPracticesDialog::keyboardSavesMovesDeletesAndChooses()
     QCOMPARE(rig.Saved(), rig.Shown());
     QCOMPARE(rig.dialog->PracticesList->currentRow(), 0);
 
-    // Rename: the field shows the selected name; a new one, then the button by the keyboard.
-    QCOMPARE(rig.dialog->NameEdit->text(), QStringLiteral("Вечер"));
-    rig.dialog->NameEdit->setText(QStringLiteral("Перед сном"));
+    // Rename in the list itself: F2, a new name (spaces around it dropped), Enter.
+    rig.RenameInList(QStringLiteral(" Перед сном "));
+    QCOMPARE(rig.Saved(), QStringList({QStringLiteral("Перед сном"), QStringLiteral("Утро")}));
+    QCOMPARE(rig.Shown(), rig.Saved());
+    // "Переименовать" opens the same editor; Escape there leaves the name and the dialog.
     rig.dialog->RenameButton->setFocus();
     QTest::keyClick(rig.dialog->RenameButton, Qt::Key_Space);
-    QCOMPARE(rig.Saved(), QStringList({QStringLiteral("Перед сном"), QStringLiteral("Утро")}));
+    QListWidget *list = rig.dialog->PracticesList;
+    const QPointer editor = qobject_cast<QLineEdit *>(list->indexWidget(list->currentIndex()));
+    QVERIFY(editor != nullptr);
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QCOMPARE(editor->text(), QStringLiteral("Перед сном"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(editor.isNull());
+    QCOMPARE(rig.Saved(), rig.Shown());
+    QVERIFY(rig.dialog->isVisible());
 
     // Delete on the second practice asks, then deletes.
     rig.dialog->PracticesList->setFocus();
@@ -170,15 +222,15 @@ void TestPracticesDialog::refusalsAreToldAndChangeNothing()
     rig.SaveAs(QStringLiteral("Вечер"));
     const QByteArray before = rig.practices.ToBytes();
     rig.dialog->PracticesList->setCurrentRow(0);
-    if (rename.isNull()) {
+    if (rename.isNull())
         rig.SaveAs(QString());
-    } else {
-        rig.dialog->NameEdit->setText(rename);
-        rig.dialog->RenameClick();
-    }
+    else
+        rig.RenameInList(rename);
     QCOMPARE(rig.dialog->StatusLabel->text(), told);
     QCOMPARE(rig.practices.ToBytes(), before);
     QCOMPARE(rig.Saved(), QStringList({QStringLiteral("Утро"), QStringLiteral("Вечер")}));
+    // The list takes a refused name back.
+    QCOMPARE(rig.Shown(), rig.Saved());
     // The next change that works clears the message.
     rig.SaveAs(QStringLiteral("День"));
     QCOMPARE(rig.dialog->StatusLabel->text(), QString());
@@ -197,6 +249,68 @@ void TestPracticesDialog::aFailedSaveKeepsTheListAsItWas()
     QCOMPARE(rig.practices.Count(), 1);
 }
 
+// The line under each name: technique, the length it really runs (the bells' parts when they
+// set it), the background and the bells, or no bells when the window's cannot be read.
+void TestPracticesDialog::eachPracticeSaysWhatItPlays()
+{
+    DialogRig rig;
+    rig.SaveAs(QStringLiteral("Утро"));
+    QCOMPARE(rig.Summary(0), QStringLiteral("Просто тишина · 20 мин · без фона"));
+    TBellPlan parts;
+    parts.interval = TBellInterval::Segments;
+    parts.segmentsMin = {25, 5, 25};
+    rig.bells = parts;
+    rig.SaveAs(QStringLiteral("Вечер"));
+    QCOMPARE(rig.Summary(0), QStringLiteral("Просто тишина · 55 мин · без фона · колокольчики: между частями 25,5,25"));
+    QCOMPARE(rig.dialog->PracticesList->item(1)->data(Qt::AccessibleDescriptionRole).toString(), rig.Summary(1));
+    // Editing edits the name alone.
+    QCOMPARE(rig.dialog->PracticesList->item(0)->data(Qt::EditRole).toString(), QStringLiteral("Утро"));
+}
+
+void TestPracticesDialog::startingGoesThroughChoosing_data()
+{
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("Начать") << false;
+    QTest::newRow("double click") << true;
+}
+
+// Starting chooses the practice first, so the window shows what it starts, then asks it to
+// start; Enter and "Выбрать" only choose.
+void TestPracticesDialog::startingGoesThroughChoosing()
+{
+    QFETCH(bool, doubleClick);
+    DialogRig rig;
+    rig.SaveAs(QStringLiteral("Утро"));
+    rig.windowMinutes = 45;
+    rig.SaveAs(QStringLiteral("Вечер"));
+    QSignalSpy started(rig.dialog.get(), &TPracticesDialog::startRequested);
+    QVERIFY(QTest::qWaitForWindowExposed(rig.dialog.get()));
+    QListWidget *list = rig.dialog->PracticesList;
+    if (doubleClick) {
+        const QPoint at = list->visualItemRect(list->item(1)).center();
+        // The first click selects, the second makes it a double click.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    } else {
+        list->setCurrentRow(1);
+        rig.dialog->StartButton->click();
+    }
+    QVERIFY(rig.chosen);
+    QCOMPARE(rig.chosen->name, QStringLiteral("Вечер"));
+    QCOMPARE(started.size(), 1);
+    QVERIFY(!rig.dialog->isVisible());
+
+    rig.chosen.reset();
+    rig.dialog->Open();
+    rig.dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(rig.dialog.get()));
+    rig.dialog->PracticesList->setFocus();
+    QTest::keyClick(rig.dialog->PracticesList, Qt::Key_Return);
+    QVERIFY(rig.chosen);
+    QCOMPARE(rig.chosen->name, QStringLiteral("Утро"));
+    QCOMPARE(started.size(), 1);
+}
+
 void TestPracticesDialog::everyControlIsNamedAndReachedByTab()
 {
     DialogRig rig;
@@ -205,13 +319,13 @@ void TestPracticesDialog::everyControlIsNamedAndReachedByTab()
     QVERIFY(QTest::qWaitForWindowActive(rig.dialog.get()));
     rig.dialog->PracticesList->setFocus();
     QList<QWidget *> visited;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 10; ++i) {
         visited << QApplication::focusWidget();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     const TPracticesDialog &d = *rig.dialog;
-    QCOMPARE(visited, (QList<QWidget *>{d.PracticesList, d.ChooseButton, d.RenameButton, d.DeleteButton, d.UpButton,
-                                        d.DownButton, d.NameEdit, d.SaveCurrentButton, d.CloseButton}));
+    QCOMPARE(visited, (QList<QWidget *>{d.PracticesList, d.StartButton, d.ChooseButton, d.RenameButton, d.DeleteButton,
+                                        d.UpButton, d.DownButton, d.NameEdit, d.SaveCurrentButton, d.CloseButton}));
     QCOMPARE(QApplication::focusWidget(), d.PracticesList);
     // Escape closes without choosing.
     QTest::keyClick(d.PracticesList, Qt::Key_Escape);

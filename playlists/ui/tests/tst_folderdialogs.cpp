@@ -7,6 +7,8 @@
 #include "playlists/ui/ChooseFolderForm.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -102,6 +104,7 @@ class TestFolderDialogs : public QObject
 
 private slots:
     void chooserStartsWithEachSubfolderMode();
+    void chooserStartsInAFolderThatIsThere();
     void getFolderHistoryRules_data();
     void getFolderHistoryRules();
     void getFolderCancelChangesNothing();
@@ -132,7 +135,7 @@ void TestFolderDialogs::chooserStartsWithEachSubfolderMode()
     TChooseFolderForm form;
     QCOMPARE(form.ListBox1->count(), 4);
     QCOMPARE(form.ListBox1->item(2)->text(),
-             QStringLiteral("Добавить каждый файл из этого каталога  как отдельный плейлист"));
+             QStringLiteral("Добавить каждый файл из этого каталога как отдельный плейлист"));
     QString dir;
     qint32 extrtype = -5;
     QStringList history;
@@ -141,6 +144,37 @@ void TestFolderDialogs::chooserStartsWithEachSubfolderMode()
         form.Button1->click();
     });
     QCOMPARE(extrtype, 1);
+}
+
+// Never an empty field: the folder chosen last, else an existing folder of the user's; what
+// was typed last time stays.
+void TestFolderDialogs::chooserStartsInAFolderThatIsThere()
+{
+    TChooseFolderForm form;
+    QString dir;
+    qint32 extrtype = -1;
+    QStringList history;
+    QString shown;
+    ChooseFolder(form, dir, extrtype, history, [&] {
+        shown = form.CommonFolderCombo->currentText();
+        form.Button2->click();
+    });
+    QVERIFY2(shown.endsWith(QLatin1Char('/')) && QFileInfo(shown).isDir(), qPrintable(shown));
+    QVERIFY(shown.startsWith(QDir::homePath()));
+
+    TChooseFolderForm withHistory;
+    history = QStringList{QStringLiteral("/a/"), QStringLiteral("/music/last/")};
+    ChooseFolder(withHistory, dir, extrtype, history, [&] {
+        shown = withHistory.CommonFolderCombo->currentText();
+        withHistory.CommonFolderCombo->setEditText(QStringLiteral("/typed/"));
+        withHistory.Button2->click();
+    });
+    QCOMPARE(shown, QStringLiteral("/music/last/"));
+    ChooseFolder(withHistory, dir, extrtype, history, [&] {
+        shown = withHistory.CommonFolderCombo->currentText();
+        withHistory.Button2->click();
+    });
+    QCOMPARE(shown, QStringLiteral("/typed/"));
 }
 
 void TestFolderDialogs::getFolderHistoryRules_data()
@@ -455,7 +489,7 @@ void TestFolderDialogs::everyControlIsNamed()
     VERIFY_EVERY_CONTROL_NAMED(&update);
 }
 
-// "Изменить" opens the real folder tree: it belongs to the chooser while it shows, so the
+// "Обзор…" opens the real folder tree: it belongs to the chooser while it shows, so the
 // window manager keeps it above the chooser; afterwards it belongs to no window again.
 void TestFolderDialogs::folderTreeOpensAboveTheChooser()
 {

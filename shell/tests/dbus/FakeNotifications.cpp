@@ -15,10 +15,10 @@ bool FakeNotifications::Register(QDBusConnection bus)
     return bus.registerObject(kPath, this, QDBusConnection::ExportAllSlots) && bus.registerService(kInterface);
 }
 
-uint FakeNotifications::Notify(const QString &appName, uint, const QString &, const QString &summary,
+uint FakeNotifications::Notify(const QString &appName, uint, const QString &icon, const QString &summary,
                                const QString &body, const QStringList &actions, const QVariantMap &hints, int timeout)
 {
-    requests.append({appName, summary, body, actions, hints, timeout});
+    requests.append({appName, icon, summary, body, actions, hints, timeout});
     return IdOf(requests.size() - 1);
 }
 
@@ -26,7 +26,18 @@ bool FakeNotifications::Press(uint id, const QString &key)
 {
     QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("ActionInvoked"));
     signal << id << key;
-    return m_bus.send(signal) && Close(id);
+    const bool resident = id >= 1 && id <= uint(requests.size())
+                          && requests.at(qsizetype(id) - 1).hints.value(QStringLiteral("resident")).toBool();
+    return m_bus.send(signal) && (resident || Close(id));
+}
+
+void FakeNotifications::CloseNotification(uint id)
+{
+    closedByProgram << id;
+    QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("NotificationClosed"));
+    // Reason 3: closed by a call to CloseNotification.
+    signal << id << uint(3);
+    m_bus.send(signal);
 }
 
 bool FakeNotifications::Close(uint id)

@@ -6,7 +6,8 @@
 #include <QVariantMap>
 
 // Stands for the desktop's notification daemon: records each request, answers with an id,
-// and presses a notification's button or closes it as the user would.
+// and presses a notification's button or closes it as the user would. A resident one stays
+// after its button is pressed, until the program closes it.
 class FakeNotifications : public QObject
 {
     Q_OBJECT
@@ -16,6 +17,7 @@ public:
     struct Request
     {
         QString appName;
+        QString icon;
         QString summary;
         QString body;
         // Keys and labels, one after the other.
@@ -24,6 +26,8 @@ public:
         qint32 timeout = 0;
     };
     QList<Request> requests;
+    // The ids the program closed, in order.
+    QList<uint> closedByProgram;
 
     // Serves as org.freedesktop.Notifications on `bus`.
     bool Register(QDBusConnection bus);
@@ -36,6 +40,7 @@ public:
 public slots:
     uint Notify(const QString &appName, uint replacesId, const QString &icon, const QString &summary,
                 const QString &body, const QStringList &actions, const QVariantMap &hints, int timeout);
+    void CloseNotification(uint id);
 
 private:
     QDBusConnection m_bus{QString()};
