@@ -78,4 +78,21 @@ if [[ -n $nested ]]; then
     status=1
 fi
 
+# Nor does anything run a modal loop of its own outside main(): dialogs, boxes and menus open
+# with open(), show() or popup() and answer through a callback, so that no command, media key
+# or reminder runs inside a question and deletes what is waiting for its answer. Caught: any
+# exec() without arguments (QDialog, QEventLoop, QMenu, a dialog's own exec()), a menu's or a
+# drag's exec(...), and Qt's static dialogs, which run one inside. A database query's exec()
+# runs no loop: such receivers are named after a query.
+loop='(^|[^[:alnum:]_])exec\([[:space:]]*\)|QMenu::exec\(|([Mm]enu|[Pp]opup|[Dd]rag)[[:alnum:]_]*(\.|->)exec\('
+loop+='|Q(MessageBox::(information|question|warning|critical|about|aboutQt)|FileDialog::get[[:alnum:]]+'
+loop+='|InputDialog::get[[:alnum:]]+|ColorDialog::getColor|FontDialog::getFont)\('
+loops=$(git grep --untracked -nE "$loop" -- '*.h' '*.cpp' ':!app/main.cpp' ':!*/tests/*' ':!bench/*' ':!fuzz/*' \
+        | grep -vE '^[^:]+:[0-9]+:[[:space:]]*(//|\*)' | grep -viE '[[:alnum:]_]*query[[:alnum:]_]*(\.|->)exec\(')
+if [[ -n $loops ]]; then
+    echo "$loops"
+    echo "a modal loop runs outside main(): open the dialog, box or menu with open(), show() or popup() and answer through a callback"
+    status=1
+fi
+
 exit $status

@@ -94,10 +94,10 @@ struct RunningProgram
         environment.hooks.showMessage = [this](const QString &text) { messages << text; };
         environment.hooks.reportError = [this](const QString &text) { messages << text; };
         // "Отмена" to every question, noting whether a power-off was still pending as it was asked.
-        environment.hooks.askYesNoCancel = [this](const QString &question) {
+        environment.hooks.askYesNoCancel = [this](const QString &question, const std::function<void(int)> &answered) {
             questions << question;
             pendingWhileAsked << Session().PowerOffPending();
-            return int(QMessageBox::Cancel);
+            answered(int(QMessageBox::Cancel));
         };
         environment.systemBus = bus.Connect(QStringLiteral("nesvara-system"));
         environment.commands = commands;

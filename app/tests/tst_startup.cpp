@@ -253,11 +253,11 @@ private slots:
         TAboutForm &about = m_windows->aboutForm;
         QList<QPoint> places;
         for (int showing = 0; showing < 2; ++showing) {
-            QTimer::singleShot(0, &about, [&] {
-                places << about.pos();
-                about.accept();
-            });
             m_windows->mainForm.HelpPopup->actions().at(2)->trigger();
+            QVERIFY(about.isVisible());
+            QCOMPARE(about.windowModality(), Qt::WindowModal);
+            places << about.pos();
+            about.accept();
         }
         QCOMPARE(about.ProgVerLabel->text(), QStringLiteral("Nesvara 1.0.89"));
         QVERIFY(about.WebSiteLabel->text().contains(QStringLiteral("href=\"http://www.nesvara.example/\"")));

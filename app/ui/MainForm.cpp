@@ -80,7 +80,9 @@ TMainForm::TMainForm(AppServices &services, MeditationSession &session, TMainFor
     if (!m_hooks.runShutdown)
         m_hooks.runShutdown = [this] { StartPowerOffCountdown(); };
     if (!m_hooks.askYesNoCancel)
-        m_hooks.askYesNoCancel = [this](const QString &question) { return AskNesvaraYesNoCancel(this, question); };
+        m_hooks.askYesNoCancel = [this](const QString &question, std::function<void(int)> answered) {
+            OpenNesvaraYesNoCancel(this, question, std::move(answered));
+        };
 
     setWindowTitle(QStringLiteral("Nesvara"));
     // The window follows the application's font: no size of its own.
@@ -607,44 +609,67 @@ bool TMainForm::SettingsChanged() const
     }
 }
 
-// Changed settings are kept or dropped by the user's answer; "Отмена" stays in the program.
-bool TMainForm::ConfirmLeaving()
+// Changed settings are kept or dropped by the user's answer, and `leave` runs after it;
+// "Отмена" stays in the program. The question waits without holding anything up; one is
+// enough however often the user asks to leave meanwhile.
+void TMainForm::ConfirmLeaving(std::function<void()> leave)
 {
-    if (m_leavingConfirmed || !SettingsChanged())
-        return true;
-    const int answer = m_hooks.askYesNoCancel(QStringLiteral("Настройки изменены. Сохранить их?"));
-    if (answer == QMessageBox::Cancel)
-        return false;
-    if (answer == QMessageBox::Yes) {
-        bool saved = false;
-        Guarded([this, &saved] {
-            Button1Click();
-            saved = true;
-        });
-        if (!saved)
-            return false;
+    if (m_leavingConfirmed || !SettingsChanged()) {
+        leave();
+        return;
     }
-    m_leavingConfirmed = true;
-    return true;
+    if (m_askingToLeave)
+        return;
+    m_askingToLeave = true;
+    const QPointer<TMainForm> self(this);
+    m_hooks.askYesNoCancel(QStringLiteral("Настройки изменены. Сохранить их?"),
+                           [this, self, leave = std::move(leave)](int answer) {
+                               if (!self)
+                                   return;
+                               m_askingToLeave = false;
+                               if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+                                   return;
+                               if (answer == QMessageBox::Yes) {
+                                   bool saved = false;
+                                   Guarded([this, &saved] {
+                                       Button1Click();
+                                       saved = true;
+                                   });
+                                   if (!saved)
+                                       return;
+                               }
+                               m_leavingConfirmed = true;
+                               leave();
+                           });
 }
 
 void TMainForm::Button3Click()
 {
     // Someone is here: no countdown runs on while the question below waits.
     m_session.NoticePresence();
-    if (!ConfirmLeaving())
-        return;
-    // The sound stops at once, before the window goes.
-    m_session.Exit();
-    close();
+    ConfirmLeaving([this] {
+        // The sound stops at once, before the window goes.
+        m_session.Exit();
+        close();
+    });
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     // A running meditation winds up as after Stop. Changed settings are asked about first,
-    // with no countdown running on meanwhile.
+    // with no countdown running on meanwhile; the window stays while the question waits, and
+    // a later answer closes it again.
     m_session.NoticePresence();
-    if (!ConfirmLeaving()) {
+    m_insideClose = true;
+    m_leaveFromInsideClose = false;
+    ConfirmLeaving([this] {
+        if (m_insideClose)
+            m_leaveFromInsideClose = true;
+        else
+            close();
+    });
+    m_insideClose = false;
+    if (!m_leaveFromInsideClose) {
         event->ignore();
         return;
     }
@@ -656,22 +681,27 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 // ---- the other windows --------------------------------------------------------------
 
+// The editors answer later: the panel shows the collections again once one has changed.
 void TMainForm::AlterMusFilesListButtonClick()
 {
-    if (m_listsEditor && m_listsEditor->EditList(m_services.musicLists, m_services.MusicListsFile(), TMp3FilesListsForm::MusicTitle()))
-        m_panel->AfterMusicListsChanged();
+    if (m_listsEditor)
+        m_listsEditor->EditList(m_services.musicLists, m_services.MusicListsFile(), TMp3FilesListsForm::MusicTitle(),
+                                [this] { m_panel->AfterMusicListsChanged(); });
 }
 
 void TMainForm::AlterBackSoundsFilesListButtonClick()
 {
-    if (m_listsEditor && m_listsEditor->EditList(m_services.backSoundsLists, m_services.BackSoundsListFile(), TMp3FilesListsForm::BackgroundsTitle()))
-        m_panel->AfterBackSoundsListsChanged();
+    if (m_listsEditor)
+        m_listsEditor->EditList(m_services.backSoundsLists, m_services.BackSoundsListFile(),
+                                TMp3FilesListsForm::BackgroundsTitle(),
+                                [this] { m_panel->AfterBackSoundsListsChanged(); });
 }
 
 void TMainForm::AutoUpdateMusListsButtonClick()
 {
-    if (m_autoUpdate && m_autoUpdate->CheckUpdate(m_services.musicLists, m_services.MusicListsFile()))
-        m_panel->AfterMusicListsChanged();
+    if (m_autoUpdate)
+        m_autoUpdate->CheckUpdate(m_services.musicLists, m_services.MusicListsFile(),
+                                  [this] { m_panel->AfterMusicListsChanged(); });
 }
 
 void TMainForm::HelpButtonClick()

@@ -35,8 +35,10 @@ struct TMainFormHooks
     std::function<void(const QString &)> reportError;
     // The 60-second countdown before the power-off; by default its window.
     std::function<void()> runShutdown;
-    // "Nesvara" question with Да / Нет / Отмена; returns QMessageBox::Yes, No or Cancel.
-    std::function<int(const QString &)> askYesNoCancel;
+    // Opens a "Nesvara" question with Да / Нет / Отмена and returns at once; the answer,
+    // QMessageBox::Yes, No or Cancel, comes through the function it is given (never once the
+    // window is gone).
+    std::function<void(const QString &, std::function<void(int)>)> askYesNoCancel;
 };
 
 // The program's main window: it lays out the options, the progress and the buttons, and binds
@@ -122,7 +124,7 @@ private:
     void StartPowerOffCountdown();
     bool SettingsChanged() const;
     TExtraOptions ShownExtraOptions() const;
-    bool ConfirmLeaving();
+    void ConfirmLeaving(std::function<void()> leave);
     void Guarded(const std::function<void()> &handler);
 
     AppServices &m_services;
@@ -151,6 +153,10 @@ private:
     bool m_placedOnScreen = false;
     bool m_placedWithFrame = false;
     bool m_leavingConfirmed = false;
+    bool m_askingToLeave = false;
+    // Set while closeEvent asks: an answer given at once lets that close go on.
+    bool m_insideClose = false;
+    bool m_leaveFromInsideClose = false;
     // The options as the file holds them (or as a first start shows them).
     TOptionsData m_savedOptions;
     TBellPlan m_savedBells;

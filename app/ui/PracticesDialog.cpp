@@ -146,13 +146,24 @@ void TPracticesDialog::SaveCurrentClick()
 {
     const QString name = NameEdit->text().trimmed();
     const qsizetype existing = m_practices.IndexOf(name);
-    if (existing >= 0
-        && !m_hooks.confirm(this, QStringLiteral("Заменить настройки практики «%1» текущими?")
-                                      .arg(m_practices.at(existing).name)))
+    if (existing < 0) {
+        SaveCurrentAs(name);
         return;
+    }
+    m_hooks.confirm(this, QStringLiteral("Заменить настройки практики «%1» текущими?").arg(m_practices.at(existing).name),
+                    [this, name](bool yes) {
+                        if (yes)
+                            SaveCurrentAs(name);
+                    });
+}
+
+// The practice of that name is looked up again: the list may have changed while the question waited.
+void TPracticesDialog::SaveCurrentAs(const QString &name)
+{
     const std::optional<qsizetype> saved = Kept([&](TPracticeList &list) {
         // A number field that holds no number is told like any refusal.
         const TPractice practice = m_hooks.currentChoices(name);
+        const qsizetype existing = list.IndexOf(name);
         if (existing >= 0) {
             list.ReplaceChoices(existing, practice);
             return existing;
@@ -220,11 +231,17 @@ void TPracticesDialog::DeleteClick()
         Tell(QStringLiteral("Выберите практику, которую нужно удалить."));
         return;
     }
-    if (!m_hooks.confirm(this, QStringLiteral("Удалить практику «%1»?").arg(m_practices.at(row).name)))
-        return;
-    Change([&](TPracticeList &list) {
-        list.Remove(row);
-        return std::min(row, list.Count() - 1);
+    const QString name = m_practices.at(row).name;
+    m_hooks.confirm(this, QStringLiteral("Удалить практику «%1»?").arg(name), [this, name](bool yes) {
+        if (!yes)
+            return;
+        Change([&](TPracticeList &list) {
+            const qsizetype now = list.IndexOf(name);
+            if (now < 0)
+                return now;
+            list.Remove(now);
+            return std::min(now, list.Count() - 1);
+        });
     });
 }
 

@@ -32,7 +32,7 @@ public:
         // The bells the practices play with, for their summaries; unset or throwing, the
         // summaries leave the bells out.
         std::function<TBellPlan()> bells;
-        // Before a practice is replaced or deleted; true on Yes.
+        // Before a practice is replaced or deleted; answers true on Yes.
         YesNoQuestion confirm = StandardLossQuestion();
     };
 
@@ -70,6 +70,7 @@ signals:
     void startRequested();
 
 private:
+    void SaveCurrentAs(const QString &name);
     void BuildControls();
     void ConnectHandlers();
     // Applies `change` to a copy, saves the copy and only then keeps it; selects the row

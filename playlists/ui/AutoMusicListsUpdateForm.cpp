@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -95,73 +96,94 @@ TAutoMusicListsUpdateForm::TAutoMusicListsUpdateForm(QWidget *parent)
 
     connect(Button1, &QPushButton::clicked, this, &TAutoMusicListsUpdateForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TAutoMusicListsUpdateForm::Button2Click);
+    connect(this, &QDialog::finished, this, &TAutoMusicListsUpdateForm::Finish);
 
     InstallFocusRing(this);
     adjustSize();
     PlaceOverParentWhenShown(this);
 }
 
-bool TAutoMusicListsUpdateForm::CheckUpdate(TMp3FilesList &muslist, const QString &muslistfile)
+void TAutoMusicListsUpdateForm::CheckUpdate(TMp3FilesList &muslist, const QString &muslistfile,
+                                            std::function<void()> updated)
 {
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
     const QString folder = LastUsableFolder(muslist);
     if (folder.isEmpty()) {
         ShowMessage(this, QStringLiteral("Не найден последний каталог!"));
-        return false;
+        return;
     }
     Label3->setText(BreakableFolderText(folder));
     adjustSize();
     Button2->setFocus();
     FRes = false;
-    exec();
-    if (!FRes)
-        return false;
-    return RebuildAndSave(muslist, folder, muslistfile);
+    FRequest = {&muslist, folder, muslistfile, std::move(updated)};
+    open();
 }
 
-// Built and saved in a copy first: if the save fails, the caller keeps a collection that
-// matches the file on disk and never offers playlists that do not exist.
-bool TAutoMusicListsUpdateForm::RebuildAndSave(TMp3FilesList &muslist, const QString &folder,
-                                               const QString &muslistfile)
+void TAutoMusicListsUpdateForm::Finish()
 {
+    const Request request = std::exchange(FRequest, {});
+    if (FRes && request.muslist)
+        Rebuild(request);
+}
+
+// Built in a copy first, and saved before it replaces the collection: if the save fails, the
+// caller keeps a collection that matches the file on disk and never offers playlists that do
+// not exist. A rebuild that would leave no playlist changes nothing; one that drops playlists
+// says how many and lets the user keep the old ones.
+void TAutoMusicListsUpdateForm::Rebuild(const Request &request)
+{
+    auto rebuilt = std::make_shared<TMp3FilesList>();
     try {
-        auto rebuilt = std::make_unique<TMp3FilesList>();
-        rebuilt->Assign(muslist);
+        rebuilt->Assign(*request.muslist);
         rebuilt->Clear();
-        rebuilt->AddFromDirWithSepSubFolders(folder);
-        rebuilt->FLastBigFolder = folder;
+        rebuilt->AddFromDirWithSepSubFolders(request.folder);
+        rebuilt->FLastBigFolder = request.folder;
         rebuilt->FLastBigFolderReadType = 0;
-        if (!ConfirmRebuild(muslist, *rebuilt, folder))
-            return false;
-        MakeFolderFor(muslistfile);
-        rebuilt->SaveToFile(muslistfile);
-        muslist.Assign(*rebuilt);
-        muslist.FChanged = false;
-        if (!rebuilt->FSkippedFiles.isEmpty())
-            ShowMessage(this, SkippedFilesText(rebuilt->FSkippedFiles));
-        return true;
     } catch (const NesvaraError &error) {
         ShowMessage(this, error.text());
-        return false;
+        return;
     }
-}
-
-// A rebuild that would leave no playlist changes nothing; one that drops playlists says how
-// many and lets the user keep the old ones.
-bool TAutoMusicListsUpdateForm::ConfirmRebuild(const TMp3FilesList &old, const TMp3FilesList &rebuilt,
-                                               const QString &folder)
-{
-    if (rebuilt.flistscount == 0) {
+    if (rebuilt->flistscount == 0) {
         ShowMessage(this, QStringLiteral("В каталоге \"%1\" нет подкаталогов с MP3-файлами. "
                                          "Списки музыки не изменены.")
-                              .arg(folder));
-        return false;
+                              .arg(request.folder));
+        return;
     }
-    const qint32 removed = RemovedPlaylists(old, rebuilt);
-    if (removed == 0)
-        return true;
-    return ConfirmLoss(this, QStringLiteral("Будет удалено плейлистов: %1 из %2. Продолжить?")
-                              .arg(removed)
-                              .arg(old.flistscount));
+    const qint32 removed = RemovedPlaylists(*request.muslist, *rebuilt);
+    if (removed == 0) {
+        SaveRebuilt(request, *rebuilt);
+        return;
+    }
+    ConfirmLoss(this,
+                QStringLiteral("Будет удалено плейлистов: %1 из %2. Продолжить?")
+                    .arg(removed)
+                    .arg(request.muslist->flistscount),
+                [this, request, rebuilt](bool yes) {
+                    if (yes)
+                        SaveRebuilt(request, *rebuilt);
+                });
+}
+
+void TAutoMusicListsUpdateForm::SaveRebuilt(const Request &request, TMp3FilesList &rebuilt)
+{
+    try {
+        MakeFolderFor(request.muslistfile);
+        rebuilt.SaveToFile(request.muslistfile);
+        request.muslist->Assign(rebuilt);
+        request.muslist->FChanged = false;
+    } catch (const NesvaraError &error) {
+        ShowMessage(this, error.text());
+        return;
+    }
+    if (!rebuilt.FSkippedFiles.isEmpty())
+        ShowMessage(this, SkippedFilesText(rebuilt.FSkippedFiles));
+    if (request.updated)
+        request.updated();
 }
 
 void TAutoMusicListsUpdateForm::Button1Click()

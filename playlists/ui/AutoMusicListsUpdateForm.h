@@ -3,6 +3,8 @@
 #include "playlists/ui/DialogHooks.h"
 
 #include <QDialog>
+#include <QString>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -17,9 +19,11 @@ class TAutoMusicListsUpdateForm : public QDialog
 public:
     explicit TAutoMusicListsUpdateForm(QWidget *parent = nullptr);
 
-    // True when the collection was rebuilt and saved to `muslistfile`. The collection is
-    // replaced only after the save succeeded, so on any failure it stays as it was.
-    bool CheckUpdate(TMp3FilesList &muslist, const QString &muslistfile);
+    // Opens the window (window-modal) and returns at once; `updated` is called once the
+    // collection was rebuilt and saved to `muslistfile`. The collection is replaced only after
+    // the save succeeded, so on any failure it stays as it was. `muslist` must outlive the
+    // window. A window already open is only brought forward.
+    void CheckUpdate(TMp3FilesList &muslist, const QString &muslistfile, std::function<void()> updated);
 
     MessageSink ShowMessage = StandardMessageSink();
     YesNoQuestion ConfirmLoss = StandardLossQuestion();
@@ -36,9 +40,19 @@ public slots:
     void Button2Click();
 
 private:
-    bool RebuildAndSave(TMp3FilesList &muslist, const QString &folder,
-                        const QString &muslistfile);
-    bool ConfirmRebuild(const TMp3FilesList &old, const TMp3FilesList &rebuilt, const QString &folder);
+    // What the open window was asked to update.
+    struct Request
+    {
+        TMp3FilesList *muslist = nullptr;
+        QString folder;
+        QString muslistfile;
+        std::function<void()> updated;
+    };
+
+    void Finish();
+    void Rebuild(const Request &request);
+    void SaveRebuilt(const Request &request, TMp3FilesList &rebuilt);
 
     bool FRes = false;
+    Request FRequest;
 };

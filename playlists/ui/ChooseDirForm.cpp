@@ -17,6 +17,7 @@
 #include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -131,6 +132,7 @@ TChooseDirForm::TChooseDirForm(QWidget *parent)
     DirectoryListBox1->verticalScrollBar()->installEventFilter(this);
     connect(SpeedButton1, &QPushButton::clicked, this, &TChooseDirForm::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TChooseDirForm::SpeedButton2Click);
+    connect(this, &QDialog::finished, this, &TChooseDirForm::Finish);
 
     InstallFocusRing(this);
     RefillDrives(SystemRoot());
@@ -138,23 +140,29 @@ TChooseDirForm::TChooseDirForm(QWidget *parent)
     PlaceOverParentWhenShown(this);
 }
 
-bool TChooseDirForm::GetDir(QString &res, const QString &typed, QWidget *opener)
+void TChooseDirForm::OpenDir(const QString &typed, QWidget *opener, std::function<void(const QString &)> chosen)
 {
-    const TOpenedFrom openedFrom(this, opener);
-    res.clear();
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
     fres = false;
+    FChosen = std::move(chosen);
     const QString start = StartFolderFor(typed, QDir::homePath());
     RefillDrives(start);
     SetCurrentFolder(start);
     FRevealing = CurrentFolder();
-    exec();
+    OpenFrom(this, opener);
+}
+
+void TChooseDirForm::Finish()
+{
     FRevealing.clear();
-    if (fres)
-        res = CurrentFolder();
-    if (res.isEmpty())
-        return false;
-    res = WithTrailingSeparator(res);
-    return true;
+    const auto chosen = std::exchange(FChosen, {});
+    const QString folder = fres ? CurrentFolder() : QString();
+    if (!folder.isEmpty() && chosen)
+        chosen(WithTrailingSeparator(folder));
 }
 
 QString TChooseDirForm::CurrentFolder() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QFileSystemModel;
@@ -17,10 +18,10 @@ class TChooseDirForm : public QDialog
 public:
     explicit TChooseDirForm(QWidget *parent = nullptr);
 
-    // Shows the browser above `opener` at `typed` (see StartFolderFor: a blank path opens the
-    // home folder), on the volume that holds it; on OK `res` is the chosen folder with a
-    // trailing separator.
-    bool GetDir(QString &res, const QString &typed = QString(), QWidget *opener = nullptr);
+    // Opens the browser above `opener` at `typed` (see StartFolderFor: a blank path opens the
+    // home folder), on the volume that holds it, and returns at once; on OK `chosen` gets the
+    // chosen folder with a trailing separator. A browser already open is only brought forward.
+    void OpenDir(const QString &typed, QWidget *opener, std::function<void(const QString &)> chosen);
 
     // The folder the tree shows as current: the selected one, or the volume's root.
     QString CurrentFolder() const;
@@ -46,6 +47,7 @@ private:
     void RefillDrives(const QString &start);
     void ShowDrive(const QString &root);
     void UpdateLabel();
+    void Finish();
     // Opens the tree down to the current folder and scrolls it into view. The tree's folders
     // load in the background, so this runs again as each folder on the way arrives.
     void RevealCurrent();
@@ -53,6 +55,7 @@ private:
     void ModelRowsMoved();
 
     bool fres = false;
+    std::function<void(const QString &)> FChosen;
     QFileSystemModel *FModel;
     QString FDriveRoot;
     // The folder the browser opened at, kept in view while the tree loads, until the user

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -62,7 +63,9 @@ QString StartingFolder(const QStringList &prevdirs)
 
 TChooseFolderForm::TChooseFolderForm(QWidget *parent)
     : QDialog(parent)
-    , ChooseDir([this](const QString &typed, QString &res) { return ChooseDirForm()->GetDir(res, typed, this); })
+    , ChooseDir([this](const QString &typed, std::function<void(const QString &)> chosen) {
+        ChooseDirForm()->OpenDir(typed, this, std::move(chosen));
+    })
     , CommonFolderCombo(new QComboBox(this))
     , Button10(new QPushButton(QStringLiteral("Обзор…"), this))
     , ListBox1(new QListWidget(this))
@@ -76,7 +79,7 @@ TChooseFolderForm::TChooseFolderForm(QWidget *parent)
     setWindowModality(Qt::WindowModal);
 
     CommonFolderCombo->setEditable(true);
-    // The history is kept by GetFolder, not by typing Enter.
+    // The history is kept by the chooser's answer, not by typing Enter.
     CommonFolderCombo->setInsertPolicy(QComboBox::NoInsert);
     CommonFolderCombo->setMinimumContentsLength(40);
     CommonFolderCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -113,41 +116,49 @@ TChooseFolderForm::TChooseFolderForm(QWidget *parent)
     connect(Button10, &QPushButton::clicked, this, &TChooseFolderForm::Button10Click);
     connect(Button1, &QPushButton::clicked, this, &TChooseFolderForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TChooseFolderForm::Button2Click);
+    connect(this, &QDialog::finished, this, &TChooseFolderForm::Finish);
 
     InstallFocusRing(this);
     adjustSize();
     PlaceOverParentWhenShown(this);
 }
 
-bool TChooseFolderForm::GetFolder(QWidget *opener, QString &dir, qint32 &extrtype, QStringList &prevdirs)
+void TChooseFolderForm::OpenFolder(QWidget *opener, const QStringList &prevdirs, FolderChosen chosen)
 {
-    const TOpenedFrom openedFrom(this, opener);
-    dir.clear();
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
     FRes = false;
+    FPrevDirs = prevdirs;
+    FChosen = std::move(chosen);
     // The typed folder stays from the last use; only the drop-down list is replaced.
     const QString typed = CommonFolderCombo->currentText();
     CommonFolderCombo->clear();
     CommonFolderCombo->addItems(prevdirs);
     CommonFolderCombo->setEditText(typed.isEmpty() ? StartingFolder(prevdirs) : typed);
+    OpenFrom(this, opener);
+}
 
-    exec();
-    if (!FRes)
-        return false;
-    dir = CommonFolderCombo->currentText();
-    if (!StringFilled(dir))
-        return false;
-    dir = WithTrailingSeparator(dir);
+void TChooseFolderForm::Finish()
+{
+    const FolderChosen chosen = std::exchange(FChosen, {});
+    QStringList prevdirs = std::exchange(FPrevDirs, {});
+    const QString typed = CommonFolderCombo->currentText();
+    if (!FRes || !chosen || !StringFilled(typed))
+        return;
+    const QString dir = WithTrailingSeparator(typed);
     RememberFolder(prevdirs, dir);
     const QListWidgetItem *mode = ListBox1->currentItem();
-    extrtype = mode && mode->isSelected() ? ListBox1->currentRow() : -1;
-    return true;
+    chosen(dir, mode && mode->isSelected() ? ListBox1->currentRow() : -1, prevdirs);
 }
 
 void TChooseFolderForm::Button10Click()
 {
-    QString chosen;
-    if (ChooseDir && ChooseDir(CommonFolderCombo->currentText(), chosen))
-        CommonFolderCombo->setEditText(chosen);
+    if (ChooseDir)
+        ChooseDir(CommonFolderCombo->currentText(),
+                  [this](const QString &chosen) { CommonFolderCombo->setEditText(chosen); });
 }
 
 void TChooseFolderForm::Button1Click()

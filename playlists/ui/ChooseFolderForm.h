@@ -27,10 +27,12 @@ public:
 
     explicit TChooseFolderForm(QWidget *parent = nullptr);
 
-    bool GetFolder(QWidget *opener, QString &dir, qint32 &extrtype, QStringList &prevdirs) override;
+    // A chooser already open is only brought forward.
+    void OpenFolder(QWidget *opener, const QStringList &prevdirs, FolderChosen chosen) override;
 
-    // Opens the directory browser at the typed folder, above this window; replaceable in tests.
-    std::function<bool(const QString &typed, QString &res)> ChooseDir;
+    // Opens the directory browser at the typed folder, above this window, and returns at once;
+    // `chosen` gets the folder on OK. Replaceable in tests.
+    std::function<void(const QString &typed, std::function<void(const QString &)> chosen)> ChooseDir;
     MessageSink ShowMessage = StandardMessageSink();
 
     QComboBox *CommonFolderCombo;
@@ -45,5 +47,9 @@ public slots:
     void Button2Click();
 
 private:
+    void Finish();
+
     bool FRes = false;
+    QStringList FPrevDirs;
+    FolderChosen FChosen;
 };

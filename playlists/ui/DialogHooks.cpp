@@ -5,26 +5,31 @@
 
 FileChooser StandardFileChooser()
 {
-    return [](QWidget *parent, const QString &title) {
-        return ChooseMp3Files(parent, title, false).value(0);
+    return [](QWidget *parent, const QString &title, std::function<void(const QString &)> chosen) {
+        OpenMp3FilesDialog(parent, title, false,
+                           [chosen = std::move(chosen)](const QStringList &files) { chosen(files.first()); });
     };
 }
 
 FilesChooser StandardFilesChooser()
 {
-    return [](QWidget *parent, const QString &title) { return ChooseMp3Files(parent, title, true); };
+    return [](QWidget *parent, const QString &title, std::function<void(const QStringList &)> chosen) {
+        OpenMp3FilesDialog(parent, title, true, std::move(chosen));
+    };
 }
 
 YesNoQuestion StandardYesNoQuestion()
 {
-    return [](QWidget *parent, const QString &question) {
-        return AskNesvaraYesNo(parent, question);
+    return [](QWidget *parent, const QString &question, std::function<void(bool)> answered) {
+        OpenNesvaraYesNo(parent, question, std::move(answered));
     };
 }
 
 YesNoQuestion StandardLossQuestion()
 {
-    return [](QWidget *parent, const QString &question) { return AskBeforeLosing(parent, question); };
+    return [](QWidget *parent, const QString &question, std::function<void(bool)> answered) {
+        OpenBeforeLosing(parent, question, std::move(answered));
+    };
 }
 
 MessageSink StandardMessageSink()

@@ -7,15 +7,19 @@
 class QWidget;
 
 // The standard dialogs that the playlist windows open, as replaceable functions so that
-// tests can answer them without a user.
+// tests can answer them without a user. Each opens its dialog and returns at once; the
+// answer comes later through the function it was given, never once `parent` is gone.
 
-// Asks for one file; returns its full name, or an empty string when the user cancels.
-using FileChooser = std::function<QString(QWidget *parent, const QString &title)>;
-// Asks for any number of files in one dialog; returns their full names in the order chosen,
-// or nothing when the user cancels.
-using FilesChooser = std::function<QStringList(QWidget *parent, const QString &title)>;
-// Asks a Yes/No question; true on Yes.
-using YesNoQuestion = std::function<bool(QWidget *parent, const QString &question)>;
+// Asks for one file; `chosen` gets its full name. Nothing comes when the user cancels.
+using FileChooser =
+    std::function<void(QWidget *parent, const QString &title, std::function<void(const QString &)> chosen)>;
+// Asks for any number of files in one dialog; `chosen` gets their full names in the order
+// chosen. Nothing comes when the user cancels.
+using FilesChooser =
+    std::function<void(QWidget *parent, const QString &title, std::function<void(const QStringList &)> chosen)>;
+// Asks a Yes/No question; `answered` gets true on Yes.
+using YesNoQuestion =
+    std::function<void(QWidget *parent, const QString &question, std::function<void(bool)> answered)>;
 // Shows a message with one OK button.
 using MessageSink = std::function<void(QWidget *parent, const QString &text)>;
 
@@ -31,9 +35,12 @@ MessageSink StandardMessageSink();
 class IFolderChooser
 {
 public:
-    virtual ~IFolderChooser() = default;
     // The chosen folder with a trailing separator, the import mode (-1 when none is
-    // selected); `prevdirs` is the folder history, updated in place. False on cancel.
-    // The chooser opens above `opener`, the window that asks.
-    virtual bool GetFolder(QWidget *opener, QString &dir, qint32 &extrtype, QStringList &prevdirs) = 0;
+    // selected) and the folder history `prevdirs` with that folder added.
+    using FolderChosen = std::function<void(const QString &dir, qint32 extrtype, const QStringList &prevdirs)>;
+
+    virtual ~IFolderChooser() = default;
+    // Opens the chooser above `opener`, the window that asks, and returns at once; `chosen`
+    // is called on OK only.
+    virtual void OpenFolder(QWidget *opener, const QStringList &prevdirs, FolderChosen chosen) = 0;
 };

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <QStandardPaths>
 
 namespace {
@@ -32,15 +31,17 @@ QFileDialog *NewMp3FileDialog(QWidget *parent, const QString &title, bool many)
                                 many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
 }
 
-QStringList ChooseMp3Files(QWidget *parent, const QString &title, bool many)
+void OpenMp3FilesDialog(QWidget *parent, const QString &title, bool many,
+                        std::function<void(const QStringList &)> chosen)
 {
-    // Guarded: the dialog goes with its parent if that is closed meanwhile.
-    const QPointer<QFileDialog> dialog = NewMp3FileDialog(parent, title, many);
-    QStringList files;
-    if (dialog->exec() == QDialog::Accepted && dialog)
-        files = dialog->selectedFiles();
-    delete dialog;
-    if (!files.isEmpty())
+    QFileDialog *dialog = NewMp3FileDialog(parent, title, many);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, chosen = std::move(chosen)](int result) {
+        const QStringList files = dialog->selectedFiles();
+        if (result != QDialog::Accepted || files.isEmpty())
+            return;
         LastFolder() = QFileInfo(files.first()).path();
-    return files;
+        chosen(files);
+    });
+    dialog->open();
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QFileDialog;
 class QWidget;
@@ -14,9 +15,10 @@ class QWidget;
 // Builds the dialog for one file or, when `many`, for any number of files at once.
 QFileDialog *NewMp3FileDialog(QWidget *parent, const QString &title, bool many);
 
-// Shows it modally; the chosen files in the order the dialog gives them, or nothing when
-// the user cancels.
-QStringList ChooseMp3Files(QWidget *parent, const QString &title, bool many);
+// Opens it window-modal and returns at once; `chosen` gets the chosen files in the order the
+// dialog gives them. It is not called when the user cancels, nor once `parent` is gone.
+void OpenMp3FilesDialog(QWidget *parent, const QString &title, bool many,
+                        std::function<void(const QStringList &)> chosen);
 
 // Where the next dialog opens: the folder of the last choice, else the user's music folder,
 // else the home folder.

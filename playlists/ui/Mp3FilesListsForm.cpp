@@ -269,25 +269,41 @@ void TMp3FilesListsForm::ConnectControls()
     connect(Button4, &QPushButton::clicked, this, &TMp3FilesListsForm::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TMp3FilesListsForm::Button5Click);
     connect(Button6, &QPushButton::clicked, this, &TMp3FilesListsForm::Button6Click);
+    connect(this, &QDialog::finished, this, &TMp3FilesListsForm::Finish);
 }
 
-bool TMp3FilesListsForm::EditList(TMp3FilesList &list, const QString &listfilename)
+void TMp3FilesListsForm::EditList(TMp3FilesList &list, const QString &listfilename, std::function<void()> accepted)
 {
-    return EditList(list, listfilename, QStringLiteral("Плейлисты"));
+    EditList(list, listfilename, QStringLiteral("Плейлисты"), std::move(accepted));
 }
 
-bool TMp3FilesListsForm::EditList(TMp3FilesList &list, const QString &listfilename, const QString &title)
+void TMp3FilesListsForm::EditList(TMp3FilesList &list, const QString &listfilename, const QString &title,
+                                  std::function<void()> accepted)
 {
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
     setWindowTitle(title);
     FLists->Assign(list);
     UpdateListComponents();
     FDataFile = listfilename;
     FRes = false;
-    exec();
-    if (!FRes)
-        return false;
-    list.Assign(*FLists);
-    return true;
+    FTarget = &list;
+    FAccepted = std::move(accepted);
+    open();
+}
+
+void TMp3FilesListsForm::Finish()
+{
+    TMp3FilesList *target = std::exchange(FTarget, nullptr);
+    const std::function<void()> accepted = std::exchange(FAccepted, {});
+    if (!FRes || !target)
+        return;
+    target->Assign(*FLists);
+    if (accepted)
+        accepted();
 }
 
 bool TMp3FilesListsForm::eventFilter(QObject *watched, QEvent *event)
@@ -470,11 +486,13 @@ void TMp3FilesListsForm::Button8Click()
 void TMp3FilesListsForm::Button9Click()
 {
     Guarded([this] {
-        if (!ConfirmLoss(this, QStringLiteral("Очистить всё?")))
-            return;
-        FLists->Clear();
-        UpdateListComponents();
-        FChanged = true;
+        ConfirmLoss(this, QStringLiteral("Очистить всё?"), [this](bool yes) {
+            if (!yes)
+                return;
+            FLists->Clear();
+            UpdateListComponents();
+            FChanged = true;
+        });
     });
 }
 
@@ -482,15 +500,18 @@ void TMp3FilesListsForm::Button7Click()
 {
     Guarded([this] {
         UpdateCurItem();
-        const QString file = ChooseFile(this, QStringLiteral("Открыть файл"));
-        if (!StringFilled(file))
-            return;
-        FLists->AddList(QFileInfo(file).fileName());
-        const qint32 added = FLists->flistscount - 1;
-        FLists->at(added).mp3files.append(file);
-        UpdateListComponents();
-        SelectList(added);
-        FChanged = true;
+        ChooseFile(this, QStringLiteral("Открыть файл"), [this](const QString &file) {
+            Guarded([this, file] {
+                if (!StringFilled(file))
+                    return;
+                FLists->AddList(QFileInfo(file).fileName());
+                const qint32 added = FLists->flistscount - 1;
+                FLists->at(added).mp3files.append(file);
+                UpdateListComponents();
+                SelectList(added);
+                FChanged = true;
+            });
+        });
     });
 }
 
@@ -498,45 +519,51 @@ void TMp3FilesListsForm::Button15Click()
 {
     Guarded([this] {
         UpdateCurItem();
-        const QStringList chosen =
-            ChooseFiles(this, QStringLiteral("Выберите файлы (несколько — с Ctrl или Shift)"));
-        if (chosen.isEmpty() || !StringFilled(chosen.first()))
-            return;
-        FLists->AddList(ExtractLastFolderFromDir(QFileInfo(chosen.first()).path()));
-        const qint32 added = FLists->flistscount - 1;
-        FLists->at(added).mp3files = chosen;
-        UpdateListComponents();
-        SelectList(added);
-        FChanged = true;
+        ChooseFiles(this, QStringLiteral("Выберите файлы (несколько — с Ctrl или Shift)"),
+                    [this](const QStringList &chosen) {
+                        Guarded([this, chosen] {
+                            if (chosen.isEmpty() || !StringFilled(chosen.first()))
+                                return;
+                            FLists->AddList(ExtractLastFolderFromDir(QFileInfo(chosen.first()).path()));
+                            const qint32 added = FLists->flistscount - 1;
+                            FLists->at(added).mp3files = chosen;
+                            UpdateListComponents();
+                            SelectList(added);
+                            FChanged = true;
+                        });
+                    });
     });
 }
 
 void TMp3FilesListsForm::Button16Click()
 {
-    Guarded([this] {
-        QString dir;
-        qint32 extrtype = -1;
-        if (!FFolderChooser
-            || !FFolderChooser->GetFolder(this, dir, extrtype, FLists->FLastBigFoldersList))
-            return;
-        if (!StringFilled(dir))
-            return;
-        if (!QFileInfo(dir).isDir()) {
-            ShowMessage(this, QStringLiteral("Каталог \"%1\" не найден.").arg(dir));
-            return;
-        }
-        if (extrtype < TChooseFolderForm::imFolderAsOnePlaylist
-            || extrtype > TChooseFolderForm::imEachFileWithSubFolders)
-            return;
-        if (AddFolderAsPlaylists(dir, extrtype) == 0) {
-            ShowMessage(this, QStringLiteral("В каталоге \"%1\" не найдено MP3-файлов.").arg(dir));
-            return;
-        }
-        UpdateListComponents();
-        FChanged = true;
-        if (!FLists->FSkippedFiles.isEmpty())
-            ShowMessage(this, SkippedFilesText(std::exchange(FLists->FSkippedFiles, {})));
-    });
+    if (!FFolderChooser)
+        return;
+    FFolderChooser->OpenFolder(this, FLists->FLastBigFoldersList,
+                               [this](const QString &dir, qint32 extrtype, const QStringList &prevdirs) {
+                                   FLists->FLastBigFoldersList = prevdirs;
+                                   Guarded([this, dir, extrtype] { AddChosenFolder(dir, extrtype); });
+                               });
+}
+
+void TMp3FilesListsForm::AddChosenFolder(const QString &dir, qint32 extrtype)
+{
+    if (!StringFilled(dir))
+        return;
+    if (!QFileInfo(dir).isDir()) {
+        ShowMessage(this, QStringLiteral("Каталог \"%1\" не найден.").arg(dir));
+        return;
+    }
+    if (extrtype < TChooseFolderForm::imFolderAsOnePlaylist || extrtype > TChooseFolderForm::imEachFileWithSubFolders)
+        return;
+    if (AddFolderAsPlaylists(dir, extrtype) == 0) {
+        ShowMessage(this, QStringLiteral("В каталоге \"%1\" не найдено MP3-файлов.").arg(dir));
+        return;
+    }
+    UpdateListComponents();
+    FChanged = true;
+    if (!FLists->FSkippedFiles.isEmpty())
+        ShowMessage(this, SkippedFilesText(std::exchange(FLists->FSkippedFiles, {})));
 }
 
 // Returns how many playlists were added; a folder without MP3 files adds none, not an
@@ -612,11 +639,12 @@ void TMp3FilesListsForm::Button14Click()
 
 void TMp3FilesListsForm::Button1Click()
 {
-    const QString file = ChooseFile(this, QStringLiteral("Выберите файл"));
-    if (file.isEmpty())
-        return;
-    fileslist->addItem(NewFileItem(file));
-    FChanged = true;
+    ChooseFile(this, QStringLiteral("Выберите файл"), [this](const QString &file) {
+        if (file.isEmpty())
+            return;
+        fileslist->addItem(NewFileItem(file));
+        FChanged = true;
+    });
 }
 
 void TMp3FilesListsForm::CurListNameEditChange()
@@ -648,16 +676,23 @@ void TMp3FilesListsForm::Button5Click()
 {
     Guarded([this] {
         UpdateCurItem();
-        if (FChanged) {
-            if (AskYesNo(this, QStringLiteral("Сохранить изменения?"))) {
-                MakeFolderFor(FDataFile);
-                FLists->SaveToFile(FDataFile);
-            } else {
-                ShowMessage(this, QStringLiteral("Изменения не записаны: они действуют только до закрытия программы."));
-            }
+        if (!FChanged) {
+            FRes = true;
+            close();
+            return;
         }
-        FRes = true;
-        close();
+        AskYesNo(this, QStringLiteral("Сохранить изменения?"), [this](bool yes) {
+            Guarded([this, yes] {
+                if (yes) {
+                    MakeFolderFor(FDataFile);
+                    FLists->SaveToFile(FDataFile);
+                } else {
+                    ShowMessage(this, QStringLiteral("Изменения не записаны: они действуют только до закрытия программы."));
+                }
+                FRes = true;
+                close();
+            });
+        });
     });
 }
 

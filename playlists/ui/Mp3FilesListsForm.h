@@ -26,11 +26,14 @@ public:
     explicit TMp3FilesListsForm(IFolderChooser *folderChooser, QWidget *parent = nullptr);
     ~TMp3FilesListsForm() override;
 
-    // Shows the editor, titled `title`, for `list`, whose file is `listfilename`. True when
-    // the user left with OK; `list` then holds the edited playlists.
-    bool EditList(TMp3FilesList &list, const QString &listfilename, const QString &title);
+    // Opens the editor (window-modal), titled `title`, for `list`, whose file is
+    // `listfilename`, and returns at once. When the user leaves with OK, `list` gets the
+    // edited playlists and `accepted` is called; `list` must outlive the editor's answer. An
+    // editor already open is only brought forward.
+    void EditList(TMp3FilesList &list, const QString &listfilename, const QString &title,
+                  std::function<void()> accepted = {});
     // The same under the title "Плейлисты".
-    bool EditList(TMp3FilesList &list, const QString &listfilename);
+    void EditList(TMp3FilesList &list, const QString &listfilename, std::function<void()> accepted = {});
 
     // The titles of the two collections' editors.
     static QString MusicTitle() { return QStringLiteral("Музыкальные плейлисты"); }
@@ -99,6 +102,7 @@ protected:
 
 private:
     void BuildControls();
+    void Finish();
     void NameControls();
     void ConnectControls();
 
@@ -111,6 +115,7 @@ private:
     int SelectedList() const;
     int SelectedFile() const;
     void SelectList(int index);
+    void AddChosenFolder(const QString &dir, qint32 extrtype);
     qint32 AddFolderAsPlaylists(const QString &dir, qint32 extrtype);
     // Runs a handler; an unforeseen error stops it and is shown, since exceptions must not
     // cross the event loop.
@@ -124,4 +129,7 @@ private:
     QString FDataFile;
     bool FChanged = false;
     IFolderChooser *FFolderChooser;
+    // The caller's collection and what it runs on OK, while the editor is open.
+    TMp3FilesList *FTarget = nullptr;
+    std::function<void()> FAccepted;
 };

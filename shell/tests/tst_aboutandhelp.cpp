@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
+#include <QPointer>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -109,6 +111,21 @@ private slots:
         const QColor onDark = names->palette().color(QPalette::WindowText);
         QCOMPARE(onDark.hslHue(), QColor(Qt::darkGreen).hslHue());
         QVERIFY(ContrastRatio(onDark, DarkPalette().color(QPalette::Window)) >= 4.5);
+    }
+
+    // Opened without a loop of its own: the call returns with the window up, window-modal
+    // and showing the version; it goes with the window that owns it.
+    void aboutOpensWithoutWaiting()
+    {
+        auto owner = std::make_unique<QWidget>();
+        owner->show();
+        const QPointer<TAboutForm> about = new TAboutForm(owner.get());
+        about->Proceed();
+        QVERIFY(about->isVisible());
+        QCOMPARE(about->windowModality(), Qt::WindowModal);
+        QVERIFY(about->ProgVerLabel->text().startsWith(QStringLiteral("Nesvara")));
+        owner.reset();
+        QVERIFY(!about);
     }
 
     void everyControlIsNamed()

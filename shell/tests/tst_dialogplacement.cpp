@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -75,8 +76,8 @@ private slots:
     }
 
     // The folder tree belongs to the window it was opened from while it shows, and to its own
-    // parent again afterwards, still modal and still a dialog.
-    void openedFromLendsTheOpenerForOneShowing()
+    // parent again once it closes, still a dialog; the call returns while it shows.
+    void openFromLendsTheOpenerForOneShowing()
     {
         QWidget owner;
         QWidget opener;
@@ -84,48 +85,121 @@ private slots:
         opener.show();
         QVERIFY(QTest::qWaitForWindowExposed(&opener));
         auto *dialog = new QDialog(&owner);
-        dialog->setWindowModality(Qt::WindowModal);
-        {
-            const TOpenedFrom openedFrom(dialog, opener.window());
-            QCOMPARE(dialog->parentWidget(), &opener);
-            dialog->show();
-            QVERIFY(QTest::qWaitForWindowExposed(dialog));
-            QCOMPARE(dialog->windowHandle()->transientParent(), opener.windowHandle());
-            QCOMPARE(dialog->windowModality(), Qt::WindowModal);
-            dialog->hide();
-        }
+        OpenFrom(dialog, &opener);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->parentWidget(), &opener);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QCOMPARE(dialog->windowHandle()->transientParent(), opener.windowHandle());
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        dialog->accept();
         QCOMPARE(dialog->parentWidget(), &owner);
         QVERIFY(dialog->isWindow());
         QCOMPARE(dialog->windowType(), Qt::Dialog);
     }
 
-    void questionsDefaultToTheSafeAnswer_data()
+    // A window deleted while a lent dialog is open hands the dialog back first, closed
+    // unanswered, instead of deleting a dialog that is not its own.
+    void openFromSurvivesTheOpenerGoing()
     {
-        QTest::addColumn<bool>("beforeLoss");
-        QTest::addColumn<int>("key");
-        QTest::addColumn<bool>("answer");
-        QTest::newRow("Enter on a plain question says Да") << false << int(Qt::Key_Return) << true;
-        QTest::newRow("Enter before a loss says Нет") << true << int(Qt::Key_Return) << false;
-        QTest::newRow("Escape before a loss says Нет") << true << int(Qt::Key_Escape) << false;
+        QWidget owner;
+        auto opener = std::make_unique<QWidget>();
+        opener->show();
+        QVERIFY(QTest::qWaitForWindowExposed(opener.get()));
+        auto *dialog = new QDialog(&owner);
+        const QPointer<QDialog> alive(dialog);
+        QList<int> results;
+        connect(dialog, &QDialog::finished, this, [&results](int result) { results << result; });
+        OpenFrom(dialog, opener.get());
+        opener.reset();
+        QVERIFY(alive);
+        QCOMPARE(dialog->parentWidget(), &owner);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(results, QList<int>{QDialog::Rejected});
+        // It opens again as before, from another window.
+        QWidget next;
+        next.show();
+        OpenFrom(dialog, &next);
+        QCOMPARE(dialog->parentWidget(), &next);
+        dialog->reject();
+        QCOMPARE(dialog->parentWidget(), &owner);
     }
 
+    void questionsDefaultToTheSafeAnswer_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("defaultButton");
+        QTest::addColumn<int>("answer");
+        const int yes = QMessageBox::Yes;
+        const int no = QMessageBox::No;
+        const int cancel = QMessageBox::Cancel;
+        QTest::newRow("Enter on a plain question says Да") << "yesno" << int(Qt::Key_Return) << "Да" << yes;
+        QTest::newRow("Escape on a plain question says Нет") << "yesno" << int(Qt::Key_Escape) << "Да" << no;
+        QTest::newRow("Enter before a loss says Нет") << "loss" << int(Qt::Key_Return) << "Нет" << no;
+        QTest::newRow("Escape before a loss says Нет") << "loss" << int(Qt::Key_Escape) << "Нет" << no;
+        QTest::newRow("Enter with Отмена says Да") << "cancel" << int(Qt::Key_Return) << "Да" << yes;
+        QTest::newRow("Escape with Отмена says Отмена") << "cancel" << int(Qt::Key_Escape) << "Да" << cancel;
+    }
+
+    // The question opens and returns at once; the key's answer comes afterwards, once.
     void questionsDefaultToTheSafeAnswer()
     {
-        QFETCH(bool, beforeLoss);
+        QFETCH(QString, kind);
         QFETCH(int, key);
-        QFETCH(bool, answer);
-        QString defaultButton;
-        QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-            QTest::keyClick(box, Qt::Key(key));
-        });
-        const QString question = QStringLiteral("Удалить?");
-        const bool said = beforeLoss ? AskBeforeLosing(nullptr, question) : AskNesvaraYesNo(nullptr, question);
-        QCOMPARE(said, answer);
-        QCOMPARE(defaultButton, beforeLoss ? QStringLiteral("Нет") : QStringLiteral("Да"));
+        QFETCH(QString, defaultButton);
+        QFETCH(int, answer);
+        QWidget window;
+        window.show();
+        QList<int> answers;
+        OpenQuestion(kind, &window, QStringLiteral("Удалить?"), answers);
+        QVERIFY(answers.isEmpty());
+        auto *box = window.findChild<QMessageBox *>();
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->windowModality(), Qt::WindowModal);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Nesvara"));
+        QCOMPARE(box->defaultButton()->text(), defaultButton);
+        QTest::keyClick(box, Qt::Key(key));
+        QCOMPARE(answers, QList<int>{answer});
+        // The box goes once answered.
+        QTRY_VERIFY(!window.findChild<QMessageBox *>());
+    }
+
+    void questionGoesUnansweredWithItsWindow_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("yes/no") << "yesno";
+        QTest::newRow("before a loss") << "loss";
+        QTest::newRow("yes/no/cancel") << "cancel";
+    }
+
+    // The window that asked is deleted while its question is open: no answer reaches it.
+    void questionGoesUnansweredWithItsWindow()
+    {
+        QFETCH(QString, kind);
+        auto window = std::make_unique<QWidget>();
+        window->show();
+        QList<int> answers;
+        OpenQuestion(kind, window.get(), QStringLiteral("Сохранить?"), answers);
+        const QPointer<QMessageBox> box = window->findChild<QMessageBox *>();
+        QVERIFY(box && box->isVisible());
+        window.reset();
+        QVERIFY(!box);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(answers.isEmpty());
+    }
+
+private:
+    // Opens one kind of question; each answer is added to `answers` as a standard button.
+    static void OpenQuestion(const QString &kind, QWidget *parent, const QString &question, QList<int> &answers)
+    {
+        const auto yesNo = [&answers](bool yes) { answers << (yes ? QMessageBox::Yes : QMessageBox::No); };
+        if (kind == QLatin1String("yesno"))
+            OpenNesvaraYesNo(parent, question, yesNo);
+        else if (kind == QLatin1String("loss"))
+            OpenBeforeLosing(parent, question, yesNo);
+        else
+            OpenNesvaraYesNoCancel(parent, question, [&answers](int button) { answers << button; });
     }
 };
 

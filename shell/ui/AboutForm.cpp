@@ -129,5 +129,7 @@ void TAboutForm::changeEvent(QEvent *event)
 void TAboutForm::Proceed()
 {
     ProgVerLabel->setText(FullVersionString());
-    exec();
+    open();
+    raise();
+    activateWindow();
 }

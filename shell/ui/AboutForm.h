@@ -13,7 +13,7 @@ class TAboutForm : public QDialog
 public:
     explicit TAboutForm(QWidget *parent = nullptr);
 
-    // Fills in the version line and shows the window modally.
+    // Fills in the version line and opens the window (window-modal); returns at once.
     void Proceed();
 
     QLabel *ProgVerLabel = nullptr;

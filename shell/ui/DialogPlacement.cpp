@@ -1,8 +1,10 @@
 #include "shell/ui/DialogPlacement.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -79,15 +81,53 @@ void PlaceOverParentWhenShown(QWidget *window)
     window->installEventFilter(new PlaceOnShow(window));
 }
 
-TOpenedFrom::TOpenedFrom(QWidget *dialog, QWidget *opener) : m_dialog(dialog), m_parent(dialog->parentWidget())
+namespace {
+
+// A dialog lent to the window that opened it, and given back to its own parent.
+class LentDialog : public QObject
+{
+public:
+    LentDialog(QDialog *dialog, QWidget *openerWindow)
+        : QObject(dialog), m_dialog(dialog), m_parent(dialog->parentWidget()), m_opener(openerWindow)
+    {
+        dialog->setParent(openerWindow, dialog->windowFlags());
+        openerWindow->installEventFilter(this);
+        connect(dialog, &QDialog::finished, this, &LentDialog::GiveBack);
+    }
+
+    // The opener is hidden, also on its way out of its destructor, before it deletes its
+    // children; a minimised one is hidden spontaneously and keeps the dialog.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_opener && event->type() == QEvent::Hide && !event->spontaneous() && m_dialog) {
+            GiveBack();
+            m_dialog->reject();
+        }
+        return false;
+    }
+
+private:
+    void GiveBack()
+    {
+        if (m_opener)
+            m_opener->removeEventFilter(this);
+        m_opener = nullptr;
+        if (m_dialog && m_dialog->parentWidget() != m_parent)
+            m_dialog->setParent(m_parent, m_dialog->windowFlags());
+        deleteLater();
+    }
+
+    QPointer<QDialog> m_dialog;
+    QPointer<QWidget> m_parent;
+    QPointer<QWidget> m_opener;
+};
+
+} // namespace
+
+void OpenFrom(QDialog *dialog, QWidget *opener)
 {
     QWidget *openerWindow = opener ? opener->window() : nullptr;
-    if (openerWindow && openerWindow != dialog && openerWindow != m_parent)
-        dialog->setParent(openerWindow, dialog->windowFlags());
-}
-
-TOpenedFrom::~TOpenedFrom()
-{
-    if (m_dialog && m_dialog->parentWidget() != m_parent)
-        m_dialog->setParent(m_parent, m_dialog->windowFlags());
+    if (openerWindow && openerWindow != dialog && openerWindow != dialog->parentWidget() && openerWindow->isVisible())
+        new LentDialog(dialog, openerWindow);
+    dialog->open();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QPointer>
 #include <QRect>
 
+class QDialog;
 class QWidget;
 
 // Where a dialog of outer size `frame` goes: centred on `opener`, the outer rectangle of the
@@ -16,19 +16,9 @@ QRect DialogFrameOnScreen(const QRect &available, const QRect &opener, QSize fra
 // window manager, since Qt tells it whose dialog it is.
 void PlaceOverParentWhenShown(QWidget *window);
 
-// While it lives, `dialog` belongs to the window of `opener` instead of its own parent, so
-// that it opens above the window that opened it and its window modality blocks that one.
-// Its own parent comes back afterwards: a dialog that lives for the whole run is never
+// Opens `dialog` window-modal and returns at once. While it is open it belongs to the window
+// of `opener` instead of its own parent, so that it opens above the window that opened it and
+// blocks that one. Its own parent comes back when it closes, and also when that window hides
+// or goes, which closes the dialog unanswered: a dialog that lives for the whole run is never
 // deleted with a window that only opened it once.
-class TOpenedFrom
-{
-public:
-    TOpenedFrom(QWidget *dialog, QWidget *opener);
-    ~TOpenedFrom();
-    TOpenedFrom(const TOpenedFrom &) = delete;
-    TOpenedFrom &operator=(const TOpenedFrom &) = delete;
-
-private:
-    QPointer<QWidget> m_dialog;
-    QPointer<QWidget> m_parent;
-};
+void OpenFrom(QDialog *dialog, QWidget *opener);

@@ -59,14 +59,32 @@ void showWithOkButton(QMessageBox::Icon icon, const QString &caption, const QStr
     box->open();
 }
 
-bool askYesNo(QWidget *parent, const QString &question, QMessageBox::StandardButton defaultAnswer)
+// A question box of the program, deleted once closed; `answered` gets the standard button the
+// user chose. A box closed without a choice (its parent went) gives no answer.
+void openQuestion(QWidget *parent, const QString &question, QMessageBox::StandardButtons buttons,
+                  QMessageBox::StandardButton defaultAnswer, QMessageBox::StandardButton escapeAnswer,
+                  std::function<void(int)> answered)
 {
-    QMessageBox box(QMessageBox::Question, NesvaraCaption(), question, QMessageBox::Yes | QMessageBox::No, parent);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-    box.setDefaultButton(defaultAnswer);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    auto *box = new QMessageBox(QMessageBox::Question, NesvaraCaption(), question, buttons, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    if (QAbstractButton *cancel = box->button(QMessageBox::Cancel))
+        cancel->setText(QStringLiteral("Отмена"));
+    box->setDefaultButton(defaultAnswer);
+    box->setEscapeButton(escapeAnswer);
+    QObject::connect(box, &QDialog::finished, box, [box, answered = std::move(answered)] {
+        if (QAbstractButton *clicked = box->clickedButton())
+            answered(box->standardButton(clicked));
+    });
+    box->open();
+}
+
+void openYesNo(QWidget *parent, const QString &question, QMessageBox::StandardButton defaultAnswer,
+               std::function<void(bool)> answered)
+{
+    openQuestion(parent, question, QMessageBox::Yes | QMessageBox::No, defaultAnswer, QMessageBox::No,
+                 [answered = std::move(answered)](int button) { answered(button == QMessageBox::Yes); });
 }
 
 } // namespace
@@ -119,26 +137,20 @@ void ShowUntitledMessage(QWidget *parent, const QString &text)
     showWithOkButton(QMessageBox::NoIcon, QString(), text, parent);
 }
 
-bool AskNesvaraYesNo(QWidget *parent, const QString &question)
+void OpenNesvaraYesNo(QWidget *parent, const QString &question, std::function<void(bool)> answered)
 {
-    return askYesNo(parent, question, QMessageBox::Yes);
+    openYesNo(parent, question, QMessageBox::Yes, std::move(answered));
 }
 
-bool AskBeforeLosing(QWidget *parent, const QString &question)
+void OpenBeforeLosing(QWidget *parent, const QString &question, std::function<void(bool)> answered)
 {
-    return askYesNo(parent, question, QMessageBox::No);
+    openYesNo(parent, question, QMessageBox::No, std::move(answered));
 }
 
-int AskNesvaraYesNoCancel(QWidget *parent, const QString &question)
+void OpenNesvaraYesNoCancel(QWidget *parent, const QString &question, std::function<void(int)> answered)
 {
-    QMessageBox box(QMessageBox::Question, NesvaraCaption(), question,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Cancel);
-    return box.exec();
+    openQuestion(parent, question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
+                 QMessageBox::Cancel, std::move(answered));
 }
 
 QSize SizeOnScreen(const QWidget *near, QSize wanted)

@@ -34,10 +34,12 @@ void OpenSafeYesNoQuestion(QWidget *parent, const QString &caption, const QStrin
 void ShowNesvaraError(QWidget *parent, const QString &text);
 // A box with an empty caption and one "Ок" button (failed assertions).
 void ShowUntitledMessage(QWidget *parent, const QString &text);
-// A modal Yes/No question captioned "Nesvara"; true on Yes.
-bool AskNesvaraYesNo(QWidget *parent, const QString &question);
+// A Yes/No question captioned "Nesvara", opened the same way; `answered` gets true on "Да",
+// false on "Нет" or Escape. Enter says "Да".
+void OpenNesvaraYesNo(QWidget *parent, const QString &question, std::function<void(bool)> answered);
 // The same question before something is deleted or overwritten: "Нет" is the default
 // answer, so Enter keeps what there is.
-bool AskBeforeLosing(QWidget *parent, const QString &question);
-// Да / Нет / Отмена; returns QMessageBox::Yes, No or Cancel (also for Escape).
-int AskNesvaraYesNoCancel(QWidget *parent, const QString &question);
+void OpenBeforeLosing(QWidget *parent, const QString &question, std::function<void(bool)> answered);
+// Да / Нет / Отмена; `answered` gets QMessageBox::Yes, No or Cancel (also for Escape).
+void OpenNesvaraYesNoCancel(QWidget *parent, const QString &question, std::function<void(int)> answered);
+// None of these answers comes once `parent` is gone: the box goes with it, unanswered.

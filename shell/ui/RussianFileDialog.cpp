@@ -9,7 +9,6 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QTreeView>
 #include <QUrl>
@@ -144,24 +143,6 @@ QFileDialog *NewRussianFileDialog(QWidget *parent, const QString &title, const Q
     dialog->resize(SizeOnScreen(parent, {kWidth, kHeight}));
     FitColumns(dialog);
     return dialog;
-}
-
-QString ChooseRussianFile(QWidget *parent, const QString &title, const QString &suggested, const QString &filter,
-                          QFileDialog::AcceptMode accept)
-{
-    const QFileInfo start(suggested);
-    const QString folder = start.isDir() ? start.filePath() : start.path();
-    const QFileDialog::FileMode mode = accept == QFileDialog::AcceptSave ? QFileDialog::AnyFile
-                                                                          : QFileDialog::ExistingFile;
-    // Guarded: the dialog goes with its parent if that is closed meanwhile.
-    const QPointer<QFileDialog> dialog = NewRussianFileDialog(parent, title, folder, filter, accept, mode);
-    if (!start.isDir())
-        dialog->selectFile(start.fileName());
-    QString chosen;
-    if (dialog->exec() == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty())
-        chosen = dialog->selectedFiles().first();
-    delete dialog;
-    return chosen;
 }
 
 void OpenRussianFileDialog(QWidget *parent, const QString &title, const QString &suggested, const QString &filter,

@@ -14,13 +14,8 @@ QFileDialog *NewRussianFileDialog(QWidget *parent, const QString &title, const Q
                                   const QString &filter, QFileDialog::AcceptMode accept,
                                   QFileDialog::FileMode files);
 
-// Shows such a dialog for one file; its path, or an empty string when the user cancels.
-// `suggested` (a path or a name) is preselected.
-QString ChooseRussianFile(QWidget *parent, const QString &title, const QString &suggested, const QString &filter,
-                          QFileDialog::AcceptMode accept);
-
-// The same without waiting: opens the dialog (window-modal) and returns at once; `chosen` gets
-// the path, or an empty string when the user cancels. Never called once `parent` is gone:
-// the dialog goes with it.
+// Opens such a dialog for one file (window-modal) and returns at once; `chosen` gets the
+// path, or an empty string when the user cancels. `suggested` (a path or a name) is
+// preselected. Never called once `parent` is gone: the dialog goes with it.
 void OpenRussianFileDialog(QWidget *parent, const QString &title, const QString &suggested, const QString &filter,
                            QFileDialog::AcceptMode accept, std::function<void(const QString &)> chosen);

@@ -21,10 +21,10 @@ inline std::unique_ptr<TProgramWindows> MakeQuietMainForm(const QString &program
     env.hooks.showMessage = [messages](const QString &text) { *messages << text; };
     env.hooks.reportError = [errors](const QString &text) { *errors << text; };
     env.hooks.runShutdown = [] {};
-    env.hooks.askYesNoCancel = [questions, answer](const QString &question) {
+    env.hooks.askYesNoCancel = [questions, answer](const QString &question, const std::function<void(int)> &answered) {
         if (questions)
             *questions << question;
-        return answer ? *answer : 0x00400000;  // QMessageBox::Cancel
+        answered(answer ? *answer : 0x00400000);  // QMessageBox::Cancel
     };
     return std::make_unique<TProgramWindows>(std::move(env));
 }

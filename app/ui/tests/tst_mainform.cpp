@@ -38,6 +38,8 @@
 #include <QToolButton>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 using enum TMedTech;
 
@@ -117,6 +119,11 @@ class TestMainForm : public QObject
     int m_shutdowns = 0;
     QStringList m_questions;
     int m_answer = QMessageBox::No;
+    // Whether the question before leaving is answered later, through m_pendingAnswer, or is
+    // the real box.
+    bool m_answerLater = false;
+    bool m_realQuestions = false;
+    std::function<void(int)> m_pendingAnswer;
 
     std::unique_ptr<TProgramWindows> makeForm(std::optional<ProgramFolders> folders = std::nullopt)
     {
@@ -130,10 +137,14 @@ class TestMainForm : public QObject
         };
         env.hooks.reportError = [this](const QString &text) { m_errors << text; };
         env.hooks.runShutdown = [this] { ++m_shutdowns; };
-        env.hooks.askYesNoCancel = [this](const QString &question) {
-            m_questions << question;
-            return m_answer;
-        };
+        if (!m_realQuestions)
+            env.hooks.askYesNoCancel = [this](const QString &question, const std::function<void(int)> &answered) {
+                m_questions << question;
+                if (m_answerLater)
+                    m_pendingAnswer = answered;
+                else
+                    answered(m_answer);
+            };
         return std::make_unique<TProgramWindows>(std::move(env));
     }
 
@@ -184,6 +195,78 @@ private slots:
         m_shutdowns = 0;
         m_questions.clear();
         m_answer = QMessageBox::No;
+        m_answerLater = false;
+        m_realQuestions = false;
+        m_pendingAnswer = {};
+    }
+
+    void leavingWaitsForTheAnswer_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Да saves and closes") << int(QMessageBox::Yes);
+        QTest::newRow("Нет closes") << int(QMessageBox::No);
+        QTest::newRow("Отмена stays") << int(QMessageBox::Cancel);
+    }
+
+    // The close waits for the question without holding anything up: the window stays until
+    // the answer comes, and asking to leave meanwhile asks nothing more.
+    void leavingWaitsForTheAnswer()
+    {
+        QFETCH(int, answer);
+        m_answerLater = true;
+        auto form = makeForm();
+        form->mainForm.show();
+        form->mainForm.Panel().MedLenEdit->setText(QStringLiteral("25"));
+        QVERIFY(!form->mainForm.close());
+        QVERIFY(form->mainForm.isVisible());
+        form->mainForm.Button3Click();
+        QVERIFY(!form->mainForm.close());
+        QCOMPARE(m_questions, QStringList{QStringLiteral("Настройки изменены. Сохранить их?")});
+        QVERIFY(m_pendingAnswer);
+        QVERIFY(!QFile::exists(m_programDir + QStringLiteral("options.bin")));
+
+        std::exchange(m_pendingAnswer, {})(answer);
+        QCOMPARE(form->mainForm.isVisible(), answer == QMessageBox::Cancel);
+        QCOMPARE(QFile::exists(m_programDir + QStringLiteral("options.bin")), answer == QMessageBox::Yes);
+        if (answer == QMessageBox::Cancel) {
+            // The next close asks again.
+            QVERIFY(!form->mainForm.close());
+            QCOMPARE(m_questions.size(), 2);
+        }
+    }
+
+    void leavingAskedInTheRealBox_data()
+    {
+        QTest::addColumn<bool>("deleteWhileAsking");
+        QTest::newRow("Нет closes") << false;
+        QTest::newRow("the windows go while asking") << true;
+    }
+
+    // The real question is window-modal and answers after close() has returned; the program's
+    // windows deleted while it is open take it with them, and nothing is saved.
+    void leavingAskedInTheRealBox()
+    {
+        QFETCH(bool, deleteWhileAsking);
+        m_realQuestions = true;
+        auto form = makeForm();
+        form->mainForm.show();
+        form->mainForm.Panel().MedLenEdit->setText(QStringLiteral("25"));
+        QVERIFY(!form->mainForm.close());
+        const QPointer<QMessageBox> box = form->mainForm.findChild<QMessageBox *>();
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("Настройки изменены. Сохранить их?"));
+        QCOMPARE(box->windowModality(), Qt::WindowModal);
+        QCOMPARE(box->defaultButton()->text(), QStringLiteral("Да"));
+        QCOMPARE(box->escapeButton()->text(), QStringLiteral("Отмена"));
+        if (deleteWhileAsking) {
+            form.reset();
+            QVERIFY(!box);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            box->button(QMessageBox::No)->click();
+            QVERIFY(!form->mainForm.isVisible());
+        }
+        QVERIFY(!QFile::exists(m_programDir + QStringLiteral("options.bin")));
     }
 
     // Without recordings the window still opens, after one Russian message naming the folders.

@@ -430,7 +430,9 @@ private slots:
         env.hooks.showMessage = [](const QString &) {};
         env.hooks.reportError = [this](const QString &text) { m_errors << text; };
         env.hooks.runShutdown = [] {};
-        env.hooks.askYesNoCancel = [](const QString &) { return int(QMessageBox::No); };
+        env.hooks.askYesNoCancel = [](const QString &, const std::function<void(int)> &answered) {
+            answered(int(QMessageBox::No));
+        };
         m_form = std::make_unique<TProgramWindows>(std::move(env));
         TMainForm &form = m_form->mainForm;
         form.show();

@@ -48,9 +48,9 @@ struct DialogRig
                 throw ConversionError(QStringLiteral("Части практики: впишите их длительность."));
             return *bells;
         };
-        hooks.confirm = [this](QWidget *, const QString &question) {
+        hooks.confirm = [this](QWidget *, const QString &question, const std::function<void(bool)> &answered) {
             questions << question;
-            return answer;
+            answered(answer);
         };
         dialog = std::make_unique<TPracticesDialog>(practices, path, hooks);
         dialog->Open();

@@ -4,25 +4,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <functional>
 
-// Runs `steps` once the modal dialog is up, then closes it if the steps left it open, so
-// that a failing check never leaves a test waiting for a user. Returns whether the steps
-// left the dialog open.
-inline bool RunWhileModal(QDialog &dialog, const std::function<bool()> &openDialog,
-                          const std::function<void()> &steps, bool *result = nullptr)
+// Opens the dialog by `openDialog`, which returns at once, runs `steps` while it is open, then
+// closes it if the steps left it open, so that a failing check never leaves it up. Returns
+// whether the steps left the dialog open.
+inline bool RunWhileOpen(QDialog &dialog, const std::function<void()> &openDialog, const std::function<void()> &steps)
 {
-    bool leftOpen = false;
-    QTimer::singleShot(0, &dialog, [&] {
-        steps();
-        leftOpen = dialog.isVisible();
-        if (leftOpen)
-            dialog.reject();
-    });
-    const bool accepted = openDialog();
-    if (result)
-        *result = accepted;
+    openDialog();
+    if (!dialog.isVisible())
+        return false;
+    steps();
+    const bool leftOpen = dialog.isVisible();
+    if (leftOpen)
+        dialog.reject();
     return leftOpen;
 }
 

@@ -12,11 +12,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QWindow>
+#include <memory>
 
 namespace {
 
@@ -51,6 +54,48 @@ struct MusicCollection
     }
 };
 
+// Opens the chooser on `history` and runs `steps` in it; on OK `dir`, `extrtype` and
+// `history` get what it answered. True when it answered.
+bool ChooseFolder(TChooseFolderForm &form, QString &dir, qint32 &extrtype, QStringList &history,
+                  const std::function<void()> &steps)
+{
+    bool answered = false;
+    RunWhileOpen(form, [&] {
+        form.OpenFolder(nullptr, history, [&](const QString &chosen, qint32 mode, const QStringList &prevdirs) {
+            answered = true;
+            dir = chosen;
+            extrtype = mode;
+            history = prevdirs;
+        });
+    }, steps);
+    return answered;
+}
+
+// Opens the browser at `typed` and runs `steps` in it; on OK `res` gets the folder. True when
+// it answered.
+bool ChooseDir(TChooseDirForm &form, QString &res, const QString &typed, const std::function<void()> &steps)
+{
+    bool answered = false;
+    RunWhileOpen(form, [&] {
+        form.OpenDir(typed, nullptr, [&](const QString &chosen) {
+            answered = true;
+            res = chosen;
+        });
+    }, steps);
+    return answered;
+}
+
+// Opens the update window and runs `steps` in it; true once it has updated the collection.
+bool CheckUpdate(TAutoMusicListsUpdateForm &form, TMp3FilesList &lists, const QString &file,
+                 const std::function<void()> &steps, bool *leftOpen = nullptr)
+{
+    bool updated = false;
+    const bool open = RunWhileOpen(form, [&] { form.CheckUpdate(lists, file, [&updated] { updated = true; }); }, steps);
+    if (leftOpen)
+        *leftOpen = open;
+    return updated;
+}
+
 } // namespace
 
 class TestFolderDialogs : public QObject
@@ -80,6 +125,9 @@ private slots:
     void checkUpdateAsksBeforeDroppingPlaylists_data();
     void checkUpdateAsksBeforeDroppingPlaylists();
     void checkUpdateFailedSaveKeepsCollection();
+    void checkUpdateAnswersThroughTheRealQuestion_data();
+    void checkUpdateAnswersThroughTheRealQuestion();
+    void chooserDeletedWhileTheTreeIsOpen();
 };
 
 void TestFolderDialogs::chooserStartsWithEachSubfolderMode()
@@ -91,7 +139,7 @@ void TestFolderDialogs::chooserStartsWithEachSubfolderMode()
     QString dir;
     qint32 extrtype = -5;
     QStringList history;
-    RunWhileModal(form, [&] { return form.GetFolder(nullptr, dir, extrtype, history); }, [&] {
+    ChooseFolder(form, dir, extrtype, history, [&] {
         form.CommonFolderCombo->setEditText(QStringLiteral("/music/"));
         form.Button1->click();
     });
@@ -107,7 +155,7 @@ void TestFolderDialogs::chooserStartsInAFolderThatIsThere()
     qint32 extrtype = -1;
     QStringList history;
     QString shown;
-    RunWhileModal(form, [&] { return form.GetFolder(nullptr, dir, extrtype, history); }, [&] {
+    ChooseFolder(form, dir, extrtype, history, [&] {
         shown = form.CommonFolderCombo->currentText();
         form.Button2->click();
     });
@@ -116,13 +164,13 @@ void TestFolderDialogs::chooserStartsInAFolderThatIsThere()
 
     TChooseFolderForm withHistory;
     history = QStringList{QStringLiteral("/a/"), QStringLiteral("/music/last/")};
-    RunWhileModal(withHistory, [&] { return withHistory.GetFolder(nullptr, dir, extrtype, history); }, [&] {
+    ChooseFolder(withHistory, dir, extrtype, history, [&] {
         shown = withHistory.CommonFolderCombo->currentText();
         withHistory.CommonFolderCombo->setEditText(QStringLiteral("/typed/"));
         withHistory.Button2->click();
     });
     QCOMPARE(shown, QStringLiteral("/music/last/"));
-    RunWhileModal(withHistory, [&] { return withHistory.GetFolder(nullptr, dir, extrtype, history); }, [&] {
+    ChooseFolder(withHistory, dir, extrtype, history, [&] {
         shown = withHistory.CommonFolderCombo->currentText();
         withHistory.Button2->click();
     });
@@ -172,18 +220,17 @@ void TestFolderDialogs::getFolderHistoryRules()
     QStringList messages;
     form.ShowMessage = [&](QWidget *, const QString &text) { messages.append(text); };
     const QStringList offered = history;
-    QString chosen = QStringLiteral("stale");
+    QString chosen;
     qint32 extrtype = 42;
 
-    bool accepted = false;
-    RunWhileModal(form, [&] { return form.GetFolder(nullptr, chosen, extrtype, history); }, [&] {
+    const bool accepted = ChooseFolder(form, chosen, extrtype, history, [&] {
         QCOMPARE(form.CommonFolderCombo->count(), offered.size());
         if (!offered.isEmpty())
             QCOMPARE(form.CommonFolderCombo->itemText(0), offered.first());
         form.ListBox1->setCurrentRow(3);
         form.CommonFolderCombo->setEditText(typed);
         form.Button1->click();
-    }, &accepted);
+    });
 
     QCOMPARE(accepted, result);
     QCOMPARE(chosen, dir);
@@ -199,7 +246,7 @@ void TestFolderDialogs::typedFolderIsNotCompletedFromHistory()
     QStringList history{QStringLiteral("/music/fold/empty/")};
     QString dir;
     qint32 extrtype = -1;
-    RunWhileModal(form, [&] { return form.GetFolder(nullptr, dir, extrtype, history); }, [&] {
+    ChooseFolder(form, dir, extrtype, history, [&] {
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         form.CommonFolderCombo->setEditText(QString());
@@ -216,13 +263,12 @@ void TestFolderDialogs::getFolderCancelChangesNothing()
     QStringList history{QStringLiteral("/a/")};
     QString dir = QStringLiteral("stale");
     qint32 extrtype = 42;
-    bool accepted = true;
-    RunWhileModal(form, [&] { return form.GetFolder(nullptr, dir, extrtype, history); }, [&] {
+    const bool accepted = ChooseFolder(form, dir, extrtype, history, [&] {
         form.CommonFolderCombo->setEditText(QStringLiteral("/new/"));
         form.Button2->click();
-    }, &accepted);
+    });
     QVERIFY(!accepted);
-    QVERIFY(dir.isEmpty());
+    QCOMPARE(dir, QStringLiteral("stale"));
     QCOMPARE(extrtype, 42);
     QCOMPARE(history, QStringList{QStringLiteral("/a/")});
 }
@@ -231,15 +277,14 @@ void TestFolderDialogs::changeButtonTakesBrowsedFolder()
 {
     TChooseFolderForm form;
     QStringList typedAtBrowse;
-    form.ChooseDir = [&](const QString &typed, QString &res) {
+    form.ChooseDir = [&](const QString &typed, const std::function<void(const QString &)> &chosen) {
         typedAtBrowse << typed;
-        res = QStringLiteral("/browsed/folder/");
-        return true;
+        chosen(QStringLiteral("/browsed/folder/"));
     };
     QStringList history;
     QString dir;
     qint32 extrtype = -1;
-    RunWhileModal(form, [&] { return form.GetFolder(nullptr, dir, extrtype, history); }, [&] {
+    ChooseFolder(form, dir, extrtype, history, [&] {
         form.CommonFolderCombo->setEditText(QStringLiteral("/home/typed"));
         form.Button10->click();
         // The browser is opened at what the field holds.
@@ -250,8 +295,8 @@ void TestFolderDialogs::changeButtonTakesBrowsedFolder()
     QCOMPARE(dir, QStringLiteral("/browsed/folder/"));
 
     // A browser closed without OK leaves the typed folder alone.
-    form.ChooseDir = [](const QString &, QString &) { return false; };
-    RunWhileModal(form, [&] { return form.GetFolder(nullptr, dir, extrtype, history); }, [&] {
+    form.ChooseDir = [](const QString &, const std::function<void(const QString &)> &) {};
+    ChooseFolder(form, dir, extrtype, history, [&] {
         form.CommonFolderCombo->setEditText(QStringLiteral("/typed/"));
         form.Button10->click();
         form.Button1->click();
@@ -266,13 +311,12 @@ void TestFolderDialogs::dirBrowserReturnsFolderWithSeparator()
     QDir().mkpath(folder);
     TChooseDirForm form;
     QString res;
-    bool accepted = false;
-    RunWhileModal(form, [&] { return form.GetDir(res); }, [&] {
+    const bool accepted = ChooseDir(form, res, QString(), [&] {
         QCOMPARE(form.DriveComboBox1->itemText(0), QDir::rootPath());
         form.SetCurrentFolder(folder);
         QCOMPARE(form.Label1->toolTip(), folder);
         form.SpeedButton1->click();
-    }, &accepted);
+    });
     QVERIFY(accepted);
     QCOMPARE(res, folder + QLatin1Char('/'));
 }
@@ -307,7 +351,7 @@ void TestFolderDialogs::dirBrowserOpensAtTypedFolder()
     QString res;
     bool accepted = false;
     for (int opening = 0; opening < 2; ++opening) {
-        RunWhileModal(form, [&] { return form.GetDir(res, typed.isEmpty() ? typed : absolute(typed)); }, [&] {
+        accepted = ChooseDir(form, res, typed.isEmpty() ? typed : absolute(typed), [&] {
             QCOMPARE(form.CurrentFolder(), expected);
             QCOMPARE(form.Label1->toolTip(), expected);
             QVERIFY(expected.startsWith(form.DriveComboBox1->currentText()));
@@ -318,7 +362,7 @@ void TestFolderDialogs::dirBrowserOpensAtTypedFolder()
             if (opening == 0)
                 form.SetCurrentFolder(QDir::rootPath());
             form.SpeedButton1->click();
-        }, &accepted);
+        });
         QVERIFY(accepted);
     }
     QCOMPARE(res, expected == QDir::rootPath() ? expected : expected + QLatin1Char('/'));
@@ -350,9 +394,8 @@ void TestFolderDialogs::checkUpdateWithoutUsableFolder()
     QStringList messages;
     form.ShowMessage = [&](QWidget *, const QString &text) { messages.append(text); };
 
-    bool result = true;
-    const bool shown = RunWhileModal(form, [&] { return form.CheckUpdate(music.lists, file); },
-                                     [] {}, &result);
+    bool shown = true;
+    const bool result = CheckUpdate(form, music.lists, file, [] {}, &shown);
 
     QVERIFY(!result);
     QVERIFY(!shown);
@@ -376,16 +419,15 @@ void TestFolderDialogs::checkUpdateRebuildsAndSaves()
     QStringList messages;
     form.ShowMessage = [&](QWidget *, const QString &text) { messages.append(text); };
     QStringList questions;
-    form.ConfirmLoss = [&](QWidget *, const QString &question) {
+    form.ConfirmLoss = [&](QWidget *, const QString &question, const std::function<void(bool)> &answered) {
         questions.append(question);
-        return true;
+        answered(true);
     };
 
-    bool result = false;
-    RunWhileModal(form, [&] { return form.CheckUpdate(music.lists, file); }, [&] {
+    const bool result = CheckUpdate(form, music.lists, file, [&] {
         QCOMPARE(form.Label3->text().remove(QChar(0x200B)), root);
         form.Button1->click();
-    }, &result);
+    });
 
     QVERIFY(result);
     QVERIFY(messages.isEmpty());
@@ -423,13 +465,13 @@ void TestFolderDialogs::checkUpdateCancelChangesNothing()
     const QString file = tmp.filePath(QStringLiteral("musiclists.bin"));
     TAutoMusicListsUpdateForm form;
 
-    bool result = true;
-    const bool leftOpen = RunWhileModal(form, [&] { return form.CheckUpdate(music.lists, file); }, [&] {
+    bool leftOpen = true;
+    const bool result = CheckUpdate(form, music.lists, file, [&] {
         if (key == 0)
             form.Button2->click();
         else
             QTest::keyClick(form.focusWidget() ? form.focusWidget() : &form, Qt::Key(key));
-    }, &result);
+    }, &leftOpen);
 
     QVERIFY(!leftOpen);
     QVERIFY(!result);
@@ -460,16 +502,15 @@ void TestFolderDialogs::folderTreeOpensAboveTheChooser()
     const QWidget *treeParent = nullptr;
     const QWindow *treeAbove = nullptr;
     Qt::WindowModality treeModality = Qt::NonModal;
-    RunWhileModal(chooser, [&] { return chooser.GetFolder(nullptr, dir, extrtype, history); }, [&] {
+    ChooseFolder(chooser, dir, extrtype, history, [&] {
         QCOMPARE(chooser.windowHandle()->transientParent(), mainWindow.windowHandle());
-        QTimer::singleShot(0, &chooser, [&] {
-            TChooseDirForm *tree = ChooseDirForm();
-            treeParent = tree->parentWidget();
-            treeAbove = tree->windowHandle() ? tree->windowHandle()->transientParent() : nullptr;
-            treeModality = QGuiApplication::modalWindow() == tree->windowHandle() ? tree->windowModality() : Qt::NonModal;
-            tree->reject();
-        });
         chooser.Button10->click();
+        TChooseDirForm *tree = ChooseDirForm();
+        QVERIFY(tree->isVisible());
+        treeParent = tree->parentWidget();
+        treeAbove = tree->windowHandle() ? tree->windowHandle()->transientParent() : nullptr;
+        treeModality = QGuiApplication::modalWindow() == tree->windowHandle() ? tree->windowModality() : Qt::NonModal;
+        tree->reject();
         chooser.reject();
     });
     QCOMPARE(treeParent, &chooser);
@@ -490,9 +531,7 @@ void TestFolderDialogs::checkUpdateThatFindsNothingChangesNothing()
     QStringList messages;
     form.ShowMessage = [&](QWidget *, const QString &text) { messages.append(text); };
 
-    bool result = true;
-    RunWhileModal(form, [&] { return form.CheckUpdate(music.lists, file); },
-                  [&] { form.Button1->click(); }, &result);
+    const bool result = CheckUpdate(form, music.lists, file, [&] { form.Button1->click(); });
 
     QVERIFY(!result);
     QCOMPARE(messages.size(), 1);
@@ -520,14 +559,12 @@ void TestFolderDialogs::checkUpdateAsksBeforeDroppingPlaylists()
     const QString file = tmp.filePath(QStringLiteral("musiclists.bin"));
     TAutoMusicListsUpdateForm form;
     QStringList questions;
-    form.ConfirmLoss = [&](QWidget *, const QString &question) {
+    form.ConfirmLoss = [&](QWidget *, const QString &question, const std::function<void(bool)> &answered) {
         questions.append(question);
-        return answer;
+        answered(answer);
     };
 
-    bool result = !answer;
-    RunWhileModal(form, [&] { return form.CheckUpdate(music.lists, file); },
-                  [&] { form.Button1->click(); }, &result);
+    const bool result = CheckUpdate(form, music.lists, file, [&] { form.Button1->click(); });
 
     // "Старый" comes back from its subfolder; the two others would go.
     QCOMPARE(questions, QStringList{QStringLiteral("Будет удалено плейлистов: 2 из 3. Продолжить?")});
@@ -548,11 +585,9 @@ void TestFolderDialogs::checkUpdateFailedSaveKeepsCollection()
     TAutoMusicListsUpdateForm form;
     QStringList messages;
     form.ShowMessage = [&](QWidget *, const QString &text) { messages.append(text); };
-    form.ConfirmLoss = [](QWidget *, const QString &) { return true; };
+    form.ConfirmLoss = [](QWidget *, const QString &, const std::function<void(bool)> &answered) { answered(true); };
 
-    bool result = true;
-    RunWhileModal(form, [&] { return form.CheckUpdate(music.lists, file); },
-                  [&] { form.Button1->click(); }, &result);
+    const bool result = CheckUpdate(form, music.lists, file, [&] { form.Button1->click(); });
 
     QVERIFY(!result);
     QCOMPARE(messages.size(), 1);
@@ -560,6 +595,77 @@ void TestFolderDialogs::checkUpdateFailedSaveKeepsCollection()
     QCOMPARE(Names(music.lists), QStringList{QStringLiteral("Старый")});
     QCOMPARE(music.lists.FLastBigFolder, QStringLiteral("/old/"));
     QCOMPARE(music.lists.FLastBigFolderReadType, 2);
+}
+
+void TestFolderDialogs::checkUpdateAnswersThroughTheRealQuestion_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("Да rebuilds") << "yes";
+    QTest::newRow("Нет keeps the old playlists") << "no";
+    QTest::newRow("the window goes while asking") << "delete";
+}
+
+// The question before playlists go opens after OK and answers later; a window deleted while
+// it is open takes the question with it and changes nothing.
+void TestFolderDialogs::checkUpdateAnswersThroughTheRealQuestion()
+{
+    QFETCH(QString, then);
+    QTemporaryDir tmp;
+    TouchFile(tmp.filePath(QStringLiteral("Новый/b.mp3")));
+    MusicCollection music({tmp.path() + QLatin1Char('/')});
+    const QString file = tmp.filePath(QStringLiteral("musiclists.bin"));
+    QWidget mainWindow;
+    mainWindow.show();
+    auto form = std::make_unique<TAutoMusicListsUpdateForm>(&mainWindow);
+    int updates = 0;
+    form->CheckUpdate(music.lists, file, [&updates] { ++updates; });
+    QVERIFY(form->isVisible());
+    form->Button1->click();
+    const QPointer<QMessageBox> question = form->findChild<QMessageBox *>();
+    QVERIFY(question && question->isVisible());
+    QCOMPARE(question->text(), QStringLiteral("Будет удалено плейлистов: 1 из 1. Продолжить?"));
+    QCOMPARE(question->defaultButton(), question->button(QMessageBox::No));
+    QCOMPARE(updates, 0);
+    if (then == QLatin1String("delete")) {
+        form.reset();
+        QVERIFY(!question);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } else {
+        question->button(then == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No)->click();
+    }
+    const bool rebuilt = then == QLatin1String("yes");
+    QCOMPARE(updates, rebuilt ? 1 : 0);
+    QCOMPARE(QFileInfo::exists(file), rebuilt);
+    QCOMPARE(Names(music.lists), rebuilt ? QStringList{QStringLiteral("Новый")} : QStringList{QStringLiteral("Старый")});
+}
+
+// The folder tree is the program's one browser: a chooser deleted while the tree is open
+// above it gives the tree back, closed, and is never answered.
+void TestFolderDialogs::chooserDeletedWhileTheTreeIsOpen()
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    auto chooser = std::make_unique<TChooseFolderForm>(&mainWindow);
+    int answers = 0;
+    chooser->OpenFolder(nullptr, {}, [&answers](const QString &, qint32, const QStringList &) { ++answers; });
+    chooser->CommonFolderCombo->setEditText(QDir::homePath());
+    chooser->Button10->click();
+    TChooseDirForm *tree = ChooseDirForm();
+    QVERIFY(tree->isVisible());
+    QCOMPARE(tree->parentWidget(), chooser.get());
+    chooser.reset();
+    QCOMPARE(ChooseDirForm(), tree);
+    QCOMPARE(tree->parentWidget(), nullptr);
+    QVERIFY(!tree->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(answers, 0);
+    // It opens again for the next chooser.
+    TChooseFolderForm next(&mainWindow);
+    next.OpenFolder(nullptr, {}, [](const QString &, qint32, const QStringList &) {});
+    next.Button10->click();
+    QVERIFY(tree->isVisible());
+    tree->reject();
+    next.reject();
 }
 
 QTEST_MAIN(TestFolderDialogs)

@@ -9,10 +9,12 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <memory>
 
 namespace {
 
@@ -35,16 +37,14 @@ QList<QStringList> DetailRows(QFileDialog &dialog)
     return rows;
 }
 
-// Answers the next modal file dialog with `answer` once it is up.
-void AnswerFileDialog(const std::function<void(QFileDialog &)> &answer)
+// The file dialog on screen, opened window-modal by the call before.
+QFileDialog *OpenFileDialog(QWidget *parent)
 {
-    QTimer::singleShot(0, [answer] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        answer(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
+    const QList<QFileDialog *> dialogs = parent ? parent->findChildren<QFileDialog *>() : QList<QFileDialog *>();
+    for (QFileDialog *dialog : dialogs)
+        if (dialog->isVisible() && dialog->windowModality() == Qt::WindowModal)
+            return dialog;
+    return nullptr;
 }
 
 } // namespace
@@ -65,33 +65,53 @@ private slots:
             TouchFile(Music(name));
     }
 
-    // One real dialog gives many files in the order chosen; the next one opens where the
-    // user chose them.
+    // One real dialog gives many files in the order chosen, after the call has returned; the
+    // next one opens where the user chose them, and a cancelled one gives nothing.
     void manyFilesInOneDialogInOrder()
     {
-        FilesChooser chooseFiles = StandardFilesChooser();
-        AnswerFileDialog([&](QFileDialog &dialog) {
-            QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFiles);
-            QCOMPARE(dialog.directory().absolutePath(), Mp3DialogFolder());
-            dialog.setDirectory(Music(QString()));
-            dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
-                ->setText(QStringLiteral("\"c.mp3\" \"a.mp3\" \"b.MP3\""));
-            auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-            QCOMPARE(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("Открыть"));
-            buttons->button(QDialogButtonBox::Open)->click();
-        });
-        const QStringList chosen = chooseFiles(nullptr, QStringLiteral("Выберите файлы"));
-        QCOMPARE(chosen, (QStringList{Music(QStringLiteral("c.mp3")), Music(QStringLiteral("a.mp3")),
-                                      Music(QStringLiteral("b.MP3"))}));
+        QWidget window;
+        window.show();
+        QList<QStringList> chosen;
+        StandardFilesChooser()(&window, QStringLiteral("Выберите файлы"),
+                               [&chosen](const QStringList &files) { chosen << files; });
+        QFileDialog *dialog = OpenFileDialog(&window);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+        QCOMPARE(dialog->directory().absolutePath(), Mp3DialogFolder());
+        dialog->setDirectory(Music(QString()));
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
+            ->setText(QStringLiteral("\"c.mp3\" \"a.mp3\" \"b.MP3\""));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QCOMPARE(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("Открыть"));
+        QVERIFY(chosen.isEmpty());
+        buttons->button(QDialogButtonBox::Open)->click();
+        QCOMPARE(chosen, (QList<QStringList>{{Music(QStringLiteral("c.mp3")), Music(QStringLiteral("a.mp3")),
+                                              Music(QStringLiteral("b.MP3"))}}));
 
-        FileChooser chooseFile = StandardFileChooser();
-        QString openedAt;
-        AnswerFileDialog([&](QFileDialog &dialog) {
-            openedAt = dialog.directory().absolutePath();
-            QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
-        });
-        QCOMPARE(chooseFile(nullptr, QStringLiteral("Выберите файл")), QString());
-        QCOMPARE(openedAt, QDir::cleanPath(Music(QString())));
+        QStringList one;
+        StandardFileChooser()(&window, QStringLiteral("Выберите файл"), [&one](const QString &file) { one << file; });
+        QTRY_VERIFY(OpenFileDialog(&window));
+        dialog = OpenFileDialog(&window);
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(dialog->directory().absolutePath(), QDir::cleanPath(Music(QString())));
+        dialog->reject();
+        QVERIFY(one.isEmpty());
+    }
+
+    // The window that opened the dialog is deleted while it is open: the dialog goes with
+    // it and nothing is chosen.
+    void dialogGoesWithItsWindow()
+    {
+        auto window = std::make_unique<QWidget>();
+        window->show();
+        int answers = 0;
+        StandardFileChooser()(window.get(), QStringLiteral("Выберите файл"), [&answers](const QString &) { ++answers; });
+        const QPointer<QFileDialog> dialog = OpenFileDialog(window.get());
+        QVERIFY(dialog);
+        window.reset();
+        QVERIFY(!dialog);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(answers, 0);
     }
 
     // MP3 files first, every file on request; the columns speak Russian, are wide enough for

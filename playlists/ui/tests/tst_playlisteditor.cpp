@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -61,12 +63,9 @@ public:
     QString dir;
     qint32 mode = -1;
 
-    bool GetFolder(QWidget *, QString &chosen, qint32 &extrtype, QStringList &prevdirs) override
+    void OpenFolder(QWidget *, const QStringList &prevdirs, FolderChosen chosen) override
     {
-        chosen = dir;
-        extrtype = mode;
-        prevdirs.append(dir);
-        return true;
+        chosen(dir, mode, prevdirs + QStringList{dir});
     }
 };
 
@@ -87,35 +86,38 @@ struct Editor
 
     Editor()
     {
-        form.AskYesNo = [this](QWidget *, const QString &question) {
+        form.AskYesNo = [this](QWidget *, const QString &question, const std::function<void(bool)> &answered) {
             questions.append(question);
-            return answer;
+            answered(answer);
         };
-        form.ConfirmLoss = [this](QWidget *, const QString &question) {
+        form.ConfirmLoss = [this](QWidget *, const QString &question, const std::function<void(bool)> &answered) {
             lossQuestions.append(question);
-            return answer;
+            answered(answer);
         };
         form.ShowMessage = [this](QWidget *, const QString &text) { messages.append(text); };
-        form.ChooseFile = [this](QWidget *, const QString &title) {
+        form.ChooseFile = [this](QWidget *, const QString &title, const std::function<void(const QString &)> &chosen) {
             fileTitles.append(title);
-            return filesToChoose.isEmpty() ? QString() : filesToChoose.takeFirst();
+            if (!filesToChoose.isEmpty())
+                chosen(filesToChoose.takeFirst());
         };
-        form.ChooseFiles = [this](QWidget *, const QString &title) {
+        form.ChooseFiles = [this](QWidget *, const QString &title,
+                                  const std::function<void(const QStringList &)> &chosen) {
             fileTitles.append(title);
-            return std::exchange(manyFilesToChoose, {});
+            const QStringList files = std::exchange(manyFilesToChoose, {});
+            if (!files.isEmpty())
+                chosen(files);
         };
     }
 
-    // Opens the editor on `lists`, runs `steps` in it; returns EditList's result.
+    // Opens the editor on `lists`, runs `steps` in it; true when the editor answered OK.
     bool Edit(TMp3FilesList &lists, const QString &file, const std::function<void()> &steps,
               bool *leftOpen = nullptr)
     {
-        bool result = false;
-        const bool open = RunWhileModal(
-            form, [&] { return form.EditList(lists, file); }, steps, &result);
+        bool accepted = false;
+        const bool open = RunWhileOpen(form, [&] { form.EditList(lists, file, [&accepted] { accepted = true; }); }, steps);
         if (leftOpen)
             *leftOpen = open;
-        return result;
+        return accepted;
     }
 };
 
@@ -150,6 +152,8 @@ private slots:
     void opensTitledAboveItsCallerOnScreen_data();
     void opensTitledAboveItsCallerOnScreen();
     void folderChooserOpensAboveTheEditor();
+    void realQuestionAnswersAfterTheClick();
+    void editorDeletedWhileItsDialogsAreOpen();
 };
 
 void TestPlaylistEditor::cancelAfterSaveKeepsCallerCollection()
@@ -615,8 +619,11 @@ void TestPlaylistEditor::opensTitledAboveItsCallerOnScreen()
     QString shownTitle;
     QRect frame;
     const QWindow *above = nullptr;
-    RunWhileModal(form, [&] {
-        return title.isNull() ? form.EditList(*lists, QString()) : form.EditList(*lists, QString(), title);
+    RunWhileOpen(form, [&] {
+        if (title.isNull())
+            form.EditList(*lists, QString());
+        else
+            form.EditList(*lists, QString(), title);
     }, [&] {
         shownTitle = form.windowTitle();
         frame = form.frameGeometry();
@@ -636,15 +643,77 @@ void TestPlaylistEditor::folderChooserOpensAboveTheEditor()
     TMp3FilesListsForm form(&chooser, &mainWindow);
     auto lists = MakeLists({});
     const QWindow *chooserAbove = nullptr;
-    RunWhileModal(form, [&] { return form.EditList(*lists, QString()); }, [&] {
-        QTimer::singleShot(0, &chooser, [&] {
-            chooserAbove = chooser.windowHandle()->transientParent();
-            chooser.reject();
-        });
+    RunWhileOpen(form, [&] { form.EditList(*lists, QString()); }, [&] {
         form.Button16->click();
+        QVERIFY(chooser.isVisible());
+        chooserAbove = chooser.windowHandle()->transientParent();
+        chooser.reject();
     });
     QCOMPARE(chooserAbove, form.windowHandle());
     QCOMPARE(chooser.parentWidget(), &mainWindow);
+}
+
+// The real question opens and the click returns; "Да" later saves, and only then does the
+// caller get the edited collection.
+void TestPlaylistEditor::realQuestionAnswersAfterTheClick()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("musiclists.bin"));
+    QWidget mainWindow;
+    mainWindow.show();
+    FakeFolderChooser folders;
+    TMp3FilesListsForm form(&folders, &mainWindow);
+    auto lists = MakeLists({{QStringLiteral("Старое"), {}}});
+    int accepted = 0;
+    form.EditList(*lists, file, [&accepted] { ++accepted; });
+    form.CurListNameEdit->setText(QStringLiteral("Новое"));
+    form.Button5->click();
+    auto *question = form.findChild<QMessageBox *>();
+    QVERIFY(question && question->isVisible());
+    QCOMPARE(question->text(), QStringLiteral("Сохранить изменения?"));
+    QVERIFY(form.isVisible());
+    QCOMPARE(accepted, 0);
+    QCOMPARE(lists->at(0).name, QStringLiteral("Старое"));
+    question->button(QMessageBox::Yes)->click();
+    QCOMPARE(accepted, 1);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(Names(*lists), QStringList{QStringLiteral("Новое")});
+    TMp3FilesList saved;
+    saved.LoadFromFile(file);
+    QCOMPARE(Names(saved), QStringList{QStringLiteral("Новое")});
+}
+
+// The editor is deleted while its question, or the folder chooser it opened, is up: nothing
+// reaches the caller, and the chooser, which is not the editor's, lives on for the next use.
+void TestPlaylistEditor::editorDeletedWhileItsDialogsAreOpen()
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    TChooseFolderForm chooser(&mainWindow);
+    auto lists = MakeLists({{QStringLiteral("Старое"), {}}});
+    int accepted = 0;
+
+    auto editor = std::make_unique<TMp3FilesListsForm>(&chooser, &mainWindow);
+    editor->EditList(*lists, QString(), [&accepted] { ++accepted; });
+    editor->CurListNameEdit->setText(QStringLiteral("Новое"));
+    editor->Button5->click();
+    const QPointer<QMessageBox> question = editor->findChild<QMessageBox *>();
+    QVERIFY(question && question->isVisible());
+    editor.reset();
+    QVERIFY(!question);
+
+    editor = std::make_unique<TMp3FilesListsForm>(&chooser, &mainWindow);
+    editor->EditList(*lists, QString(), [&accepted] { ++accepted; });
+    editor->Button16->click();
+    QVERIFY(chooser.isVisible());
+    QCOMPARE(chooser.parentWidget(), editor.get());
+    editor.reset();
+    QCOMPARE(chooser.parentWidget(), &mainWindow);
+    QVERIFY(!chooser.isVisible());
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(accepted, 0);
+    QCOMPARE(Names(*lists), QStringList{QStringLiteral("Старое")});
 }
 
 QTEST_MAIN(TestPlaylistEditor)
