@@ -97,9 +97,9 @@ private slots:
     void oneBackgroundProcessHoldsTheProgram();
     void withoutRemindersItRemovesTheEntryAndEnds();
     void aMisspeltTimeZoneNeitherHangsNorSilencesIt();
-    void quitEndsTheBackgroundProcessAndKeepsTheReminders();
 };
 
+// One background process holds the program, and "nesvara --quit" ends it.
 void TestBackgroundProcess::oneBackgroundProcessHoldsTheProgram()
 {
     PrivateBus bus;
@@ -121,8 +121,20 @@ void TestBackgroundProcess::oneBackgroundProcessHoldsTheProgram()
     QVERIFY(first.state() == QProcess::Running);
     QVERIFY(NameHeld(observer));
 
-    first.terminate();
-    QVERIFY(first.waitForFinished(kProcessTimeoutMs));
+    // "nesvara --quit" ends it; the reminders stay, and so does the entry that brings them
+    // back at the next login.
+    const Ended quit = RunToEnd(home, bus, {QStringLiteral("--quit")});
+    QCOMPARE(quit.exitCode, 0);
+    QCOMPARE(quit.output, QString());
+    QTRY_VERIFY_WITH_TIMEOUT(first.state() == QProcess::NotRunning, kProcessTimeoutMs);
+    QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!NameHeld(observer), kProcessTimeoutMs);
+    QVERIFY(QFile::exists(home.AutostartEntry()));
+    // With nothing running, there is nothing to end.
+    const Ended again = RunToEnd(home, bus, {QStringLiteral("--quit")});
+    QCOMPARE(again.exitCode, 1);
+    QVERIFY2(again.output.contains(QStringLiteral("Nesvara не запущена.")), qPrintable(again.output));
 }
 
 void TestBackgroundProcess::withoutRemindersItRemovesTheEntryAndEnds()
@@ -167,36 +179,6 @@ void TestBackgroundProcess::aMisspeltTimeZoneNeitherHangsNorSilencesIt()
     program.terminate();
     QVERIFY(program.waitForFinished(kProcessTimeoutMs));
     QCOMPARE(desktop.requests.size(), 1);
-}
-
-// "nesvara --quit" ends the process that waits with the reminders; they stay in the list and
-// the entry that brings them back at the next login stays too.
-void TestBackgroundProcess::quitEndsTheBackgroundProcessAndKeepsTheReminders()
-{
-    PrivateBus bus;
-    QVERIFY(bus.IsRunning());
-    QDBusConnection observer = bus.Connect(QStringLiteral("observer"));
-    Home home;
-    WriteReminder(home);
-    QProcess background;
-    background.setProcessEnvironment(home.Environment(bus));
-    background.start(home.Program(), {QStringLiteral("--background")});
-    QVERIFY(background.waitForStarted(kProcessTimeoutMs));
-    QTRY_VERIFY_WITH_TIMEOUT(NameHeld(observer), kProcessTimeoutMs);
-
-    const Ended quit = RunToEnd(home, bus, {QStringLiteral("--quit")});
-    QCOMPARE(quit.exitCode, 0);
-    QCOMPARE(quit.output, QString());
-    QTRY_VERIFY_WITH_TIMEOUT(background.state() == QProcess::NotRunning, kProcessTimeoutMs);
-    QCOMPARE(background.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(background.exitCode(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!NameHeld(observer), kProcessTimeoutMs);
-    QVERIFY(QFile::exists(home.AutostartEntry()));
-
-    // With nothing running, there is nothing to end.
-    const Ended again = RunToEnd(home, bus, {QStringLiteral("--quit")});
-    QCOMPARE(again.exitCode, 1);
-    QVERIFY2(again.output.contains(QStringLiteral("Nesvara не запущена.")), qPrintable(again.output));
 }
 
 QTEST_GUILESS_MAIN(TestBackgroundProcess)
