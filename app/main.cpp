@@ -162,7 +162,9 @@ int main(int argc, char **argv)
         return std::make_unique<TProgramWindows>(std::move(environment));
     };
     BackgroundMode program(instance, std::move(setup));
-    instance.quit = [] { QCoreApplication::quit(); };
+    // Ends at once: Qt's quit() would first ask the windows, and a window with changed
+    // settings keeps its question open and the program running.
+    instance.quit = [] { QCoreApplication::exit(0); };
     if (command.kind == TCommandKind::Background) {
         // Nothing to remind of: the entry that started it is gone already.
         if (program.Reminders().IsEmpty())
