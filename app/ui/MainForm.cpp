@@ -501,8 +501,8 @@ void TMainForm::ShowStatus()
     m_progress->ShowStatus(StatusText(status), partChanged, practice ? practice->Label() : QString());
     // Music before the meditation fills the bar by its own length, so the first minutes do
     // not look stuck at 0 %; the meditation's progress takes the bar over when it begins.
-    if (status.phase == TMedPhase::MusicBefore && status.playingLengthMs && *status.playingLengthMs > 0)
-        m_progress->ShowProgress(double(status.playingElapsedMs.value_or(0)) / double(*status.playingLengthMs));
+    if (const std::optional<double> music = MusicBeforeProgress(status))
+        m_progress->ShowProgress(*music);
     // The timed part's time comes with timeLeftChanged; a recording's own time is read again
     // as its second changes (its stream may only be opened after the part began).
     m_statusTimer.stop();

@@ -96,3 +96,10 @@ QString StatusTextCharacters()
             unique += c;
     return unique;
 }
+
+std::optional<double> MusicBeforeProgress(const MeditationStatus &status)
+{
+    if (status.phase != TMedPhase::MusicBefore || !status.playingLengthMs || *status.playingLengthMs == 0)
+        return std::nullopt;
+    return std::min(1.0, double(status.playingElapsedMs.value_or(0)) / double(*status.playingLengthMs));
+}

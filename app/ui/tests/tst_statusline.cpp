@@ -52,6 +52,11 @@ private slots:
         QStringList seen;
         const auto note = [&] { seen << rig.Shown(); };
         QCOMPARE(rig.Shown(), QString());
+        // The bar follows the music before the meditation by its own length, and nothing else.
+        std::optional<double> musicShare;
+        std::optional<double> preparationShare = 0.0;
+        rig.host->At(133'000, [&] { musicShare = MusicBeforeProgress(rig.session->Status()); });
+        rig.host->At(kMusicMs + 190'000, [&] { preparationShare = MusicBeforeProgress(rig.session->Status()); });
         rig.host->At(133'000, note);
         rig.host->At(kMusicMs + 190'000, note);
         rig.host->At(kMusicMs + 200'000, [&] { rig.session->Pause(); });
@@ -75,6 +80,9 @@ private slots:
         };
         QCOMPARE(seen, expected);
         QCOMPARE(rig.Shown(), QStringLiteral("Медитация завершена"));
+        QVERIFY(musicShare);
+        QVERIFY2(qAbs(*musicShare - 133.0 / 327.0) < 0.01, qPrintable(QString::number(*musicShare)));
+        QVERIFY(!preparationShare);
     }
 
     void stoppedMeditationSaysSo()
