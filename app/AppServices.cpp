@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include "journal/JournalRecorder.h"
 #include "journal/KeptMergeAtStartUp.h"
 #include "journal/PracticeJournal.h"
 #include "player/AudioLibrary.h"
@@ -50,6 +51,7 @@ QStringList AppServices::LoadAtStartUp()
     LoadCollections(messages);
     m_journal = std::make_unique<PracticeJournal>(m_folders.dataDir);
     m_keptMerge = std::make_unique<KeptMergeAtStartUp>(m_folders.dataDir);
+    m_recorder = std::make_unique<JournalRecorder>(m_folders.dataDir);
     if (!m_audio->Init())
         messages << QStringLiteral("Не получается инициализировать звуковую библиотеку!");
     return messages;

@@ -12,6 +12,7 @@
 #include <memory>
 
 class AudioLibrary;
+class JournalRecorder;
 class KeptMergeAtStartUp;
 class PracticeJournal;
 
@@ -55,6 +56,8 @@ public:
     TMp3FilesList musicLists;
     TMp3FilesList backSoundsLists;
     PracticeJournal &Journal() { return *m_journal; }
+    // Records the meditations off the window's thread.
+    JournalRecorder &Recorder() { return *m_recorder; }
     AudioLibrary &Audio() { return *m_audio; }
 
 private:
@@ -65,6 +68,7 @@ private:
     std::unique_ptr<PracticeJournal> m_journal;
     // After the journal, so that it is waited for before the journal goes.
     std::unique_ptr<KeptMergeAtStartUp> m_keptMerge;
+    std::unique_ptr<JournalRecorder> m_recorder;
     bool m_optionsFromFile = false;
     bool m_readyPracticesOffered = false;
 };

@@ -1,6 +1,7 @@
 #include "app/MeditationSession.h"
 
 #include "app/MeditationRecord.h"
+#include "journal/JournalRecorder.h"
 #include "journal/PracticeJournal.h"
 #include "player/EventLoopClock.h"
 #include "settings/PracticeChoices.h"
@@ -11,6 +12,7 @@
 #include "voices/Techniques.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <algorithm>
 
 namespace {
@@ -317,13 +319,31 @@ void MeditationSession::RecordMeditation()
         return;
     const JournalEntry entry = FinishedMeditation(*m_startedMeditation, m_player->LastSummary());
     m_startedMeditation.reset();
-    const PracticeJournal::Outcome outcome = m_parts.journal.Record(entry);
+    m_recordedStart.reset();
+    if (!m_parts.recorder) {
+        TakeRecordOutcome(entry, m_parts.journal.Record(entry));
+        return;
+    }
+    ++m_recordsInFlight;
+    m_parts.recorder->Record(entry, [session = QPointer(this), entry](const PracticeJournal::Outcome &outcome) {
+        if (!session)
+            return;
+        --session->m_recordsInFlight;
+        session->TakeRecordOutcome(entry, outcome);
+        if (session->m_recordsInFlight == 0 && session->m_noticeAfterRecord)
+            session->NotifyIfUnseen(*std::exchange(session->m_noticeAfterRecord, std::nullopt));
+    });
+}
+
+void MeditationSession::TakeRecordOutcome(const JournalEntry &entry, const PracticeJournal::Outcome &outcome)
+{
     // One kept for later (another program held the journal, the disk was full) takes a note
     // all the same.
     const bool stored = entry.meditatedSeconds >= kShortestRecordedSeconds && (outcome.ok || outcome.kept);
     m_recordedStart = stored ? std::optional(entry.start) : std::nullopt;
     if (!outcome.message.isEmpty())
         emit message(outcome.message);
+    emit recorded();
 }
 
 QString MeditationSession::WriteNote(const QDateTime &start, const QString &text)
@@ -337,12 +357,11 @@ QString MeditationSession::WriteNote(const QDateTime &start, const QString &text
     return {};
 }
 
-void MeditationSession::NotifyIfUnseen()
+void MeditationSession::NotifyIfUnseen(const EndNotice &notice)
 {
-    const TMedSummary &summary = m_player->LastSummary();
-    if (!m_notifier || summary.end != TMedEnd::Completed || !wantsEndNotification || !wantsEndNotification())
+    if (!m_notifier || !notice.wanted)
         return;
-    const qint64 minutes = qint64((summary.meditatedMs + 30'000) / 60'000);
+    const qint64 minutes = qint64((notice.summary.meditatedMs + 30'000) / 60'000);
     if (!m_recordedStart) {
         m_notifier->NotifyMeditationDone(minutes);
         return;
@@ -467,8 +486,15 @@ void MeditationSession::Finished()
 {
     m_inhibitor->Release();
     RecordMeditation();
-    NotifyIfUnseen();
-    emit finished(m_player->LastSummary());
+    // Told only when the window is not in front as the meditation ends, and once its record
+    // is in, so that its note button finds it.
+    const TMedSummary &summary = m_player->LastSummary();
+    const EndNotice notice{summary, summary.end == TMedEnd::Completed && wantsEndNotification && wantsEndNotification()};
+    if (m_recordsInFlight > 0)
+        m_noticeAfterRecord = notice;
+    else
+        NotifyIfUnseen(notice);
+    emit finished(summary);
 }
 
 void MeditationSession::RunShutdownCommand()

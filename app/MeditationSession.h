@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/JournalEntry.h"
+#include "journal/PracticeJournal.h"
 #include "player/MeditationPlayer.h"
 #include "settings/ExtraOptions.h"
 #include "player/PlayerHost.h"
@@ -16,6 +17,7 @@
 
 class AudioLibrary;
 class CommandRunner;
+class JournalRecorder;
 class PowerOff;
 class PracticeJournal;
 class SleepInhibitor;
@@ -45,6 +47,9 @@ struct MeditationSessionParts
     const QStringList *bellSounds = nullptr;
     // The voice's and the background's own volumes; without them both are whole.
     const TExtraOptions *extraOptions = nullptr;
+    // Records each meditation off this thread; without it the journal above records it here,
+    // before the end is told.
+    JournalRecorder *recorder = nullptr;
 };
 
 // What plays now, for every view of the session.
@@ -166,8 +171,10 @@ signals:
     void message(const QString &text);
     // An error nobody foresaw, for the program's default error report.
     void errorReported(const QString &text);
-    // A meditation ended; it is in the journal already.
+    // A meditation ended; with a recorder its record may still be on its way.
     void finished(const TMedSummary &summary);
+    // The journal took (or kept) the last meditation, or said why not.
+    void recorded();
     // The meditation ended by itself with the power-off box ticked: the countdown begins.
     void powerOffRequested();
     // A new meditation, or the user, cancelled the countdown.
@@ -208,8 +215,15 @@ private:
     void KeepSleepLockWithSound();
     void TakePartVolumes();
     void ShowTimeLeft();
+    // What the end notification says, decided as the meditation ends.
+    struct EndNotice
+    {
+        TMedSummary summary;
+        bool wanted = false;
+    };
     void RecordMeditation();
-    void NotifyIfUnseen();
+    void TakeRecordOutcome(const JournalEntry &entry, const PracticeJournal::Outcome &outcome);
+    void NotifyIfUnseen(const EndNotice &notice);
     void TakeNotificationAction(const QString &tag, const QString &key);
 
     MeditationSessionParts m_parts;
@@ -223,6 +237,9 @@ private:
     TOptionsData m_practiceOptions;
     // The start of the last meditation the journal took, for a note on it.
     std::optional<QDateTime> m_recordedStart;
+    // Records on their way to the journal, and the end notification that waits for them.
+    int m_recordsInFlight = 0;
+    std::optional<EndNotice> m_noticeAfterRecord;
     QTimer m_timeLeftTimer;
     quint64 m_meditationNumber = 0;
     bool m_powerOffPending = false;

@@ -37,6 +37,7 @@ std::unique_ptr<MeditationSession> MakeSession(AppServices &services, TProgramEn
         .bellPlan = &services.bellPlan,
         .bellSounds = &services.bellSounds,
         .extraOptions = &services.extraOptions,
+        .recorder = &services.Recorder(),
     };
     return std::make_unique<MeditationSession>(std::move(parts));
 }

@@ -286,7 +286,7 @@ void TMainForm::ConnectSession()
     connect(&m_session, &MeditationSession::optionsReplaced, this, [this] { m_panel->UpdateComponents(); });
     connect(&m_session, &MeditationSession::message, this, &TMainForm::ShowMessage);
     connect(&m_session, &MeditationSession::errorReported, this, [this](const QString &text) { m_hooks.reportError(text); });
-    connect(&m_session, &MeditationSession::finished, this, [this] {
+    connect(&m_session, &MeditationSession::recorded, this, [this] {
         if (m_journalForm && m_journalForm->isVisible())
             m_journalForm->Reload();
     });
