@@ -380,13 +380,34 @@ journal_bench() {
         cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
     fi
     log "building bench_journal in $BUILD"
-    if ! output=$(cmake --build "$BUILD" -j2 --target bench_journal 2>&1); then
+    if ! output=$(cmake --build "$BUILD" -j2 --target bench_journal bench_journal_stall 2>&1); then
         echo "$output"
         exit 1
     fi
     for rows in ${BENCH_JOURNAL_ROWS:-10000 1000000}; do
         journal_table "$rows"
     done
+    journal_stall_table
+}
+
+# The window's event loop while another program holds the journal for ten seconds as a
+# meditation ends.
+journal_stall_table() {
+    local work
+    work=$(mktemp -d "${TMPDIR:-/tmp}/nesvara-journal-stall.XXXXXX")
+    log "practice journal: a record while another program holds the journal"
+    if ! "$BUILD/bench/bench_journal_stall" "$work" 10000 >"$work/out" 2>"$work/err"; then
+        cat "$work/err" >&2
+        rm -rf "$work"
+        exit 1
+    fi
+    cat <<EOF
+
+| Figure | Value | Notes |
+|---|---|---|
+| Longest stall of the window's loop, a record while the journal is held 10 s, ms | $(fmt "$(value "$work/out" journal_stall_recorder_ms)" 0) | the record on the journal's own thread; written inline on the loop's thread it was $(fmt "$(value "$work/out" journal_stall_inline_ms)" 0) ms; target under 50 |
+EOF
+    rm -rf "$work"
 }
 
 journal_table() {
