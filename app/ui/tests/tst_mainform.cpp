@@ -368,6 +368,25 @@ private slots:
         QVERIFY(!welcomeLine(form->mainForm));
     }
 
+    // The offscreen screen (800x600) is narrower than the two columns: the window lays itself
+    // out in one, and it and every button lie whole on the screen.
+    void aNarrowScreenHasTheWholeWindow()
+    {
+        auto form = makeForm();
+        TMainForm &window = form->mainForm;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect area = window.screen()->availableGeometry();
+        QVERIFY2(area.width() < 1000, "the test wants a screen narrower than the two columns");
+        QTRY_VERIFY(window.frameGeometry().width() <= area.width());
+        QVERIFY(window.height() <= area.height());
+        for (QPushButton *button : {window.Button1, window.JournalButton, window.PracticesButton, window.RemindersButton,
+                                    window.Button2, window.PauseButton, window.StopButton, window.Button3}) {
+            const QRect shown(button->mapTo(&window, QPoint(0, 0)), button->size());
+            QVERIFY2(window.rect().contains(shown), qPrintable(button->text()));
+        }
+    }
+
     // What a stored file says about the power-off is kept, either way.
     void storedPowerOffChoiceIsKept_data()
     {
