@@ -12,14 +12,13 @@
 #include "shell/DesktopNotifier.h"
 #include "shell/Errors.h"
 #include "shell/TimeZoneFallback.h"
+#include "shell/tests/ScopedTimeZone.h"
 
 #include <QFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
-#include <time.h>
 
 namespace {
 
@@ -216,17 +215,7 @@ void TestReminderService::theClockSetBackAcrossAReminderDoesNotShowItAgain()
 // 07:00 by the zone it falls back to.
 void TestReminderService::anUnknownZoneIsToldOnceAndTheRemindersStillCome()
 {
-    const QByteArray savedZone = qgetenv("TZ");
-    const bool hadZone = qEnvironmentVariableIsSet("TZ");
-    const auto restore = qScopeGuard([&] {
-        if (hadZone)
-            qputenv("TZ", savedZone);
-        else
-            qunsetenv("TZ");
-        tzset();
-    });
-    qputenv("TZ", "Europe/Moskow");
-    tzset();
+    const ScopedTimeZone misspelt(QByteArrayLiteral("Europe/Moskow"));
     const QTimeZone instead = UsableTimeZone(QTimeZone());
     const QDateTime start = QDateTime::fromMSecsSinceEpoch(
         QDateTime(QDate(2024, 5, 6), QTime(6, 0), instead).toMSecsSinceEpoch());

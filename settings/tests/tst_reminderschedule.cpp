@@ -4,12 +4,11 @@
 
 #include "settings/ReminderSchedule.h"
 #include "shell/TimeZoneFallback.h"
+#include "shell/tests/ScopedTimeZone.h"
 
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimeZone>
 
-#include <time.h>
 
 namespace {
 
@@ -210,19 +209,7 @@ void TestReminderSchedule::anUnknownZoneStillGivesTheReminder()
     QFETCH(QByteArray, systemZone);
     QFETCH(QByteArray, zone);
     QFETCH(bool, comes);
-    const QByteArray savedZone = qgetenv("TZ");
-    const bool hadZone = qEnvironmentVariableIsSet("TZ");
-    const auto restore = qScopeGuard([&] {
-        if (hadZone)
-            qputenv("TZ", savedZone);
-        else
-            qunsetenv("TZ");
-        tzset();
-    });
-    if (!systemZone.isEmpty()) {
-        qputenv("TZ", systemZone);
-        tzset();
-    }
+    const ScopedTimeZone system(systemZone);
     const qint64 instant = utc("2024-05-06 06:00").toMSecsSinceEpoch();
     const QDateTime now = zone.isEmpty() ? QDateTime::fromMSecsSinceEpoch(instant)
                                          : QDateTime::fromMSecsSinceEpoch(instant, QTimeZone(zone));
