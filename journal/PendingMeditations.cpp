@@ -118,35 +118,51 @@ PendingMeditations::Found PendingMeditations::Read() const
     Found found;
     if (!AnyKept())
         return found;
-    const QStringList names =
-        QDir(m_folder).entryList({QStringLiteral("*") + QLatin1String(kSuffix)}, QDir::Files, QDir::Name);
-    for (const QString &name : names) {
-        const QString path = QDir(m_folder).filePath(name);
-        const TRegularFileRead read = ReadRegularFile(path, kMaxFileBytes);
-        // Another process may have merged and removed it since the listing.
-        if (read.status == TRegularFileRead::Status::Missing)
-            continue;
-        QString problem = read.errorText;
-        JournalEntry entry;
-        if (read.ok())
-            entry = PendingMeditationFromText(read.bytes, problem);
-        if (!problem.isEmpty()) {
-            found.problems << QStringLiteral("Отложенная медитация \"%1\" не прочитана (%2); файл оставлен как есть.")
-                                  .arg(QDir::toNativeSeparators(path), problem);
-            continue;
-        }
-        found.entries.push_back(entry);
-        found.files << path;
-    }
+    found.files = ReadKeptFiles(m_folder, QLatin1String(kSuffix), kMaxFileBytes, QStringLiteral("Отложенная медитация"),
+                                [&found](const QByteArray &bytes) {
+                                    QString problem;
+                                    const JournalEntry entry = PendingMeditationFromText(bytes, problem);
+                                    if (problem.isEmpty())
+                                        found.entries.push_back(entry);
+                                    return problem;
+                                },
+                                found.problems);
     return found;
 }
 
+// Left when it is not empty, so that the next meditation kept finds it.
 void PendingMeditations::Forget(const QStringList &files) const
+{
+    ForgetKeptFiles(m_folder, files);
+}
+
+QStringList ReadKeptFiles(const QString &folder, const QString &suffix, qint64 maxBytes, const QString &what,
+                          const std::function<QString(const QByteArray &bytes)> &take, QStringList &problems)
+{
+    QStringList taken;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QLatin1Char('*') + suffix}, QDir::Files, QDir::Name)) {
+        const QString path = dir.filePath(name);
+        const TRegularFileRead read = ReadRegularFile(path, maxBytes);
+        // Another process may have merged and removed it since the listing.
+        if (read.status == TRegularFileRead::Status::Missing)
+            continue;
+        const QString problem = read.ok() ? take(read.bytes) : read.errorText;
+        if (!problem.isEmpty()) {
+            problems << QStringLiteral("%1 \"%2\" не прочитана (%3); файл оставлен как есть.")
+                            .arg(what, QDir::toNativeSeparators(path), problem);
+            continue;
+        }
+        taken << path;
+    }
+    return taken;
+}
+
+void ForgetKeptFiles(const QString &folder, const QStringList &files)
 {
     for (const QString &file : files)
         QFile::remove(file);
-    // Left when it is empty, so that the next meditation kept finds it.
-    QDir().rmdir(m_folder);
+    QDir().rmdir(folder);
 }
 
 QByteArray PendingMeditationText(const JournalEntry &entry)

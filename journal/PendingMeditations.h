@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // Meditations kept for the journal while another program held it longer than a recording
@@ -54,5 +55,13 @@ QByteArray PendingFieldText(const QString &text);
 bool PendingFieldFromText(const QByteArray &value, QString &text);
 // Makes the folder kept files go in; the reason in Russian when it cannot be made.
 bool MakePendingFolder(const QString &folder, QString &error);
+// The kept files of one kind (`suffix`) in `folder`, in name order: each one's bytes (at most
+// `maxBytes`) go to `take`, which returns why they are not one (empty when taken). A file
+// that cannot be read or taken stays, with a Russian line in `problems` that calls it `what`
+// ("Отложенная заметка"). Returns the files taken.
+QStringList ReadKeptFiles(const QString &folder, const QString &suffix, qint64 maxBytes, const QString &what,
+                          const std::function<QString(const QByteArray &bytes)> &take, QStringList &problems);
+// Removes `files`, then the folder when nothing else is left in it.
+void ForgetKeptFiles(const QString &folder, const QStringList &files);
 // Empty `problem` when the text is a whole meditation.
 JournalEntry PendingMeditationFromText(const QByteArray &text, QString &problem);

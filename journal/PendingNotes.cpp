@@ -4,12 +4,10 @@
 #include "journal/PendingMeditations.h"
 #include "shell/AtomicSave.h"
 #include "shell/Errors.h"
-#include "shell/RegularFileReader.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <atomic>
 #include <limits>
 
@@ -58,37 +56,24 @@ bool PendingNotes::Keep(const PendingNote &note, QString &error) const
 PendingNotes::Found PendingNotes::Read() const
 {
     Found found;
-    const QDir folder(m_folder);
-    if (!folder.exists())
+    if (!QDir(m_folder).exists())
         return found;
-    const QStringList names = folder.entryList({QStringLiteral("*") + QLatin1String(kSuffix)}, QDir::Files, QDir::Name);
-    for (const QString &name : names) {
-        const QString path = folder.filePath(name);
-        const TRegularFileRead read = ReadRegularFile(path, kMaxFileBytes);
-        // Another process may have merged and removed it since the listing.
-        if (read.status == TRegularFileRead::Status::Missing)
-            continue;
-        QString problem = read.errorText;
-        PendingNote note;
-        if (read.ok())
-            note = PendingNoteFromText(read.bytes, problem);
-        if (!problem.isEmpty()) {
-            found.problems << QStringLiteral("Отложенная заметка \"%1\" не прочитана (%2); файл оставлен как есть.")
-                                  .arg(QDir::toNativeSeparators(path), problem);
-            continue;
-        }
-        found.notes.push_back(note);
-        found.files << path;
-    }
+    found.files = ReadKeptFiles(m_folder, QLatin1String(kSuffix), kMaxFileBytes, QStringLiteral("Отложенная заметка"),
+                                [&found](const QByteArray &bytes) {
+                                    QString problem;
+                                    const PendingNote note = PendingNoteFromText(bytes, problem);
+                                    if (problem.isEmpty())
+                                        found.notes.push_back(note);
+                                    return problem;
+                                },
+                                found.problems);
     return found;
 }
 
+// Left when it still holds something.
 void PendingNotes::Forget(const QStringList &files) const
 {
-    for (const QString &file : files)
-        QFile::remove(file);
-    // Left when it still holds something.
-    QDir().rmdir(m_folder);
+    ForgetKeptFiles(m_folder, files);
 }
 
 QByteArray PendingNoteText(const PendingNote &note)

@@ -30,14 +30,13 @@ QSize PrimaryScreenSize()
 QList<QMessageBox *> ShownBoxes(QWidget *parent)
 {
     QList<QMessageBox *> boxes;
-    const QWidgetList candidates = parent ? QWidgetList() : QApplication::topLevelWidgets();
-    const QList<QMessageBox *> children =
-        parent ? parent->findChildren<QMessageBox *>(Qt::FindDirectChildrenOnly) : QList<QMessageBox *>();
-    for (QMessageBox *box : children)
-        boxes << box;
-    for (QWidget *widget : candidates)
-        if (auto *box = qobject_cast<QMessageBox *>(widget))
-            boxes << box;
+    if (parent) {
+        boxes = parent->findChildren<QMessageBox *>(Qt::FindDirectChildrenOnly);
+    } else {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget))
+                boxes << box;
+    }
     boxes.removeIf([](const QMessageBox *box) { return !box->isVisible(); });
     return boxes;
 }
@@ -61,11 +60,11 @@ void showWithOkButton(QMessageBox::Icon icon, const QString &caption, const QStr
 
 // A question box of the program, deleted once closed; `answered` gets the standard button the
 // user chose. A box closed without a choice (its parent went) gives no answer.
-void openQuestion(QWidget *parent, const QString &question, QMessageBox::StandardButtons buttons,
+void openQuestion(QWidget *parent, const QString &caption, const QString &question, QMessageBox::StandardButtons buttons,
                   QMessageBox::StandardButton defaultAnswer, QMessageBox::StandardButton escapeAnswer,
                   std::function<void(int)> answered)
 {
-    auto *box = new QMessageBox(QMessageBox::Question, NesvaraCaption(), question, buttons, parent);
+    auto *box = new QMessageBox(QMessageBox::Question, caption, question, buttons, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
     box->button(QMessageBox::No)->setText(QStringLiteral("Нет"));
@@ -83,8 +82,8 @@ void openQuestion(QWidget *parent, const QString &question, QMessageBox::Standar
 void openYesNo(QWidget *parent, const QString &question, QMessageBox::StandardButton defaultAnswer,
                std::function<void(bool)> answered)
 {
-    openQuestion(parent, question, QMessageBox::Yes | QMessageBox::No, defaultAnswer, QMessageBox::No,
-                 [answered = std::move(answered)](int button) { answered(button == QMessageBox::Yes); });
+    openQuestion(parent, NesvaraCaption(), question, QMessageBox::Yes | QMessageBox::No, defaultAnswer,
+                 QMessageBox::No, [answered = std::move(answered)](int button) { answered(button == QMessageBox::Yes); });
 }
 
 } // namespace
@@ -114,17 +113,11 @@ void ShowNesvaraMessage(QWidget *parent, const QString &text)
 
 void OpenSafeYesNoQuestion(QWidget *parent, const QString &caption, const QString &question, std::function<void()> yes)
 {
-    auto *box = new QMessageBox(QMessageBox::Question, caption, question, QMessageBox::Yes | QMessageBox::No, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box->button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-    box->setDefaultButton(QMessageBox::No);
-    box->setEscapeButton(QMessageBox::No);
-    QObject::connect(box, &QDialog::finished, box, [box, yes = std::move(yes)] {
-        if (box->standardButton(box->clickedButton()) == QMessageBox::Yes)
-            yes();
-    });
-    box->open();
+    openQuestion(parent, caption, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::No,
+                 [yes = std::move(yes)](int button) {
+                     if (button == QMessageBox::Yes)
+                         yes();
+                 });
 }
 
 void ShowNesvaraError(QWidget *parent, const QString &text)
@@ -149,8 +142,8 @@ void OpenBeforeLosing(QWidget *parent, const QString &question, std::function<vo
 
 void OpenNesvaraYesNoCancel(QWidget *parent, const QString &question, std::function<void(int)> answered)
 {
-    openQuestion(parent, question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
-                 QMessageBox::Cancel, std::move(answered));
+    openQuestion(parent, NesvaraCaption(), question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                 QMessageBox::Yes, QMessageBox::Cancel, std::move(answered));
 }
 
 QSize SizeOnScreen(const QWidget *near, QSize wanted)
