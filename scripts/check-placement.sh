@@ -53,5 +53,5 @@ check() {
 }
 check 1280x800 1 "$restarts"
 check 1024x600 1 5
-check 1280x800 1.5 5
+check 1280x800 1.5 15
 echo "check-placement: the window opened whole on the screen in every start"

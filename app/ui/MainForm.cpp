@@ -13,6 +13,7 @@
 #include "shell/Errors.h"
 #include "shell/Helpers.h"
 #include "shell/ProgramFolders.h"
+#include "shell/ui/DialogPlacement.h"
 #include "shell/ui/FocusRing.h"
 #include "shell/ui/FormHelpers.h"
 #include "shell/ui/PowerOffCountdown.h"
@@ -47,6 +48,10 @@ constexpr int kClientWidth = 963;
 constexpr int kClientHeight = 540;
 constexpr int kButtonMinimumCharacters = 12;
 constexpr int kAssumedBorder = 4;
+// How long after the first showing, and how often, a window the window manager left partly
+// off the screen is placed again; a later move is the person's own.
+constexpr qint64 kSettlingMs = 3000;
+constexpr int kMostReplacements = 3;
 
 // The options scroll only where the screen is too small for them (a large font, a scaled
 // screen): the window always fits, and no control is out of reach.
@@ -321,15 +326,7 @@ void TMainForm::FitOnScreen()
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                   frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-    // While the window manager reframes the window the two geometries may disagree wildly (a
-    // frame as wide as the window, or negative): such a frame is no frame.
-    const bool plausible = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0
-                           && frame.left() + frame.right() < area.width() / 4
-                           && frame.top() + frame.bottom() < area.height() / 4;
-    if (!plausible)
-        frame = QMargins();
+    QMargins frame = TrustedFrameMargins(frameGeometry(), geometry(), area.size());
     // Not framed yet: room for a usual title bar and border, and a second placing once it is.
     m_placedWithFrame = !frame.isNull();
     if (frame.isNull())
@@ -393,7 +390,18 @@ void TMainForm::FlowFor(int width)
     m_panel->SetOneColumn(narrow);
     m_progress->SetNarrow(narrow);
     PlaceButtons(narrow);
+    // Now, not at the next turn of the loop: before the first showing the window's size and
+    // minimum are set from these hints, and a hidden child's change reaches no layout by itself.
+    m_buttonGrid->activate();
+    layout()->invalidate();
     layout()->activate();
+}
+
+void TMainForm::setVisible(bool visible)
+{
+    if (visible && !m_placedOnScreen)
+        FitOnScreen();
+    QWidget::setVisible(visible);
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -402,19 +410,31 @@ void TMainForm::showEvent(QShowEvent *event)
     if (m_placedOnScreen)
         return;
     m_placedOnScreen = true;
+    m_settling.start();
     FitOnScreen();
     // The window manager adds its frame after the first showing; centre again with it.
     QTimer::singleShot(0, this, [this] { FitOnScreen(); });
 }
 
-// Once the window manager has framed the window, place it again with the real frame.
+// Once the window manager has framed the window, place it again with the real frame. While it
+// settles, a frame it reported half made may have put the title bar above the screen: placed
+// again then, a bounded number of times, so that a window manager that insists wins.
 void TMainForm::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    if (!m_placedOnScreen || m_placedWithFrame || frameGeometry().size() == size())
+    if (!m_placedOnScreen || frameGeometry().size() == size())
         return;
-    m_placedWithFrame = true;
-    FitOnScreen();
+    if (!m_placedWithFrame) {
+        m_placedWithFrame = true;
+        FitOnScreen();
+        return;
+    }
+    const QScreen *screen = this->screen();
+    if (m_settling.isValid() && m_settling.elapsed() < kSettlingMs && m_replacements < kMostReplacements && screen
+        && !screen->availableGeometry().contains(frameGeometry())) {
+        ++m_replacements;
+        FitOnScreen();
+    }
 }
 
 void TMainForm::Raise()

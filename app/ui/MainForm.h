@@ -8,6 +8,7 @@
 #include "settings/OptionsData.h"
 #include "shell/ui/PowerOffCountdown.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -101,6 +102,11 @@ signals:
     // "Напоминания…": the reminders live with whoever runs them.
     void remindersRequested();
 
+public:
+    // Laid out and placed for its screen before the first showing, so that the window
+    // manager never sees the wide layout's minimum size on a screen too narrow for it.
+    void setVisible(bool visible) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -152,6 +158,8 @@ private:
     int m_wideMinimumWidth = 0;
     bool m_placedOnScreen = false;
     bool m_placedWithFrame = false;
+    QElapsedTimer m_settling;
+    int m_replacements = 0;
     bool m_leavingConfirmed = false;
     bool m_askingToLeave = false;
     // Set while closeEvent asks: an answer given at once lets that close go on.

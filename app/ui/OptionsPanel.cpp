@@ -721,4 +721,6 @@ void TOptionsPanel::ShowFirstStartChoices()
 void TOptionsPanel::SetOneColumn(bool oneColumn)
 {
     m_columns->setDirection(oneColumn ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    // Now, not at the next turn of the loop: the window's size is set from the panel's hints.
+    m_columns->activate();
 }

@@ -111,6 +111,8 @@ void TProgressRow::SetNarrow(bool narrow)
         m_rows->addLayout(m_bar, 1, 0, 1, 2);
     else
         m_rows->addLayout(m_bar, 0, 1);
+    // Now, not at the next turn of the loop: the window's size is set from this row's hints.
+    m_rows->activate();
 }
 
 void TProgressRow::ShowProgress(double progress)

@@ -50,6 +50,31 @@ private slots:
         QCOMPARE(DialogFrameOnScreen(available, opener, frame), placed);
     }
 
+    // A frame caught half made (reparented, not yet offset below its title bar) once put the
+    // main window's title bar above the screen.
+    void trustedFrame_data()
+    {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("inner");
+        QTest::addColumn<QMargins>("margins");
+
+        const QRect inner(100, 100, 800, 500);
+        QTest::newRow("a title bar and borders") << QRect(99, 80, 802, 526) << inner << QMargins(1, 20, 1, 6);
+        QTest::newRow("no frame at all") << inner << inner << QMargins();
+        QTest::newRow("reparented, not yet offset") << QRect(100, 100, 802, 527) << inner << QMargins();
+        QTest::newRow("negative") << QRect(101, 80, 800, 520) << inner << QMargins();
+        QTest::newRow("as wide as the window") << QRect(-700, 80, 2400, 527) << inner << QMargins();
+        QTest::newRow("as tall as the window") << QRect(99, -400, 802, 1100) << inner << QMargins();
+    }
+
+    void trustedFrame()
+    {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, inner);
+        QFETCH(QMargins, margins);
+        QCOMPARE(TrustedFrameMargins(frame, inner, QSize(1280, 800)), margins);
+    }
+
     // A real window and a real screen: the dialog comes up inside the screen's free area,
     // over its parent, which Qt names to the window manager as the window it belongs to.
     void shownDialogIsOnScreenAboveItsParent()

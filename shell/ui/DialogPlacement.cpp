@@ -20,6 +20,20 @@ QMargins FrameMargins(const QWidget *window)
             frame.bottom() - inner.bottom()};
 }
 
+} // namespace
+
+QMargins TrustedFrameMargins(const QRect &frame, const QRect &inner, QSize area)
+{
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    const bool plausible = margins.left() >= 0 && margins.right() >= 0 && margins.bottom() >= 0 && margins.top() > 0
+                           && margins.left() + margins.right() < area.width() / 4
+                           && margins.top() + margins.bottom() < area.height() / 4;
+    return plausible ? margins : QMargins();
+}
+
+namespace {
+
 // A window that was never shown has no frame yet; the window manager gives it the frame of
 // the window it opens over, as near as the program can know before it is mapped.
 QMargins ExpectedFrameMargins(const QWidget *window, const QWidget *opener)

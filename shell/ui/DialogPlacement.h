@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 
 class QDialog;
@@ -9,6 +10,13 @@ class QWidget;
 // window that opened it (on the screen's centre when that is empty), no larger than
 // `available` and moved inside it, so that every part of the dialog is on the screen.
 QRect DialogFrameOnScreen(const QRect &available, const QRect &opener, QSize frame);
+
+// The window manager's frame around the client rectangle `inner`, where the window's outer
+// rectangle is `frame`, on a screen whose work area has size `area`. While the window manager
+// reframes a window the two rectangles may disagree: a frame as wide as the window, negative,
+// or with nothing above the window (caught between reparenting and the title bar's offset).
+// Such a frame is no frame: the result is then null.
+QMargins TrustedFrameMargins(const QRect &frame, const QRect &inner, QSize area);
 
 // Places `window` by DialogFrameOnScreen each time it is shown: on its parent's screen,
 // centred on its parent, shrunk where needed to the screen's available area (as far as its

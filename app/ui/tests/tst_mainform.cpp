@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <QTimer>
 #include <QToolButton>
 #include <array>
@@ -89,6 +90,20 @@ public:
     {
         if (event->type() == QEvent::LayoutRequest)
             ++count;
+        return false;
+    }
+};
+
+// The minimum width the platform window had when the window was first shown.
+class MinimumWhenShown : public QObject
+{
+public:
+    int width = 0;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && width == 0)
+            width = static_cast<QWidget *>(watched)->windowHandle()->minimumWidth();
         return false;
     }
 };
@@ -369,12 +384,19 @@ private slots:
     }
 
     // The offscreen screen (800x600) is narrower than the two columns: the window lays itself
-    // out in one, and it and every button lie whole on the screen.
+    // out in one, and it and every button lie whole on the screen. The window manager is told
+    // the one column's minimum from the start: told the two columns' once, it kept the window
+    // wider than the screen.
     void aNarrowScreenHasTheWholeWindow()
     {
         auto form = makeForm();
         TMainForm &window = form->mainForm;
+        MinimumWhenShown firstShowing;
+        window.installEventFilter(&firstShowing);
         window.show();
+        window.removeEventFilter(&firstShowing);
+        QVERIFY(firstShowing.width > 0);
+        QVERIFY(firstShowing.width < window.screen()->availableGeometry().width());
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QRect area = window.screen()->availableGeometry();
         QVERIFY2(area.width() < 1000, "the test wants a screen narrower than the two columns");
