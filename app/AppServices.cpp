@@ -25,8 +25,7 @@ void AddMessage(QStringList &messages, const QString &text)
 } // namespace
 
 AppServices::AppServices(const ProgramFolders &folders, std::unique_ptr<AudioLibrary> audio)
-    : m_folders(folders)
-    , m_audio(std::move(audio))
+    : m_folders(folders), m_audio(std::move(audio))
 {
 }
 
@@ -42,7 +41,9 @@ QStringList AppServices::LoadAtStartUp()
     AddMessage(messages, LoadExtraOptionsAtStartUp(extraOptions, ExtraOptionsFile()).errorText);
     // The ready practices are only offered: the file is written when the user changes the list,
     // so a start that changes nothing writes nothing.
-    AddMessage(messages, LoadPracticesOrReadyOnes(practices, PracticesFile(), m_readyPracticesOffered).errorText);
+    AddMessage(
+        messages,
+        LoadPracticesOrReadyOnes(practices, PracticesFile(), m_readyPracticesOffered).errorText);
     AddMessage(messages, LoadBellPlanAtStartUp(bellPlan, BellPlanFile()).errorText);
     AddMessage(messages, VoiceLibraryProblemsText(LoadVoiceLibrary(m_folders.libraryDirs, voices)));
     bellSounds = FindBellSounds(m_folders.libraryDirs);
@@ -66,10 +67,13 @@ void AppServices::LoadCollections(QStringList &messages)
 {
     // The default playlists play the library that came with the program.
     const QString programDir = m_folders.InstalledLibraryDir();
-    AddMessage(messages, LoadCollectionOrDefaults(musicLists, MusicListsFile(), [&](TMp3FilesList &list) {
-                             list.SetBasicMusic(programDir);
-                         }).errorText);
-    AddMessage(messages, LoadCollectionOrDefaults(backSoundsLists, BackSoundsListFile(), [&](TMp3FilesList &list) {
-                             list.SetBasicBackSounds(programDir);
-                         }).errorText);
+    AddMessage(messages,
+               LoadCollectionOrDefaults(musicLists, MusicListsFile(), [&](TMp3FilesList &list) {
+                   list.SetBasicMusic(programDir);
+               }).errorText);
+    AddMessage(
+        messages,
+        LoadCollectionOrDefaults(backSoundsLists, BackSoundsListFile(), [&](TMp3FilesList &list) {
+            list.SetBasicBackSounds(programDir);
+        }).errorText);
 }

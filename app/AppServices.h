@@ -39,7 +39,10 @@ public:
 
     const ProgramFolders &Folders() const { return m_folders; }
     QString OptionsFile() const { return m_folders.OptionsFile(); }
-    QString ExtraOptionsFile() const { return m_folders.optionsDir + QStringLiteral("extraoptions.bin"); }
+    QString ExtraOptionsFile() const
+    {
+        return m_folders.optionsDir + QStringLiteral("extraoptions.bin");
+    }
     QString PracticesFile() const { return m_folders.optionsDir + QStringLiteral("practices.bin"); }
     QString BellPlanFile() const { return m_folders.optionsDir + QStringLiteral("bells.bin"); }
     QString MusicListsFile() const { return m_folders.MusicListsFile(); }

@@ -10,8 +10,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLoggingCategory>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -35,13 +35,15 @@ QString ExecArgument(const QString &argument)
     if (!plain) {
         quoted.clear();
         for (const QChar c : argument) {
-            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+                c == QLatin1Char('\\'))
                 quoted += QLatin1Char('\\');
             quoted += c;
         }
         quoted = QLatin1Char('"') + quoted + QLatin1Char('"');
     }
-    return quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("%%"));
 }
 
 bool HoldsAlready(const QString &file, const QByteArray &content)
@@ -67,12 +69,13 @@ QString AutostartEntryText(const QString &executable, bool portable)
 
 AutostartPlace ThisProgramAutostart(bool portable)
 {
-    return AutostartPlace{QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                              + QStringLiteral("/autostart/"),
+    return AutostartPlace{QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                              QStringLiteral("/autostart/"),
                           QCoreApplication::applicationFilePath(), portable};
 }
 
-void SaveRemindersWithAutostart(const TReminderList &reminders, const QString &fileName, const AutostartPlace &place)
+void SaveRemindersWithAutostart(const TReminderList &reminders, const QString &fileName,
+                                const AutostartPlace &place)
 {
     // On a first start the settings folder may not be there yet.
     MakeFolderFor(fileName);
@@ -103,5 +106,6 @@ void SyncAutostartEntry(bool wanted, const AutostartPlace &place)
         return;
     }
     if (::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT)
-        throw FileError(QStringLiteral("Не удалось удалить файл автозапуска %1: %2").arg(file, SystemErrorText(errno)));
+        throw FileError(QStringLiteral("Не удалось удалить файл автозапуска %1: %2")
+                            .arg(file, SystemErrorText(errno)));
 }

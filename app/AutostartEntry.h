@@ -31,4 +31,5 @@ void SyncAutostartEntry(bool wanted, const AutostartPlace &place);
 // The entry is written before a list with reminders is saved, and removed after an empty one
 // is: a failure throws NesvaraError with nothing saved, but an entry that cannot be removed
 // is only logged (it starts a process that finds no reminder, removes it and ends).
-void SaveRemindersWithAutostart(const TReminderList &reminders, const QString &fileName, const AutostartPlace &place);
+void SaveRemindersWithAutostart(const TReminderList &reminders, const QString &fileName,
+                                const AutostartPlace &place);

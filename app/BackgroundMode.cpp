@@ -11,10 +11,10 @@
 #include "shell/Errors.h"
 
 #include <QApplication>
-#include <QMenu>
-#include <QSystemTrayIcon>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace {
@@ -35,16 +35,16 @@ QString RemindersFile(const ProgramFolders &folders)
 } // namespace
 
 BackgroundMode::BackgroundMode(InstanceService &instance, Setup setup)
-    : m_instance(instance)
-    , m_setup(std::move(setup))
-    , m_notifier(std::make_unique<TDesktopNotifier>(m_setup.sessionBus))
-    , m_clockWatcher(std::make_unique<ClockWatcher>(m_setup.systemBus))
+    : m_instance(instance), m_setup(std::move(setup)),
+      m_notifier(std::make_unique<TDesktopNotifier>(m_setup.sessionBus)),
+      m_clockWatcher(std::make_unique<ClockWatcher>(m_setup.systemBus))
 {
-    const TSettingsFileLoad loaded = LoadRemindersAtStartUp(m_reminders, RemindersFile(m_setup.folders));
+    const TSettingsFileLoad loaded =
+        LoadRemindersAtStartUp(m_reminders, RemindersFile(m_setup.folders));
     if (!loaded.errorText.isEmpty())
         Tell(QStringLiteral("Напоминания не прочитаны"), loaded.errorText);
-    m_service = std::make_unique<ReminderService>(m_reminders, *m_notifier,
-                                                  m_setup.makeClock ? m_setup.makeClock() : SystemReminderClock());
+    m_service = std::make_unique<ReminderService>(
+        m_reminders, *m_notifier, m_setup.makeClock ? m_setup.makeClock() : SystemReminderClock());
     m_service->startPractice = [this](const QString &practice) { StartFromReminder(practice); };
     connect(m_clockWatcher.get(), &ClockWatcher::clockMayHaveMoved, m_service.get(),
             &ReminderService::ClockMayHaveMoved);
@@ -76,8 +76,10 @@ TProgramWindows &BackgroundMode::Windows()
 {
     if (!m_windows) {
         m_windows = m_setup.makeWindows();
-        connect(&m_windows->mainForm, &TMainForm::remindersRequested, this, &BackgroundMode::ShowReminders);
-        BindInstanceToProgram(m_instance, *m_windows, SavedPractices(*m_windows->services, *m_windows->session));
+        connect(&m_windows->mainForm, &TMainForm::remindersRequested, this,
+                &BackgroundMode::ShowReminders);
+        BindInstanceToProgram(m_instance, *m_windows,
+                              SavedPractices(*m_windows->services, *m_windows->session));
     }
     return *m_windows;
 }
@@ -93,7 +95,8 @@ void BackgroundMode::ShowReminders()
         TRemindersDialog::Hooks hooks;
         hooks.practiceNames = [this] { return PracticeNames(); };
         hooks.save = [this](const TReminderList &changed) { SaveReminders(changed); };
-        m_dialog = std::make_unique<TRemindersDialog>(m_reminders, std::move(hooks), &Windows().mainForm);
+        m_dialog =
+            std::make_unique<TRemindersDialog>(m_reminders, std::move(hooks), &Windows().mainForm);
     }
     m_dialog->Open();
 }
@@ -147,10 +150,11 @@ void BackgroundMode::TellRemindersStayOnce()
     const QString marker = m_setup.folders.optionsDir + QStringLiteral("reminders-stay-told");
     if (QFileInfo::exists(marker))
         return;
-    m_notifier->Notify(QStringLiteral("Напоминания остаются включены"),
-                       QStringLiteral("Окно закрыто, но Nesvara напомнит о медитации в заданное время. "
-                                      "Отключить напоминания можно в окне «Напоминания…», закрыть программу "
-                                      "до следующего входа в систему — командой nesvara --quit."));
+    m_notifier->Notify(
+        QStringLiteral("Напоминания остаются включены"),
+        QStringLiteral("Окно закрыто, но Nesvara напомнит о медитации в заданное время. "
+                       "Отключить напоминания можно в окне «Напоминания…», закрыть программу "
+                       "до следующего входа в систему — командой nesvara --quit."));
     QFile written(marker);
     if (written.open(QIODevice::WriteOnly))
         written.close();
@@ -169,10 +173,11 @@ void BackgroundMode::ShowTrayIcon()
     connect(m_tray, &QObject::destroyed, menu, &QObject::deleteLater);
     connect(menu, &QMenu::aboutToShow, this, &BackgroundMode::FillTrayMenu);
     m_tray->setContextMenu(menu);
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            ShowWindow();
-    });
+    connect(m_tray, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    ShowWindow();
+            });
     FillTrayMenu();
     m_tray->show();
 }
@@ -188,7 +193,8 @@ void BackgroundMode::FillTrayMenu()
     for (const QString &name : names)
         menu->addAction(name, this, [this, name] { StartFromReminder(name); });
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Выйти до следующего входа в систему"), qApp, &QCoreApplication::quit);
+    menu->addAction(QStringLiteral("Выйти до следующего входа в систему"), qApp,
+                    &QCoreApplication::quit);
 }
 
 QStringList BackgroundMode::PracticeNames()

@@ -13,11 +13,16 @@ struct CommandOption
 };
 
 constexpr std::array kCommands{
-    CommandOption{TCommandKind::Start, "start"},         CommandOption{TCommandKind::Pause, "pause"},
-    CommandOption{TCommandKind::Resume, "resume"},       CommandOption{TCommandKind::Stop, "stop"},
-    CommandOption{TCommandKind::List, "list"},           CommandOption{TCommandKind::Journal, "journal"},
-    CommandOption{TCommandKind::Background, "background"}, CommandOption{TCommandKind::Quit, "quit"},
-    CommandOption{TCommandKind::Help, "help", "h"},      CommandOption{TCommandKind::Version, "version", "v"},
+    CommandOption{TCommandKind::Start, "start"},
+    CommandOption{TCommandKind::Pause, "pause"},
+    CommandOption{TCommandKind::Resume, "resume"},
+    CommandOption{TCommandKind::Stop, "stop"},
+    CommandOption{TCommandKind::List, "list"},
+    CommandOption{TCommandKind::Journal, "journal"},
+    CommandOption{TCommandKind::Background, "background"},
+    CommandOption{TCommandKind::Quit, "quit"},
+    CommandOption{TCommandKind::Help, "help", "h"},
+    CommandOption{TCommandKind::Version, "version", "v"},
 };
 
 TCommandLine Invalid(const QString &error)
@@ -70,8 +75,9 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
     if (!names.isEmpty() && line.kind != TCommandKind::Start)
         return Invalid(QStringLiteral("Название практики даётся только после --start."));
     if (names.size() > 1)
-        return Invalid(QStringLiteral("После --start — одно название практики; если в нём есть пробелы, "
-                                      "возьмите его в кавычки."));
+        return Invalid(
+            QStringLiteral("После --start — одно название практики; если в нём есть пробелы, "
+                           "возьмите его в кавычки."));
     if (!names.isEmpty()) {
         line.practice = names.first().trimmed();
         if (line.practice.isEmpty())

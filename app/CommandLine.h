@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // What the program was asked to do on its command line.
-enum class TCommandKind {
+enum class TCommandKind
+{
     ShowWindow, // no command: the window (of the running program, or a new one)
     Start,      // --start [NAME]
     Pause,

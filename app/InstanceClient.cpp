@@ -13,21 +13,30 @@ QDBusMessage CallFor(const TCommandLine &command)
 {
     const auto call = [](const char *method) {
         QDBusMessage message = QDBusMessage::createMethodCall(
-            QString::fromLatin1(InstanceService::kServiceName), QString::fromLatin1(InstanceService::kObjectPath),
+            QString::fromLatin1(InstanceService::kServiceName),
+            QString::fromLatin1(InstanceService::kObjectPath),
             QString::fromLatin1(InstanceService::kInterface), QString::fromLatin1(method));
         // Nothing may start the program behind the bus's back: only a running one is asked.
         message.setAutoStartService(false);
         return message;
     };
     switch (command.kind) {
-    case TCommandKind::Start: return call("Start") << command.practice;
-    case TCommandKind::Pause: return call("Pause");
-    case TCommandKind::Resume: return call("Resume");
-    case TCommandKind::Stop: return call("Stop");
-    case TCommandKind::List: return call("List");
-    case TCommandKind::Journal: return call("ShowJournal");
-    case TCommandKind::Quit: return call("Quit");
-    default: return call("Raise");
+    case TCommandKind::Start:
+        return call("Start") << command.practice;
+    case TCommandKind::Pause:
+        return call("Pause");
+    case TCommandKind::Resume:
+        return call("Resume");
+    case TCommandKind::Stop:
+        return call("Stop");
+    case TCommandKind::List:
+        return call("List");
+    case TCommandKind::Journal:
+        return call("ShowJournal");
+    case TCommandKind::Quit:
+        return call("Quit");
+    default:
+        return call("Raise");
     }
 }
 
@@ -54,12 +63,14 @@ RemoteAnswer SendToRunningProgram(const QDBusConnection &bus, const TCommandLine
         return answer;
     }
     const QString error = reply.errorName();
-    if (error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
-        || error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+    if (error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+        error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
         return Failed(RemoteAnswer::Outcome::NoProgram, QStringLiteral("Nesvara не запущена."));
     if (error == QLatin1String(InstanceService::kRefusedError))
         return Failed(RemoteAnswer::Outcome::Refused, reply.errorMessage());
-    return Failed(RemoteAnswer::Outcome::Refused,
-                  QStringLiteral("Запущенная Nesvara не ответила на команду (%1). Возможно, она ждёт ответа "
-                                 "в своём окне.").arg(error));
+    return Failed(
+        RemoteAnswer::Outcome::Refused,
+        QStringLiteral("Запущенная Nesvara не ответила на команду (%1). Возможно, она ждёт ответа "
+                       "в своём окне.")
+            .arg(error));
 }

@@ -9,7 +9,12 @@
 // What the running program said to a command handed over by a second start.
 struct RemoteAnswer
 {
-    enum class Outcome { Done, NoProgram, Refused };
+    enum class Outcome
+    {
+        Done,
+        NoProgram,
+        Refused
+    };
     Outcome outcome = Outcome::Done;
     // Why it was not done, in Russian.
     QString error;

@@ -16,10 +16,7 @@ QString StillStarting()
 
 } // namespace
 
-InstanceService::InstanceService(QObject *parent)
-    : QObject(parent), m_bus(QString())
-{
-}
+InstanceService::InstanceService(QObject *parent) : QObject(parent), m_bus(QString()) {}
 
 InstanceService::~InstanceService()
 {
@@ -44,7 +41,8 @@ InstanceService::Claim InstanceService::Register(const QDBusConnection &bus)
     m_bus.unregisterObject(path);
     // Refused because the name is held: another copy of the program runs. Refused for any
     // other reason: this copy runs alone, as without a bus.
-    const QDBusReply<bool> held = m_bus.interface()->isServiceRegistered(QString::fromLatin1(kServiceName));
+    const QDBusReply<bool> held =
+        m_bus.interface()->isServiceRegistered(QString::fromLatin1(kServiceName));
     return held.isValid() && held.value() ? Claim::AnotherRuns : Claim::NoBus;
 }
 
@@ -78,16 +76,20 @@ QString InstanceService::StartRefusal(const QString &practice, QString &name) co
     if (!m_session)
         return StillStarting();
     if (m_session->IsRunning())
-        return QStringLiteral("Медитация уже идёт. Остановите её (nesvara --stop), чтобы начать новую.");
+        return QStringLiteral(
+            "Медитация уже идёт. Остановите её (nesvara --stop), чтобы начать новую.");
     if (practice.isEmpty())
         return {};
     // Typed on a command line, a name's letter case is easily off.
     const QStringList names = m_practices.startPractice ? m_practices.Names() : QStringList();
-    const auto found = std::find_if(names.cbegin(), names.cend(), [&practice](const QString &known) {
-        return known.compare(practice, Qt::CaseInsensitive) == 0;
-    });
+    const auto found =
+        std::find_if(names.cbegin(), names.cend(), [&practice](const QString &known) {
+            return known.compare(practice, Qt::CaseInsensitive) == 0;
+        });
     if (found == names.cend())
-        return QStringLiteral("Практика «%1» не найдена. Сохранённые практики выводит nesvara --list.").arg(practice);
+        return QStringLiteral(
+                   "Практика «%1» не найдена. Сохранённые практики выводит nesvara --list.")
+            .arg(practice);
     name = *found;
     return {};
 }
@@ -109,22 +111,26 @@ InstanceService::Outcome InstanceService::StartNow(const QString &practice)
     QStringList told;
     QStringList errors;
     const QMetaObject::Connection hearMessages =
-        connect(m_session, &MeditationSession::message, this, [&told](const QString &text) { told << text; });
+        connect(m_session, &MeditationSession::message, this,
+                [&told](const QString &text) { told << text; });
     const QMetaObject::Connection hearErrors =
-        connect(m_session, &MeditationSession::errorReported, this, [&errors](const QString &text) { errors << text; });
+        connect(m_session, &MeditationSession::errorReported, this,
+                [&errors](const QString &text) { errors << text; });
     const QPointer<MeditationSession> session = m_session;
     const bool started = name.isEmpty() ? session->Start() : m_practices.startPractice(name);
     disconnect(hearMessages);
     disconnect(hearErrors);
     // A meditation that could not begin ends at once as failed, or never starts at all.
-    const bool failed = !started || !errors.isEmpty()
-                        || (session && !session->IsRunning()
-                            && (session->LastSummary().end == TMedEnd::MissingPhrase
-                                || session->LastSummary().end == TMedEnd::Failed));
+    const bool failed = !started || !errors.isEmpty() ||
+                        (session && !session->IsRunning() &&
+                         (session->LastSummary().end == TMedEnd::MissingPhrase ||
+                          session->LastSummary().end == TMedEnd::Failed));
     if (!failed)
         return {};
     const QStringList why = errors + told;
-    return {why.isEmpty() ? QStringLiteral("Медитацию начать не удалось.") : why.join(QLatin1Char('\n')), {}};
+    return {why.isEmpty() ? QStringLiteral("Медитацию начать не удалось.")
+                          : why.join(QLatin1Char('\n')),
+            {}};
 }
 
 void InstanceService::Pause()
@@ -212,7 +218,8 @@ void InstanceService::Serve(std::function<Outcome()> command)
 
 // Run from the event loop: the session may have gone since the call came (the windows were
 // closed); then the call waits for the next one, as at start-up.
-void InstanceService::RunWhenBound(const QDBusMessage &call, const std::function<Outcome()> &command)
+void InstanceService::RunWhenBound(const QDBusMessage &call,
+                                   const std::function<Outcome()> &command)
 {
     if (m_session) {
         // Whoever sends a command is at the computer: a power-off countdown stops.
@@ -227,8 +234,9 @@ void InstanceService::RunWhenBound(const QDBusMessage &call, const std::function
 
 void InstanceService::Answer(const QDBusMessage &call, const Outcome &outcome)
 {
-    m_bus.send(outcome.refusal.isEmpty() ? call.createReply(outcome.values)
-                                         : call.createErrorReply(QString::fromLatin1(kRefusedError), outcome.refusal));
+    m_bus.send(outcome.refusal.isEmpty()
+                   ? call.createReply(outcome.values)
+                   : call.createErrorReply(QString::fromLatin1(kRefusedError), outcome.refusal));
 }
 
 // Every command runs at the top of the event loop, never inside the bus call's dispatch.

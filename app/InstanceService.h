@@ -28,7 +28,12 @@ public:
     static constexpr const char *kInterface = "example.nesvara.Nesvara";
     static constexpr const char *kRefusedError = "example.nesvara.Nesvara.Error.Refused";
 
-    enum class Claim { Owner, AnotherRuns, NoBus };
+    enum class Claim
+    {
+        Owner,
+        AnotherRuns,
+        NoBus
+    };
 
     explicit InstanceService(QObject *parent = nullptr);
     ~InstanceService() override;

@@ -4,9 +4,7 @@
 #include "shell/MprisService.h"
 
 MediaControls::MediaControls(MeditationSession &session, QObject *parent)
-    : QObject(parent)
-    , m_session(session)
-    , m_mpris(std::make_unique<TMprisService>())
+    : QObject(parent), m_session(session), m_mpris(std::make_unique<TMprisService>())
 {
     connect(m_mpris.get(), &TMprisService::commandRequested, this, &MediaControls::OnCommand);
     connect(m_mpris.get(), &TMprisService::volumeRequested, this, [this](double volume) {
@@ -41,8 +39,8 @@ void MediaControls::PracticesChanged()
 void MediaControls::ShowState()
 {
     TMediaState state = m_session.MediaState();
-    state.canChoose = state.status == TPlaybackStatus::Stopped && m_practices.choosePractice
-                      && !m_practices.Names().isEmpty();
+    state.canChoose = state.status == TPlaybackStatus::Stopped && m_practices.choosePractice &&
+                      !m_practices.Names().isEmpty();
     m_mpris->SetState(state);
 }
 
@@ -66,8 +64,12 @@ void MediaControls::OnCommand(TMediaCommand command)
         else if (!m_session.IsRunning())
             m_session.Start();
         break;
-    case TMediaCommand::Pause: m_session.Pause(); break;
-    case TMediaCommand::Stop: m_session.Stop(); break;
+    case TMediaCommand::Pause:
+        m_session.Pause();
+        break;
+    case TMediaCommand::Stop:
+        m_session.Stop();
+        break;
     case TMediaCommand::Raise:
         if (raise)
             raise();
@@ -76,7 +78,11 @@ void MediaControls::OnCommand(TMediaCommand command)
         if (quit)
             quit();
         break;
-    case TMediaCommand::Next: ChoosePractice(+1); break;
-    case TMediaCommand::Previous: ChoosePractice(-1); break;
+    case TMediaCommand::Next:
+        ChoosePractice(+1);
+        break;
+    case TMediaCommand::Previous:
+        ChoosePractice(-1);
+        break;
     }
 }

@@ -27,11 +27,16 @@ QString backgroundName(const TOptionsData &options, const TMp3FilesList &backSou
 JournalEnding endingOf(TMedEnd end)
 {
     switch (end) {
-    case TMedEnd::Completed: return JournalEnding::Completed;
-    case TMedEnd::Stopped: return JournalEnding::Stopped;
-    case TMedEnd::MissingPhrase: return JournalEnding::MissingPhrase;
-    case TMedEnd::WindowClosed: return JournalEnding::WindowClosed;
-    case TMedEnd::Failed: return JournalEnding::Failed;
+    case TMedEnd::Completed:
+        return JournalEnding::Completed;
+    case TMedEnd::Stopped:
+        return JournalEnding::Stopped;
+    case TMedEnd::MissingPhrase:
+        return JournalEnding::MissingPhrase;
+    case TMedEnd::WindowClosed:
+        return JournalEnding::WindowClosed;
+    case TMedEnd::Failed:
+        return JournalEnding::Failed;
     }
     return JournalEnding::Failed;
 }
@@ -44,7 +49,8 @@ JournalEntry StartedMeditation(const TOptionsData &options, const TInstructorVoi
     JournalEntry entry;
     entry.start = JournalMoment(now);
     entry.plannedMinutes = std::clamp<qint32>(options.FMedLenMin, 1, kLongestPlannedMinutes);
-    const TMedTech tech = IsKnownTech(options.FMedTechnique) ? options.FMedTechnique : TMedTech::mtSilence;
+    const TMedTech tech =
+        IsKnownTech(options.FMedTechnique) ? options.FMedTechnique : TMedTech::mtSilence;
     entry.technique = MedTechName(tech);
     entry.instructor = MedInstructorName(options.FMedInstructor);
     entry.preparation = preparationName(options, voices);

@@ -34,8 +34,7 @@ QString ActivePractice::Label() const
 }
 
 MeditationSession::MeditationSession(MeditationSessionParts parts, QObject *parent)
-    : QObject(parent)
-    , m_parts(std::move(parts))
+    : QObject(parent), m_parts(std::move(parts))
 {
     if (!m_parts.clock)
         m_parts.clock = std::make_unique<EventLoopClock>();
@@ -46,11 +45,13 @@ MeditationSession::MeditationSession(MeditationSessionParts parts, QObject *pare
     connect(m_powerOff.get(), &PowerOff::failed, this, &MeditationSession::message);
     if (m_parts.sessionBus && m_parts.sessionBus->isConnected()) {
         m_notifier = std::make_unique<TDesktopNotifier>(*m_parts.sessionBus);
-        connect(m_notifier.get(), &TDesktopNotifier::actionInvoked, this, &MeditationSession::TakeNotificationAction);
+        connect(m_notifier.get(), &TDesktopNotifier::actionInvoked, this,
+                &MeditationSession::TakeNotificationAction);
     }
     PlayerHost &host = *this;
-    m_player = std::make_unique<TMeditationPlayer>(m_parts.audio, host, m_parts.options, m_parts.voices,
-                                                   m_parts.musicLists, m_parts.backSoundsLists);
+    m_player =
+        std::make_unique<TMeditationPlayer>(m_parts.audio, host, m_parts.options, m_parts.voices,
+                                            m_parts.musicLists, m_parts.backSoundsLists);
     if (m_parts.bellPlan != nullptr && m_parts.bellSounds != nullptr)
         m_player->UseBells(*m_parts.bellPlan, *m_parts.bellSounds);
     // The audio layer reports every end of a stream on this thread: a waiting phrase or
@@ -93,8 +94,8 @@ bool MeditationSession::Start()
         return false;
     // A countdown left from the last meditation must not switch this one off.
     NoticePresence();
-    m_startedMeditation = StartedMeditation(m_parts.options, m_parts.voices, m_parts.backSoundsLists,
-                                            QDateTime::currentDateTime());
+    m_startedMeditation = StartedMeditation(m_parts.options, m_parts.voices,
+                                            m_parts.backSoundsLists, QDateTime::currentDateTime());
     // A practice without a set end planned no time.
     if (m_parts.bellPlan != nullptr && m_parts.bellPlan->unended)
         m_startedMeditation->plannedMinutes = 0;
@@ -118,7 +119,8 @@ bool MeditationSession::ApplyPractice(const TPractice &practice)
 {
     NoticePresence();
     if (m_player->IsPlaying()) {
-        emit message(QStringLiteral("Практику «%1» можно выбрать, когда медитация остановлена.").arg(practice.name));
+        emit message(QStringLiteral("Практику «%1» можно выбрать, когда медитация остановлена.")
+                         .arg(practice.name));
         return false;
     }
     const TPracticeChoices choices =
@@ -266,10 +268,16 @@ TMediaState MeditationSession::MediaState() const
 {
     TMediaState state;
     switch (m_player->State()) {
-    case TPlayerState::Idle: state.status = TPlaybackStatus::Stopped; break;
-    case TPlayerState::Paused: state.status = TPlaybackStatus::Paused; break;
+    case TPlayerState::Idle:
+        state.status = TPlaybackStatus::Stopped;
+        break;
+    case TPlayerState::Paused:
+        state.status = TPlaybackStatus::Paused;
+        break;
     case TPlayerState::Playing:
-    case TPlayerState::Stopping: state.status = TPlaybackStatus::Playing; break;
+    case TPlayerState::Stopping:
+        state.status = TPlaybackStatus::Playing;
+        break;
     }
     const TOptionsData &options = m_parts.options;
     state.meditationNumber = m_meditationNumber;
@@ -278,8 +286,9 @@ TMediaState MeditationSession::MediaState() const
     if (m_practice)
         state.practice = m_practice->Label();
     // A practice without a set end has no length to show.
-    const bool unended =
-        m_player->IsPlaying() ? m_player->IsUnended() : (m_parts.bellPlan != nullptr && m_parts.bellPlan->unended);
+    const bool unended = m_player->IsPlaying()
+                             ? m_player->IsUnended()
+                             : (m_parts.bellPlan != nullptr && m_parts.bellPlan->unended);
     state.lengthUs = unended ? 0 : qint64(std::max(options.FMedLenMin, 1)) * 60 * 1000 * 1000;
     state.volume = options.FVolume;
     return state;
@@ -306,10 +315,15 @@ void MeditationSession::ShowTimeLeft()
 void MeditationSession::KeepSleepLockWithSound()
 {
     switch (m_player->State()) {
-    case TPlayerState::Playing: m_inhibitor->Acquire(); break;
+    case TPlayerState::Playing:
+        m_inhibitor->Acquire();
+        break;
     case TPlayerState::Paused:
-    case TPlayerState::Idle: m_inhibitor->Release(); break;
-    case TPlayerState::Stopping: break;
+    case TPlayerState::Idle:
+        m_inhibitor->Release();
+        break;
+    case TPlayerState::Stopping:
+        break;
     }
 }
 
@@ -325,21 +339,24 @@ void MeditationSession::RecordMeditation()
         return;
     }
     ++m_recordsInFlight;
-    m_parts.recorder->Record(entry, [session = QPointer(this), entry](const PracticeJournal::Outcome &outcome) {
-        if (!session)
-            return;
-        --session->m_recordsInFlight;
-        session->TakeRecordOutcome(entry, outcome);
-        if (session->m_recordsInFlight == 0 && session->m_noticeAfterRecord)
-            session->NotifyIfUnseen(*std::exchange(session->m_noticeAfterRecord, std::nullopt));
-    });
+    m_parts.recorder->Record(
+        entry, [session = QPointer(this), entry](const PracticeJournal::Outcome &outcome) {
+            if (!session)
+                return;
+            --session->m_recordsInFlight;
+            session->TakeRecordOutcome(entry, outcome);
+            if (session->m_recordsInFlight == 0 && session->m_noticeAfterRecord)
+                session->NotifyIfUnseen(*std::exchange(session->m_noticeAfterRecord, std::nullopt));
+        });
 }
 
-void MeditationSession::TakeRecordOutcome(const JournalEntry &entry, const PracticeJournal::Outcome &outcome)
+void MeditationSession::TakeRecordOutcome(const JournalEntry &entry,
+                                          const PracticeJournal::Outcome &outcome)
 {
     // One kept for later (another program held the journal, the disk was full) takes a note
     // all the same.
-    const bool stored = entry.meditatedSeconds >= kShortestRecordedSeconds && (outcome.ok || outcome.kept);
+    const bool stored =
+        entry.meditatedSeconds >= kShortestRecordedSeconds && (outcome.ok || outcome.kept);
     m_recordedStart = stored ? std::optional(entry.start) : std::nullopt;
     if (!outcome.message.isEmpty())
         emit message(outcome.message);
@@ -350,7 +367,8 @@ QString MeditationSession::WriteNote(const QDateTime &start, const QString &text
 {
     const PracticeJournal::Outcome outcome = m_parts.journal.SetNoteByStart(start, text);
     if (!outcome.ok && !outcome.kept)
-        return outcome.message.isEmpty() ? QStringLiteral("Заметку сохранить не удалось.") : outcome.message;
+        return outcome.message.isEmpty() ? QStringLiteral("Заметку сохранить не удалось.")
+                                         : outcome.message;
     // Kept beside a busy journal: saved all the same, and said so.
     if (!outcome.message.isEmpty())
         emit message(outcome.message);
@@ -489,7 +507,8 @@ void MeditationSession::Finished()
     // Told only when the window is not in front as the meditation ends, and once its record
     // is in, so that its note button finds it.
     const TMedSummary &summary = m_player->LastSummary();
-    const EndNotice notice{summary, summary.end == TMedEnd::Completed && wantsEndNotification && wantsEndNotification()};
+    const EndNotice notice{summary, summary.end == TMedEnd::Completed && wantsEndNotification &&
+                                        wantsEndNotification()};
     if (m_recordsInFlight > 0)
         m_noticeAfterRecord = notice;
     else

@@ -3,8 +3,8 @@
 #include "journal/JournalEntry.h"
 #include "journal/PracticeJournal.h"
 #include "player/MeditationPlayer.h"
-#include "settings/ExtraOptions.h"
 #include "player/PlayerHost.h"
+#include "settings/ExtraOptions.h"
 #include "shell/MediaState.h"
 
 #include <QDBusConnection>

@@ -3,7 +3,8 @@
 #include "app/InstanceService.h"
 #include "app/ProgramWindows.h"
 
-void BindInstanceToProgram(InstanceService &service, TProgramWindows &windows, const PracticeCatalog &practices)
+void BindInstanceToProgram(InstanceService &service, TProgramWindows &windows,
+                           const PracticeCatalog &practices)
 {
     service.Bind(*windows.session, practices);
     service.raise = [&windows] { windows.mainForm.Raise(); };

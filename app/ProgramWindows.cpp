@@ -21,7 +21,8 @@ std::unique_ptr<AppServices> MakeServices(TProgramEnvironment &environment)
     return std::make_unique<AppServices>(folders, std::move(environment.audio));
 }
 
-std::unique_ptr<MeditationSession> MakeSession(AppServices &services, TProgramEnvironment &environment)
+std::unique_ptr<MeditationSession> MakeSession(AppServices &services,
+                                               TProgramEnvironment &environment)
 {
     MeditationSessionParts parts{
         .options = services.options,
@@ -47,7 +48,8 @@ std::unique_ptr<MeditationSession> MakeSession(AppServices &services, TProgramEn
 void PrepareApplication(QApplication &app)
 {
     auto *translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(QStringLiteral("qtbase_ru"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
     // Of the desktop's size, so the windows follow a larger font set there.
     QApplication::setFont(ProgramFont(QApplication::font()));
@@ -55,16 +57,11 @@ void PrepareApplication(QApplication &app)
 }
 
 TProgramWindows::TProgramWindows(TProgramEnvironment environment)
-    : services(MakeServices(environment))
-    , startUpMessages(services->LoadAtStartUp())
-    , session(MakeSession(*services, environment))
-    , mainForm(*services, *session, std::move(environment.hooks))
-    , chooseFolderForm(&mainForm)
-    , listsEditor(&chooseFolderForm, &mainForm)
-    , aboutForm(&mainForm)
-    , autoUpdateForm(&mainForm)
-    , helpForm(&mainForm)
-    , mediaControls(*session)
+    : services(MakeServices(environment)), startUpMessages(services->LoadAtStartUp()),
+      session(MakeSession(*services, environment)),
+      mainForm(*services, *session, std::move(environment.hooks)), chooseFolderForm(&mainForm),
+      listsEditor(&chooseFolderForm, &mainForm), aboutForm(&mainForm), autoUpdateForm(&mainForm),
+      helpForm(&mainForm), mediaControls(*session)
 {
     for (const QString &message : std::as_const(startUpMessages))
         mainForm.ShowMessage(message);

@@ -46,8 +46,9 @@ QString BodyFor(const QString &practice)
 QString UnknownZoneText(const QDateTime &now)
 {
     const QString name = SystemTimeZoneName();
-    const QString unknown = name.isEmpty() ? QStringLiteral("Часовой пояс системы неизвестен.")
-                                           : QStringLiteral("Часовой пояс «%1» неизвестен.").arg(name);
+    const QString unknown = name.isEmpty()
+                                ? QStringLiteral("Часовой пояс системы неизвестен.")
+                                : QStringLiteral("Часовой пояс «%1» неизвестен.").arg(name);
     return unknown + QStringLiteral(" Напоминания приходят по времени пояса «%1».")
                          .arg(QString::fromUtf8(ReminderZone(now).id()));
 }
@@ -66,8 +67,8 @@ ReminderClock SystemReminderClock()
                          std::make_unique<SystemTimer>()};
 }
 
-ReminderService::ReminderService(const TReminderList &reminders, TDesktopNotifier &notifier, ReminderClock clock,
-                                 QObject *parent)
+ReminderService::ReminderService(const TReminderList &reminders, TDesktopNotifier &notifier,
+                                 ReminderClock clock, QObject *parent)
     : QObject(parent), m_reminders(reminders), m_notifier(notifier), m_clock(std::move(clock))
 {
     m_clock.timer->fired = [this] { LookAtTheClock(); };
@@ -100,8 +101,8 @@ void ReminderService::LookAtTheClock()
         if (MarkShown(due->at, reminder))
             Show(reminder.practice);
     }
-    const auto came = std::stable_partition(m_putOff.begin(), m_putOff.end(),
-                                            [&now](const PutOff &putOff) { return putOff.at > now; });
+    const auto came = std::stable_partition(
+        m_putOff.begin(), m_putOff.end(), [&now](const PutOff &putOff) { return putOff.at > now; });
     for (auto putOff = came; putOff != m_putOff.end(); ++putOff)
         if (putOff->at.msecsTo(now) < kLatestReminderMs)
             Show(putOff->practice);
@@ -146,9 +147,10 @@ void ReminderService::SetTimer(const QDateTime &now)
 
 void ReminderService::Show(const QString &practice)
 {
-    m_notifier.NotifyWithActions(QStringLiteral("Время медитации"), BodyFor(practice),
-                                 {{kStart, QStringLiteral("Начать")}, {kSnooze, QStringLiteral("Через 10 минут")}},
-                                 practice, TNotificationStay::UntilAnswered);
+    m_notifier.NotifyWithActions(
+        QStringLiteral("Время медитации"), BodyFor(practice),
+        {{kStart, QStringLiteral("Начать")}, {kSnooze, QStringLiteral("Через 10 минут")}}, practice,
+        TNotificationStay::UntilAnswered);
 }
 
 void ReminderService::TakeAction(const QString &practice, const QString &key)

@@ -13,9 +13,9 @@
 #include "player/SdlMpg123Audio.h"
 #include "settings/Practices.h"
 #include "settings/ReadyPractices.h"
-#include "shell/Errors.h"
 #include "shell/Assert.h"
 #include "shell/DBusTypes.h"
+#include "shell/Errors.h"
 #include "shell/Helpers.h"
 #include "shell/ProgramFolders.h"
 #include "shell/ui/FormHelpers.h"
@@ -31,7 +31,12 @@ static_assert(std::string_view(NESVARA_APP_ID) == InstanceService::kServiceName,
 
 namespace {
 
-enum ExitCode { kDone = 0, kNotDone = 1, kBadCommandLine = 2 };
+enum ExitCode
+{
+    kDone = 0,
+    kNotDone = 1,
+    kBadCommandLine = 2
+};
 
 void showAssertion(const QString &text)
 {

@@ -15,14 +15,18 @@
 class ObservedAudio final : public AudioLibrary
 {
 public:
-    ObservedAudio(std::unique_ptr<AudioLibrary> inner, std::function<void(bool speaking)> onSpeakingChanged)
+    ObservedAudio(std::unique_ptr<AudioLibrary> inner,
+                  std::function<void(bool speaking)> onSpeakingChanged)
         : m_inner(std::move(inner)), m_onSpeakingChanged(std::move(onSpeakingChanged))
     {
         m_inner->SetStreamEndedCallback([this] { NotifyStreamEnded(); });
     }
 
     // Streams of these files are the background, not phrases.
-    void SetBackgroundFiles(const QStringList &files) { m_backgroundFiles = QSet<QString>(files.begin(), files.end()); }
+    void SetBackgroundFiles(const QStringList &files)
+    {
+        m_backgroundFiles = QSet<QString>(files.begin(), files.end());
+    }
     const QStringList &OpenedFiles() const { return m_openedFiles; }
     int BackgroundStreams() const { return m_backgroundStreams; }
 
@@ -44,8 +48,14 @@ public:
         }
         return stream;
     }
-    void ChannelSetVolume(StreamHandle stream, float volume) override { m_inner->ChannelSetVolume(stream, volume); }
-    void ChannelFadeOut(StreamHandle stream, int ms) override { m_inner->ChannelFadeOut(stream, ms); }
+    void ChannelSetVolume(StreamHandle stream, float volume) override
+    {
+        m_inner->ChannelSetVolume(stream, volume);
+    }
+    void ChannelFadeOut(StreamHandle stream, int ms) override
+    {
+        m_inner->ChannelFadeOut(stream, ms);
+    }
     void ChannelPlay(StreamHandle stream) override
     {
         m_inner->ChannelPlay(stream);
@@ -73,8 +83,14 @@ public:
     }
     void ChannelPause(StreamHandle stream) override { m_inner->ChannelPause(stream); }
     void ChannelResume(StreamHandle stream) override { m_inner->ChannelResume(stream); }
-    std::optional<std::uint64_t> StreamLengthMs(StreamHandle stream) override { return m_inner->StreamLengthMs(stream); }
-    std::optional<std::uint64_t> StreamPositionMs(StreamHandle stream) override { return m_inner->StreamPositionMs(stream); }
+    std::optional<std::uint64_t> StreamLengthMs(StreamHandle stream) override
+    {
+        return m_inner->StreamLengthMs(stream);
+    }
+    std::optional<std::uint64_t> StreamPositionMs(StreamHandle stream) override
+    {
+        return m_inner->StreamPositionMs(stream);
+    }
     void StreamFree(StreamHandle stream) override
     {
         if (stream == m_speaking)

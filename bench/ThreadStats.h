@@ -65,8 +65,8 @@ inline QMap<long long, ThreadSample> SampleThreads()
             continue; // ended meanwhile
         ThreadSample sample;
         sample.name = QString::fromUtf8(ReadProcFile(task + QStringLiteral("comm")).trimmed());
-        sample.wakeups = StatusValue(status, "voluntary_ctxt_switches:")
-                         + StatusValue(status, "nonvoluntary_ctxt_switches:");
+        sample.wakeups = StatusValue(status, "voluntary_ctxt_switches:") +
+                         StatusValue(status, "nonvoluntary_ctxt_switches:");
         sample.cpuSeconds = StatCpuSeconds(ReadProcFile(task + QStringLiteral("stat")));
         threads.insert(tid.toLongLong(), sample);
     }
@@ -85,7 +85,8 @@ public:
         double cpuSeconds = 0;
     };
 
-    void Add(const QMap<long long, ThreadSample> &before, const QMap<long long, ThreadSample> &after)
+    void Add(const QMap<long long, ThreadSample> &before,
+             const QMap<long long, ThreadSample> &after)
     {
         for (auto it = after.begin(); it != after.end(); ++it) {
             const ThreadSample earlier = before.value(it.key());

@@ -23,9 +23,10 @@ std::unique_ptr<TMp3FilesList> FullCollection()
     for (qint32 i = 0; i < TMp3FilesList::kCapacity; ++i) {
         list->AddList(QStringLiteral("Плейлист номер %1").arg(i));
         for (int f = 0; f < kFilesPerPlaylist; ++f)
-            list->at(i).mp3files << QStringLiteral("/home/user/Музыка/Исполнитель %1/Альбом/%2 - Композиция.mp3")
-                                        .arg(i)
-                                        .arg(f, 2, 10, QLatin1Char('0'));
+            list->at(i).mp3files
+                << QStringLiteral("/home/user/Музыка/Исполнитель %1/Альбом/%2 - Композиция.mp3")
+                       .arg(i)
+                       .arg(f, 2, 10, QLatin1Char('0'));
         list->at(i).Vol = 0.12 * (i % 9);
     }
     return list;

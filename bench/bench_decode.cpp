@@ -27,7 +27,9 @@ double CpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    const auto seconds = [](const timeval &t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -101,7 +103,8 @@ int main(int argc, char **argv)
 
     mpg123_handle *handle = mpg123_new(nullptr, nullptr);
     const auto decode = [&](const char *path, double maxSeconds) {
-        return resample ? DecodeWithLayerDecoder(path, maxSeconds) : DecodeWithLibmpg123(handle, path, maxSeconds);
+        return resample ? DecodeWithLayerDecoder(path, maxSeconds)
+                        : DecodeWithLibmpg123(handle, path, maxSeconds);
     };
 
     const double cpuBefore = CpuSeconds();

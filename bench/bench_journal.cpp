@@ -2,9 +2,9 @@
 // so that the filling's memory is not counted), then measures how long its window takes
 // from the click until it is painted (the journal opened and checked, the rows' order and
 // the day totals read, the first screenful of rows with their notes, totals, streaks, chart
-// and the year's calendar, the window shown; every fifth meditation has a note), first in a fresh process and then again, the peak resident memory of the
-// process while it does, and how long recording one meditation takes in a journal of
-// that size.
+// and the year's calendar, the window shown; every fifth meditation has a note), first in a fresh
+// process and then again, the peak resident memory of the process while it does, and how long
+// recording one meditation takes in a journal of that size.
 //
 //   bench_journal FOLDER [ROWS [RUNS]]     FOLDER must not hold a journal yet
 #include "bench/BenchClock.h"
@@ -17,8 +17,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
-#include <QTableView>
 #include <QProcess>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
@@ -41,7 +41,8 @@ JournalEntry generated(qint64 n, const QDateTime &now)
     entry.plannedMinutes = 10 + int(n % 50);
     entry.meditatedSeconds = 60 * entry.plannedMinutes - int(n % 90);
     entry.technique = QStringLiteral("Медитация с напоминаниями о наблюдении за мыслями");
-    entry.instructor = n % 2 ? QStringLiteral("Женский (Марвейн)") : QStringLiteral("Мужской (Острель)");
+    entry.instructor =
+        n % 2 ? QStringLiteral("Женский (Марвейн)") : QStringLiteral("Мужской (Острель)");
     entry.preparation = n % 4 ? QString() : QStringLiteral("Йога-нидра %1").arg(n % 13 + 1);
     entry.background = n % 3 ? QStringLiteral("Дождь") : QString();
     entry.ending = n % 10 ? JournalEnding::Completed : JournalEnding::Stopped;
@@ -86,7 +87,11 @@ long long statusKib(const char *field)
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
         if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
+            return line.mid(qsizetype(std::strlen(field)))
+                .trimmed()
+                .split(' ')
+                .value(0)
+                .toLongLong();
     return -1;
 }
 
@@ -163,8 +168,10 @@ int main(int argc, char **argv)
     }
     QProcess filler;
     filler.setProcessChannelMode(QProcess::ForwardedChannels);
-    filler.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--fill"), folder, QString::number(rows)});
-    if (!filler.waitForFinished(-1) || filler.exitStatus() != QProcess::NormalExit || filler.exitCode() != 0)
+    filler.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--fill"), folder, QString::number(rows)});
+    if (!filler.waitForFinished(-1) || filler.exitStatus() != QProcess::NormalExit ||
+        filler.exitCode() != 0)
         return 1;
 
     const long long rssBeforeKib = statusKib("VmRSS:");
@@ -181,7 +188,8 @@ int main(int argc, char **argv)
     const long long peakKib = statusKib("VmHWM:");
     PracticeJournal journal(folder);
     std::vector<qint64> order;
-    journal.LoadOrder(PracticeJournal::SortKey::Start, false, order); // opened, so that each record is only its transaction
+    journal.LoadOrder(PracticeJournal::SortKey::Start, false,
+                      order); // opened, so that each record is only its transaction
     // A click on a header: the order of a number column, and of a text column, which ranks
     // its values in Russian order first.
     const auto sortMs = [&journal](PracticeJournal::SortKey key) {
@@ -207,7 +215,8 @@ int main(int argc, char **argv)
         const PracticeJournal::Outcome outcome = journal.Record(entry);
         records.push_back((bench::MonotonicSeconds() - start) * 1000.0);
         if (!outcome.ok || !outcome.message.isEmpty()) {
-            std::fprintf(stderr, "bench_journal: recording failed: %s\n", qPrintable(outcome.message));
+            std::fprintf(stderr, "bench_journal: recording failed: %s\n",
+                         qPrintable(outcome.message));
             return 1;
         }
     }

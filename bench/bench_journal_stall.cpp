@@ -32,9 +32,11 @@ JournalEntry AnEntry(int day)
 
 // Holds the journal's write lock for `holdMs` from a connection of its own, runs `record`,
 // and returns the loop's longest stall until the record's answer came, in ms.
-double LongestStall(const QString &folder, int holdMs, const std::function<void(std::function<void()>)> &record)
+double LongestStall(const QString &folder, int holdMs,
+                    const std::function<void(std::function<void()>)> &record)
 {
-    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+    QSqlDatabase holder =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
     holder.setDatabaseName(folder + PracticeJournal::FileName());
     if (!holder.open() || !QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE"))) {
         std::fprintf(stderr, "bench_journal_stall: the journal could not be held\n");
@@ -45,9 +47,8 @@ double LongestStall(const QString &folder, int holdMs, const std::function<void(
     QElapsedTimer sinceTick;
     sinceTick.start();
     QTimer ticks;
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceTick.restart() - kTickMs);
-    });
+    QObject::connect(&ticks, &QTimer::timeout,
+                     [&] { longest = std::max(longest, sinceTick.restart() - kTickMs); });
     ticks.start(kTickMs);
     bool done = false;
     // Recorded once the loop runs, as at a meditation's end.
@@ -87,9 +88,10 @@ int main(int argc, char **argv)
         done();
     });
     JournalRecorder recorder(folder);
-    const double recorderStall = LongestStall(folder, holdMs, [&recorder](std::function<void()> done) {
-        recorder.Record(AnEntry(3), [done](const PracticeJournal::Outcome &) { done(); });
-    });
+    const double recorderStall =
+        LongestStall(folder, holdMs, [&recorder](std::function<void()> done) {
+            recorder.Record(AnEntry(3), [done](const PracticeJournal::Outcome &) { done(); });
+        });
     bench::PrintFigure("journal_stall_inline_ms", inlineStall);
     bench::PrintFigure("journal_stall_recorder_ms", recorderStall);
     return 0;

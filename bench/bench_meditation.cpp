@@ -15,21 +15,21 @@
 // and for every thread of the process its wake-ups per second in each of the two (all its
 // context switches) and its CPU seconds, from /proc/self/task at each change.
 
+#include "app/ProgramWindows.h"
 #include "bench/BenchClock.h"
 #include "bench/MemorySplit.h"
 #include "bench/ObservedAudio.h"
 #include "bench/ThreadStats.h"
 #include "player/MeditationPlayer.h"
 #include "player/SdlMpg123Audio.h"
-#include "app/ProgramWindows.h"
 #include "shell/Assert.h"
 #include "shell/ui/NesvaraApplication.h"
 #include "voices/Techniques.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QComboBox>
+#include <QCommandLineParser>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
@@ -61,18 +61,38 @@ struct Settings
 Settings ParseSettings(const QCoreApplication &app)
 {
     QCommandLineParser parser;
-    const QCommandLineOption programDir(QStringLiteral("program-dir"), QStringLiteral("Program folder with Sounds."), QStringLiteral("dir"));
-    const QCommandLineOption minutes(QStringLiteral("minutes"), QStringLiteral("Meditation length."), QStringLiteral("n"), QStringLiteral("2"));
-    const QCommandLineOption technique(QStringLiteral("technique"), QStringLiteral("Technique number."), QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption reminderSec(QStringLiteral("reminder-sec"), QStringLiteral("Mean reminder interval."), QStringLiteral("s"), QStringLiteral("3"));
-    const QCommandLineOption breathMs(QStringLiteral("breath-ms"), QStringLiteral("Breath phrase interval."), QStringLiteral("ms"), QStringLiteral("2000"));
-    const QCommandLineOption instructor(QStringLiteral("instructor"), QStringLiteral("Instructor number."), QStringLiteral("n"), QStringLiteral("0"));
-    const QCommandLineOption backsound(QStringLiteral("backsound"), QStringLiteral("Background list, 1-based."), QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption backgroundFiles(QStringLiteral("background-files"), QStringLiteral("Files that replace the background list."), QStringLiteral("list"));
-    const QCommandLineOption openedFiles(QStringLiteral("opened-files"), QStringLiteral("Where to list the files played."), QStringLiteral("file"));
-    const QCommandLineOption loopMemory(QStringLiteral("loop-memory-bytes"), QStringLiteral("Largest loop kept decoded in memory."), QStringLiteral("n"),
-                                        QString::number(SdlMpg123Audio::kLoopMemoryLimitBytes));
-    parser.addOptions({programDir, minutes, technique, reminderSec, breathMs, instructor, backsound, backgroundFiles, openedFiles, loopMemory});
+    const QCommandLineOption programDir(QStringLiteral("program-dir"),
+                                        QStringLiteral("Program folder with Sounds."),
+                                        QStringLiteral("dir"));
+    const QCommandLineOption minutes(QStringLiteral("minutes"),
+                                     QStringLiteral("Meditation length."), QStringLiteral("n"),
+                                     QStringLiteral("2"));
+    const QCommandLineOption technique(QStringLiteral("technique"),
+                                       QStringLiteral("Technique number."), QStringLiteral("n"),
+                                       QStringLiteral("1"));
+    const QCommandLineOption reminderSec(QStringLiteral("reminder-sec"),
+                                         QStringLiteral("Mean reminder interval."),
+                                         QStringLiteral("s"), QStringLiteral("3"));
+    const QCommandLineOption breathMs(QStringLiteral("breath-ms"),
+                                      QStringLiteral("Breath phrase interval."),
+                                      QStringLiteral("ms"), QStringLiteral("2000"));
+    const QCommandLineOption instructor(QStringLiteral("instructor"),
+                                        QStringLiteral("Instructor number."), QStringLiteral("n"),
+                                        QStringLiteral("0"));
+    const QCommandLineOption backsound(QStringLiteral("backsound"),
+                                       QStringLiteral("Background list, 1-based."),
+                                       QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption backgroundFiles(
+        QStringLiteral("background-files"),
+        QStringLiteral("Files that replace the background list."), QStringLiteral("list"));
+    const QCommandLineOption openedFiles(QStringLiteral("opened-files"),
+                                         QStringLiteral("Where to list the files played."),
+                                         QStringLiteral("file"));
+    const QCommandLineOption loopMemory(
+        QStringLiteral("loop-memory-bytes"), QStringLiteral("Largest loop kept decoded in memory."),
+        QStringLiteral("n"), QString::number(SdlMpg123Audio::kLoopMemoryLimitBytes));
+    parser.addOptions({programDir, minutes, technique, reminderSec, breathMs, instructor, backsound,
+                       backgroundFiles, openedFiles, loopMemory});
     parser.process(app);
 
     Settings settings;
@@ -199,7 +219,9 @@ double CpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    const auto seconds = [](const timeval &t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -224,9 +246,10 @@ void ChooseOptions(TProgramWindows &program, const Settings &settings)
     form.UpdateComponents();
     // The Start button copies the controls into the options: check they say the same.
     form.UpdateOptions();
-    if (options.FMedTechnique != static_cast<TMedTech>(settings.technique)
-        || options.FMedLenMin != settings.minutes || options.FBackSoundFileNum != settings.backsound)
-        qFatal("bench_meditation: the technique, length or background cannot be chosen in the window");
+    if (options.FMedTechnique != static_cast<TMedTech>(settings.technique) ||
+        options.FMedLenMin != settings.minutes || options.FBackSoundFileNum != settings.backsound)
+        qFatal(
+            "bench_meditation: the technique, length or background cannot be chosen in the window");
 }
 
 void ReplaceBackground(TProgramWindows &program, const Settings &settings)
@@ -261,7 +284,8 @@ void PrintThreads(const PhaseMeter &meter)
             name += QStringLiteral(" #%1").arg(count);
         const auto phrase = phrases.value(it.key());
         const auto quiet = between.value(it.key());
-        out << "thread=" << name << ';' << QString::number(double(phrase.wakeups) / phraseSeconds, 'f', 3) << ';'
+        out << "thread=" << name << ';'
+            << QString::number(double(phrase.wakeups) / phraseSeconds, 'f', 3) << ';'
             << QString::number(double(quiet.wakeups) / betweenSeconds, 'f', 3) << ';'
             << QString::number(phrase.cpuSeconds + quiet.cpuSeconds, 'f', 3) << '\n';
     }
@@ -332,7 +356,8 @@ int main(int argc, char **argv)
     measuring([&meter] { meter.Start(false); });
     // The meditation runs on the event loop; the loop ends with it.
     QEventLoop ended;
-    QObject::connect(program.session.get(), &MeditationSession::finished, &ended, &QEventLoop::quit);
+    QObject::connect(program.session.get(), &MeditationSession::finished, &ended,
+                     &QEventLoop::quit);
     form.Button2Click();
     if (program.session->IsRunning())
         ended.exec();
@@ -352,7 +377,8 @@ int main(int argc, char **argv)
         bench::PrintFigure(name + "_count", totals.entries);
         bench::PrintFigure(name + "_switches_per_s", double(totals.switches) / seconds);
         bench::PrintFigure(name + "_waits_per_s", double(totals.waits) / seconds);
-        bench::PrintFigure(name + "_progress_paints_per_s", double(totals.progressPaints) / seconds);
+        bench::PrintFigure(name + "_progress_paints_per_s",
+                           double(totals.progressPaints) / seconds);
     };
     bench::PrintFigure("background_streams", audio.BackgroundStreams());
     bench::PrintFigure("memory_sampled_rss_kib", double(memory.RssKib()));

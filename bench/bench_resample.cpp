@@ -66,14 +66,17 @@ constexpr std::size_t kPieceFrames = 4096;
 // frames; returns the first channel and adds the CPU seconds spent to `cpu`.
 // convert(input, frames left, out) takes some of the frames left and writes what they make,
 // and returns {frames taken, frames made}.
-template<typename Convert>
-std::vector<float> ConvertInPieces(const std::vector<float> &in, long rate, int channels, double &cpu, Convert convert)
+template <typename Convert>
+std::vector<float> ConvertInPieces(const std::vector<float> &in, long rate, int channels,
+                                   double &cpu, Convert convert)
 {
     const std::size_t width = std::size_t(channels);
     const std::size_t inFrames = in.size() / width;
     std::vector<float> out;
     // Grown before the clock starts: only the conversion is timed.
-    out.reserve(std::size_t(RateConverter::TotalOutputFrames(rate, kOutRate, std::int64_t(inFrames))) + kPieceFrames);
+    out.reserve(
+        std::size_t(RateConverter::TotalOutputFrames(rate, kOutRate, std::int64_t(inFrames))) +
+        kPieceFrames);
     std::vector<float> piece(kPieceFrames * width);
     const double start = CpuSeconds();
     for (std::size_t at = 0; at < inFrames;) {
@@ -91,16 +94,20 @@ std::vector<float> Resample(const std::vector<float> &in, long rate, int channel
 {
     int error = 0;
     syn123_handle *handle = syn123_new(kOutRate, channels, MPG123_ENC_FLOAT_32, 0, &error);
-    if (handle == nullptr || syn123_setup_resample(handle, rate, kOutRate, channels, 0, 0) != SYN123_OK) {
+    if (handle == nullptr ||
+        syn123_setup_resample(handle, rate, kOutRate, channels, 0, 0) != SYN123_OK) {
         std::fprintf(stderr, "bench_resample: no resampler for %ld Hz\n", rate);
         std::exit(1);
     }
-    std::vector<float> out = ConvertInPieces(in, rate, channels, cpu, [&](const float *input, std::size_t left, float *piece) {
-        const std::size_t wanted = std::min({std::size_t(syn123_resample_fillcount(rate, kOutRate, kPieceFrames)),
-                                             std::size_t(syn123_resample_maxincount(rate, kOutRate)), left});
-        const std::size_t made = syn123_resample(handle, piece, const_cast<float *>(input), wanted);
-        return std::pair(wanted, made);
-    });
+    std::vector<float> out = ConvertInPieces(
+        in, rate, channels, cpu, [&](const float *input, std::size_t left, float *piece) {
+            const std::size_t wanted =
+                std::min({std::size_t(syn123_resample_fillcount(rate, kOutRate, kPieceFrames)),
+                          std::size_t(syn123_resample_maxincount(rate, kOutRate)), left});
+            const std::size_t made =
+                syn123_resample(handle, piece, const_cast<float *>(input), wanted);
+            return std::pair(wanted, made);
+        });
     syn123_del(handle);
     return out;
 }
@@ -113,10 +120,11 @@ std::vector<float> Convert(const std::vector<float> &in, long rate, int channels
         std::fprintf(stderr, "bench_resample: the converter refuses %ld Hz\n", rate);
         std::exit(1);
     }
-    return ConvertInPieces(in, rate, channels, cpu, [&](const float *input, std::size_t left, float *piece) {
-        const std::size_t wanted = std::min(converter.InputFramesFor(kPieceFrames), left);
-        return std::pair(wanted, converter.Process(input, wanted, piece));
-    });
+    return ConvertInPieces(
+        in, rate, channels, cpu, [&](const float *input, std::size_t left, float *piece) {
+            const std::size_t wanted = std::min(converter.InputFramesFor(kPieceFrames), left);
+            return std::pair(wanted, converter.Process(input, wanted, piece));
+        });
 }
 
 } // namespace
@@ -143,8 +151,9 @@ int main(int argc, char **argv)
             const std::vector<float> mono = Convert(Tone(rate, hz, 1), rate, 1, cpuMono);
             const std::vector<float> two = Convert(Tone(rate, hz, 2), rate, 2, cpuTwo);
             const std::vector<float> syn123 = Resample(Tone(rate, hz, 1), rate, 1, cpuSyn123);
-            std::printf("%ld %.0f %.2f %.2f %.2f %.2f %.2f %.2f\n", rate, hz, Sinad(mono, hz), Sinad(two, hz),
-                        cpuMono * 1000, cpuTwo * 1000, Sinad(syn123, hz), cpuSyn123 * 1000);
+            std::printf("%ld %.0f %.2f %.2f %.2f %.2f %.2f %.2f\n", rate, hz, Sinad(mono, hz),
+                        Sinad(two, hz), cpuMono * 1000, cpuTwo * 1000, Sinad(syn123, hz),
+                        cpuSyn123 * 1000);
         }
     }
     return 0;

@@ -8,11 +8,11 @@
 // executable and its libraries counts) and from the first line of main(); and how many
 // music playlists the window lists, so that a collection that failed to load shows.
 
+#include "app/ProgramWindows.h"
 #include "bench/BenchClock.h"
 #include "player/SdlMpg123Audio.h"
 #include "shell/Assert.h"
 #include "shell/Helpers.h"
-#include "app/ProgramWindows.h"
 #include "shell/ui/NesvaraApplication.h"
 
 #include <QComboBox>
@@ -65,7 +65,8 @@ int main(int argc, char **argv)
     PrepareApplication(app);
 
     TProgramEnvironment environment;
-    environment.programDir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
+    environment.programDir =
+        QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
     environment.audio = std::make_unique<SdlMpg123Audio>();
     environment.hooks.showMessage = [&messages](const QString &text) { messages << text; };
     environment.hooks.reportError = [&messages](const QString &text) { messages << text; };
@@ -84,7 +85,8 @@ int main(int argc, char **argv)
 
     const QByteArray launch = qgetenv("BENCH_LAUNCH_NS");
     if (!launch.isEmpty())
-        bench::PrintFigure("startup_from_launch_ms", (watcher.paintedAtRealtime - launch.toDouble() / 1e9) * 1000.0);
+        bench::PrintFigure("startup_from_launch_ms",
+                           (watcher.paintedAtRealtime - launch.toDouble() / 1e9) * 1000.0);
     bench::PrintFigure("startup_from_main_ms", (watcher.paintedAt - mainEntered) * 1000.0);
     bench::PrintFigure("music_playlists", mainForm.Panel().MusFileCombo->count());
     for (const QString &message : messages)

@@ -12,10 +12,10 @@
 // music_step_largest (the music's own largest step between two samples, for comparison)
 // and stops_measured.
 
+#include "app/ProgramWindows.h"
 #include "player/SdlMpg123Audio.h"
 #include "player/tests/MusicFirstProgram.h"
 #include "shell/Assert.h"
-#include "app/ProgramWindows.h"
 #include "shell/ui/NesvaraApplication.h"
 
 #include <QEventLoop>
@@ -28,10 +28,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -67,7 +67,9 @@ struct Growth
 
 qsizetype FramesIn(const QByteArray &path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return stat(path.constData(), &info) == 0 ? qsizetype(info.st_size) / kBytesPerFrame : 0;
 }
 
@@ -103,7 +105,8 @@ int main(int argc, char **argv)
         return 2;
     }
     TNesvaraApplication app(argc, argv);
-    InstallAssertPresenter([](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
+    InstallAssertPresenter(
+        [](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
     PrepareApplication(app);
     const QString programDir = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
     WriteMusicFirstSettings(programDir, QString::fromLocal8Bit(argv[2]), false);
@@ -112,7 +115,9 @@ int main(int argc, char **argv)
     TProgramEnvironment environment;
     environment.programDir = programDir;
     environment.audio = std::make_unique<SdlMpg123Audio>();
-    environment.hooks.showMessage = [](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
+    environment.hooks.showMessage = [](const QString &text) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    };
     environment.hooks.runShutdown = [] {};
     std::vector<qsizetype> pressedAt;
     std::vector<Growth> growths(static_cast<std::size_t>(stops));
@@ -169,11 +174,13 @@ int main(int argc, char **argv)
         if (press <= 1 || silentFrom >= frames)
             continue;
         const Growth &growth = growths[i];
-        const auto written = std::find_if(growth.samples.begin(), growth.samples.end(),
-                                          [silentFrom](const auto &sample) { return sample.second > silentFrom; });
+        const auto written =
+            std::find_if(growth.samples.begin(), growth.samples.end(),
+                         [silentFrom](const auto &sample) { return sample.second > silentFrom; });
         if (written == growth.samples.end())
             continue;
-        latencies.push_back(std::chrono::duration<double, std::milli>(written->first - growth.pressed).count());
+        latencies.push_back(
+            std::chrono::duration<double, std::milli>(written->first - growth.pressed).count());
         for (qsizetype f = std::max<qsizetype>(press - 4410, 1); f < press; ++f)
             musicStep = std::max(musicStep, Step(samples, f));
         for (qsizetype f = press; f <= silentFrom && f < frames; ++f)

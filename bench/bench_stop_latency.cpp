@@ -33,7 +33,8 @@ int main(int argc, char **argv)
     const int stops = argc > 2 ? std::atoi(argv[2]) : 20;
     const QString output = qEnvironmentVariable("SDL_DISKAUDIOFILE");
     if (output.isEmpty() || qEnvironmentVariable("SDL_AUDIODRIVER") != QLatin1String("disk")) {
-        std::fprintf(stderr, "bench_stop_latency: needs SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE\n");
+        std::fprintf(stderr,
+                     "bench_stop_latency: needs SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE\n");
         return 2;
     }
     constexpr double kRate = 44100;
@@ -67,7 +68,9 @@ int main(int argc, char **argv)
     std::vector<double> latencies;
     float largestStep = 0;
     for (int i = 0; i < stops; ++i) {
-        const auto quiet = [&](qint64 f) { return std::fabs(samples[2 * f]) + std::fabs(samples[2 * f + 1]) < 1e-4f; };
+        const auto quiet = [&](qint64 f) {
+            return std::fabs(samples[2 * f]) + std::fabs(samples[2 * f + 1]) < 1e-4f;
+        };
         qint64 silent = std::max<qint64>(requestFrames[std::size_t(i)] - 1, 1);
         for (qint64 run = 0; silent < frames && run < 32; ++silent)
             run = quiet(silent) ? run + 1 : 0;

@@ -11,8 +11,7 @@
 
 #include <functional>
 
-template <typename Value>
-struct SettingsFileFuzz
+template <typename Value> struct SettingsFileFuzz
 {
     const char *fileName;
     // A value unlike any default, so that a partial load would show.
@@ -23,7 +22,8 @@ struct SettingsFileFuzz
 
     void Run(const uint8_t *data, size_t size) const
     {
-        LoadFromBytes(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
+        LoadFromBytes(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
         StartUp(data, size);
     }
 
@@ -67,8 +67,9 @@ private:
         const QString backup = path + QStringLiteral(".bak");
         FUZZ_CHECK(result.errorText.contains(backup));
         QFile copy(backup);
-        FUZZ_CHECK(copy.open(QIODevice::ReadOnly)
-                   && copy.readAll() == QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
+        FUZZ_CHECK(copy.open(QIODevice::ReadOnly) &&
+                   copy.readAll() == QByteArray::fromRawData(reinterpret_cast<const char *>(data),
+                                                             qsizetype(size)));
         copy.close();
         FUZZ_CHECK(QFile::remove(backup));
     }

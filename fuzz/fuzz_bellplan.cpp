@@ -25,25 +25,29 @@ bool WithinBounds(qint32 minutes)
 
 bool PlainName(const QString &name)
 {
-    return name.size() <= TBellPlan::kMaxSoundNameLength && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+    return name.size() <= TBellPlan::kMaxSoundNameLength && !name.contains(QLatin1Char('/')) &&
+           !name.contains(QChar(0));
 }
 
 void CheckRules(const TBellPlan &loaded)
 {
     FUZZ_CHECK(loaded.interval <= TBellInterval::Segments);
-    FUZZ_CHECK(WithinBounds(loaded.everyMin) && WithinBounds(loaded.randomMinMin) && WithinBounds(loaded.randomMaxMin));
+    FUZZ_CHECK(WithinBounds(loaded.everyMin) && WithinBounds(loaded.randomMinMin) &&
+               WithinBounds(loaded.randomMaxMin));
     FUZZ_CHECK(loaded.randomMinMin <= loaded.randomMaxMin);
     FUZZ_CHECK(loaded.segmentsMin.size() <= TBellPlan::kMaxSegments);
     for (const qint32 minutes : loaded.segmentsMin)
         FUZZ_CHECK(WithinBounds(minutes));
-    FUZZ_CHECK(PlainName(loaded.startSound) && PlainName(loaded.intervalSound) && PlainName(loaded.endSound));
+    FUZZ_CHECK(PlainName(loaded.startSound) && PlainName(loaded.intervalSound) &&
+               PlainName(loaded.endSound));
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const SettingsFileFuzz<TBellPlan> fuzz{"bells.bin", Previous, LoadBellPlanAtStartUp, CheckRules};
+    static const SettingsFileFuzz<TBellPlan> fuzz{"bells.bin", Previous, LoadBellPlanAtStartUp,
+                                                  CheckRules};
     fuzz.Run(data, size);
     return 0;
 }

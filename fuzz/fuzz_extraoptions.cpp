@@ -51,7 +51,8 @@ void CheckLoaded(const TExtraOptions &loaded, const QByteArray &bytes)
     const bool hasVolumes = version >= 2;
     FUZZ_CHECK(loaded.FVoiceVolume == (hasVolumes ? VolumeAt(bytes, 5) : 1.0));
     FUZZ_CHECK(loaded.FBackSoundVolume == (hasVolumes ? VolumeAt(bytes, 13) : 1.0));
-    FUZZ_CHECK(loaded.FBellVolume == (hasVolumes ? VolumeAt(bytes, 21) : TExtraOptions().FBellVolume));
+    FUZZ_CHECK(loaded.FBellVolume ==
+               (hasVolumes ? VolumeAt(bytes, 21) : TExtraOptions().FBellVolume));
     for (double volume : {loaded.FVoiceVolume, loaded.FBackSoundVolume, loaded.FBellVolume})
         FUZZ_CHECK(volume >= 0.0 && volume <= 1.0);
 
@@ -104,7 +105,8 @@ void FuzzStartUp(const QByteArray &bytes, const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     FuzzLoadFromBytes(bytes);
     FuzzStartUp(bytes, data, size);
     return 0;

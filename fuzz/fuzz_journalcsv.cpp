@@ -46,7 +46,8 @@ void CheckRoundTrip(const std::vector<JournalEntry> &entries)
 {
     std::vector<JournalEntry> writable;
     for (const JournalEntry &entry : entries) {
-        FUZZ_CHECK(entry.start.isValid() && entry.plannedMinutes >= 0 && entry.meditatedSeconds >= 0);
+        FUZZ_CHECK(entry.start.isValid() && entry.plannedMinutes >= 0 &&
+                   entry.meditatedSeconds >= 0);
         FUZZ_CHECK(entry.note.size() <= kLongestNoteChars);
         if (JournalCsvUnwritable(entry).isEmpty())
             writable.push_back(entry);

@@ -23,8 +23,7 @@ QStringList Describe(const TMp3FilesList &list)
               << item.mp3files.join(QLatin1Char('|'));
     }
     lines << list.FLastBigFolder << QString::number(list.FLastBigFolderReadType)
-          << list.FLastBigFoldersList.join(QLatin1Char('|'))
-          << QString::number(list.FChanged);
+          << list.FLastBigFoldersList.join(QLatin1Char('|')) << QString::number(list.FChanged);
     return lines;
 }
 

@@ -22,7 +22,8 @@ void CheckRules(const TPracticeList &loaded)
     FUZZ_CHECK(loaded.Count() <= TPracticeList::kMaxPractices);
     for (qsizetype i = 0; i < loaded.Count(); ++i) {
         const QString &name = loaded.at(i).name;
-        FUZZ_CHECK(!name.isEmpty() && name == name.trimmed() && name.size() <= TPracticeList::kMaxNameLength);
+        FUZZ_CHECK(!name.isEmpty() && name == name.trimmed() &&
+                   name.size() <= TPracticeList::kMaxNameLength);
         FUZZ_CHECK(loaded.IndexOf(name) == i);
     }
 }
@@ -31,7 +32,8 @@ void CheckRules(const TPracticeList &loaded)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const SettingsFileFuzz<TPracticeList> fuzz{"practices.bin", Previous, LoadPracticesAtStartUp, CheckRules};
+    static const SettingsFileFuzz<TPracticeList> fuzz{"practices.bin", Previous,
+                                                      LoadPracticesAtStartUp, CheckRules};
     fuzz.Run(data, size);
     return 0;
 }

@@ -33,7 +33,8 @@ void CheckRules(const TReminderList &loaded)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const SettingsFileFuzz<TReminderList> fuzz{"reminders.bin", Previous, LoadRemindersAtStartUp, CheckRules};
+    static const SettingsFileFuzz<TReminderList> fuzz{"reminders.bin", Previous,
+                                                      LoadRemindersAtStartUp, CheckRules};
     fuzz.Run(data, size);
     return 0;
 }

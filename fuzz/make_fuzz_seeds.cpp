@@ -101,14 +101,16 @@ bool WriteJournalCsvSeeds(const QDir &dir)
     early.start = QDateTime::fromSecsSinceEpoch(-100000000000LL, Qt::OffsetFromUTC, 19815);
     early.ending = JournalEnding::MissingPhrase;
     early.note.clear();
-    const QByteArray beforeNotes = QStringLiteral("\uFEFFНачало,\"План, мин\",\"Медитация, с\",Техника,Инструктор,"
-                                                  "Подготовка,Фоновый звук,Завершение\r\n"
-                                                  "2026-03-08T06:05:09+03:00,20,1234,Тишина,,,Дождь,до конца\r\n")
-                                       .toUtf8();
-    return WriteFile(dir.filePath(QStringLiteral("before-notes.csv")), beforeNotes)
-           && WriteFile(dir.filePath(QStringLiteral("empty.csv")), JournalToCsv({}))
-           && WriteFile(dir.filePath(QStringLiteral("usual.csv")), JournalToCsv({usual}))
-           && WriteFile(dir.filePath(QStringLiteral("awkward.csv")), JournalToCsv({usual, awkward, early}));
+    const QByteArray beforeNotes =
+        QStringLiteral("\uFEFFНачало,\"План, мин\",\"Медитация, с\",Техника,Инструктор,"
+                       "Подготовка,Фоновый звук,Завершение\r\n"
+                       "2026-03-08T06:05:09+03:00,20,1234,Тишина,,,Дождь,до конца\r\n")
+            .toUtf8();
+    return WriteFile(dir.filePath(QStringLiteral("before-notes.csv")), beforeNotes) &&
+           WriteFile(dir.filePath(QStringLiteral("empty.csv")), JournalToCsv({})) &&
+           WriteFile(dir.filePath(QStringLiteral("usual.csv")), JournalToCsv({usual})) &&
+           WriteFile(dir.filePath(QStringLiteral("awkward.csv")),
+                     JournalToCsv({usual, awkward, early}));
 }
 
 void WriteBytes(const QString &path, const QByteArray &bytes)
@@ -200,8 +202,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 8) {
-        std::fprintf(stderr, "usage: make_fuzz_seeds OPTIONS_DIR PLAYLISTS_DIR JOURNAL_CSV_DIR EXTRA_OPTIONS_DIR "
-                             "PRACTICES_DIR BELLS_DIR REMINDERS_DIR\n");
+        std::fprintf(
+            stderr,
+            "usage: make_fuzz_seeds OPTIONS_DIR PLAYLISTS_DIR JOURNAL_CSV_DIR EXTRA_OPTIONS_DIR "
+            "PRACTICES_DIR BELLS_DIR REMINDERS_DIR\n");
         return 2;
     }
     try {

@@ -21,10 +21,10 @@ const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 QStringList headerFields()
 {
-    return {QStringLiteral("Начало"),        QStringLiteral("План, мин"),
-            QStringLiteral("Медитация, с"),  QStringLiteral("Техника"),
-            QStringLiteral("Инструктор"),    QStringLiteral("Подготовка"),
-            QStringLiteral("Фоновый звук"),  QStringLiteral("Завершение"),
+    return {QStringLiteral("Начало"),       QStringLiteral("План, мин"),
+            QStringLiteral("Медитация, с"), QStringLiteral("Техника"),
+            QStringLiteral("Инструктор"),   QStringLiteral("Подготовка"),
+            QStringLiteral("Фоновый звук"), QStringLiteral("Завершение"),
             QStringLiteral("Заметка")};
 }
 
@@ -35,8 +35,8 @@ constexpr int kColumnsWithoutNote = 8;
 // A spreadsheet runs a cell that begins with one of these as a formula (a DDE call too).
 bool startsFormula(QChar c)
 {
-    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@')
-           || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') ||
+           c == QLatin1Char('@') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
 }
 
 // Apostrophes, then a formula character: the texts the guard changes. Apostrophes already
@@ -90,7 +90,8 @@ CivilDate civilFromDays(qint64 days)
     days += 719468;
     const qint64 era = floorDiv(days, 146097);
     const qint64 dayOfEra = days - era * 146097;
-    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const qint64 shiftedMonth = (5 * dayOfYear + 2) / 153;
     const int day = int(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
@@ -112,7 +113,8 @@ QString twoDigits(qint64 value)
 
 QString yearText(qint64 year)
 {
-    const QString digits = QStringLiteral("%1").arg(year < 0 ? -year : year, 4, 10, QLatin1Char('0'));
+    const QString digits =
+        QStringLiteral("%1").arg(year < 0 ? -year : year, 4, 10, QLatin1Char('0'));
     if (year < 0)
         return QLatin1Char('-') + digits;
     return year > 9999 ? QLatin1Char('+') + digits : digits;
@@ -123,8 +125,8 @@ QString offsetText(int offset)
     if (offset == 0)
         return QStringLiteral("Z");
     const int magnitude = offset < 0 ? -offset : offset;
-    QString text = (offset < 0 ? QStringLiteral("-") : QStringLiteral("+")) + twoDigits(magnitude / 3600)
-                   + QLatin1Char(':') + twoDigits(magnitude / 60 % 60);
+    QString text = (offset < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
+                   twoDigits(magnitude / 3600) + QLatin1Char(':') + twoDigits(magnitude / 60 % 60);
     if (magnitude % 60 != 0)
         text += QLatin1Char(':') + twoDigits(magnitude % 60);
     return text;
@@ -137,9 +139,10 @@ QString momentText(const QDateTime &start)
     const qint64 days = floorDiv(local, kSecondsPerDay);
     const qint64 second = local - days * kSecondsPerDay;
     const CivilDate date = civilFromDays(days);
-    return yearText(date.year) + QLatin1Char('-') + twoDigits(date.month) + QLatin1Char('-') + twoDigits(date.day)
-           + QLatin1Char('T') + twoDigits(second / 3600) + QLatin1Char(':') + twoDigits(second / 60 % 60)
-           + QLatin1Char(':') + twoDigits(second % 60) + offsetText(offset);
+    return yearText(date.year) + QLatin1Char('-') + twoDigits(date.month) + QLatin1Char('-') +
+           twoDigits(date.day) + QLatin1Char('T') + twoDigits(second / 3600) + QLatin1Char(':') +
+           twoDigits(second / 60 % 60) + QLatin1Char(':') + twoDigits(second % 60) +
+           offsetText(offset);
 }
 
 // Reads what momentText writes, strictly; false for anything else.
@@ -153,28 +156,30 @@ public:
         qint64 year = 0;
         qint64 month = 0, day = 0, hour = 0, minute = 0, second = 0;
         const bool negative = Sign();
-        if (!Number(4, 9, year) || !Literal('-') || !Number(2, 2, month) || !Literal('-') || !Number(2, 2, day)
-            || !Literal('T') || !Number(2, 2, hour) || !Literal(':') || !Number(2, 2, minute) || !Literal(':')
-            || !Number(2, 2, second))
+        if (!Number(4, 9, year) || !Literal('-') || !Number(2, 2, month) || !Literal('-') ||
+            !Number(2, 2, day) || !Literal('T') || !Number(2, 2, hour) || !Literal(':') ||
+            !Number(2, 2, minute) || !Literal(':') || !Number(2, 2, second))
             return false;
         if (negative)
             year = -year;
         int offset = 0;
         if (!Offset(offset) || m_position != m_text.size())
             return false;
-        if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, int(month)) || hour > 23 || minute > 59
-            || second > 59)
+        if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, int(month)) ||
+            hour > 23 || minute > 59 || second > 59)
             return false;
-        const qint64 seconds = daysFromCivil(year, int(month), int(day)) * kSecondsPerDay + hour * 3600
-                               + minute * 60 + second - offset;
+        const qint64 seconds = daysFromCivil(year, int(month), int(day)) * kSecondsPerDay +
+                               hour * 3600 + minute * 60 + second - offset;
         moment = QDateTime::fromSecsSinceEpoch(seconds, Qt::OffsetFromUTC, offset);
-        return moment.isValid() && moment.toSecsSinceEpoch() == seconds && moment.offsetFromUtc() == offset;
+        return moment.isValid() && moment.toSecsSinceEpoch() == seconds &&
+               moment.offsetFromUtc() == offset;
     }
 
 private:
     bool Sign()
     {
-        if (m_position < m_text.size() && (m_text.at(m_position) == '-' || m_text.at(m_position) == '+'))
+        if (m_position < m_text.size() &&
+            (m_text.at(m_position) == '-' || m_text.at(m_position) == '+'))
             return m_text.at(m_position++) == '-';
         return false;
     }
@@ -189,8 +194,8 @@ private:
     {
         int digits = 0;
         value = 0;
-        while (m_position < m_text.size() && digits < most && m_text.at(m_position) >= '0'
-               && m_text.at(m_position) <= '9') {
+        while (m_position < m_text.size() && digits < most && m_text.at(m_position) >= '0' &&
+               m_text.at(m_position) <= '9') {
             value = value * 10 + (m_text.at(m_position++) - '0');
             ++digits;
         }
@@ -200,7 +205,8 @@ private:
     {
         if (Literal('Z'))
             return true;
-        if (m_position >= m_text.size() || (m_text.at(m_position) != '+' && m_text.at(m_position) != '-'))
+        if (m_position >= m_text.size() ||
+            (m_text.at(m_position) != '+' && m_text.at(m_position) != '-'))
             return false;
         const bool negative = Sign();
         qint64 hours = 0, minutes = 0, seconds = 0;
@@ -233,9 +239,9 @@ QDateTime readMoment(const QByteArray &field)
 // --- Writing ------------------------------------------------------------------------------
 QString quoted(const QString &field)
 {
-    const bool needsQuotes = field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"'))
-                             || field.contains(QLatin1Char('\r')) || field.contains(QLatin1Char('\n'))
-                             || field != field.trimmed();
+    const bool needsQuotes = field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
+                             field.contains(QLatin1Char('\r')) ||
+                             field.contains(QLatin1Char('\n')) || field != field.trimmed();
     if (!needsQuotes)
         return field;
     QString text = field;
@@ -263,7 +269,8 @@ QStringList textFields(const JournalEntry &entry)
 // --- Reading ------------------------------------------------------------------------------
 QString shownField(const QByteArray &field)
 {
-    QString text = QString::fromUtf8(field.left(kFieldShownInProblems * 4)).left(kFieldShownInProblems);
+    QString text =
+        QString::fromUtf8(field.left(kFieldShownInProblems * 4)).left(kFieldShownInProblems);
     if (text.size() < QString::fromUtf8(field).size())
         text += QStringLiteral("…");
     return text;
@@ -332,7 +339,8 @@ QString JournalCsvUnwritable(const JournalEntry &entry)
         return QStringLiteral("отрицательная длительность");
     for (const QString &text : textFields(entry))
         if (guarded(text).toUtf8().size() > kLongestJournalCsvField)
-            return QStringLiteral("текст длиннее %1 МБ").arg(kLongestJournalCsvField / (1024 * 1024));
+            return QStringLiteral("текст длиннее %1 МБ")
+                .arg(kLongestJournalCsvField / (1024 * 1024));
     if (entry.note.size() > kLongestNoteChars)
         return QStringLiteral("заметка длиннее %1 знаков").arg(kLongestNoteChars);
     return QString();
@@ -340,9 +348,11 @@ QString JournalCsvUnwritable(const JournalEntry &entry)
 
 QByteArray JournalCsvRow(const JournalEntry &entry)
 {
-    QStringList fields{momentText(JournalMoment(entry.start)), QString::number(entry.plannedMinutes),
+    QStringList fields{momentText(JournalMoment(entry.start)),
+                       QString::number(entry.plannedMinutes),
                        QString::number(entry.meditatedSeconds)};
-    for (const QString &text : {entry.technique, entry.instructor, entry.preparation, entry.background})
+    for (const QString &text :
+         {entry.technique, entry.instructor, entry.preparation, entry.background})
         fields << guarded(text);
     fields << EndingText(entry.ending) << guarded(entry.note);
     return rowOf(fields);
@@ -367,8 +377,10 @@ bool writeChecked(QSaveFile &file, QByteArray &block)
 
 QString rowName(const JournalEntry &entry)
 {
-    return entry.start.isValid() ? QStringLiteral("медитация %1").arg(entry.start.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
-                                 : QStringLiteral("медитация №%1 дневника").arg(entry.id);
+    return entry.start.isValid()
+               ? QStringLiteral("медитация %1")
+                     .arg(entry.start.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
+               : QStringLiteral("медитация №%1 дневника").arg(entry.id);
 }
 
 } // namespace
@@ -378,7 +390,8 @@ bool WriteJournalCsvFile(const QString &path, const std::vector<JournalEntry> &e
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (qint64(entries.size()) > kMostJournalCsvRows) {
-        error = QStringLiteral("Файл \"%1\" не записан: в дневнике больше %2 медитаций, такой файл не импортировать.")
+        error = QStringLiteral("Файл \"%1\" не записан: в дневнике больше %2 медитаций, такой файл "
+                               "не импортировать.")
                     .arg(shown)
                     .arg(kMostJournalCsvRows);
         return false;
@@ -401,7 +414,8 @@ bool WriteJournalCsvFile(const QString &path, const std::vector<JournalEntry> &e
         total += row.size();
         if (total > kLargestJournalCsvBytes) {
             file.cancelWriting();
-            error = QStringLiteral("Файл \"%1\" не записан: он вышел бы больше %2 МБ, такой файл не импортировать.")
+            error = QStringLiteral("Файл \"%1\" не записан: он вышел бы больше %2 МБ, такой файл "
+                                   "не импортировать.")
                         .arg(shown)
                         .arg(kLargestJournalCsvBytes / (1024 * 1024));
             return false;
@@ -411,13 +425,16 @@ bool WriteJournalCsvFile(const QString &path, const std::vector<JournalEntry> &e
             break;
     }
     // A buffered write can fail without commit() noticing: every write is checked.
-    if (!written || !writeChecked(file, block) || !file.flush() || file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("Не удалось записать файл \"%1\": %2").arg(shown, file.errorString());
+    if (!written || !writeChecked(file, block) || !file.flush() ||
+        file.error() != QFileDevice::NoError) {
+        error =
+            QStringLiteral("Не удалось записать файл \"%1\": %2").arg(shown, file.errorString());
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
-        error = QStringLiteral("Не удалось сохранить файл \"%1\": %2").arg(shown, file.errorString());
+        error =
+            QStringLiteral("Не удалось сохранить файл \"%1\": %2").arg(shown, file.errorString());
         return false;
     }
     return true;
@@ -439,7 +456,8 @@ int JournalCsvReader::NextByte()
         m_position = 0;
         if (m_block.isEmpty()) {
             if (!m_device.atEnd())
-                Stop(m_line, QStringLiteral("файл не удалось дочитать (%1)").arg(m_device.errorString()));
+                Stop(m_line,
+                     QStringLiteral("файл не удалось дочитать (%1)").arg(m_device.errorString()));
             return -1;
         }
         if (m_bytesRead == 0)
@@ -447,7 +465,8 @@ int JournalCsvReader::NextByte()
         m_bytesRead += m_block.size();
         // The size the system reported is not trusted: the file may grow while it is read.
         if (m_bytesRead > kLargestJournalCsvBytes) {
-            Stop(m_line, QStringLiteral("файл больше %1 МБ").arg(kLargestJournalCsvBytes / (1024 * 1024)));
+            Stop(m_line,
+                 QStringLiteral("файл больше %1 МБ").arg(kLargestJournalCsvBytes / (1024 * 1024)));
             return -1;
         }
         if (m_position == m_block.size())
@@ -490,7 +509,8 @@ bool JournalCsvReader::Append(const char *bytes, qsizetype length)
     if (m_fieldCount >= kColumns)
         return true;
     if (m_fields.size() - FieldStart() + length > kLongestJournalCsvField) {
-        Stop(m_line, QStringLiteral("поле длиннее %1 МБ").arg(kLongestJournalCsvField / (1024 * 1024)));
+        Stop(m_line,
+             QStringLiteral("поле длиннее %1 МБ").arg(kLongestJournalCsvField / (1024 * 1024)));
         return false;
     }
     m_fields.append(bytes, length);
@@ -536,7 +556,8 @@ JournalCsvReader::Record JournalCsvReader::ReadRecord()
     FieldState state = FieldState::Start;
     bool any = false;
     for (;;) {
-        if (state == FieldState::Start || state == FieldState::Unquoted || state == FieldState::Quoted) {
+        if (state == FieldState::Start || state == FieldState::Unquoted ||
+            state == FieldState::Quoted) {
             const qsizetype taken = AppendRun(state == FieldState::Quoted);
             if (taken < 0)
                 return Record::Stopped;
@@ -637,7 +658,8 @@ QString JournalCsvReader::ReadEntry(JournalEntry &entry) const
     entry = JournalEntry{};
     entry.start = readMoment(Field(0));
     if (!entry.start.isValid())
-        return QStringLiteral("время начала \"%1\" не в формате ISO 8601").arg(shownField(Field(0)));
+        return QStringLiteral("время начала \"%1\" не в формате ISO 8601")
+            .arg(shownField(Field(0)));
     if (!readNumber(Field(1), entry.plannedMinutes))
         return QStringLiteral("план \"%1\" — не число минут").arg(shownField(Field(1)));
     if (!readNumber(Field(2), entry.meditatedSeconds))
@@ -664,16 +686,20 @@ JournalCsvReader::Step JournalCsvReader::Next(JournalEntry &entry)
     if (!m_headerRead) {
         if (ReadRecord() != Record::Read || !IsHeader()) {
             if (!m_stopped)
-                Stop(1, QStringLiteral("нет заголовка \"%1\"").arg(headerFields().join(QLatin1Char(','))));
+                Stop(1, QStringLiteral("нет заголовка \"%1\"")
+                            .arg(headerFields().join(QLatin1Char(','))));
             return Step::Stopped;
         }
         m_headerRead = true;
     }
     for (;;) {
         switch (ReadRecord()) {
-        case Record::End: return Step::End;
-        case Record::Stopped: return Step::Stopped;
-        case Record::Read: break;
+        case Record::End:
+            return Step::End;
+        case Record::Stopped:
+            return Step::Stopped;
+        case Record::Read:
+            break;
         }
         if (IsBlank())
             continue;

@@ -50,7 +50,13 @@ struct JournalCsvProblems
 class JournalCsvReader
 {
 public:
-    enum class Step { Entry, BadRow, End, Stopped };
+    enum class Step
+    {
+        Entry,
+        BadRow,
+        End,
+        Stopped
+    };
 
     explicit JournalCsvReader(QIODevice &device);
 
@@ -59,8 +65,20 @@ public:
     qint64 BytesRead() const { return m_bytesRead; }
 
 private:
-    enum class Record { Read, End, Stopped };
-    enum class FieldState { Start, Unquoted, Quoted, QuoteSeen, Closed };
+    enum class Record
+    {
+        Read,
+        End,
+        Stopped
+    };
+    enum class FieldState
+    {
+        Start,
+        Unquoted,
+        Quoted,
+        QuoteSeen,
+        Closed
+    };
     static constexpr int kColumns = 9;
 
     Record ReadRecord();

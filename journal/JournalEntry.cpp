@@ -58,8 +58,8 @@ std::optional<JournalEnding> EndingFromCode(const QString &code)
 
 bool JournalEntry::SameMeditation(const JournalEntry &other) const
 {
-    return start.toSecsSinceEpoch() == other.start.toSecsSinceEpoch()
-           && meditatedSeconds == other.meditatedSeconds;
+    return start.toSecsSinceEpoch() == other.start.toSecsSinceEpoch() &&
+           meditatedSeconds == other.meditatedSeconds;
 }
 
 QDateTime JournalMoment(const QDateTime &moment)

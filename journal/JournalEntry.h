@@ -5,7 +5,8 @@
 #include <optional>
 
 // How a meditation ended.
-enum class JournalEnding : quint8 {
+enum class JournalEnding : quint8
+{
     Completed,     // its time ran out
     Stopped,       // the Stop button
     MissingPhrase, // a voice recording it needed was missing
@@ -24,7 +25,7 @@ std::optional<JournalEnding> EndingFromCode(const QString &code);
 // preparation or background means none was played.
 struct JournalEntry
 {
-    qint64 id = 0; // the database's row; 0 until stored
+    qint64 id = 0;   // the database's row; 0 until stored
     QDateTime start; // local time with its offset from UTC, whole seconds
     qint32 plannedMinutes = 0;
     qint32 meditatedSeconds = 0; // pauses excluded

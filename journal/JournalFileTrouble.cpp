@@ -25,19 +25,25 @@ int writeError(const QString &path)
 
 QString folderTrouble(const QString &folder)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
-        return QStringLiteral("папку \"%1\" не удалось открыть (%2)").arg(native(folder), SystemErrorText(errno));
+        return QStringLiteral("папку \"%1\" не удалось открыть (%2)")
+            .arg(native(folder), SystemErrorText(errno));
     if (!S_ISDIR(status.st_mode))
         return QStringLiteral("\"%1\" — не папка").arg(native(folder));
     if (const int error = writeError(folder))
-        return QStringLiteral("в папку \"%1\" нельзя записывать (%2)").arg(native(folder), SystemErrorText(error));
+        return QStringLiteral("в папку \"%1\" нельзя записывать (%2)")
+            .arg(native(folder), SystemErrorText(error));
     return QString();
 }
 
 QString fileTrouble(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return QString(); // not there: SQLite makes it
     if (S_ISDIR(status.st_mode))
@@ -45,7 +51,8 @@ QString fileTrouble(const QString &path)
     if (!S_ISREG(status.st_mode))
         return QStringLiteral("\"%1\" — не обычный файл").arg(native(path));
     if (const int error = writeError(path))
-        return QStringLiteral("файл \"%1\" доступен только для чтения (%2)").arg(native(path), SystemErrorText(error));
+        return QStringLiteral("файл \"%1\" доступен только для чтения (%2)")
+            .arg(native(path), SystemErrorText(error));
     return QString();
 }
 

@@ -3,8 +3,7 @@
 #include <QMetaObject>
 
 JournalRecorder::JournalRecorder(const QString &folder, QObject *parent)
-    : QObject(parent)
-    , m_folder(folder)
+    : QObject(parent), m_folder(folder)
 {
     m_thread.setObjectName(QStringLiteral("nesvara-journal"));
     m_worker = new QObject;
@@ -37,7 +36,8 @@ void JournalRecorder::Record(const JournalEntry &entry, Done done)
             if (!m_journal)
                 m_journal = new PracticeJournal(m_folder);
             const PracticeJournal::Outcome outcome = m_journal->Record(entry);
-            QMetaObject::invokeMethod(this, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
 }

@@ -18,17 +18,19 @@ const QString kShowStreak = QStringLiteral("showStreak");
 const QString kDailyGoal = QStringLiteral("dailyGoalMinutes");
 
 // A whole number within [lowest, highest]; a missing key keeps `fallback`.
-int readMinutes(const QJsonObject &object, const QString &key, int lowest, int highest, int fallback)
+int readMinutes(const QJsonObject &object, const QString &key, int lowest, int highest,
+                int fallback)
 {
     if (!object.contains(key))
         return fallback;
     const QJsonValue value = object.value(key);
     const double number = value.toDouble(-1);
     if (!value.isDouble() || number < lowest || number > highest || number != std::floor(number))
-        throw RangeError(QStringLiteral("Недопустимое значение «%1»: ожидается целое число от %2 до %3.")
-                             .arg(key)
-                             .arg(lowest)
-                             .arg(highest));
+        throw RangeError(
+            QStringLiteral("Недопустимое значение «%1»: ожидается целое число от %2 до %3.")
+                .arg(key)
+                .arg(lowest)
+                .arg(highest));
     return int(number);
 }
 
@@ -50,11 +52,14 @@ void JournalSettings::LoadFromBytes(const QByteArray &content)
     loaded.laterKeys = object;
     for (const QString &known : {kDayStart, kShowStreak, kDailyGoal})
         loaded.laterKeys.remove(known);
-    loaded.dayStartMinutes = readMinutes(object, kDayStart, 0, kLatestDayStartMinutes, loaded.dayStartMinutes);
-    loaded.dailyGoalMinutes = readMinutes(object, kDailyGoal, 0, kLargestDailyGoalMinutes, loaded.dailyGoalMinutes);
+    loaded.dayStartMinutes =
+        readMinutes(object, kDayStart, 0, kLatestDayStartMinutes, loaded.dayStartMinutes);
+    loaded.dailyGoalMinutes =
+        readMinutes(object, kDailyGoal, 0, kLargestDailyGoalMinutes, loaded.dailyGoalMinutes);
     if (object.contains(kShowStreak)) {
         if (!object.value(kShowStreak).isBool())
-            throw RangeError(QStringLiteral("Недопустимое значение «%1»: ожидается true или false.").arg(kShowStreak));
+            throw RangeError(QStringLiteral("Недопустимое значение «%1»: ожидается true или false.")
+                                 .arg(kShowStreak));
         loaded.showStreak = object.value(kShowStreak).toBool();
     }
     *this = loaded;
@@ -76,9 +81,10 @@ void JournalSettings::SaveToFile(const QString &fileName) const
 
 TSettingsFileLoad LoadJournalSettings(const QString &journalFolder, JournalSettings &settings)
 {
-    const TSettingsFileKind kind{JournalSettings::kMaxFileBytes,
-                                 [&settings](const QByteArray &content) { settings.LoadFromBytes(content); },
-                                 QStringLiteral("Дневник считает дни по настройкам по умолчанию."),
-                                 QStringLiteral("при следующем изменении настроек дневника")};
+    const TSettingsFileKind kind{
+        JournalSettings::kMaxFileBytes,
+        [&settings](const QByteArray &content) { settings.LoadFromBytes(content); },
+        QStringLiteral("Дневник считает дни по настройкам по умолчанию."),
+        QStringLiteral("при следующем изменении настроек дневника")};
     return LoadSettingsFileAtStartUp(JournalSettings::PathIn(journalFolder), kind);
 }

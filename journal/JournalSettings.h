@@ -14,7 +14,7 @@ struct JournalSettings
     int dayStartMinutes = 4 * 60;
     bool showStreak = true;
     int dailyGoalMinutes = 0; // 0: no goal
-    QJsonObject laterKeys; // what a later version wrote
+    QJsonObject laterKeys;    // what a later version wrote
 
     static constexpr int kLatestDayStartMinutes = 12 * 60;
     static constexpr int kLargestDailyGoalMinutes = 24 * 60;

@@ -42,7 +42,8 @@ int longestRun(const std::set<QDate> &days)
 QDate JournalDayOf(const QDateTime &moment, int dayStartMinutes)
 {
     const QDate date = moment.date();
-    return moment.time().msecsSinceStartOfDay() < dayStartMinutes * 60'000 ? date.addDays(-1) : date;
+    return moment.time().msecsSinceStartOfDay() < dayStartMinutes * 60'000 ? date.addDays(-1)
+                                                                           : date;
 }
 
 QDate JournalDay(const JournalEntry &entry, int dayStartMinutes)
@@ -80,7 +81,8 @@ JournalStats ComputeJournalStats(const std::vector<JournalDayTotal> &days, const
         if (day.day == today)
             stats.todaySeconds += day.seconds;
         if (day.day >= chartStart)
-            stats.minutesPerDay[std::size_t(chartStart.daysTo(day.day))] = double(day.seconds) / 60.0;
+            stats.minutesPerDay[std::size_t(chartStart.daysTo(day.day))] =
+                double(day.seconds) / 60.0;
     }
     stats.currentStreak = runEndingOn(practised, today);
     if (stats.currentStreak == 0)
@@ -91,7 +93,8 @@ JournalStats ComputeJournalStats(const std::vector<JournalDayTotal> &days, const
     return stats;
 }
 
-JournalStats ComputeJournalStats(const std::vector<JournalEntry> &entries, const QDate &today, int dayStartMinutes)
+JournalStats ComputeJournalStats(const std::vector<JournalEntry> &entries, const QDate &today,
+                                 int dayStartMinutes)
 {
     std::map<QDate, JournalDayTotal> perDay;
     for (const JournalEntry &entry : entries) {

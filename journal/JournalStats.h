@@ -20,7 +20,7 @@ struct JournalStats
 {
     static constexpr int kChartDays = 30;
 
-    JournalTotals week; // from this Monday
+    JournalTotals week;  // from this Monday
     JournalTotals month; // from the 1st
     JournalTotals allTime;
     // Days in a row with at least one meditation, ending today, or yesterday while today

@@ -49,9 +49,11 @@ JournalTransferResult ExportJournalCsv(PracticeJournal &journal, const QString &
                           .arg(shown(path))
                           .arg(qint64(entries.size()) - unwritten.count);
     if (!unwritten.Empty())
-        message += QStringLiteral("\nНе записаны медитации, которые нельзя было бы импортировать обратно: %1.\n%2")
-                       .arg(unwritten.count)
-                       .arg(unwritten.Text());
+        message +=
+            QStringLiteral(
+                "\nНе записаны медитации, которые нельзя было бы импортировать обратно: %1.\n%2")
+                .arg(unwritten.count)
+                .arg(unwritten.Text());
     return {true, joined(loaded.message, message)};
 }
 
@@ -66,7 +68,8 @@ void JournalCsvImport::Rewind()
     if (!m_fileError.isEmpty())
         return;
     if (!m_file.seek(0)) {
-        m_fileError = QStringLiteral("Не удаётся прочитать файл «%1»: %2.").arg(shown(m_path), m_file.errorString());
+        m_fileError = QStringLiteral("Не удаётся прочитать файл «%1»: %2.")
+                          .arg(shown(m_path), m_file.errorString());
         return;
     }
     m_reader = std::make_unique<JournalCsvReader>(m_file);
@@ -109,7 +112,8 @@ bool JournalCsvImport::Keep() const
 void JournalCsvImport::CountRepeats()
 {
     std::sort(m_keys.begin(), m_keys.end());
-    m_counts.repeatedInFile = qint64(m_keys.size()) - (std::unique(m_keys.begin(), m_keys.end()) - m_keys.begin());
+    m_counts.repeatedInFile =
+        qint64(m_keys.size()) - (std::unique(m_keys.begin(), m_keys.end()) - m_keys.begin());
     m_keys = {};
 }
 
@@ -137,20 +141,26 @@ JournalTransferResult JournalCsvImport::Result(const PracticeJournal::Outcome &m
     if (!merged.ok)
         return {false, failureText(merged, journal)};
     if (m_cancelled)
-        return {false, joined(merged.message, QStringLiteral("Импорт отменён, в дневник ничего не добавлено."))};
+        return {false, joined(merged.message,
+                              QStringLiteral("Импорт отменён, в дневник ничего не добавлено."))};
     if (!m_fileError.isEmpty())
         return {false, joined(merged.message, m_fileError)};
     if (!m_reader->Problems().Empty())
-        return {false, joined(merged.message,
-                              QStringLiteral("Файл \"%1\" не импортирован: в нём есть строки, которые не удалось прочитать.\n%2")
-                                  .arg(shown(m_path), m_reader->Problems().Text()))};
+        return {false,
+                joined(merged.message, QStringLiteral("Файл \"%1\" не импортирован: в нём есть "
+                                                      "строки, которые не удалось прочитать.\n%2")
+                                           .arg(shown(m_path), m_reader->Problems().Text()))};
     CountRepeats();
     const qint64 inJournal = m_counts.read - m_counts.tooShort - m_counts.repeatedInFile - added;
-    QString counts = QStringLiteral("Добавлено медитаций: %1; уже были в дневнике: %2").arg(added).arg(inJournal);
+    QString counts = QStringLiteral("Добавлено медитаций: %1; уже были в дневнике: %2")
+                         .arg(added)
+                         .arg(inJournal);
     if (m_counts.repeatedInFile > 0)
         counts += QStringLiteral("; повторяются в самом файле: %1").arg(m_counts.repeatedInFile);
     if (m_counts.tooShort > 0)
-        counts += QStringLiteral("; короче %1 с и потому не записаны: %2").arg(kShortestRecordedSeconds).arg(m_counts.tooShort);
+        counts += QStringLiteral("; короче %1 с и потому не записаны: %2")
+                      .arg(kShortestRecordedSeconds)
+                      .arg(m_counts.tooShort);
     return {true, joined(merged.message, counts + QLatin1Char('.'))};
 }
 
@@ -159,7 +169,8 @@ JournalTransferResult ImportJournalCsv(PracticeJournal &journal, const QString &
     return JournalCsvImport(path).Run(journal);
 }
 
-JournalImportTask::JournalImportTask(const QString &journalFolder, const QString &csvPath, QObject *parent)
+JournalImportTask::JournalImportTask(const QString &journalFolder, const QString &csvPath,
+                                     QObject *parent)
     : QObject(parent), m_folder(journalFolder), m_import(csvPath)
 {
 }

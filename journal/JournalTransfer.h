@@ -49,8 +49,8 @@ private:
     // The start and length that make a meditation the same one.
     using Key = std::pair<qint64, qint32>;
 
-    JournalTransferResult Result(const PracticeJournal::Outcome &merged, const PracticeJournal &journal,
-                                 qint64 added);
+    JournalTransferResult Result(const PracticeJournal::Outcome &merged,
+                                 const PracticeJournal &journal, qint64 added);
     void CountRepeats();
 
     QString m_path;
@@ -76,7 +76,8 @@ class JournalImportTask : public QObject
     Q_OBJECT
 
 public:
-    JournalImportTask(const QString &journalFolder, const QString &csvPath, QObject *parent = nullptr);
+    JournalImportTask(const QString &journalFolder, const QString &csvPath,
+                      QObject *parent = nullptr);
     ~JournalImportTask() override;
 
     void Start();

@@ -49,10 +49,17 @@ bool PendingFieldFromText(const QByteArray &value, QString &text)
         if (++i == value.size())
             return false;
         switch (value[i]) {
-        case '\\': out += '\\'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        default: return false;
+        case '\\':
+            out += '\\';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        default:
+            return false;
         }
     }
     text = QString::fromUtf8(out);
@@ -118,15 +125,16 @@ PendingMeditations::Found PendingMeditations::Read() const
     Found found;
     if (!AnyKept())
         return found;
-    found.files = ReadKeptFiles(m_folder, QLatin1String(kSuffix), kMaxFileBytes, QStringLiteral("Отложенная медитация"),
-                                [&found](const QByteArray &bytes) {
-                                    QString problem;
-                                    const JournalEntry entry = PendingMeditationFromText(bytes, problem);
-                                    if (problem.isEmpty())
-                                        found.entries.push_back(entry);
-                                    return problem;
-                                },
-                                found.problems);
+    found.files = ReadKeptFiles(
+        m_folder, QLatin1String(kSuffix), kMaxFileBytes, QStringLiteral("Отложенная медитация"),
+        [&found](const QByteArray &bytes) {
+            QString problem;
+            const JournalEntry entry = PendingMeditationFromText(bytes, problem);
+            if (problem.isEmpty())
+                found.entries.push_back(entry);
+            return problem;
+        },
+        found.problems);
     return found;
 }
 
@@ -136,12 +144,15 @@ void PendingMeditations::Forget(const QStringList &files) const
     ForgetKeptFiles(m_folder, files);
 }
 
-QStringList ReadKeptFiles(const QString &folder, const QString &suffix, qint64 maxBytes, const QString &what,
-                          const std::function<QString(const QByteArray &bytes)> &take, QStringList &problems)
+QStringList ReadKeptFiles(const QString &folder, const QString &suffix, qint64 maxBytes,
+                          const QString &what,
+                          const std::function<QString(const QByteArray &bytes)> &take,
+                          QStringList &problems)
 {
     QStringList taken;
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({QLatin1Char('*') + suffix}, QDir::Files, QDir::Name)) {
+    for (const QString &name :
+         dir.entryList({QLatin1Char('*') + suffix}, QDir::Files, QDir::Name)) {
         const QString path = dir.filePath(name);
         const TRegularFileRead read = ReadRegularFile(path, maxBytes);
         // Another process may have merged and removed it since the listing.
@@ -169,7 +180,9 @@ QByteArray PendingMeditationText(const JournalEntry &entry)
 {
     const QDateTime start = JournalMoment(entry.start);
     QByteArray text = QByteArray(kFirstLine) + '\n';
-    const auto line = [&text](const char *key, const QByteArray &value) { text += key + ('=' + value) + '\n'; };
+    const auto line = [&text](const char *key, const QByteArray &value) {
+        text += key + ('=' + value) + '\n';
+    };
     line("start_utc", QByteArray::number(start.toSecsSinceEpoch()));
     line("utc_offset", QByteArray::number(start.offsetFromUtc()));
     line("planned_min", QByteArray::number(entry.plannedMinutes));
@@ -196,7 +209,8 @@ JournalEntry PendingMeditationFromText(const QByteArray &text, QString &problem)
         if (line.isEmpty())
             continue;
         if (equals <= 0 || !fields.emplace(line.left(equals), line.mid(equals + 1)).second) {
-            problem = QStringLiteral("неверная строка \"%1\"").arg(QString::fromUtf8(line.left(40)));
+            problem =
+                QStringLiteral("неверная строка \"%1\"").arg(QString::fromUtf8(line.left(40)));
             return {};
         }
     }
@@ -217,12 +231,14 @@ JournalEntry PendingMeditationFromText(const QByteArray &text, QString &problem)
     const std::optional<QByteArray> ending = field("ending");
     const std::optional<JournalEnding> endingValue =
         ending ? EndingFromCode(QString::fromLatin1(*ending)) : std::nullopt;
-    if (!number("start_utc", std::numeric_limits<qint32>::min() * 100LL, std::numeric_limits<qint32>::max() * 100LL,
-                start)
-        || !number("utc_offset", -86400, 86400, offset) || !number("planned_min", 0, kLongestPlannedMinutes, planned)
-        || !number("meditated_sec", 0, kLongestMeditationSeconds, meditated) || !words("technique", entry.technique)
-        || !words("instructor", entry.instructor) || !words("preparation", entry.preparation)
-        || !words("background", entry.background) || !endingValue) {
+    if (!number("start_utc", std::numeric_limits<qint32>::min() * 100LL,
+                std::numeric_limits<qint32>::max() * 100LL, start) ||
+        !number("utc_offset", -86400, 86400, offset) ||
+        !number("planned_min", 0, kLongestPlannedMinutes, planned) ||
+        !number("meditated_sec", 0, kLongestMeditationSeconds, meditated) ||
+        !words("technique", entry.technique) || !words("instructor", entry.instructor) ||
+        !words("preparation", entry.preparation) || !words("background", entry.background) ||
+        !endingValue) {
         problem = QStringLiteral("не хватает поля или значение вне допустимых пределов");
         return {};
     }

@@ -34,7 +34,7 @@ public:
     struct Found
     {
         std::vector<JournalEntry> entries;
-        QStringList files; // the files the entries came from
+        QStringList files;    // the files the entries came from
         QStringList problems; // a Russian line for each file that cannot be read; it stays
     };
     // Whether any may be kept: one look at the folder.
@@ -59,8 +59,10 @@ bool MakePendingFolder(const QString &folder, QString &error);
 // `maxBytes`) go to `take`, which returns why they are not one (empty when taken). A file
 // that cannot be read or taken stays, with a Russian line in `problems` that calls it `what`
 // ("Отложенная заметка"). Returns the files taken.
-QStringList ReadKeptFiles(const QString &folder, const QString &suffix, qint64 maxBytes, const QString &what,
-                          const std::function<QString(const QByteArray &bytes)> &take, QStringList &problems);
+QStringList ReadKeptFiles(const QString &folder, const QString &suffix, qint64 maxBytes,
+                          const QString &what,
+                          const std::function<QString(const QByteArray &bytes)> &take,
+                          QStringList &problems);
 // Removes `files`, then the folder when nothing else is left in it.
 void ForgetKeptFiles(const QString &folder, const QStringList &files);
 // Empty `problem` when the text is a whole meditation.

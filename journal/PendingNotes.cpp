@@ -58,15 +58,16 @@ PendingNotes::Found PendingNotes::Read() const
     Found found;
     if (!QDir(m_folder).exists())
         return found;
-    found.files = ReadKeptFiles(m_folder, QLatin1String(kSuffix), kMaxFileBytes, QStringLiteral("Отложенная заметка"),
-                                [&found](const QByteArray &bytes) {
-                                    QString problem;
-                                    const PendingNote note = PendingNoteFromText(bytes, problem);
-                                    if (problem.isEmpty())
-                                        found.notes.push_back(note);
-                                    return problem;
-                                },
-                                found.problems);
+    found.files = ReadKeptFiles(
+        m_folder, QLatin1String(kSuffix), kMaxFileBytes, QStringLiteral("Отложенная заметка"),
+        [&found](const QByteArray &bytes) {
+            QString problem;
+            const PendingNote note = PendingNoteFromText(bytes, problem);
+            if (problem.isEmpty())
+                found.notes.push_back(note);
+            return problem;
+        },
+        found.problems);
     return found;
 }
 
@@ -106,18 +107,21 @@ PendingNote PendingNoteFromText(const QByteArray &text, QString &problem)
         bool good = false;
         if (equals <= 0) {
         } else if (key == "start_utc" && !hasStart) {
-            good = hasStart = wholeNumber(value, std::numeric_limits<qint32>::min() * 100LL,
-                                          std::numeric_limits<qint32>::max() * 100LL, note.startUtc);
+            good = hasStart =
+                wholeNumber(value, std::numeric_limits<qint32>::min() * 100LL,
+                            std::numeric_limits<qint32>::max() * 100LL, note.startUtc);
         } else if (key == "meditated_sec" && !note.meditatedSeconds) {
             qint64 seconds = 0;
             good = wholeNumber(value, 0, kLongestMeditationSeconds, seconds);
             if (good)
                 note.meditatedSeconds = qint32(seconds);
         } else if (key == "text" && !hasText) {
-            good = hasText = PendingFieldFromText(value, note.text) && note.text.size() <= kLongestNoteChars;
+            good = hasText =
+                PendingFieldFromText(value, note.text) && note.text.size() <= kLongestNoteChars;
         }
         if (!good) {
-            problem = QStringLiteral("неверная строка \"%1\"").arg(QString::fromUtf8(line.left(40)));
+            problem =
+                QStringLiteral("неверная строка \"%1\"").arg(QString::fromUtf8(line.left(40)));
             return {};
         }
     }

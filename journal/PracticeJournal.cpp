@@ -66,10 +66,11 @@ const char *const kNotesOfMeditations =
 // replaced, or only when `replaceWhen` holds.
 QString noteUpsert(const char *which, const char *replaceWhen = "")
 {
-    return QStringLiteral("INSERT INTO notes (meditation_id, start_utc, meditated_sec, text) "
-                          "SELECT id, start_utc, meditated_sec, ? FROM meditations WHERE %1 "
-                          "ON CONFLICT (meditation_id) DO UPDATE SET start_utc = excluded.start_utc, "
-                          "meditated_sec = excluded.meditated_sec, text = excluded.text%2")
+    return QStringLiteral(
+               "INSERT INTO notes (meditation_id, start_utc, meditated_sec, text) "
+               "SELECT id, start_utc, meditated_sec, ? FROM meditations WHERE %1 "
+               "ON CONFLICT (meditation_id) DO UPDATE SET start_utc = excluded.start_utc, "
+               "meditated_sec = excluded.meditated_sec, text = excluded.text%2")
         .arg(QLatin1String(which), QLatin1String(replaceWhen));
 }
 
@@ -84,7 +85,8 @@ QString setNoteSql()
 QString mergeNoteSql()
 {
     return noteUpsert("start_utc = ? AND meditated_sec = ?",
-                      " WHERE notes.start_utc != excluded.start_utc OR notes.meditated_sec != excluded.meditated_sec");
+                      " WHERE notes.start_utc != excluded.start_utc OR notes.meditated_sec != "
+                      "excluded.meditated_sec");
 }
 
 const char *const kColumns = "id, start_utc, utc_offset, planned_min, meditated_sec, technique, "
@@ -96,7 +98,8 @@ const char *const kInsert =
     "ON CONFLICT (start_utc, meditated_sec) DO NOTHING";
 
 // SQLite's primary result codes that decide what to do.
-enum SqliteCode {
+enum SqliteCode
+{
     kPerm = 3,
     kBusy = 5,
     kLocked = 6,
@@ -110,7 +113,13 @@ enum SqliteCode {
     kNotADatabase = 26,
 };
 
-enum class Kind { Damaged, Busy, ReadOnly, Other };
+enum class Kind
+{
+    Damaged,
+    Busy,
+    ReadOnly,
+    Other
+};
 
 // A failed statement, thrown to the operation that ran it.
 struct SqlFailure
@@ -127,31 +136,45 @@ struct SqlFailure
     {
         switch (code()) {
         case kCorrupt:
-        case kNotADatabase: return Kind::Damaged;
+        case kNotADatabase:
+            return Kind::Damaged;
         case kBusy:
-        case kLocked: return Kind::Busy;
+        case kLocked:
+            return Kind::Busy;
         case kPerm:
         case kReadOnly:
         case kCantOpen:
-        case kAuth: return Kind::ReadOnly;
-        default: return Kind::Other;
+        case kAuth:
+            return Kind::ReadOnly;
+        default:
+            return Kind::Other;
         }
     }
     // SQLite's own texts are English: the user is told in Russian what the code means.
     QString text() const
     {
         switch (code()) {
-        case kPerm: return QStringLiteral("нет прав доступа");
+        case kPerm:
+            return QStringLiteral("нет прав доступа");
         case kBusy:
-        case kLocked: return QStringLiteral("дневник занят другой программой");
-        case kReadOnly: return QStringLiteral("запись запрещена");
-        case kIoError: return QStringLiteral("ошибка чтения или записи диска");
-        case kCorrupt: return QStringLiteral("файл повреждён");
-        case kFull: return QStringLiteral("диск переполнен");
-        case kCantOpen: return QStringLiteral("файл не открывается");
-        case kConstraint: return QStringLiteral("недопустимые данные");
-        case kNotADatabase: return QStringLiteral("это не файл базы данных");
-        default: return QStringLiteral("ошибка SQLite %1").arg(error.nativeErrorCode());
+        case kLocked:
+            return QStringLiteral("дневник занят другой программой");
+        case kReadOnly:
+            return QStringLiteral("запись запрещена");
+        case kIoError:
+            return QStringLiteral("ошибка чтения или записи диска");
+        case kCorrupt:
+            return QStringLiteral("файл повреждён");
+        case kFull:
+            return QStringLiteral("диск переполнен");
+        case kCantOpen:
+            return QStringLiteral("файл не открывается");
+        case kConstraint:
+            return QStringLiteral("недопустимые данные");
+        case kNotADatabase:
+            return QStringLiteral("это не файл базы данных");
+        default:
+            return QStringLiteral("ошибка SQLite %1").arg(error.nativeErrorCode());
         }
     }
 };
@@ -260,7 +283,8 @@ void insert(QSqlQuery &query, const JournalEntry &entry)
 
 bool hasNotes(const QSqlDatabase &db)
 {
-    return single(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'notes'").toInt() > 0;
+    return single(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'notes'")
+               .toInt() > 0;
 }
 
 // Meditations with their notes, in the caller's write transaction; the notes' table is made
@@ -300,7 +324,8 @@ private:
 };
 
 // The notes by meditation id, of those `where` picks; few beside the meditations.
-std::unordered_map<qint64, QString> readNotes(const QSqlDatabase &db, const QString &where = QString())
+std::unordered_map<qint64, QString> readNotes(const QSqlDatabase &db,
+                                              const QString &where = QString())
 {
     std::unordered_map<qint64, QString> notes;
     if (!hasNotes(db))
@@ -360,8 +385,9 @@ QString uniqueConnectionName()
 // The ending's place in the order of the words the window shows for it.
 QString endingOrder()
 {
-    std::vector<JournalEnding> endings{JournalEnding::Completed, JournalEnding::Stopped, JournalEnding::MissingPhrase,
-                                       JournalEnding::WindowClosed, JournalEnding::Failed};
+    std::vector<JournalEnding> endings{JournalEnding::Completed, JournalEnding::Stopped,
+                                       JournalEnding::MissingPhrase, JournalEnding::WindowClosed,
+                                       JournalEnding::Failed};
     QCollator collator{QLocale(QLocale::Russian)};
     std::sort(endings.begin(), endings.end(), [&collator](JournalEnding a, JournalEnding b) {
         return collator.compare(EndingText(a), EndingText(b)) < 0;
@@ -377,11 +403,16 @@ QString textColumn(PracticeJournal::SortKey key)
 {
     using Key = PracticeJournal::SortKey;
     switch (key) {
-    case Key::Technique: return QStringLiteral("technique");
-    case Key::Instructor: return QStringLiteral("instructor");
-    case Key::Preparation: return QStringLiteral("preparation");
-    case Key::Background: return QStringLiteral("background");
-    default: return QString();
+    case Key::Technique:
+        return QStringLiteral("technique");
+    case Key::Instructor:
+        return QStringLiteral("instructor");
+    case Key::Preparation:
+        return QStringLiteral("preparation");
+    case Key::Background:
+        return QStringLiteral("background");
+    default:
+        return QString();
     }
 }
 
@@ -397,9 +428,11 @@ QString rankTextValues(const QSqlDatabase &db, const QString &column)
         values << distinct.value(0).toString();
     QCollator collator{QLocale(QLocale::Russian)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(values.begin(), values.end(),
-                     [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
-    run(db, "CREATE TEMP TABLE IF NOT EXISTS sort_rank (value TEXT PRIMARY KEY, rank INTEGER NOT NULL) WITHOUT ROWID");
+    std::stable_sort(values.begin(), values.end(), [&collator](const QString &a, const QString &b) {
+        return collator.compare(a, b) < 0;
+    });
+    run(db, "CREATE TEMP TABLE IF NOT EXISTS sort_rank (value TEXT PRIMARY KEY, rank INTEGER NOT "
+            "NULL) WITHOUT ROWID");
     run(db, "DELETE FROM temp.sort_rank");
     QSqlQuery insert = prepared(db, "INSERT INTO temp.sort_rank (value, rank) VALUES (?, ?)");
     for (qsizetype rank = 0; rank < values.size(); ++rank) {
@@ -407,7 +440,8 @@ QString rankTextValues(const QSqlDatabase &db, const QString &column)
         insert.bindValue(1, qint64(rank));
         exec(insert);
     }
-    return QStringLiteral(" LEFT JOIN temp.sort_rank ON sort_rank.value = meditations.%1").arg(column);
+    return QStringLiteral(" LEFT JOIN temp.sort_rank ON sort_rank.value = meditations.%1")
+        .arg(column);
 }
 
 QString orderBy(PracticeJournal::SortKey key, bool ascending)
@@ -418,10 +452,18 @@ QString orderBy(PracticeJournal::SortKey key, bool ascending)
         return QStringLiteral("start_utc%1, id%1").arg(direction);
     QString column;
     switch (key) {
-    case Key::Planned: column = QStringLiteral("planned_min"); break;
-    case Key::Meditated: column = QStringLiteral("meditated_sec"); break;
-    case Key::Ending: column = endingOrder(); break;
-    default: column = QStringLiteral("sort_rank.rank"); break;
+    case Key::Planned:
+        column = QStringLiteral("planned_min");
+        break;
+    case Key::Meditated:
+        column = QStringLiteral("meditated_sec");
+        break;
+    case Key::Ending:
+        column = endingOrder();
+        break;
+    default:
+        column = QStringLiteral("sort_rank.rank");
+        break;
     }
     // Equal keys fall back to the start, newest first, so the order never looks random.
     return column + direction + QStringLiteral(", start_utc DESC, id DESC");
@@ -432,7 +474,8 @@ QString orderBy(PracticeJournal::SortKey key, bool ascending)
 // dividend).
 QString localDaySql(int dayStartMinutes)
 {
-    const QString local = QStringLiteral("(start_utc + utc_offset - %1)").arg(qint64(dayStartMinutes) * 60);
+    const QString local =
+        QStringLiteral("(start_utc + utc_offset - %1)").arg(qint64(dayStartMinutes) * 60);
     return QStringLiteral("(%1 - ((%1 % 86400) + 86400) % 86400) / 86400").arg(local);
 }
 
@@ -485,9 +528,10 @@ QString joined(const QString &first, const QString &second)
 // there is none.
 qint64 meditationStartedAt(const QSqlDatabase &db, qint64 startUtc, std::optional<qint32> seconds)
 {
-    QSqlQuery query = prepared(db, seconds ? "SELECT id FROM meditations WHERE start_utc = ? AND meditated_sec = ? "
-                                             "ORDER BY id DESC LIMIT 1"
-                                           : "SELECT id FROM meditations WHERE start_utc = ? ORDER BY id DESC LIMIT 1");
+    QSqlQuery query = prepared(
+        db, seconds ? "SELECT id FROM meditations WHERE start_utc = ? AND meditated_sec = ? "
+                      "ORDER BY id DESC LIMIT 1"
+                    : "SELECT id FROM meditations WHERE start_utc = ? ORDER BY id DESC LIMIT 1");
     query.addBindValue(startUtc);
     if (seconds)
         query.addBindValue(*seconds);
@@ -499,7 +543,8 @@ qint64 meditationStartedAt(const QSqlDatabase &db, qint64 startUtc, std::optiona
 void writeNoteOf(const QSqlDatabase &db, qint64 id, const QString &text)
 {
     const bool remove = text.trimmed().isEmpty();
-    QSqlQuery query = prepared(db, remove ? QStringLiteral("DELETE FROM notes WHERE meditation_id = ?") : setNoteSql());
+    QSqlQuery query = prepared(
+        db, remove ? QStringLiteral("DELETE FROM notes WHERE meditation_id = ?") : setNoteSql());
     if (!remove)
         query.addBindValue(text);
     query.addBindValue(id);
@@ -516,11 +561,8 @@ void applyKeptNote(const QSqlDatabase &db, const PendingNote &note)
 } // namespace
 
 PracticeJournal::PracticeJournal(const QString &folder)
-    : m_folder(folder)
-    , m_path(QDir(folder).filePath(FileName()))
-    , m_connection(uniqueConnectionName())
-    , m_pending(m_path)
-    , m_pendingNotes(m_pending.Folder())
+    : m_folder(folder), m_path(QDir(folder).filePath(FileName())),
+      m_connection(uniqueConnectionName()), m_pending(m_path), m_pendingNotes(m_pending.Folder())
 {
 }
 
@@ -574,10 +616,14 @@ PracticeJournal::Trouble PracticeJournal::OpenDatabase(QString &detail, bool che
     } catch (const SqlFailure &failure) {
         detail = failure.text();
         switch (failure.kind()) {
-        case Kind::Damaged: return Trouble::Damaged;
-        case Kind::Busy: return Trouble::Busy;
-        case Kind::ReadOnly: return Trouble::ReadOnly;
-        case Kind::Other: return Trouble::Other;
+        case Kind::Damaged:
+            return Trouble::Damaged;
+        case Kind::Busy:
+            return Trouble::Busy;
+        case Kind::ReadOnly:
+            return Trouble::ReadOnly;
+        case Kind::Other:
+            return Trouble::Other;
         }
         return Trouble::Other;
     }
@@ -594,7 +640,8 @@ PracticeJournal::Trouble PracticeJournal::PrepareSchema(QString &detail)
     }
     if (version == kSchemaVersion) {
         try {
-            run(db, QStringLiteral("SELECT %1 FROM meditations LIMIT 0").arg(QLatin1String(kColumns)));
+            run(db,
+                QStringLiteral("SELECT %1 FROM meditations LIMIT 0").arg(QLatin1String(kColumns)));
         } catch (const SqlFailure &failure) {
             if (failure.kind() != Kind::Other)
                 throw;
@@ -653,11 +700,12 @@ bool PracticeJournal::OpenForReading()
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
             db.setDatabaseName(url + mode);
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1")
-                                     .arg(kBusyTimeoutMs));
+            db.setConnectOptions(
+                QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1")
+                    .arg(kBusyTimeoutMs));
             QSqlQuery probe(db);
-            readable = db.open()
-                       && probe.exec(QStringLiteral("SELECT %1 FROM meditations LIMIT 1").arg(QLatin1String(kColumns)));
+            readable = db.open() && probe.exec(QStringLiteral("SELECT %1 FROM meditations LIMIT 1")
+                                                   .arg(QLatin1String(kColumns)));
         }
         if (readable) {
             m_open = true;
@@ -674,26 +722,30 @@ bool PracticeJournal::SetAside(QString &message, const QString &why)
     const QString backup = backupNameFor(m_path);
     const QString wal = m_path + QStringLiteral("-wal");
     const QString shm = m_path + QStringLiteral("-shm");
-    const bool moved = !backup.isEmpty() && QFile::rename(m_path, backup)
-                       && (!QFileInfo::exists(wal) || QFile::rename(wal, backup + QStringLiteral("-wal")));
+    const bool moved =
+        !backup.isEmpty() && QFile::rename(m_path, backup) &&
+        (!QFileInfo::exists(wal) || QFile::rename(wal, backup + QStringLiteral("-wal")));
     if (!moved) {
-        Disable(QStringLiteral("файл \"%1\" нельзя использовать (%2), и его не удалось сохранить в стороне")
+        Disable(QStringLiteral(
+                    "файл \"%1\" нельзя использовать (%2), и его не удалось сохранить в стороне")
                     .arg(native(m_path), why));
         message = m_disabledReason;
         return false;
     }
     // The shared-memory index belongs to the old file and is rebuilt for the new one.
     QFile::remove(shm);
-    message = joined(message, QStringLiteral("Файл дневника практики \"%1\" нельзя использовать (%2). "
-                                             "Он сохранён как \"%3\", начат новый дневник.")
-                                  .arg(native(m_path), why, native(backup)));
+    message =
+        joined(message, QStringLiteral("Файл дневника практики \"%1\" нельзя использовать (%2). "
+                                       "Он сохранён как \"%3\", начат новый дневник.")
+                            .arg(native(m_path), why, native(backup)));
     return true;
 }
 
 PracticeJournal::Outcome PracticeJournal::Disable(const QString &detail)
 {
     CloseDatabase();
-    m_disabledReason = QStringLiteral("Дневник практики отключён: %1. Медитации не записываются.").arg(detail);
+    m_disabledReason =
+        QStringLiteral("Дневник практики отключён: %1. Медитации не записываются.").arg(detail);
     return {false, m_disabledReason};
 }
 
@@ -703,12 +755,15 @@ QString PracticeJournal::CannotWrite(const QString &detail)
 {
     QString cause = JournalWriteTrouble(m_path);
     if (cause.isEmpty())
-        cause = QStringLiteral("в папку \"%1\" нельзя записывать (%2)").arg(native(m_folder), detail);
+        cause =
+            QStringLiteral("в папку \"%1\" нельзя записывать (%2)").arg(native(m_folder), detail);
     if (!OpenForReading())
         return Disable(cause).message;
     m_readOnly = true;
     m_disabledReason =
-        QStringLiteral("Дневник практики открыт только для чтения: %1. Новые медитации не записываются.").arg(cause);
+        QStringLiteral(
+            "Дневник практики открыт только для чтения: %1. Новые медитации не записываются.")
+            .arg(cause);
     return m_disabledReason;
 }
 
@@ -747,7 +802,10 @@ PracticeJournal::Trouble PracticeJournal::EnsureOpen(QString &message, Access ac
             return m_open ? Trouble::None : Trouble::Failed;
         case Trouble::Other:
         case Trouble::Failed:
-            message = Disable(QStringLiteral("не удалось открыть \"%1\" (%2)").arg(native(m_path), detail)).message;
+            message =
+                Disable(
+                    QStringLiteral("не удалось открыть \"%1\" (%2)").arg(native(m_path), detail))
+                    .message;
             return Trouble::Failed;
         }
     }
@@ -814,26 +872,30 @@ void PracticeJournal::ForgetKept(const KeptFiles &files, QString &message)
 void PracticeJournal::KeepAside(const JournalEntry &entry, Outcome &outcome)
 {
     QString error;
-    std::erase_if(m_unkept, [&](const JournalEntry &earlier) { return m_pending.Keep(earlier, error); });
+    std::erase_if(m_unkept,
+                  [&](const JournalEntry &earlier) { return m_pending.Keep(earlier, error); });
     outcome.kept = m_pending.Keep(entry, error);
     if (!outcome.kept)
         m_unkept.push_back(entry);
-    const QString held = QStringLiteral("Она будет записана при следующей записи в дневник, если программа "
-                                        "не будет закрыта раньше.");
+    const QString held =
+        QStringLiteral("Она будет записана при следующей записи в дневник, если программа "
+                       "не будет закрыта раньше.");
     if (outcome.busy) {
-        outcome.message = outcome.kept
-                              ? QStringLiteral("Дневник практики занят другой программой. Медитация сохранена "
-                                               "отдельно и будет записана в дневник, как только он освободится.")
-                              : QStringLiteral("Дневник практики занят другой программой, а сохранить медитацию "
-                                               "отдельно не удалось: %1. %2")
-                                    .arg(error, held);
+        outcome.message =
+            outcome.kept
+                ? QStringLiteral("Дневник практики занят другой программой. Медитация сохранена "
+                                 "отдельно и будет записана в дневник, как только он освободится.")
+                : QStringLiteral("Дневник практики занят другой программой, а сохранить медитацию "
+                                 "отдельно не удалось: %1. %2")
+                      .arg(error, held);
         return;
     }
-    outcome.message = joined(outcome.message,
-                             outcome.kept ? QStringLiteral("Медитация сохранена отдельно и будет записана в дневник, "
-                                                           "как только это станет возможно.")
-                                          : QStringLiteral("Сохранить медитацию отдельно тоже не удалось: %1. %2")
-                                                .arg(error, held));
+    outcome.message = joined(
+        outcome.message,
+        outcome.kept ? QStringLiteral("Медитация сохранена отдельно и будет записана в дневник, "
+                                      "как только это станет возможно.")
+                     : QStringLiteral("Сохранить медитацию отдельно тоже не удалось: %1. %2")
+                           .arg(error, held));
 }
 
 void PracticeJournal::KeepNoteAside(const PendingNote &note, Outcome &outcome)
@@ -841,23 +903,27 @@ void PracticeJournal::KeepNoteAside(const PendingNote &note, Outcome &outcome)
     QString error;
     outcome.kept = m_pendingNotes.Keep(note, error);
     if (outcome.busy) {
-        outcome.message = outcome.kept ? QStringLiteral("Дневник практики занят другой программой. Заметка сохранена "
-                                                        "отдельно и будет записана в дневник, как только он освободится.")
-                                       : QStringLiteral("Дневник практики занят другой программой, а сохранить "
-                                                        "заметку отдельно не удалось: %1.")
-                                             .arg(error);
+        outcome.message =
+            outcome.kept
+                ? QStringLiteral("Дневник практики занят другой программой. Заметка сохранена "
+                                 "отдельно и будет записана в дневник, как только он освободится.")
+                : QStringLiteral("Дневник практики занят другой программой, а сохранить "
+                                 "заметку отдельно не удалось: %1.")
+                      .arg(error);
         return;
     }
-    outcome.message = joined(outcome.message, outcome.kept ? QStringLiteral("Заметка сохранена отдельно и будет "
-                                                                            "записана в дневник, как только это "
-                                                                            "станет возможно.")
-                                                           : QStringLiteral("Сохранить заметку отдельно тоже не "
-                                                                            "удалось: %1.")
-                                                                 .arg(error));
+    outcome.message =
+        joined(outcome.message, outcome.kept ? QStringLiteral("Заметка сохранена отдельно и будет "
+                                                              "записана в дневник, как только это "
+                                                              "станет возможно.")
+                                             : QStringLiteral("Сохранить заметку отдельно тоже не "
+                                                              "удалось: %1.")
+                                                   .arg(error));
 }
 
-template<typename Work>
-PracticeJournal::Outcome PracticeJournal::Run(const QString &what, Access access, Work work, int tries)
+template <typename Work>
+PracticeJournal::Outcome PracticeJournal::Run(const QString &what, Access access, Work work,
+                                              int tries)
 {
     Outcome outcome;
     bool setAside = false;
@@ -878,7 +944,8 @@ PracticeJournal::Outcome PracticeJournal::Run(const QString &what, Access access
             return outcome;
         } catch (const SqlFailure &failure) {
             switch (failure.kind()) {
-            case Kind::Busy: continue;
+            case Kind::Busy:
+                continue;
             case Kind::Damaged:
                 if (!setAside && SetAside(outcome.message, failure.text())) {
                     setAside = true;
@@ -890,15 +957,17 @@ PracticeJournal::Outcome PracticeJournal::Run(const QString &what, Access access
                 outcome.message = joined(outcome.message, CannotWrite(failure.text()));
                 return outcome;
             case Kind::Other:
-                outcome.message = joined(outcome.message, QStringLiteral("Не удалось %1: %2").arg(what, failure.text()));
+                outcome.message = joined(
+                    outcome.message, QStringLiteral("Не удалось %1: %2").arg(what, failure.text()));
                 return outcome;
             }
         }
     }
     outcome.busy = true;
-    outcome.message = joined(outcome.message, QStringLiteral("Не удалось %1: дневник занят другой программой. "
-                                                             "Попробуйте ещё раз позже.")
-                                                  .arg(what));
+    outcome.message =
+        joined(outcome.message, QStringLiteral("Не удалось %1: дневник занят другой программой. "
+                                               "Попробуйте ещё раз позже.")
+                                    .arg(what));
     return outcome;
 }
 
@@ -927,13 +996,14 @@ PracticeJournal::Outcome PracticeJournal::MergeKept()
     if (!AnyKept())
         return {true, QString()};
     KeptFiles kept;
-    Outcome outcome = Run(QStringLiteral("записать отложенные медитации в дневник практики"), Access::Write,
-                          [&](const QSqlDatabase &db) {
-                              WriteTransaction transaction(db);
-                              kept = WriteKept(db);
-                              transaction.Commit();
-                          },
-                          1);
+    Outcome outcome = Run(
+        QStringLiteral("записать отложенные медитации в дневник практики"), Access::Write,
+        [&](const QSqlDatabase &db) {
+            WriteTransaction transaction(db);
+            kept = WriteKept(db);
+            transaction.Commit();
+        },
+        1);
     if (outcome.ok)
         ForgetKept(kept, outcome.message);
     // Another program at work is no trouble: the next write merges them.
@@ -944,108 +1014,120 @@ PracticeJournal::Outcome PracticeJournal::MergeKept()
 
 PracticeJournal::Outcome PracticeJournal::Load(std::vector<JournalEntry> &entries)
 {
-    return Run(QStringLiteral("прочитать дневник практики"), Access::Read, [&](const QSqlDatabase &db) {
-        std::vector<JournalEntry> read;
-        QSqlQuery count = run(db, "SELECT count(*) FROM meditations");
-        read.reserve(count.next() ? std::size_t(count.value(0).toLongLong()) : 0);
-        QSqlQuery query = run(db, QStringLiteral("SELECT %1 FROM meditations ORDER BY start_utc DESC, id DESC")
-                                      .arg(QLatin1String(kColumns)));
-        std::unordered_map<qint64, QString> notes = readNotes(db);
-        while (query.next()) {
-            read.push_back(readEntry(query));
-            takeNote(notes, read.back());
-        }
-        if (query.lastError().isValid())
-            throw SqlFailure{query.lastError()};
-        entries = std::move(read);
-    });
+    return Run(
+        QStringLiteral("прочитать дневник практики"), Access::Read, [&](const QSqlDatabase &db) {
+            std::vector<JournalEntry> read;
+            QSqlQuery count = run(db, "SELECT count(*) FROM meditations");
+            read.reserve(count.next() ? std::size_t(count.value(0).toLongLong()) : 0);
+            QSqlQuery query = run(
+                db, QStringLiteral("SELECT %1 FROM meditations ORDER BY start_utc DESC, id DESC")
+                        .arg(QLatin1String(kColumns)));
+            std::unordered_map<qint64, QString> notes = readNotes(db);
+            while (query.next()) {
+                read.push_back(readEntry(query));
+                takeNote(notes, read.back());
+            }
+            if (query.lastError().isValid())
+                throw SqlFailure{query.lastError()};
+            entries = std::move(read);
+        });
 }
 
 PracticeJournal::Outcome PracticeJournal::Remove(qint64 id)
 {
-    return Run(QStringLiteral("удалить запись из дневника практики"), Access::Write, [&](const QSqlDatabase &db) {
-        WriteTransaction transaction(db);
-        QSqlQuery query = prepared(db, "DELETE FROM meditations WHERE id = ?");
-        query.bindValue(0, id);
-        exec(query);
-        if (hasNotes(db)) {
-            QSqlQuery note = prepared(db, "DELETE FROM notes WHERE meditation_id = ?");
-            note.bindValue(0, id);
-            exec(note);
-        }
-        transaction.Commit();
-    });
+    return Run(QStringLiteral("удалить запись из дневника практики"), Access::Write,
+               [&](const QSqlDatabase &db) {
+                   WriteTransaction transaction(db);
+                   QSqlQuery query = prepared(db, "DELETE FROM meditations WHERE id = ?");
+                   query.bindValue(0, id);
+                   exec(query);
+                   if (hasNotes(db)) {
+                       QSqlQuery note = prepared(db, "DELETE FROM notes WHERE meditation_id = ?");
+                       note.bindValue(0, id);
+                       exec(note);
+                   }
+                   transaction.Commit();
+               });
 }
 
-PracticeJournal::Outcome PracticeJournal::Merge(const std::vector<JournalEntry> &entries, int &added)
+PracticeJournal::Outcome PracticeJournal::Merge(const std::vector<JournalEntry> &entries,
+                                                int &added)
 {
     added = 0;
     int stored = 0;
-    const Outcome outcome =
-        Run(QStringLiteral("добавить медитации в дневник практики"), Access::Write, [&](const QSqlDatabase &db) {
-            stored = 0;
-            WriteTransaction transaction(db);
-            EntryWriter writer(db);
-            for (const JournalEntry &entry : entries)
-                stored += writer.Write(entry) ? 1 : 0;
-            transaction.Commit();
-        });
+    const Outcome outcome = Run(QStringLiteral("добавить медитации в дневник практики"),
+                                Access::Write, [&](const QSqlDatabase &db) {
+                                    stored = 0;
+                                    WriteTransaction transaction(db);
+                                    EntryWriter writer(db);
+                                    for (const JournalEntry &entry : entries)
+                                        stored += writer.Write(entry) ? 1 : 0;
+                                    transaction.Commit();
+                                });
     if (outcome.ok)
         added = stored;
     return outcome;
 }
 
-PracticeJournal::Outcome PracticeJournal::LoadOrder(SortKey key, bool ascending, std::vector<qint64> &ids,
-                                                    std::vector<JournalDayTotal> *days, int dayStartMinutes)
+PracticeJournal::Outcome PracticeJournal::LoadOrder(SortKey key, bool ascending,
+                                                    std::vector<qint64> &ids,
+                                                    std::vector<JournalDayTotal> *days,
+                                                    int dayStartMinutes)
 {
-    return Run(QStringLiteral("прочитать дневник практики"), Access::Read, [&](const QSqlDatabase &db) {
-        std::vector<qint64> read;
-        QSqlQuery count = run(db, "SELECT count(*) FROM meditations");
-        read.reserve(count.next() ? std::size_t(count.value(0).toLongLong()) : 0);
-        // The day totals come from the same pass over the table as the order: one sort of
-        // a million rows instead of two.
-        const QString column = textColumn(key);
-        const QString ranks = column.isEmpty() ? QString() : rankTextValues(db, column);
-        QSqlQuery query = run(db, QStringLiteral("SELECT id, %1, meditated_sec FROM meditations%2 ORDER BY %3")
-                                      .arg(days ? localDaySql(dayStartMinutes) : QStringLiteral("0"), ranks,
-                                           orderBy(key, ascending)));
-        DayCounter counter;
-        while (query.next()) {
-            read.push_back(query.value(0).toLongLong());
+    return Run(
+        QStringLiteral("прочитать дневник практики"), Access::Read, [&](const QSqlDatabase &db) {
+            std::vector<qint64> read;
+            QSqlQuery count = run(db, "SELECT count(*) FROM meditations");
+            read.reserve(count.next() ? std::size_t(count.value(0).toLongLong()) : 0);
+            // The day totals come from the same pass over the table as the order: one sort of
+            // a million rows instead of two.
+            const QString column = textColumn(key);
+            const QString ranks = column.isEmpty() ? QString() : rankTextValues(db, column);
+            QSqlQuery query = run(
+                db, QStringLiteral("SELECT id, %1, meditated_sec FROM meditations%2 ORDER BY %3")
+                        .arg(days ? localDaySql(dayStartMinutes) : QStringLiteral("0"), ranks,
+                             orderBy(key, ascending)));
+            DayCounter counter;
+            while (query.next()) {
+                read.push_back(query.value(0).toLongLong());
+                if (days)
+                    counter.Add(query.value(1).toLongLong(), query.value(2).toLongLong());
+            }
+            if (query.lastError().isValid())
+                throw SqlFailure{query.lastError()};
+            ids = std::move(read);
             if (days)
-                counter.Add(query.value(1).toLongLong(), query.value(2).toLongLong());
-        }
-        if (query.lastError().isValid())
-            throw SqlFailure{query.lastError()};
-        ids = std::move(read);
-        if (days)
-            *days = counter.Days();
-    });
+                *days = counter.Days();
+        });
 }
 
-PracticeJournal::Outcome PracticeJournal::LoadRows(const std::vector<qint64> &ids, std::vector<JournalEntry> &rows)
+PracticeJournal::Outcome PracticeJournal::LoadRows(const std::vector<qint64> &ids,
+                                                   std::vector<JournalEntry> &rows)
 {
-    return Run(QStringLiteral("прочитать дневник практики"), Access::Read, [&](const QSqlDatabase &db) {
-        QStringList numbers;
-        for (const qint64 id : ids)
-            numbers << QString::number(id);
-        QSqlQuery query = run(db, QStringLiteral("SELECT %1 FROM meditations WHERE id IN (%2)")
-                                      .arg(QLatin1String(kColumns), numbers.join(QLatin1Char(','))));
-        std::unordered_map<qint64, QString> notes =
-            readNotes(db, QStringLiteral(" WHERE n.meditation_id IN (%1)").arg(numbers.join(QLatin1Char(','))));
-        std::unordered_map<qint64, JournalEntry> byId;
-        while (query.next()) {
-            JournalEntry entry = readEntry(query);
-            takeNote(notes, entry);
-            byId.emplace(entry.id, std::move(entry));
-        }
-        if (query.lastError().isValid())
-            throw SqlFailure{query.lastError()};
-        rows.clear();
-        for (const qint64 id : ids)
-            if (const auto found = byId.find(id); found != byId.end())
-                rows.push_back(std::move(found->second));
-    });
+    return Run(QStringLiteral("прочитать дневник практики"), Access::Read,
+               [&](const QSqlDatabase &db) {
+                   QStringList numbers;
+                   for (const qint64 id : ids)
+                       numbers << QString::number(id);
+                   QSqlQuery query =
+                       run(db, QStringLiteral("SELECT %1 FROM meditations WHERE id IN (%2)")
+                                   .arg(QLatin1String(kColumns), numbers.join(QLatin1Char(','))));
+                   std::unordered_map<qint64, QString> notes =
+                       readNotes(db, QStringLiteral(" WHERE n.meditation_id IN (%1)")
+                                         .arg(numbers.join(QLatin1Char(','))));
+                   std::unordered_map<qint64, JournalEntry> byId;
+                   while (query.next()) {
+                       JournalEntry entry = readEntry(query);
+                       takeNote(notes, entry);
+                       byId.emplace(entry.id, std::move(entry));
+                   }
+                   if (query.lastError().isValid())
+                       throw SqlFailure{query.lastError()};
+                   rows.clear();
+                   for (const qint64 id : ids)
+                       if (const auto found = byId.find(id); found != byId.end())
+                           rows.push_back(std::move(found->second));
+               });
 }
 
 PracticeJournal::Outcome PracticeJournal::MergeBatches(BatchSource &source, qint64 &added)
@@ -1053,19 +1135,20 @@ PracticeJournal::Outcome PracticeJournal::MergeBatches(BatchSource &source, qint
     added = 0;
     qint64 stored = 0;
     std::vector<JournalEntry> batch;
-    const Outcome outcome = Run(QStringLiteral("добавить медитации в дневник практики"), Access::Write, [&](const QSqlDatabase &db) {
-        stored = 0;
-        source.Rewind();
-        WriteTransaction transaction(db);
-        EntryWriter writer(db);
-        while (source.Next(batch))
-            for (const JournalEntry &entry : batch)
-                stored += writer.Write(entry) ? 1 : 0;
-        if (source.Keep())
-            transaction.Commit();
-        else
-            stored = 0;
-    });
+    const Outcome outcome = Run(QStringLiteral("добавить медитации в дневник практики"),
+                                Access::Write, [&](const QSqlDatabase &db) {
+                                    stored = 0;
+                                    source.Rewind();
+                                    WriteTransaction transaction(db);
+                                    EntryWriter writer(db);
+                                    while (source.Next(batch))
+                                        for (const JournalEntry &entry : batch)
+                                            stored += writer.Write(entry) ? 1 : 0;
+                                    if (source.Keep())
+                                        transaction.Commit();
+                                    else
+                                        stored = 0;
+                                });
     if (outcome.ok)
         added = stored;
     return outcome;
@@ -1073,53 +1156,67 @@ PracticeJournal::Outcome PracticeJournal::MergeBatches(BatchSource &source, qint
 
 PracticeJournal::Outcome PracticeJournal::SetNote(qint64 id, const QString &text)
 {
-    return WriteNote(text, [id](const QSqlDatabase &) { return id; }, std::nullopt);
+    return WriteNote(
+        text, [id](const QSqlDatabase &) { return id; }, std::nullopt);
 }
 
 PracticeJournal::Outcome PracticeJournal::SetNote(const JournalEntry &entry, const QString &text)
 {
     const qint64 id = entry.id;
-    const PendingNote kept{JournalMoment(entry.start).toSecsSinceEpoch(), entry.meditatedSeconds, text};
-    return WriteNote(text, [id](const QSqlDatabase &) { return id; }, kept);
+    const PendingNote kept{JournalMoment(entry.start).toSecsSinceEpoch(), entry.meditatedSeconds,
+                           text};
+    return WriteNote(
+        text, [id](const QSqlDatabase &) { return id; }, kept);
 }
 
-PracticeJournal::Outcome PracticeJournal::SetNoteByStart(const QDateTime &start, const QString &text)
+PracticeJournal::Outcome PracticeJournal::SetNoteByStart(const QDateTime &start,
+                                                         const QString &text)
 {
     const qint64 startUtc = JournalMoment(start).toSecsSinceEpoch();
     return WriteNote(
-        text, [startUtc](const QSqlDatabase &db) { return meditationStartedAt(db, startUtc, std::nullopt); },
+        text,
+        [startUtc](const QSqlDatabase &db) {
+            return meditationStartedAt(db, startUtc, std::nullopt);
+        },
         PendingNote{startUtc, std::nullopt, text});
 }
 
-PracticeJournal::Outcome PracticeJournal::WriteNote(const QString &text,
-                                                    const std::function<qint64(const QSqlDatabase &)> &findId,
-                                                    const std::optional<PendingNote> &keepAs)
+PracticeJournal::Outcome
+PracticeJournal::WriteNote(const QString &text,
+                           const std::function<qint64(const QSqlDatabase &)> &findId,
+                           const std::optional<PendingNote> &keepAs)
 {
     if (text.size() > kLongestNoteChars)
-        return {false, QStringLiteral("Заметка не сохранена: она длиннее %1 знаков.").arg(kLongestNoteChars)};
+        return {
+            false,
+            QStringLiteral("Заметка не сохранена: она длиннее %1 знаков.").arg(kLongestNoteChars)};
     bool found = false;
     KeptFiles kept;
-    Outcome outcome = Run(QStringLiteral("сохранить заметку в дневнике практики"), Access::Write, [&](const QSqlDatabase &db) {
-        WriteTransaction transaction(db);
-        // A meditation kept beside the journal is merged first, so that its note finds it.
-        kept = WriteKept(db);
-        const qint64 id = findId(db);
-        QSqlQuery exists = prepared(db, "SELECT count(*) FROM meditations WHERE id = ?");
-        exists.bindValue(0, id);
-        exec(exists);
-        found = exists.next() && exists.value(0).toInt() > 0;
-        if (found) {
-            run(db, kCreateNotes);
-            writeNoteOf(db, id, text);
-        }
-        transaction.Commit();
-    });
+    Outcome outcome = Run(QStringLiteral("сохранить заметку в дневнике практики"), Access::Write,
+                          [&](const QSqlDatabase &db) {
+                              WriteTransaction transaction(db);
+                              // A meditation kept beside the journal is merged first, so that its
+                              // note finds it.
+                              kept = WriteKept(db);
+                              const qint64 id = findId(db);
+                              QSqlQuery exists =
+                                  prepared(db, "SELECT count(*) FROM meditations WHERE id = ?");
+                              exists.bindValue(0, id);
+                              exec(exists);
+                              found = exists.next() && exists.value(0).toInt() > 0;
+                              if (found) {
+                                  run(db, kCreateNotes);
+                                  writeNoteOf(db, id, text);
+                              }
+                              transaction.Commit();
+                          });
     if (outcome.ok) {
         ForgetKept(kept, outcome.message);
         if (!found) {
             outcome.ok = false;
-            outcome.message = joined(outcome.message,
-                                     QStringLiteral("Заметка не сохранена: этой медитации больше нет в дневнике."));
+            outcome.message = joined(
+                outcome.message,
+                QStringLiteral("Заметка не сохранена: этой медитации больше нет в дневнике."));
         }
         return outcome;
     }

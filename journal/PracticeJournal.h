@@ -6,9 +6,9 @@
 #include "journal/PendingNotes.h"
 
 #include <QSet>
+#include <QString>
 #include <functional>
 #include <optional>
-#include <QString>
 #include <vector>
 
 class QSqlDatabase;
@@ -35,13 +35,23 @@ public:
     struct Outcome
     {
         bool ok = false;
-        QString message; // to show the user; empty when there is nothing to say
+        QString message;   // to show the user; empty when there is nothing to say
         bool busy = false; // another program held the journal for longer than the wait
         bool kept = false; // not recorded yet, but kept to be merged later
     };
 
     // The orders in which the window lists the meditations.
-    enum class SortKey { Start, Planned, Meditated, Technique, Instructor, Preparation, Background, Ending };
+    enum class SortKey
+    {
+        Start,
+        Planned,
+        Meditated,
+        Technique,
+        Instructor,
+        Preparation,
+        Background,
+        Ending
+    };
 
     static QString FileName() { return QStringLiteral("journal.sqlite"); }
 
@@ -104,8 +114,20 @@ public:
     Outcome MergeBatches(BatchSource &source, qint64 &added);
 
 private:
-    enum class Trouble { None, Busy, Damaged, ReadOnly, Other, Failed };
-    enum class Access { Read, Write };
+    enum class Trouble
+    {
+        None,
+        Busy,
+        Damaged,
+        ReadOnly,
+        Other,
+        Failed
+    };
+    enum class Access
+    {
+        Read,
+        Write
+    };
 
     Trouble EnsureOpen(QString &message, Access access);
     Trouble OpenDatabase(QString &detail, bool check);
@@ -130,12 +152,14 @@ private:
     void ForgetKept(const KeptFiles &files, QString &message);
     void KeepAside(const JournalEntry &entry, Outcome &outcome);
     void KeepNoteAside(const PendingNote &note, Outcome &outcome);
-    Outcome WriteNote(const QString &text, const std::function<qint64(const QSqlDatabase &)> &findId,
+    Outcome WriteNote(const QString &text,
+                      const std::function<qint64(const QSqlDatabase &)> &findId,
                       const std::optional<PendingNote> &keepAs);
     // Runs `work`; a busy journal is tried again a few times, a damaged one is set aside
     // once and `work` runs again on a new one.
-    template<typename Work>
-    Outcome Run(const QString &what, Access access, Work work, int tries = 0); // 0: the usual number
+    template <typename Work>
+    Outcome Run(const QString &what, Access access, Work work,
+                int tries = 0); // 0: the usual number
 
     QString m_folder;
     QString m_path;

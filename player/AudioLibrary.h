@@ -53,7 +53,10 @@ public:
     // Called on the user-interface thread when a stream has ended, so that a wait can wake
     // at once instead of polling; ends that come while that thread is busy may be told in
     // one call.
-    void SetStreamEndedCallback(std::function<void()> callback) { m_streamEnded = std::move(callback); }
+    void SetStreamEndedCallback(std::function<void()> callback)
+    {
+        m_streamEnded = std::move(callback);
+    }
 
 protected:
     void NotifyStreamEnded()

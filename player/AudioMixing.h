@@ -27,8 +27,9 @@ inline float SampleValue(std::int16_t sample)
 // The same sums as MixFrames() below for a gain that does not move and one or two channels,
 // in loops without a dependency from one frame to the next, which the compiler turns into
 // vector instructions: nearly every buffer of a meditation is mixed so.
-template<typename Sample>
-void MixAtSteadyGain(float *stereoOut, const Sample *in, std::size_t frames, std::size_t channels, float gain)
+template <typename Sample>
+void MixAtSteadyGain(float *stereoOut, const Sample *in, std::size_t frames, std::size_t channels,
+                     float gain)
 {
     if (channels == 2) {
         for (std::size_t i = 0; i < 2 * frames; ++i)
@@ -45,9 +46,9 @@ void MixAtSteadyGain(float *stereoOut, const Sample *in, std::size_t frames, std
 // Adds `frames` frames of `channels` samples each (1: spread to both sides) to the stereo
 // output, the gain moving by `gainStep` per frame: a fade-out is a negative step that ends
 // at 0. Returns the gain after the last frame.
-template<typename Sample>
-float MixFrames(float *stereoOut, const Sample *in, std::size_t frames, std::size_t channels, float gain,
-                float gainStep)
+template <typename Sample>
+float MixFrames(float *stereoOut, const Sample *in, std::size_t frames, std::size_t channels,
+                float gain, float gainStep)
 {
     if (gainStep == 0.0f && gain >= 0.0f && (channels == 1 || channels == 2)) {
         MixAtSteadyGain(stereoOut, in, frames, channels, gain);

@@ -9,9 +9,7 @@ constexpr quint64 kMinuteMs = 60'000;
 } // namespace
 
 TBellSchedule::TBellSchedule(const TBellPlan &plan, std::optional<quint64> lengthMs, Dice dice)
-    : m_plan(plan)
-    , m_lengthMs(lengthMs)
-    , m_dice(std::move(dice))
+    : m_plan(plan), m_lengthMs(lengthMs), m_dice(std::move(dice))
 {
     if (m_plan.startBell)
         m_upcoming = TBellEvent{0, TBellKind::Start};
@@ -45,11 +43,14 @@ std::optional<TBellEvent> TBellSchedule::EndBell() const
 std::optional<quint64> TBellSchedule::NextIntervalAfter(quint64 atMs)
 {
     switch (m_plan.interval) {
-    case TBellInterval::None: return std::nullopt;
-    case TBellInterval::Every: return atMs + quint64(m_plan.everyMin) * kMinuteMs;
+    case TBellInterval::None:
+        return std::nullopt;
+    case TBellInterval::Every:
+        return atMs + quint64(m_plan.everyMin) * kMinuteMs;
     case TBellInterval::Random: {
         const double spanMs = double(m_plan.randomMaxMin - m_plan.randomMinMin) * double(kMinuteMs);
-        return atMs + quint64(m_plan.randomMinMin) * kMinuteMs + quint64(std::floor(m_dice() * spanMs));
+        return atMs + quint64(m_plan.randomMinMin) * kMinuteMs +
+               quint64(std::floor(m_dice() * spanMs));
     }
     case TBellInterval::Segments: {
         // The boundaries are the chain's running sums, each rung once.

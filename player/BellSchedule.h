@@ -6,7 +6,12 @@
 #include <functional>
 #include <optional>
 
-enum class TBellKind : quint8 { Start, Interval, End };
+enum class TBellKind : quint8
+{
+    Start,
+    Interval,
+    End
+};
 
 // A bell due at `atMs` of the meditation time (from its start, pauses excluded).
 struct TBellEvent

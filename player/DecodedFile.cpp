@@ -10,13 +10,15 @@
 
 bool FileIdentity::operator==(const FileIdentity &other) const
 {
-    return device == other.device && inode == other.inode && size == other.size
-           && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
 }
 
 std::optional<FileIdentity> IdentifyFile(const QString &fileName)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(NativePath(fileName).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
@@ -24,13 +26,12 @@ std::optional<FileIdentity> IdentifyFile(const QString &fileName)
 
 DecodedFile::DecodedFile(std::unique_ptr<Mp3Decoder> decoder, std::size_t capacityFrames,
                          FileIdentity identity)
-    : m_decoder(std::move(decoder))
-    , m_channels(std::size_t(m_decoder->Channels()))
-    , m_capacity(capacityFrames)
-    , m_identity(identity)
-    // Left uninitialised on purpose: a large block comes straight from the system, and its
-    // pages count only once a frame is written to them.
-    , m_frames(new Sample[capacityFrames * m_channels])
+    : m_decoder(std::move(decoder)), m_channels(std::size_t(m_decoder->Channels())),
+      m_capacity(capacityFrames), m_identity(identity)
+      // Left uninitialised on purpose: a large block comes straight from the system, and its
+      // pages count only once a frame is written to them.
+      ,
+      m_frames(new Sample[capacityFrames * m_channels])
 {
 }
 
@@ -49,7 +50,8 @@ constexpr float kRounder = 12582912.0f;
 constexpr std::size_t kLanes = 8;
 typedef float TFloats __attribute__((vector_size(kLanes * sizeof(float))));
 typedef std::int32_t TInts __attribute__((vector_size(kLanes * sizeof(std::int32_t))));
-typedef DecodedFile::Sample TSamples __attribute__((vector_size(kLanes * sizeof(DecodedFile::Sample))));
+typedef DecodedFile::Sample TSamples
+    __attribute__((vector_size(kLanes * sizeof(DecodedFile::Sample))));
 
 void ToSamples(const float *decoded, std::size_t count, DecodedFile::Sample *samples)
 {
@@ -61,7 +63,8 @@ void ToSamples(const float *decoded, std::size_t count, DecodedFile::Sample *sam
         x = x < -kFullScale ? -kFullScale : x;
         x = x > kLargestSample ? kLargestSample : x;
         x = (x + kRounder) - kRounder;
-        const TSamples rounded = __builtin_convertvector(__builtin_convertvector(x, TInts), TSamples);
+        const TSamples rounded =
+            __builtin_convertvector(__builtin_convertvector(x, TInts), TSamples);
         __builtin_memcpy(samples + i, &rounded, sizeof rounded);
     }
     for (; i < count; ++i)

@@ -47,7 +47,8 @@ public:
     static Sample ToSample(float decoded);
 
     // Room for `capacityFrames`; the pages are taken only as they are filled.
-    DecodedFile(std::unique_ptr<Mp3Decoder> decoder, std::size_t capacityFrames, FileIdentity identity);
+    DecodedFile(std::unique_ptr<Mp3Decoder> decoder, std::size_t capacityFrames,
+                FileIdentity identity);
     ~DecodedFile();
 
     DecodedFile(const DecodedFile &) = delete;

@@ -12,9 +12,7 @@ class FrameRing
 {
 public:
     FrameRing(std::size_t capacityFrames, std::size_t channels)
-        : m_samples(capacityFrames * channels)
-        , m_capacity(capacityFrames)
-        , kChannels(channels)
+        : m_samples(capacityFrames * channels), m_capacity(capacityFrames), kChannels(channels)
     {
     }
 
@@ -42,8 +40,7 @@ public:
 
     // Reader side: hands up to `count` stored frames to sink(const float *samples,
     // std::size_t frames) in at most two pieces, then releases them; returns the count.
-    template<typename Sink>
-    std::size_t Read(std::size_t count, Sink &&sink)
+    template <typename Sink> std::size_t Read(std::size_t count, Sink &&sink)
     {
         const std::size_t read = m_read.load(std::memory_order_relaxed);
         const std::size_t written = m_written.load(std::memory_order_acquire);

@@ -26,7 +26,8 @@ QString LoadFailureText(const QString &fname)
 {
     if (FileKindOf(fname) == TFileKind::Missing)
         return QStringLiteral("Аудио файл не найден!");
-    return QStringLiteral("Файл не удаётся проиграть: это не MP3-запись.\n%1").arg(QDir::toNativeSeparators(fname));
+    return QStringLiteral("Файл не удаётся проиграть: это не MP3-запись.\n%1")
+        .arg(QDir::toNativeSeparators(fname));
 }
 
 constexpr quint64 kMainLoopPassMs = 20;
@@ -60,20 +61,17 @@ quint64 PassesUntilSuccess(double p, double uniform)
     if (p >= 1.0)
         return 1;
     const double passes = std::floor(std::log1p(-uniform) / std::log1p(-p)) + 1.0;
-    return passes < kMaxDrawnPasses ? static_cast<quint64>(passes) : static_cast<quint64>(kMaxDrawnPasses);
+    return passes < kMaxDrawnPasses ? static_cast<quint64>(passes)
+                                    : static_cast<quint64>(kMaxDrawnPasses);
 }
 
 } // namespace
 
-TMeditationPlayer::TMeditationPlayer(AudioLibrary &audio, PlayerHost &host,
-                                     TOptionsData &options, TInstructorVoiceSets &voices,
-                                     TMp3FilesList &musicLists, TMp3FilesList &backSoundsLists)
-    : m_audio(audio)
-    , m_host(host)
-    , m_options(options)
-    , m_voices(voices)
-    , m_musicLists(musicLists)
-    , m_backSoundsLists(backSoundsLists)
+TMeditationPlayer::TMeditationPlayer(AudioLibrary &audio, PlayerHost &host, TOptionsData &options,
+                                     TInstructorVoiceSets &voices, TMp3FilesList &musicLists,
+                                     TMp3FilesList &backSoundsLists)
+    : m_audio(audio), m_host(host), m_options(options), m_voices(voices), m_musicLists(musicLists),
+      m_backSoundsLists(backSoundsLists)
 {
 }
 
@@ -197,8 +195,10 @@ PlayerTask<bool> TMeditationPlayer::DoSleep(quint64 timems, bool canstopiftimeov
     // Without a set end the time is never over.
     canstopiftimeover = canstopiftimeover && !m_run.unended;
     const quint64 timeEnd = m_run.starttime + m_run.medtime;
-    const quint64 overAt = timeEnd < sbegtime ? sbegtime
-                                              : sbegtime + kMainLoopPassMs * ((timeEnd - sbegtime) / kMainLoopPassMs + 1);
+    const quint64 overAt =
+        timeEnd < sbegtime
+            ? sbegtime
+            : sbegtime + kMainLoopPassMs * ((timeEnd - sbegtime) / kMainLoopPassMs + 1);
     while (MedClock() < sbegtime + timems) {
         m_host.ProcessMessages();
         CheckPlayingBackSound();
@@ -425,7 +425,8 @@ QStringList TMeditationPlayer::MusicFiles(qint32 musicnum) const
 
 float TMeditationPlayer::MusicVolume(qint32 musicnum) const
 {
-    return static_cast<float>(m_musicLists.at(musicnum).Vol * CurrentVoiceCoef() * m_options.FVolume);
+    return static_cast<float>(m_musicLists.at(musicnum).Vol * CurrentVoiceCoef() *
+                              m_options.FVolume);
 }
 
 // Each following file is opened while the one before plays and starts at its last frame,
@@ -673,7 +674,8 @@ void TMeditationPlayer::ChooseBellFiles()
     if (m_bellPlan == nullptr || m_bellFiles == nullptr || !m_bellPlan->AnyBell())
         return;
     if (m_bellFiles->isEmpty()) {
-        m_host.ShowMessage(QStringLiteral("Звуки колокольчиков не найдены: медитация пройдёт без них."));
+        m_host.ShowMessage(
+            QStringLiteral("Звуки колокольчиков не найдены: медитация пройдёт без них."));
         return;
     }
     const TBellPlan &plan = *m_bellPlan;
@@ -685,8 +687,10 @@ void TMeditationPlayer::ChooseBellFiles()
     if (plan.endBell)
         m_run.bellFiles[std::size_t(TBellKind::End)] = BellFile(plan.endSound, missing);
     if (!missing.isEmpty())
-        m_host.ShowMessage(QStringLiteral("Звук колокольчика не найден: «%1». Вместо него звучит «%2».")
-                               .arg(missing.join(QStringLiteral("», «")), QFileInfo(m_bellFiles->first()).fileName()));
+        m_host.ShowMessage(
+            QStringLiteral("Звук колокольчика не найден: «%1». Вместо него звучит «%2».")
+                .arg(missing.join(QStringLiteral("», «")),
+                     QFileInfo(m_bellFiles->first()).fileName()));
 }
 
 // The bells count from the start of the meditation time; a random gap is drawn as the bell
@@ -695,7 +699,8 @@ void TMeditationPlayer::StartBells()
 {
     if (m_bellPlan == nullptr || m_bellFiles == nullptr || m_bellFiles->isEmpty())
         return;
-    const std::optional<quint64> length = m_run.unended ? std::nullopt : std::optional(m_run.medtime);
+    const std::optional<quint64> length =
+        m_run.unended ? std::nullopt : std::optional(m_run.medtime);
     m_run.bells = TBellSchedule(*m_bellPlan, length, [this] { return m_host.RandomReal(); });
 }
 
@@ -718,7 +723,8 @@ quint64 TMeditationPlayer::UntilNextBell(quint64 wakeAt) const
 void TMeditationPlayer::RingDueBells()
 {
     std::optional<TBellKind> due;
-    for (std::optional<quint64> at = NextBellAt(); at && *at <= MedClock() && !FStopped; at = NextBellAt()) {
+    for (std::optional<quint64> at = NextBellAt(); at && *at <= MedClock() && !FStopped;
+         at = NextBellAt()) {
         due = m_run.bells.Upcoming()->kind;
         m_run.bells.Rung();
     }
@@ -789,7 +795,8 @@ void TMeditationPlayer::FixRunValues()
     m_run.techbodparinterval = AtLeast(m_options.FRemIntTech6MSec, 0);
     m_run.ConcInterval = AtLeast(m_options.FConcIntSec, 0) * 1000;
     // A chain of parts between bells lasts as long as its parts together.
-    const qint32 lengthMin = m_bellPlan != nullptr ? m_bellPlan->LengthMin(m_options.FMedLenMin) : m_options.FMedLenMin;
+    const qint32 lengthMin =
+        m_bellPlan != nullptr ? m_bellPlan->LengthMin(m_options.FMedLenMin) : m_options.FMedLenMin;
     m_run.medtime = AtLeast(lengthMin, 1) * 60 * 1000;
     m_run.averemintsec = std::max(m_options.FRemIntTech1Sec, 1);
     m_run.intremprob = 20.0 / m_run.averemintsec / 1000.0;
@@ -867,8 +874,8 @@ PlayerTask<bool> TMeditationPlayer::PlayBeginning()
             co_return false;
     }
     StartPlayingBackSound();
-    if (m_options.FPlayNidra && m_options.FNidraFileNum >= 0
-        && m_options.FNidraFileNum < kPreparationPhaseCount) {
+    if (m_options.FPlayNidra && m_options.FNidraFileNum >= 0 &&
+        m_options.FNidraFileNum < kPreparationPhaseCount) {
         SetPhase(TMedPhase::Preparation);
         co_await PlayPhase(PreparationPhase(m_options.FNidraFileNum));
     }
@@ -905,8 +912,12 @@ PlayerTask<> TMeditationPlayer::PlayIntroduction()
         co_return;
     }
     switch (CurrentTechnique()) {
-    case TMedTech::mtSilence: co_await PlayPhase(TPhaseId::pimedbegtechsil); break;
-    case TMedTech::mtThoughtsReminds: co_await PlayPhase(TPhaseId::pimedbegtechthrem); break;
+    case TMedTech::mtSilence:
+        co_await PlayPhase(TPhaseId::pimedbegtechsil);
+        break;
+    case TMedTech::mtThoughtsReminds:
+        co_await PlayPhase(TPhaseId::pimedbegtechthrem);
+        break;
     case TMedTech::mtBreathReminds:
         co_await PlayPhase(TPhaseId::pimedbegtechbrrem);
         m_run.lastremtime = MedClock() + kPauseAfterIntroMs;
@@ -915,9 +926,15 @@ PlayerTask<> TMeditationPlayer::PlayIntroduction()
         co_await PlayPhase(TPhaseId::pimedbegtechsil);
         co_await PlayPhase(TPhaseId::piMedPrepTechConcAddText);
         break;
-    case TMedTech::mtEachBreathReminds: co_await PlayPhase(TPhaseId::pimedbegtecheachbr); break;
-    case TMedTech::mtIncreasingBreathCount: co_await PlayPhase(TPhaseId::pimedbegtechincbrco); break;
-    case TMedTech::mtLoweringBreathCount: co_await PlayPhase(TPhaseId::pimedbegtechlowbrco); break;
+    case TMedTech::mtEachBreathReminds:
+        co_await PlayPhase(TPhaseId::pimedbegtecheachbr);
+        break;
+    case TMedTech::mtIncreasingBreathCount:
+        co_await PlayPhase(TPhaseId::pimedbegtechincbrco);
+        break;
+    case TMedTech::mtLoweringBreathCount:
+        co_await PlayPhase(TPhaseId::pimedbegtechlowbrco);
+        break;
     case TMedTech::mtBodyPartsEnum:
         co_await PlayPhase(TPhaseId::pimedbegtechbodpar);
         m_run.lastremtime = MedClock() + kPauseAfterIntroMs;
@@ -995,7 +1012,8 @@ quint64 TMeditationPlayer::FirstPassNotRun() const
 quint64 TMeditationPlayer::NextPassWithWork()
 {
     // A wake a little late for its pass still runs that pass.
-    if (m_run.plannedpass && *m_run.plannedpass > m_run.passesrun && PassTime(*m_run.plannedpass) <= MedClock())
+    if (m_run.plannedpass && *m_run.plannedpass > m_run.passesrun &&
+        PassTime(*m_run.plannedpass) <= MedClock())
         return *m_run.plannedpass;
     m_run.plannedpass = PlanNextPass();
     return *m_run.plannedpass;
@@ -1006,7 +1024,8 @@ quint64 TMeditationPlayer::PlanNextPass()
     const quint64 first = FirstPassNotRun();
     // Without a set end, a main part where nothing is due still plans a pass an hour ahead:
     // a far pass would overflow the clock, and the bells wake the wait on their own.
-    quint64 next = m_run.unended ? first + kUnendedIdlePasses : FirstPassAfter(m_run.starttime + m_run.medtime);
+    quint64 next = m_run.unended ? first + kUnendedIdlePasses
+                                 : FirstPassAfter(m_run.starttime + m_run.medtime);
     next = std::min(next, TechniquePass(first));
     next = std::min(next, ProgressPass(first));
     return std::max(next, first);
@@ -1016,22 +1035,28 @@ quint64 TMeditationPlayer::TechniquePass(quint64 first)
 {
     constexpr quint64 never = std::numeric_limits<quint64>::max();
     const TMedTech technique = CurrentTechnique();
-    const bool random = technique == TMedTech::mtThoughtsReminds || technique == TMedTech::mtBreathReminds;
+    const bool random =
+        technique == TMedTech::mtThoughtsReminds || technique == TMedTech::mtBreathReminds;
     if (!random)
         m_run.reminderpass.reset();
     switch (technique) {
     case TMedTech::mtThoughtsReminds:
     case TMedTech::mtBreathReminds:
         if (!m_run.reminderpass)
-            m_run.reminderpass = first + PassesUntilSuccess(m_run.intremprob, m_host.RandomReal()) - 1;
+            m_run.reminderpass =
+                first + PassesUntilSuccess(m_run.intremprob, m_host.RandomReal()) - 1;
         return *m_run.reminderpass;
-    case TMedTech::mtConcIntervals: return first;
-    case TMedTech::mtEachBreathReminds: return TimedPhrasePass(m_run.techeabrinterval, first);
+    case TMedTech::mtConcIntervals:
+        return first;
+    case TMedTech::mtEachBreathReminds:
+        return TimedPhrasePass(m_run.techeabrinterval, first);
     case TMedTech::mtBodyPartsEnum:
-    case TMedTech::mtRandomBodyPartsEnum: return TimedPhrasePass(m_run.techbodparinterval, first);
+    case TMedTech::mtRandomBodyPartsEnum:
+        return TimedPhrasePass(m_run.techbodparinterval, first);
     case TMedTech::mtSilence:
     case TMedTech::mtIncreasingBreathCount:
-    case TMedTech::mtLoweringBreathCount: break;
+    case TMedTech::mtLoweringBreathCount:
+        break;
     }
     return never;
 }
@@ -1106,15 +1131,27 @@ void TMeditationPlayer::ShowProgressIfChanged()
 PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::PlayTechniqueStep(quint64 pass)
 {
     switch (CurrentTechnique()) {
-    case TMedTech::mtThoughtsReminds: co_await PlayRandomReminder(TPhaseId::pireminder, pass); break;
-    case TMedTech::mtBreathReminds: co_await PlayRandomReminder(TPhaseId::pirembr, pass); break;
-    case TMedTech::mtConcIntervals: co_return co_await PlayConcentrationCycle();
-    case TMedTech::mtEachBreathReminds: co_await PlayEachBreathPhrase(); break;
-    case TMedTech::mtBodyPartsEnum: co_await PlayBodyPart(); break;
-    case TMedTech::mtRandomBodyPartsEnum: co_await PlayRandomBodyPart(); break;
+    case TMedTech::mtThoughtsReminds:
+        co_await PlayRandomReminder(TPhaseId::pireminder, pass);
+        break;
+    case TMedTech::mtBreathReminds:
+        co_await PlayRandomReminder(TPhaseId::pirembr, pass);
+        break;
+    case TMedTech::mtConcIntervals:
+        co_return co_await PlayConcentrationCycle();
+    case TMedTech::mtEachBreathReminds:
+        co_await PlayEachBreathPhrase();
+        break;
+    case TMedTech::mtBodyPartsEnum:
+        co_await PlayBodyPart();
+        break;
+    case TMedTech::mtRandomBodyPartsEnum:
+        co_await PlayRandomBodyPart();
+        break;
     case TMedTech::mtSilence:
     case TMedTech::mtIncreasingBreathCount:
-    case TMedTech::mtLoweringBreathCount: break;
+    case TMedTech::mtLoweringBreathCount:
+        break;
     }
     co_return TNext::Continue;
 }
@@ -1208,8 +1245,12 @@ PlayerTask<> TMeditationPlayer::PlayClosing()
     SetPhase(TMedPhase::Closing);
     switch (CurrentTechnique()) {
     case TMedTech::mtBodyPartsEnum:
-    case TMedTech::mtRandomBodyPartsEnum: co_await PlayPhase(TPhaseId::pimedendofrel); break;
-    default: co_await PlayPhase(TPhaseId::pimedend); break;
+    case TMedTech::mtRandomBodyPartsEnum:
+        co_await PlayPhase(TPhaseId::pimedendofrel);
+        break;
+    default:
+        co_await PlayPhase(TPhaseId::pimedend);
+        break;
     }
 }
 
@@ -1253,7 +1294,8 @@ PlayerTask<> TMeditationPlayer::FadeOutBackSound()
     // the fade, a stop, or the end of the background file.
     m_audio.ChannelFadeOut(fhstr2, int(kFadeOutMs));
     const quint64 end = MedClock() + kFadeOutMs;
-    for (m_host.ProcessMessages(); !FStopped && IsPlayingSomethingIn2() && MedClock() < end; m_host.ProcessMessages()) {
+    for (m_host.ProcessMessages(); !FStopped && IsPlayingSomethingIn2() && MedClock() < end;
+         m_host.ProcessMessages()) {
         if (FPaused)
             co_await WaitWhilePaused();
         else

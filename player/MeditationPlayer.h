@@ -18,7 +18,14 @@
 #include <vector>
 
 // How the last meditation ended and how long its timed part ran, for the practice journal.
-enum class TMedEnd : quint8 { Completed, Stopped, MissingPhrase, WindowClosed, Failed };
+enum class TMedEnd : quint8
+{
+    Completed,
+    Stopped,
+    MissingPhrase,
+    WindowClosed,
+    Failed
+};
 struct TMedSummary
 {
     TMedEnd end = TMedEnd::Completed;
@@ -115,7 +122,12 @@ public:
     qint32 FCurBackSoundFile = 0;
 
 private:
-    enum class TNext { Continue, Closing, Finish };
+    enum class TNext
+    {
+        Continue,
+        Closing,
+        Finish
+    };
 
     // Values fixed when a meditation starts, and its running state.
     struct TMedRun

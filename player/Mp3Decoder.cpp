@@ -46,16 +46,20 @@ bool IsRegularFile(const struct stat &info)
 // does not wait, and fstat() checks that the file opened is still the regular file seen.
 int OpenRegularFile(const QByteArray &path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(path.constData(), &info) != 0 || !IsRegularFile(info))
         return -1;
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return -1;
-    struct stat opened{};
+    struct stat opened
+    {
+    };
     const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &opened) != 0 || !IsRegularFile(opened) || flags < 0
-        || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (::fstat(fd, &opened) != 0 || !IsRegularFile(opened) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return -1;
     }
@@ -103,8 +107,8 @@ bool Mp3Decoder::OpenFile(const QString &fileName)
         return false;
     long rate = 0;
     int encoding = 0;
-    if (mpg123_getformat(m_handle.get(), &rate, &m_channels, &encoding) != MPG123_OK
-        || (m_channels != 1 && m_channels != 2))
+    if (mpg123_getformat(m_handle.get(), &rate, &m_channels, &encoding) != MPG123_OK ||
+        (m_channels != 1 && m_channels != 2))
         return false;
     // The first frame fixes the layout: should it change later in the file, the decoder
     // converts to it (a mono part spread to both sides, a stereo part mixed down).

@@ -7,7 +7,8 @@
 
 // The playable phases of a meditation. Each names one list of the current instructor's
 // voice set; the preparation phases name the file list of one preparation playlist.
-enum class TPhaseId : std::uint8_t {
+enum class TPhaseId : std::uint8_t
+{
     pinidra1,
     pinidra2,
     pinidra3,

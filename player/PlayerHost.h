@@ -40,9 +40,15 @@ public:
     class Wait
     {
     public:
-        Wait(PlayerClock &clock, int ms, bool untilActivity) : m_clock(clock), m_ms(ms), m_untilActivity(untilActivity) {}
+        Wait(PlayerClock &clock, int ms, bool untilActivity)
+            : m_clock(clock), m_ms(ms), m_untilActivity(untilActivity)
+        {
+        }
         bool await_ready() const noexcept { return false; }
-        bool await_suspend(std::coroutine_handle<> waiting) { return m_clock.Suspend(m_ms, m_untilActivity, waiting); }
+        bool await_suspend(std::coroutine_handle<> waiting)
+        {
+            return m_clock.Suspend(m_ms, m_untilActivity, waiting);
+        }
         void await_resume() const noexcept {}
 
     private:

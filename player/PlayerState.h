@@ -3,7 +3,22 @@
 #include <QtGlobal>
 
 // Whether a meditation runs: Stopping is a stop requested while the meditation winds up.
-enum class TPlayerState : quint8 { Idle, Playing, Paused, Stopping };
+enum class TPlayerState : quint8
+{
+    Idle,
+    Playing,
+    Paused,
+    Stopping
+};
 
 // The part of a meditation that plays now.
-enum class TMedPhase : quint8 { None, MusicBefore, Preparation, Introduction, Meditation, Closing, MusicAfter };
+enum class TMedPhase : quint8
+{
+    None,
+    MusicBefore,
+    Preparation,
+    Introduction,
+    Meditation,
+    Closing,
+    MusicAfter
+};

@@ -15,8 +15,7 @@
 // when it ends, goes back to the step that awaited it. A wait suspends the whole
 // chain and returns to the event loop; the host resumes the innermost step when the wait is
 // over. A host on a virtual clock never suspends, so the same chain runs to its end at once.
-template <typename T = void>
-class [[nodiscard]] PlayerTask;
+template <typename T = void> class [[nodiscard]] PlayerTask;
 
 namespace PlayerTaskDetail {
 
@@ -24,8 +23,7 @@ struct PromiseBase;
 
 // An await inside a step, watched so the step knows whether it is on the stack: a step
 // suspended at a wait (or at a step that is) may be destroyed, one that runs may not.
-template <typename Awaitable>
-struct TrackedAwait;
+template <typename Awaitable> struct TrackedAwait;
 
 struct PromiseBase
 {
@@ -86,8 +84,7 @@ struct PromiseBase
     }
 };
 
-template <typename T>
-struct Promise : PromiseBase
+template <typename T> struct Promise : PromiseBase
 {
     std::optional<T> value;
     PlayerTask<T> get_return_object();
@@ -99,8 +96,7 @@ struct Promise : PromiseBase
     }
 };
 
-template <>
-struct Promise<void> : PromiseBase
+template <> struct Promise<void> : PromiseBase
 {
     PlayerTask<void> get_return_object();
     void return_void() const noexcept {}
@@ -109,8 +105,7 @@ struct Promise<void> : PromiseBase
 
 } // namespace PlayerTaskDetail
 
-template <typename T>
-class [[nodiscard]] PlayerTask
+template <typename T> class [[nodiscard]] PlayerTask
 {
 public:
     using promise_type = PlayerTaskDetail::Promise<T>;
@@ -152,7 +147,10 @@ public:
     T Result() { return m_handle.promise().Take(); }
     // False while the task, or a step it awaits, runs.
     bool OffTheStack() const { return !m_handle || m_handle.promise().OffTheStack(m_handle); }
-    const PlayerTaskDetail::PromiseBase *StepPromise() const { return m_handle ? &m_handle.promise() : nullptr; }
+    const PlayerTaskDetail::PromiseBase *StepPromise() const
+    {
+        return m_handle ? &m_handle.promise() : nullptr;
+    }
     std::coroutine_handle<> Frame() const { return m_handle; }
 
 private:
@@ -178,17 +176,14 @@ private:
 
 namespace PlayerTaskDetail {
 
-template <typename T>
-struct IsPlayerTask : std::false_type
+template <typename T> struct IsPlayerTask : std::false_type
 {
 };
-template <typename T>
-struct IsPlayerTask<PlayerTask<T>> : std::true_type
+template <typename T> struct IsPlayerTask<PlayerTask<T>> : std::true_type
 {
 };
 
-template <typename Awaitable>
-struct TrackedAwait
+template <typename Awaitable> struct TrackedAwait
 {
     Awaitable awaitable;
     PromiseBase &promise;
@@ -215,8 +210,7 @@ struct TrackedAwait
     }
 };
 
-template <typename T>
-PlayerTask<T> Promise<T>::get_return_object()
+template <typename T> PlayerTask<T> Promise<T>::get_return_object()
 {
     return PlayerTask<T>(std::coroutine_handle<Promise<T>>::from_promise(*this));
 }

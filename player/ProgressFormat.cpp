@@ -41,7 +41,8 @@ quint64 NextProgressChangeMs(quint64 elapsedMs, quint64 lengthMs)
     // The digits change where they change in any locale.
     const QLocale plain = QLocale::c();
     const auto shown = [lengthMs, &plain](quint64 elapsed) {
-        return FormatProgress(static_cast<double>(elapsed) / static_cast<double>(lengthMs), kProgressMaximum, plain);
+        return FormatProgress(static_cast<double>(elapsed) / static_cast<double>(lengthMs),
+                              kProgressMaximum, plain);
     };
     const TProgressDisplay now = shown(elapsedMs);
     // Where the label's tenth of a percent or the bar's position rounds up next, by
@@ -73,8 +74,12 @@ QString FormatRemainingTime(qint64 remainingMs)
     const qint64 seconds = remainingMs <= 0 ? 0 : remainingMs / 1000 + (remainingMs % 1000 != 0);
     const qint64 hours = seconds / 3600;
     const qint64 minutes = seconds / 60 % 60;
-    const auto twoDigits = [](qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
-    const QString clock = hours > 0 ? QStringLiteral("%1:%2:%3").arg(hours).arg(twoDigits(minutes), twoDigits(seconds % 60))
-                                    : QStringLiteral("%1:%2").arg(seconds / 60).arg(twoDigits(seconds % 60));
+    const auto twoDigits = [](qint64 value) {
+        return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    };
+    const QString clock =
+        hours > 0
+            ? QStringLiteral("%1:%2:%3").arg(hours).arg(twoDigits(minutes), twoDigits(seconds % 60))
+            : QStringLiteral("%1:%2").arg(seconds / 60).arg(twoDigits(seconds % 60));
     return QStringLiteral("осталось ") + clock;
 }

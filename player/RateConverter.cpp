@@ -67,7 +67,8 @@ typedef float THalfLanes __attribute__((vector_size(kStride / 2 * sizeof(float))
 // fixed order, ((0 + 4) + (1 + 5)) + ((2 + 6) + (3 + 7)), the same in both builds.
 [[gnu::always_inline]] inline float AddLanes(const TLanes &sums)
 {
-    const THalfLanes pairs = __builtin_shufflevector(sums, sums, 0, 1, 2, 3) + __builtin_shufflevector(sums, sums, 4, 5, 6, 7);
+    const THalfLanes pairs = __builtin_shufflevector(sums, sums, 0, 1, 2, 3) +
+                             __builtin_shufflevector(sums, sums, 4, 5, 6, 7);
     const THalfLanes quads = pairs + __builtin_shufflevector(pairs, pairs, 1, 0, 3, 2);
     return quads[0] + quads[2];
 }
@@ -88,9 +89,9 @@ typedef float THalfLanes __attribute__((vector_size(kStride / 2 * sizeof(float))
 constexpr std::size_t kUsualTaps = 48;
 
 template <std::size_t Channels, std::size_t Taps>
-[[gnu::always_inline]] inline std::size_t ConvertFramesOf(const float *table, std::size_t taps,
-                                                          const float *const *history, std::size_t inFrames,
-                                                          TCursor &cursor, float *out)
+[[gnu::always_inline]] inline std::size_t
+ConvertFramesOf(const float *table, std::size_t taps, const float *const *history,
+                std::size_t inFrames, TCursor &cursor, float *out)
 {
     if constexpr (Taps != 0)
         taps = Taps;
@@ -115,18 +116,21 @@ template <std::size_t Channels, std::size_t Taps>
 // Every output whose input frame is below `inFrames`; each sum runs in the same order
 // whatever the vector width, so both builds below give the same samples.
 [[gnu::always_inline]] inline std::size_t ConvertFrames(const float *table, std::size_t taps,
-                                                        const float *const *history, std::size_t channels,
-                                                        std::size_t inFrames, TCursor &cursor, float *out)
+                                                        const float *const *history,
+                                                        std::size_t channels, std::size_t inFrames,
+                                                        TCursor &cursor, float *out)
 {
     if (taps == kUsualTaps)
-        return channels == 1 ? ConvertFramesOf<1, kUsualTaps>(table, taps, history, inFrames, cursor, out)
-                             : ConvertFramesOf<2, kUsualTaps>(table, taps, history, inFrames, cursor, out);
+        return channels == 1
+                   ? ConvertFramesOf<1, kUsualTaps>(table, taps, history, inFrames, cursor, out)
+                   : ConvertFramesOf<2, kUsualTaps>(table, taps, history, inFrames, cursor, out);
     return channels == 1 ? ConvertFramesOf<1, 0>(table, taps, history, inFrames, cursor, out)
                          : ConvertFramesOf<2, 0>(table, taps, history, inFrames, cursor, out);
 }
 
 std::size_t ConvertFramesPortably(const float *table, std::size_t taps, const float *const *history,
-                                  std::size_t channels, std::size_t inFrames, TCursor &cursor, float *out)
+                                  std::size_t channels, std::size_t inFrames, TCursor &cursor,
+                                  float *out)
 {
     return ConvertFrames(table, taps, history, channels, inFrames, cursor, out);
 }
@@ -134,8 +138,9 @@ std::size_t ConvertFramesPortably(const float *table, std::size_t taps, const fl
 #if defined(__x86_64__) && defined(__GNUC__)
 // The same for processors with AVX2: a phase's taps in 8-wide steps instead of 4.
 [[gnu::target("avx2")]] std::size_t ConvertFramesAvx2(const float *table, std::size_t taps,
-                                                      const float *const *history, std::size_t channels,
-                                                      std::size_t inFrames, TCursor &cursor, float *out)
+                                                      const float *const *history,
+                                                      std::size_t channels, std::size_t inFrames,
+                                                      TCursor &cursor, float *out)
 {
     return ConvertFrames(table, taps, history, channels, inFrames, cursor, out);
 }
@@ -178,12 +183,14 @@ std::int64_t RateConverter::TotalOutputFrames(long inRate, long outRate, std::in
     return OutputFramesFor(inFrames, outRate / common, inRate / common);
 }
 
-std::int64_t RateConverter::OutputFramesFor(std::int64_t inFrames, std::int64_t up, std::int64_t down)
+std::int64_t RateConverter::OutputFramesFor(std::int64_t inFrames, std::int64_t up,
+                                            std::int64_t down)
 {
     return inFrames <= 0 ? 0 : (inFrames * up + down - 1) / down;
 }
 
-std::shared_ptr<const RateConverter::Filter> RateConverter::FilterFor(long inRate, long outRate, std::int64_t up)
+std::shared_ptr<const RateConverter::Filter> RateConverter::FilterFor(long inRate, long outRate,
+                                                                      std::int64_t up)
 {
     static std::mutex mutex;
     static std::map<std::pair<long, long>, std::shared_ptr<const Filter>> filters;
@@ -221,7 +228,8 @@ RateConverter::Filter RateConverter::BuildFilter(long inRate, long outRate, std:
         for (std::size_t j = 0; j < taps; ++j) {
             const double n = double(p + j * up);
             const double x = n / centre - 1.0;
-            const double window = BesselI0(beta * std::sqrt(std::max(0.0, 1.0 - x * x))) * windowScale;
+            const double window =
+                BesselI0(beta * std::sqrt(std::max(0.0, 1.0 - x * x))) * windowScale;
             phase[j] = Sinc(2.0 * cutoff * (n - centre) / commonRate) * window;
             sum += phase[j];
         }
@@ -248,7 +256,8 @@ std::size_t RateConverter::Process(const float *in, std::size_t inFrames, float 
 std::size_t RateConverter::Flush(float *out, std::size_t maxOutFrames)
 {
     const std::int64_t total = OutputFramesFor(m_inputFrames, m_up, m_down);
-    const std::size_t wanted = std::size_t(std::min<std::int64_t>(std::int64_t(maxOutFrames), total - m_outputFrames));
+    const std::size_t wanted =
+        std::size_t(std::min<std::int64_t>(std::int64_t(maxOutFrames), total - m_outputFrames));
     if (m_outputFrames >= total || wanted == 0)
         return 0;
     // One frame of silence at least, even where it completes more frames than are wanted:
@@ -287,7 +296,8 @@ std::size_t RateConverter::Run(const float *in, std::size_t inFrames, float *out
     if (HasAvx2())
         convert = ConvertFramesAvx2;
 #endif
-    const std::size_t made = convert(m_filter->table.data(), m_filter->taps, recent, channels, inFrames, cursor, out);
+    const std::size_t made =
+        convert(m_filter->table.data(), m_filter->taps, recent, channels, inFrames, cursor, out);
     m_position = std::int64_t((cursor.frame - inFrames) * up + cursor.phase);
     for (std::size_t c = 0; c < channels; ++c) {
         std::vector<float> &history = m_history[c];

@@ -42,7 +42,7 @@ private:
     // converter, so that opening a file does not build the table again.
     struct Filter
     {
-        std::size_t taps = 0; // per phase, a multiple of the dot product's stride
+        std::size_t taps = 0;     // per phase, a multiple of the dot product's stride
         std::vector<float> table; // L phases of `taps` coefficients, in input order
     };
 
@@ -60,8 +60,8 @@ private:
     std::shared_ptr<const Filter> m_filter;
     std::int64_t m_inputFrames = 0;  // taken by Process() since Setup()
     std::int64_t m_outputFrames = 0; // given by Process() and Flush()
-    std::vector<float> m_silence;     // what Flush() feeds in
-    std::vector<float> m_flushed;     // and what that gives
+    std::vector<float> m_silence;    // what Flush() feeds in
+    std::vector<float> m_flushed;    // and what that gives
     // Per channel: the last taps - 1 input samples, then those of the current call.
     std::vector<float> m_history[2];
 };

@@ -45,19 +45,16 @@ constexpr float kMaxVolume = 100.0f;
 struct SdlMpg123Audio::Stream
 {
     // Streamed: decoded ahead into a ring as it plays.
-    Stream(std::unique_ptr<Mp3Decoder> mp3, const QString &fileName, std::optional<FileIdentity> fileIdentity)
-        : decoder(std::move(mp3))
-        , scratch(kChunkFrames * std::size_t(decoder->Channels()))
-        , ring(std::make_unique<FrameRing>(kRingFrames, std::size_t(decoder->Channels())))
-        , path(fileName)
-        , identity(fileIdentity)
+    Stream(std::unique_ptr<Mp3Decoder> mp3, const QString &fileName,
+           std::optional<FileIdentity> fileIdentity)
+        : decoder(std::move(mp3)), scratch(kChunkFrames * std::size_t(decoder->Channels())),
+          ring(std::make_unique<FrameRing>(kRingFrames, std::size_t(decoder->Channels()))),
+          path(fileName), identity(fileIdentity)
     {
     }
     // Played from a file decoded whole, shared with the other streams of the same file.
     Stream(std::shared_ptr<DecodedFile> decodedFile, const QString &fileName)
-        : memory(std::move(decodedFile))
-        , path(fileName)
-        , identity(memory->Identity())
+        : memory(std::move(decodedFile)), path(fileName), identity(memory->Identity())
     {
     }
 
@@ -65,7 +62,8 @@ struct SdlMpg123Audio::Stream
     // stops decoding for good once the same file is decoded whole elsewhere.
     void TopUp(std::size_t targetFrames)
     {
-        if (handOverRequested.load(std::memory_order_acquire) && !decoded.load(std::memory_order_relaxed)) {
+        if (handOverRequested.load(std::memory_order_acquire) &&
+            !decoded.load(std::memory_order_relaxed)) {
             continuationStart = framesDecoded;
             handedOver.store(true, std::memory_order_relaxed);
             decoded.store(true, std::memory_order_release);
@@ -73,8 +71,9 @@ struct SdlMpg123Audio::Stream
             scratch = {};
             return;
         }
-        while (!released.load(std::memory_order_relaxed) && !decoded.load(std::memory_order_relaxed)
-               && ring->StoredFrames() + kChunkFrames <= targetFrames) {
+        while (!released.load(std::memory_order_relaxed) &&
+               !decoded.load(std::memory_order_relaxed) &&
+               ring->StoredFrames() + kChunkFrames <= targetFrames) {
             const std::size_t frames = decoder->Read(scratch.data(), kChunkFrames);
             if (frames == 0)
                 decoded.store(true, std::memory_order_release);
@@ -100,7 +99,8 @@ struct SdlMpg123Audio::Stream
     {
         if (memory)
             return memory->Complete();
-        return decoded.load(std::memory_order_acquire) && !handedOver.load(std::memory_order_relaxed);
+        return decoded.load(std::memory_order_acquire) &&
+               !handedOver.load(std::memory_order_relaxed);
     }
     // Given its last frame; nothing left alone may only mean the decoder is late.
     bool Exhausted() const { return SourceFinished() && Available() == 0; }
@@ -115,8 +115,7 @@ struct SdlMpg123Audio::Stream
     // Hands up to `frames` frames to sink(const Sample *samples, std::size_t frames), floats
     // from the ring and 16-bit samples from memory; a stream handed over goes on from memory
     // within the same call, so the seam is seamless.
-    template<typename Sink>
-    std::size_t Take(std::size_t frames, Sink &&sink)
+    template <typename Sink> std::size_t Take(std::size_t frames, Sink &&sink)
     {
         std::size_t taken = 0;
         if (!memory) {
@@ -133,8 +132,8 @@ struct SdlMpg123Audio::Stream
     // The callback, once the ring of a stream handed over is empty.
     bool SwitchToMemory()
     {
-        if (!decoded.load(std::memory_order_acquire) || !handedOver.load(std::memory_order_relaxed)
-            || ring->StoredFrames() != 0)
+        if (!decoded.load(std::memory_order_acquire) ||
+            !handedOver.load(std::memory_order_relaxed) || ring->StoredFrames() != 0)
             return false;
         memory = continuation;
         memoryPosition = continuationStart;
@@ -185,8 +184,7 @@ struct SdlMpg123Audio::Stream
 class SdlMpg123Audio::DeviceLock
 {
 public:
-    explicit DeviceLock(std::uint32_t device)
-        : m_device(device)
+    explicit DeviceLock(std::uint32_t device) : m_device(device)
     {
         if (m_device != 0)
             SDL_LockAudioDevice(m_device);
@@ -209,18 +207,18 @@ private:
 class SdlMpg123Audio::EndSignal
 {
 public:
-    explicit EndSignal(SdlMpg123Audio &audio)
-        : m_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    explicit EndSignal(SdlMpg123Audio &audio) : m_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
     {
         // Without a descriptor to spare, ends are not told; waits still see them at their
         // next pass.
         if (m_fd < 0)
             return;
         m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this, &audio] {
-            if (TakeAll())
-                audio.NotifyStreamEnded();
-        });
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
+                         [this, &audio] {
+                             if (TakeAll())
+                                 audio.NotifyStreamEnded();
+                         });
     }
     ~EndSignal()
     {
@@ -465,7 +463,8 @@ void SdlMpg123Audio::ChannelSetVolume(StreamHandle stream, float volume)
 
 void SdlMpg123Audio::ChannelFadeOut(StreamHandle stream, int ms)
 {
-    const std::size_t frames = std::max<std::size_t>(1, std::size_t(std::max(ms, 0)) * Mp3Decoder::kOutputRate / 1000);
+    const std::size_t frames =
+        std::max<std::size_t>(1, std::size_t(std::max(ms, 0)) * Mp3Decoder::kOutputRate / 1000);
     DeviceLock lock(m_device);
     if (Stream *found = Find(stream))
         found->volumeStep = -found->volume / float(frames);
@@ -623,9 +622,9 @@ void SdlMpg123Audio::StreamFree(StreamHandle stream)
 void SdlMpg123Audio::OutputCallback(void *self, std::uint8_t *bytes, int length)
 {
     std::memset(bytes, 0, static_cast<std::size_t>(length));
-    const std::size_t frames =
-        static_cast<std::size_t>(length) / (sizeof(float) * kDeviceChannels);
-    static_cast<SdlMpg123Audio *>(self)->MixPlayingStreams(reinterpret_cast<float *>(bytes), frames);
+    const std::size_t frames = static_cast<std::size_t>(length) / (sizeof(float) * kDeviceChannels);
+    static_cast<SdlMpg123Audio *>(self)->MixPlayingStreams(reinterpret_cast<float *>(bytes),
+                                                           frames);
 }
 
 void SdlMpg123Audio::MixPlayingStreams(float *out, std::size_t frames)
@@ -792,8 +791,8 @@ void SdlMpg123Audio::DecoderLoop()
         const bool moreToFill = FillSome(filling);
         std::lock_guard<std::mutex> lock(m_decodeMutex);
         std::erase_if(m_decoding, [](const std::shared_ptr<Stream> &stream) {
-            return stream->decoded.load(std::memory_order_relaxed)
-                   || stream->released.load(std::memory_order_relaxed);
+            return stream->decoded.load(std::memory_order_relaxed) ||
+                   stream->released.load(std::memory_order_relaxed);
         });
         std::erase_if(m_filling, [](const std::weak_ptr<DecodedFile> &entry) {
             const std::shared_ptr<DecodedFile> decoded = entry.lock();

@@ -89,7 +89,7 @@ private:
     std::shared_ptr<Stream> OpenFromMemory(const QString &fileName);
     bool IsOpen(const QString &fileName, const FileIdentity &identity) const;
     std::shared_ptr<DecodedFile> DecodeWhole(const QString &fileName,
-                                                   const FileIdentity &identity) const;
+                                             const FileIdentity &identity) const;
     StreamHandle NextFreeHandle();
 
     void StartDecoder();

@@ -91,7 +91,8 @@ void TMp3FilesList::SaveToFile(const QString &filename)
 
 void TMp3FilesList::LoadFromFile(const QString &filename)
 {
-    LoadSettingsFile(filename, kMaxFileBytes, [this](const QByteArray &content) { LoadFromBytes(content); });
+    LoadSettingsFile(filename, kMaxFileBytes,
+                     [this](const QByteArray &content) { LoadFromBytes(content); });
 }
 
 void TMp3FilesList::LoadFromBytes(const QByteArray &content)

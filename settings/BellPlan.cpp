@@ -20,17 +20,18 @@ bool MinutesInBounds(qint32 minutes)
 void CheckMinutes(qint32 minutes)
 {
     if (!MinutesInBounds(minutes))
-        throw RangeError(QStringLiteral("Файл колокольчиков повреждён: интервал %1 мин. вне пределов 1..%2.")
-                             .arg(minutes)
-                             .arg(TBellPlan::kMaxMinutes));
+        throw RangeError(
+            QStringLiteral("Файл колокольчиков повреждён: интервал %1 мин. вне пределов 1..%2.")
+                .arg(minutes)
+                .arg(TBellPlan::kMaxMinutes));
 }
 
 // A bell is named by its file name alone: a path would reach outside the bell folders.
 QString ReadSoundName(TMyStreamHelper &stream)
 {
     const QString name = stream.hfReadString();
-    if (name.size() > TBellPlan::kMaxSoundNameLength || name.contains(QLatin1Char('/'))
-        || name.contains(QChar(0)))
+    if (name.size() > TBellPlan::kMaxSoundNameLength || name.contains(QLatin1Char('/')) ||
+        name.contains(QChar(0)))
         throw RangeError(QStringLiteral("Файл колокольчиков повреждён: неверное имя звука."));
     return name;
 }
@@ -39,7 +40,9 @@ TBellInterval ReadInterval(TMyStreamHelper &stream)
 {
     const qint32 value = stream.hfReadInteger();
     if (value < 0 || value > static_cast<qint32>(TBellInterval::Segments))
-        throw RangeError(QStringLiteral("Файл колокольчиков повреждён: неизвестный вид интервала %1.").arg(value));
+        throw RangeError(
+            QStringLiteral("Файл колокольчиков повреждён: неизвестный вид интервала %1.")
+                .arg(value));
     return static_cast<TBellInterval>(value);
 }
 
@@ -47,7 +50,8 @@ QList<qint32> ReadSegments(TMyStreamHelper &stream)
 {
     const qint32 count = stream.hfReadInteger();
     if (count < 0 || count > TBellPlan::kMaxSegments)
-        throw RangeError(QStringLiteral("Файл колокольчиков повреждён: %1 частей практики.").arg(count));
+        throw RangeError(
+            QStringLiteral("Файл колокольчиков повреждён: %1 частей практики.").arg(count));
     QList<qint32> segments;
     for (qint32 i = 0; i < count; ++i) {
         segments << stream.hfReadInteger();
@@ -73,7 +77,8 @@ qint32 ReadPlan(QIODevice &device, TBellPlan &plan)
     plan.randomMaxMin = stream.hfReadInteger();
     CheckMinutes(plan.randomMaxMin);
     if (plan.randomMinMin > plan.randomMaxMin)
-        throw RangeError(QStringLiteral("Файл колокольчиков повреждён: нижняя граница интервала больше верхней."));
+        throw RangeError(QStringLiteral(
+            "Файл колокольчиков повреждён: нижняя граница интервала больше верхней."));
     plan.segmentsMin = ReadSegments(stream);
     plan.intervalSound = ReadSoundName(stream);
     plan.endBell = stream.hfReadBoolean();
@@ -106,20 +111,23 @@ void WritePlan(QIODevice &device, const TBellPlan &plan)
 void TBellPlan::LoadFromBytes(const QByteArray &content)
 {
     if (content.size() > kMaxFileBytes)
-        throw RangeError(QStringLiteral("Файл колокольчиков слишком велик: %1 байт.").arg(content.size()));
+        throw RangeError(
+            QStringLiteral("Файл колокольчиков слишком велик: %1 байт.").arg(content.size()));
     QBuffer buffer;
     buffer.setData(content);
     buffer.open(QIODevice::ReadOnly);
     TBellPlan loaded;
     // A file of this version holds nothing after its fields; only a later one may.
     if (ReadPlan(buffer, loaded) == kVersion && !buffer.atEnd())
-        throw StreamError(QStringLiteral("Файл колокольчиков повреждён: лишние байты после данных."));
+        throw StreamError(
+            QStringLiteral("Файл колокольчиков повреждён: лишние байты после данных."));
     *this = loaded;
 }
 
 void TBellPlan::LoadFromFile(const QString &fileName)
 {
-    LoadSettingsFile(fileName, kMaxFileBytes, [this](const QByteArray &content) { LoadFromBytes(content); });
+    LoadSettingsFile(fileName, kMaxFileBytes,
+                     [this](const QByteArray &content) { LoadFromBytes(content); });
 }
 
 QByteArray TBellPlan::ToBytes() const
@@ -172,7 +180,8 @@ QString FormatBellSegments(const QList<qint32> &segmentsMin)
 
 TSettingsFileLoad LoadBellPlanAtStartUp(TBellPlan &plan, const QString &fileName)
 {
-    return LoadSettingsFileAtStartUp(fileName, SettingsFileKind(TBellPlan::kMaxFileBytes, [&plan](const QByteArray &content) {
-                                         plan.LoadFromBytes(content);
-                                     }));
+    return LoadSettingsFileAtStartUp(
+        fileName, SettingsFileKind(TBellPlan::kMaxFileBytes, [&plan](const QByteArray &content) {
+            plan.LoadFromBytes(content);
+        }));
 }

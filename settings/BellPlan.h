@@ -9,7 +9,8 @@
 #include <optional>
 
 // When the interval bells ring between the start bell and the end bell.
-enum class TBellInterval : quint8 {
+enum class TBellInterval : quint8
+{
     None,
     // Every `everyMin` minutes.
     Every,
@@ -47,7 +48,10 @@ struct TBellPlan
     // Whether any bell rings at all.
     bool AnyBell() const { return startBell || endBell || interval != TBellInterval::None; }
     // Whether the chain of parts sets the meditation's length.
-    bool PartsSetLength() const { return interval == TBellInterval::Segments && !segmentsMin.isEmpty(); }
+    bool PartsSetLength() const
+    {
+        return interval == TBellInterval::Segments && !segmentsMin.isEmpty();
+    }
     // The meditation's length in minutes: the parts' sum when they set it, else `chosenMin`.
     qint32 LengthMin(qint32 chosenMin) const;
 

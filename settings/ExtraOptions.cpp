@@ -11,8 +11,9 @@ namespace {
 
 StreamError wrongLength(qint64 size, qint64 expected)
 {
-    return StreamError(
-        QStringLiteral("Файл настроек повреждён: его длина %1 байт вместо %2.").arg(size).arg(expected));
+    return StreamError(QStringLiteral("Файл настроек повреждён: его длина %1 байт вместо %2.")
+                           .arg(size)
+                           .arg(expected));
 }
 
 qint64 fileSizeOfVersion(qint32 version)
@@ -76,7 +77,8 @@ void TExtraOptions::LoadFromBytes(const QByteArray &content)
 
 void TExtraOptions::LoadFromFile(const QString &fileName)
 {
-    LoadSettingsFile(fileName, kMaxFileBytes, [this](const QByteArray &content) { LoadFromBytes(content); });
+    LoadSettingsFile(fileName, kMaxFileBytes,
+                     [this](const QByteArray &content) { LoadFromBytes(content); });
 }
 
 void TExtraOptions::SaveToFile(const QString &fileName) const

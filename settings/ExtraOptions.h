@@ -33,8 +33,8 @@ public:
     static constexpr qint64 kMaxFileBytes = 64 * 1024;
 
     // Replaces every field with the file's content. A file that cannot be read, is shorter
-    // than its version needs, holds a volume outside 0..1, longer than kMaxFileBytes or names no version this program
-    // knows throws and changes nothing. Only a regular file is opened.
+    // than its version needs, holds a volume outside 0..1, longer than kMaxFileBytes or names no
+    // version this program knows throws and changes nothing. Only a regular file is opened.
     void LoadFromFile(const QString &fileName);
     // The same for the file's content, read already.
     void LoadFromBytes(const QByteArray &content);

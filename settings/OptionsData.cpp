@@ -13,8 +13,8 @@ void TOptionsData::ReadFrom(QIODevice &device)
     TOptionsData loaded;
     const qint32 instructor = stream.hfReadInteger();
     if (instructor != 0 && instructor != 1)
-        throw RangeError(QStringLiteral("Неверный номер инструктора в файле настроек: %1")
-                             .arg(instructor));
+        throw RangeError(
+            QStringLiteral("Неверный номер инструктора в файле настроек: %1").arg(instructor));
     loaded.FMedInstructor = static_cast<TMedInstructor>(instructor);
     // Only the low byte of the technique is kept; an unknown one reads as silence later.
     loaded.FMedTechnique = static_cast<TMedTech>(stream.hfReadInteger() & 0xFF);
@@ -74,7 +74,8 @@ void TOptionsData::LoadFromBytes(const QByteArray &content)
 
 void TOptionsData::LoadFromFile(const QString &fileName)
 {
-    LoadSettingsFile(fileName, kFileSize, [this](const QByteArray &content) { LoadFromBytes(content); });
+    LoadSettingsFile(fileName, kFileSize,
+                     [this](const QByteArray &content) { LoadFromBytes(content); });
 }
 
 void TOptionsData::SaveToFile(const QString &fileName) const

@@ -21,7 +21,8 @@ const TMp3FilesList &preparations(const TInstructorVoiceSets &voices, TMedInstru
     return *voices[instructor == 1 ? 1 : 0].FNidrasLists;
 }
 
-void FindMusic(TPracticeChoices &choices, const TPractice &practice, const TMp3FilesList &musicLists)
+void FindMusic(TPracticeChoices &choices, const TPractice &practice,
+               const TMp3FilesList &musicLists)
 {
     TOptionsData &options = choices.options;
     if (!options.FPlayMusic)
@@ -30,7 +31,8 @@ void FindMusic(TPracticeChoices &choices, const TPractice &practice, const TMp3F
     if (index < 0) {
         options.FPlayMusic = false;
         if (!practice.musicName.isEmpty())
-            choices.missing << QStringLiteral("Музыка «%1» не найдена; медитация идёт без неё.").arg(practice.musicName);
+            choices.missing << QStringLiteral("Музыка «%1» не найдена; медитация идёт без неё.")
+                                   .arg(practice.musicName);
         return;
     }
     options.FMusicFileNum = index;
@@ -39,7 +41,8 @@ void FindMusic(TPracticeChoices &choices, const TPractice &practice, const TMp3F
         options.FMusicSubFileNum = -1;
 }
 
-void FindBackSound(TPracticeChoices &choices, const TPractice &practice, const TMp3FilesList &backSoundsLists)
+void FindBackSound(TPracticeChoices &choices, const TPractice &practice,
+                   const TMp3FilesList &backSoundsLists)
 {
     TOptionsData &options = choices.options;
     if (options.FBackSoundFileNum == 0)
@@ -52,12 +55,14 @@ void FindBackSound(TPracticeChoices &choices, const TPractice &practice, const T
                                .arg(practice.backSoundName);
 }
 
-void FindPreparation(TPracticeChoices &choices, const TPractice &practice, const TInstructorVoiceSets &voices)
+void FindPreparation(TPracticeChoices &choices, const TPractice &practice,
+                     const TInstructorVoiceSets &voices)
 {
     TOptionsData &options = choices.options;
     if (!options.FPlayNidra)
         return;
-    const qint32 index = indexOf(preparations(voices, options.FMedInstructor), practice.preparationName);
+    const qint32 index =
+        indexOf(preparations(voices, options.FMedInstructor), practice.preparationName);
     if (index < 0) {
         options.FPlayNidra = false;
         if (!practice.preparationName.isEmpty())
@@ -70,20 +75,23 @@ void FindPreparation(TPracticeChoices &choices, const TPractice &practice, const
 
 } // namespace
 
-TPractice PracticeFromChoices(const QString &name, const TOptionsData &options, const TInstructorVoiceSets &voices,
-                              const TMp3FilesList &musicLists, const TMp3FilesList &backSoundsLists)
+TPractice PracticeFromChoices(const QString &name, const TOptionsData &options,
+                              const TInstructorVoiceSets &voices, const TMp3FilesList &musicLists,
+                              const TMp3FilesList &backSoundsLists)
 {
     TPractice practice;
     practice.name = name.trimmed();
     practice.options = options;
-    practice.preparationName = nameAt(preparations(voices, options.FMedInstructor), options.FNidraFileNum);
+    practice.preparationName =
+        nameAt(preparations(voices, options.FMedInstructor), options.FNidraFileNum);
     practice.musicName = nameAt(musicLists, options.FMusicFileNum);
     practice.backSoundName = nameAt(backSoundsLists, options.FBackSoundFileNum - 1);
     return practice;
 }
 
 TPracticeChoices ChoicesOfPractice(const TPractice &practice, const TInstructorVoiceSets &voices,
-                                   const TMp3FilesList &musicLists, const TMp3FilesList &backSoundsLists)
+                                   const TMp3FilesList &musicLists,
+                                   const TMp3FilesList &backSoundsLists)
 {
     TPracticeChoices choices{practice.options, {}};
     FindPreparation(choices, practice, voices);

@@ -8,8 +8,9 @@
 
 // The window's choices saved as a practice: the playlists and the preparation that the
 // options point at are named.
-TPractice PracticeFromChoices(const QString &name, const TOptionsData &options, const TInstructorVoiceSets &voices,
-                              const TMp3FilesList &musicLists, const TMp3FilesList &backSoundsLists);
+TPractice PracticeFromChoices(const QString &name, const TOptionsData &options,
+                              const TInstructorVoiceSets &voices, const TMp3FilesList &musicLists,
+                              const TMp3FilesList &backSoundsLists);
 
 // A practice made playable with the playlists as they are now.
 struct TPracticeChoices
@@ -21,4 +22,5 @@ struct TPracticeChoices
 };
 
 TPracticeChoices ChoicesOfPractice(const TPractice &practice, const TInstructorVoiceSets &voices,
-                                   const TMp3FilesList &musicLists, const TMp3FilesList &backSoundsLists);
+                                   const TMp3FilesList &musicLists,
+                                   const TMp3FilesList &backSoundsLists);

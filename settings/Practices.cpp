@@ -19,7 +19,8 @@ StreamError damaged(const QString &why)
 bool hasControlCharacters(const QString &text)
 {
     for (const QChar c : text)
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
             return true;
     return false;
 }
@@ -53,12 +54,15 @@ QString TPracticeList::CheckedName(const QString &name, qsizetype self) const
     if (trimmed.isEmpty())
         throw RangeError(QStringLiteral("Введите название практики."));
     if (trimmed.size() > kMaxNameLength)
-        throw RangeError(QStringLiteral("Название практики длиннее %1 знаков.").arg(kMaxNameLength));
+        throw RangeError(
+            QStringLiteral("Название практики длиннее %1 знаков.").arg(kMaxNameLength));
     if (hasControlCharacters(trimmed) || !trimmed.isValidUtf16())
-        throw RangeError(QStringLiteral("Название практики должно быть одной строкой обычного текста."));
+        throw RangeError(
+            QStringLiteral("Название практики должно быть одной строкой обычного текста."));
     const qsizetype existing = IndexOf(trimmed);
     if (existing >= 0 && existing != self)
-        throw RangeError(QStringLiteral("Практика «%1» уже есть.").arg(m_items[size_t(existing)].name));
+        throw RangeError(
+            QStringLiteral("Практика «%1» уже есть.").arg(m_items[size_t(existing)].name));
     return trimmed;
 }
 
@@ -148,7 +152,8 @@ void TPracticeList::LoadFromBytes(const QByteArray &content)
 
 void TPracticeList::LoadFromFile(const QString &fileName)
 {
-    LoadSettingsFile(fileName, kMaxFileBytes, [this](const QByteArray &content) { LoadFromBytes(content); });
+    LoadSettingsFile(fileName, kMaxFileBytes,
+                     [this](const QByteArray &content) { LoadFromBytes(content); });
 }
 
 QByteArray TPracticeList::ToBytes() const
@@ -175,9 +180,10 @@ void TPracticeList::SaveToFile(const QString &fileName) const
 
 TSettingsFileLoad LoadPracticesAtStartUp(TPracticeList &practices, const QString &fileName)
 {
-    const TSettingsFileKind kind{TPracticeList::kMaxFileBytes,
-                                 [&practices](const QByteArray &content) { practices.LoadFromBytes(content); },
-                                 QStringLiteral("Список практик пуст до первого изменения."),
-                                 QStringLiteral("при первом изменении практик")};
+    const TSettingsFileKind kind{
+        TPracticeList::kMaxFileBytes,
+        [&practices](const QByteArray &content) { practices.LoadFromBytes(content); },
+        QStringLiteral("Список практик пуст до первого изменения."),
+        QStringLiteral("при первом изменении практик")};
     return LoadSettingsFileAtStartUp(fileName, kind);
 }

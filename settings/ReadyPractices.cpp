@@ -34,7 +34,8 @@ TPractice withBackground(TPractice practice, const QString &background)
 
 TPractice breathing()
 {
-    TPractice practice{QStringLiteral("Дыхание · 10 мин"), quietBase(TMedTech::mtBreathReminds, 10), {}, {}, {}};
+    TPractice practice{
+        QStringLiteral("Дыхание · 10 мин"), quietBase(TMedTech::mtBreathReminds, 10), {}, {}, {}};
     // A reminder about once a minute: a newcomer's attention wanders often.
     practice.options.FRemIntTech1Sec = 60;
     return withBackground(practice, QStringLiteral("Лес"));
@@ -42,7 +43,11 @@ TPractice breathing()
 
 TPractice bodyScan()
 {
-    TPractice practice{QStringLiteral("Сканирование тела · 20 мин"), quietBase(TMedTech::mtBodyPartsEnum, 20), {}, {}, {}};
+    TPractice practice{QStringLiteral("Сканирование тела · 20 мин"),
+                       quietBase(TMedTech::mtBodyPartsEnum, 20),
+                       {},
+                       {},
+                       {}};
     // Half a minute on each part: one unhurried pass over the whole body in twenty minutes.
     practice.options.FRemIntTech6MSec = 30'000;
     return practice;
@@ -51,14 +56,16 @@ TPractice bodyScan()
 TPractice silentTimer()
 {
     // Only the opening and closing words; whatever bells are set ring as for any practice.
-    TPractice practice{QStringLiteral("Тихий таймер · 15 мин"), quietBase(TMedTech::mtSilence, 15), {}, {}, {}};
+    TPractice practice{
+        QStringLiteral("Тихий таймер · 15 мин"), quietBase(TMedTech::mtSilence, 15), {}, {}, {}};
     practice.options.FDoNotPlayIntro = true;
     return practice;
 }
 
 TPractice beforeSleep()
 {
-    TPractice practice{QStringLiteral("Перед сном"), quietBase(TMedTech::mtSilence, 10), {}, {}, {}};
+    TPractice practice{
+        QStringLiteral("Перед сном"), quietBase(TMedTech::mtSilence, 10), {}, {}, {}};
     // A relaxation read by the instructor, then ten quiet minutes by a brook.
     practice.options.FPlayNidra = true;
     practice.preparationName = QStringLiteral("Ощущения тяжести и лёгкости (11 мин)");
@@ -73,13 +80,14 @@ std::vector<TPractice> ReadyPractices()
     return {breathing(), bodyScan(), silentTimer(), beforeSleep()};
 }
 
-TSettingsFileLoad LoadPracticesOrReadyOnes(TPracticeList &practices, const QString &fileName, bool &offered)
+TSettingsFileLoad LoadPracticesOrReadyOnes(TPracticeList &practices, const QString &fileName,
+                                           bool &offered)
 {
     offered = false;
     const TSettingsFileLoad loaded = LoadPracticesAtStartUp(practices, fileName);
     // Anything under that name, a dangling link too, is the user's.
-    if (loaded.fromFile || !loaded.errorText.isEmpty() || FileKindOf(fileName) != TFileKind::Missing
-        || QFileInfo(fileName).isSymLink())
+    if (loaded.fromFile || !loaded.errorText.isEmpty() ||
+        FileKindOf(fileName) != TFileKind::Missing || QFileInfo(fileName).isSymLink())
         return loaded;
     TPracticeList ready;
     for (TPractice &practice : ReadyPractices())

@@ -15,4 +15,5 @@ std::vector<TPractice> ReadyPractices();
 // no such file at all, the ready practices. They are only offered: nothing is written until
 // the user changes the list. A file that is there (even empty or damaged) is never replaced
 // by them. `offered` says whether they were.
-TSettingsFileLoad LoadPracticesOrReadyOnes(TPracticeList &practices, const QString &fileName, bool &offered);
+TSettingsFileLoad LoadPracticesOrReadyOnes(TPracticeList &practices, const QString &fileName,
+                                           bool &offered);

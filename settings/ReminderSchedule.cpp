@@ -49,7 +49,8 @@ QDateTime ReminderMomentOn(const TReminder &reminder, QDate day, const QTimeZone
     const QTimeZone zone = UsableTimeZone(givenZone);
     // The wall-clock time read as if it were UTC; the zone's offsets a day either side are
     // the only ones it can have.
-    const qint64 wall = QDateTime(day, QTime(reminder.minuteOfDay / 60, reminder.minuteOfDay % 60), QTimeZone::utc())
+    const qint64 wall = QDateTime(day, QTime(reminder.minuteOfDay / 60, reminder.minuteOfDay % 60),
+                                  QTimeZone::utc())
                             .toMSecsSinceEpoch();
     const int before = zone.offsetFromUtc(Utc(wall - kDayMs));
     const int after = zone.offsetFromUtc(Utc(wall + kDayMs));
@@ -69,7 +70,8 @@ QDateTime ReminderMomentOn(const TReminder &reminder, QDate day, const QTimeZone
     return Utc(wall - qint64(before) * 1000).toTimeZone(zone);
 }
 
-std::optional<TReminderMoment> NextReminder(const std::vector<TReminder> &reminders, const QDateTime &now)
+std::optional<TReminderMoment> NextReminder(const std::vector<TReminder> &reminders,
+                                            const QDateTime &now)
 {
     const QTimeZone zone = ReminderZone(now);
     const QDate today = now.toTimeZone(zone).date();
@@ -80,15 +82,15 @@ std::optional<TReminderMoment> NextReminder(const std::vector<TReminder> &remind
                 });
 }
 
-std::optional<TReminderMoment> DueReminder(const std::vector<TReminder> &reminders, const QDateTime &since,
-                                           const QDateTime &now)
+std::optional<TReminderMoment> DueReminder(const std::vector<TReminder> &reminders,
+                                           const QDateTime &since, const QDateTime &now)
 {
     const QTimeZone zone = ReminderZone(now);
     const QDate today = now.toTimeZone(zone).date();
     const QDateTime oldest = now.addMSecs(-kLatestReminderMs);
     return Scan(reminders, today.addDays(-1), 3, zone,
                 [&](const TReminderMoment &moment, const std::optional<TReminderMoment> &best) {
-                    return moment.at > since && moment.at <= now && moment.at > oldest
-                           && (!best || moment.at > best->at);
+                    return moment.at > since && moment.at <= now && moment.at > oldest &&
+                           (!best || moment.at > best->at);
                 });
 }

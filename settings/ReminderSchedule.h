@@ -30,13 +30,14 @@ struct TReminderMoment
 inline constexpr qint64 kLatestReminderMs = 60 * 60 * 1000;
 
 // The first reminder strictly after `now`; nothing when the list is empty.
-std::optional<TReminderMoment> NextReminder(const std::vector<TReminder> &reminders, const QDateTime &now);
+std::optional<TReminderMoment> NextReminder(const std::vector<TReminder> &reminders,
+                                            const QDateTime &now);
 
 // The reminder to show now: the latest whose moment fell after `since` and not after `now`,
 // if it is less than an hour late. `since` is the moment the previous look was taken, so each
 // reminder is shown at most once.
-std::optional<TReminderMoment> DueReminder(const std::vector<TReminder> &reminders, const QDateTime &since,
-                                           const QDateTime &now);
+std::optional<TReminderMoment> DueReminder(const std::vector<TReminder> &reminders,
+                                           const QDateTime &since, const QDateTime &now);
 
 // The moment `reminder` comes on `day`, in `zone` (the rules above); invalid for an invalid day.
 QDateTime ReminderMomentOn(const TReminder &reminder, QDate day, const QTimeZone &zone);

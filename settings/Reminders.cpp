@@ -21,7 +21,8 @@ StreamError damaged(const QString &why)
 bool isPlainLine(const QString &text)
 {
     for (const QChar c : text)
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
             return false;
     return text.isValidUtf16();
 }
@@ -30,7 +31,9 @@ bool isPlainLine(const QString &text)
 
 QString TReminder::TimeText() const
 {
-    return QStringLiteral("%1:%2").arg(minuteOfDay / 60, 2, 10, QLatin1Char('0')).arg(minuteOfDay % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(minuteOfDay / 60, 2, 10, QLatin1Char('0'))
+        .arg(minuteOfDay % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString TReminder::DaysText() const
@@ -56,8 +59,8 @@ void CheckReminder(const TReminder &reminder)
         throw RangeError(QStringLiteral("Время напоминания должно быть от 00:00 до 23:59."));
     if (reminder.weekdays == 0 || reminder.weekdays > TReminder::kEveryDay)
         throw RangeError(QStringLiteral("Выберите хотя бы один день недели."));
-    if (reminder.practice.size() > TReminderList::kMaxPracticeName || !isPlainLine(reminder.practice)
-        || reminder.practice != reminder.practice.trimmed())
+    if (reminder.practice.size() > TReminderList::kMaxPracticeName ||
+        !isPlainLine(reminder.practice) || reminder.practice != reminder.practice.trimmed())
         throw RangeError(QStringLiteral("Неверное название практики в напоминании."));
 }
 
@@ -139,7 +142,8 @@ void TReminderList::LoadFromBytes(const QByteArray &content)
 
 void TReminderList::LoadFromFile(const QString &fileName)
 {
-    LoadSettingsFile(fileName, kMaxFileBytes, [this](const QByteArray &content) { LoadFromBytes(content); });
+    LoadSettingsFile(fileName, kMaxFileBytes,
+                     [this](const QByteArray &content) { LoadFromBytes(content); });
 }
 
 QByteArray TReminderList::ToBytes() const
@@ -164,9 +168,10 @@ void TReminderList::SaveToFile(const QString &fileName) const
 
 TSettingsFileLoad LoadRemindersAtStartUp(TReminderList &reminders, const QString &fileName)
 {
-    const TSettingsFileKind kind{TReminderList::kMaxFileBytes,
-                                 [&reminders](const QByteArray &content) { reminders.LoadFromBytes(content); },
-                                 QStringLiteral("Напоминаний нет до первого изменения."),
-                                 QStringLiteral("при первом изменении напоминаний")};
+    const TSettingsFileKind kind{
+        TReminderList::kMaxFileBytes,
+        [&reminders](const QByteArray &content) { reminders.LoadFromBytes(content); },
+        QStringLiteral("Напоминаний нет до первого изменения."),
+        QStringLiteral("при первом изменении напоминаний")};
     return LoadSettingsFileAtStartUp(fileName, kind);
 }

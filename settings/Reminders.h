@@ -21,7 +21,10 @@ struct TReminder
     static constexpr quint8 kEveryDay = 0x7f;
 
     // Qt's day numbers: 1 is Monday, 7 Sunday.
-    bool OnDay(int dayOfWeek) const { return dayOfWeek >= 1 && dayOfWeek <= 7 && (weekdays >> (dayOfWeek - 1)) & 1; }
+    bool OnDay(int dayOfWeek) const
+    {
+        return dayOfWeek >= 1 && dayOfWeek <= 7 && (weekdays >> (dayOfWeek - 1)) & 1;
+    }
     // "08:30".
     QString TimeText() const;
     // "пн, ср, пт", or "каждый день".

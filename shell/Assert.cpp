@@ -19,8 +19,8 @@ void InstallAssertPresenter(AssertPresenter newPresenter)
 
 QString AssertText(const QString &message, const QString &file, int line)
 {
-    return QStringLiteral("Algorithm assert error: ") + message + QLatin1Char(' ') + file
-           + QStringLiteral(", line ") + QString::number(line);
+    return QStringLiteral("Algorithm assert error: ") + message + QLatin1Char(' ') + file +
+           QStringLiteral(", line ") + QString::number(line);
 }
 
 void MyAssertProc(const QString &message, const QString &file, int line)

@@ -20,7 +20,8 @@ QString shownName(const QString &fileName)
 
 [[noreturn]] void failSave(const QString &fileName, const QString &reason)
 {
-    QString text = QStringLiteral("Не удалось сохранить файл \"%1\": %2.").arg(shownName(fileName), reason);
+    QString text =
+        QStringLiteral("Не удалось сохранить файл \"%1\": %2.").arg(shownName(fileName), reason);
     if (QFileInfo::exists(fileName))
         text += QStringLiteral("\nПрежний файл не изменён.");
     throw FileError(text);
@@ -32,7 +33,8 @@ QString shownName(const QString &fileName)
 class TemporaryFile : public QIODevice
 {
 public:
-    explicit TemporaryFile(const QString &target) : m_target(target), m_temporary(SaveTemporaryName(target))
+    explicit TemporaryFile(const QString &target)
+        : m_target(target), m_temporary(SaveTemporaryName(target))
     {
         const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
 #ifdef O_TMPFILE
@@ -76,7 +78,10 @@ public:
     }
 
 protected:
-    qint64 readData(char *, qint64) override { return -1; }
+    qint64 readData(char *, qint64) override
+    {
+        return -1;
+    }
 
     qint64 writeData(const char *data, qint64 size) override
     {
@@ -101,7 +106,8 @@ private:
     {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(),
+                         AT_SYMLINK_FOLLOW) == 0) {
                 m_linked = true;
                 return;
             }
@@ -135,7 +141,8 @@ private:
 void writeChunk(const QString &fileName, QIODevice &device, const char *data, qint64 size)
 {
     if (device.write(data, size) != size)
-        failSave(fileName, device.errorString().isEmpty() ? SystemErrorText(EIO) : device.errorString());
+        failSave(fileName,
+                 device.errorString().isEmpty() ? SystemErrorText(EIO) : device.errorString());
 }
 
 } // namespace
@@ -157,7 +164,8 @@ void SaveFileAtomically(const QString &fileName, const QByteArray &content,
     const std::unique_ptr<QIODevice> filter = through ? through(file) : nullptr;
     QIODevice &device = filter ? *filter : static_cast<QIODevice &>(file);
     for (qint64 at = 0; at < content.size(); at += kSaveChunkBytes)
-        writeChunk(fileName, device, content.constData() + at, std::min(kSaveChunkBytes, content.size() - at));
+        writeChunk(fileName, device, content.constData() + at,
+                   std::min(kSaveChunkBytes, content.size() - at));
     file.commit();
 }
 

@@ -20,12 +20,14 @@ ClockWatcher::ClockWatcher(const QDBusConnection &systemBus, QObject *parent) : 
 {
     if (systemBus.isConnected()) {
         QDBusConnection bus = systemBus;
-        bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                    QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
-                    SLOT(sleepChanged(bool)));
-        bus.connect(QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
-                    QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"), this,
-                    SLOT(timeSettingsChanged()));
+        bus.connect(QStringLiteral("org.freedesktop.login1"),
+                    QStringLiteral("/org/freedesktop/login1"),
+                    QStringLiteral("org.freedesktop.login1.Manager"),
+                    QStringLiteral("PrepareForSleep"), this, SLOT(sleepChanged(bool)));
+        bus.connect(QStringLiteral("org.freedesktop.timedate1"),
+                    QStringLiteral("/org/freedesktop/timedate1"),
+                    QStringLiteral("org.freedesktop.DBus.Properties"),
+                    QStringLiteral("PropertiesChanged"), this, SLOT(timeSettingsChanged()));
     }
     m_clockFd = ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     if (m_clockFd < 0 || !ArmClockSetWatch()) {
@@ -47,7 +49,8 @@ bool ClockWatcher::ArmClockSetWatch()
 {
     itimerspec never{};
     never.it_value.tv_sec = kNeverSeconds;
-    return ::timerfd_settime(m_clockFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &never, nullptr) == 0;
+    return ::timerfd_settime(m_clockFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &never,
+                             nullptr) == 0;
 }
 
 void ClockWatcher::ClockWasSet()

@@ -33,7 +33,8 @@ bool TColorSchemePortal::Start()
     // follow a name that had no owner when the subscription was made.
     if (!m_bus.connect(QString(), kPath, kInterface, QStringLiteral("SettingChanged"), this,
                        SLOT(onSettingChanged(QString, QString, QDBusVariant))))
-        qWarning("Nesvara: the desktop's colour scheme cannot be followed: %s", qPrintable(m_bus.lastError().message()));
+        qWarning("Nesvara: the desktop's colour scheme cannot be followed: %s",
+                 qPrintable(m_bus.lastError().message()));
     // ReadOne answers with the value itself; portals older than its introduction only know Read.
     read(kReadOne);
     return true;
@@ -42,7 +43,8 @@ bool TColorSchemePortal::Start()
 TColorScheme TColorSchemePortal::SchemeFromValue(const QVariant &value)
 {
     QVariant inner = value;
-    for (int i = 0; i < kMostWrappings && inner.metaType() == QMetaType::fromType<QDBusVariant>(); ++i)
+    for (int i = 0; i < kMostWrappings && inner.metaType() == QMetaType::fromType<QDBusVariant>();
+         ++i)
         inner = inner.value<QDBusVariant>().variant();
     if (inner.metaType() != QMetaType::fromType<uint>())
         return TColorScheme::NoPreference;
@@ -61,16 +63,18 @@ void TColorSchemePortal::read(const QString &method)
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
     call << kGroup << kKey;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, method](QDBusPendingCallWatcher *done) {
-        done->deleteLater();
-        onReadAnswered(method, done->reply());
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, method](QDBusPendingCallWatcher *done) {
+                done->deleteLater();
+                onReadAnswered(method, done->reply());
+            });
 }
 
 void TColorSchemePortal::onReadAnswered(const QString &method, const QDBusMessage &reply)
 {
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        if (method == kReadOne && reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"))
+        if (method == kReadOne &&
+            reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"))
             read(kRead);
         else if (!m_changeSeen)
             emit unavailable();
@@ -80,7 +84,8 @@ void TColorSchemePortal::onReadAnswered(const QString &method, const QDBusMessag
         report(SchemeFromValue(reply.arguments().value(0)));
 }
 
-void TColorSchemePortal::onSettingChanged(const QString &group, const QString &key, const QDBusVariant &value)
+void TColorSchemePortal::onSettingChanged(const QString &group, const QString &key,
+                                          const QDBusVariant &value)
 {
     if (group != kGroup || key != kKey)
         return;

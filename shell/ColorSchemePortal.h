@@ -6,7 +6,12 @@
 
 // The desktop's light or dark preference, as org.freedesktop.appearance color-scheme
 // gives it.
-enum class TColorScheme { NoPreference = 0, Dark = 1, Light = 2 };
+enum class TColorScheme
+{
+    NoPreference = 0,
+    Dark = 1,
+    Light = 2
+};
 
 // The colour-scheme setting of the desktop portal (org.freedesktop.portal.Settings), read
 // once and then followed. Without a portal nothing is ever reported and the program keeps

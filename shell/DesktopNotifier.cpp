@@ -69,8 +69,8 @@ bool TDesktopNotifier::Notify(const QString &summary, const QString &body)
 }
 
 bool TDesktopNotifier::NotifyWithActions(const QString &summary, const QString &body,
-                                         const QList<TNotificationAction> &actions, const QString &tag,
-                                         TNotificationStay stay)
+                                         const QList<TNotificationAction> &actions,
+                                         const QString &tag, TNotificationStay stay)
 {
     // The protocol lists each key followed by its label.
     QStringList flat;
@@ -84,22 +84,25 @@ bool TDesktopNotifier::Send(const QString &summary, const QString &body, const Q
 {
     if (!m_connection.isConnected())
         return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
     // The icon is named as the menu entry names it.
-    call << QStringLiteral("Nesvara") << quint32(0) << QStringLiteral(NESVARA_APP_ID) << summary << body << actions
-         << HintsFor(stay) << (stay == TNotificationStay::UntilAnswered ? kNoTimeout : kServerTimeout);
+    call << QStringLiteral("Nesvara") << quint32(0) << QStringLiteral(NESVARA_APP_ID) << summary
+         << body << actions << HintsFor(stay)
+         << (stay == TNotificationStay::UntilAnswered ? kNoTimeout : kServerTimeout);
     auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
     const bool tracked = !actions.isEmpty();
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, tag, tracked, stay](QDBusPendingCallWatcher *done) {
-        done->deleteLater();
-        const QDBusPendingReply<uint> reply = *done;
-        if (tracked && !reply.isError()) {
-            if (m_shown.size() >= kMaxTrackedNotifications)
-                m_shown.pop_front();
-            m_shown.push_back({reply.value(), tag, stay});
-        }
-        emit finished(!reply.isError());
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, tag, tracked, stay](QDBusPendingCallWatcher *done) {
+                done->deleteLater();
+                const QDBusPendingReply<uint> reply = *done;
+                if (tracked && !reply.isError()) {
+                    if (m_shown.size() >= kMaxTrackedNotifications)
+                        m_shown.pop_front();
+                    m_shown.push_back({reply.value(), tag, stay});
+                }
+                emit finished(!reply.isError());
+            });
     return true;
 }
 
@@ -127,13 +130,16 @@ void TDesktopNotifier::forget(uint id)
 // Nothing waits for the answer: a notification the desktop closed already is no fault.
 void TDesktopNotifier::Close(uint id)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService,
+                                                       QStringLiteral("CloseNotification"));
     call << id;
     m_connection.send(call);
 }
 
-bool TDesktopNotifier::NotifyMeditationDone(qint64 minutes, const QList<TNotificationAction> &actions,
+bool TDesktopNotifier::NotifyMeditationDone(qint64 minutes,
+                                            const QList<TNotificationAction> &actions,
                                             const QString &tag)
 {
-    return NotifyWithActions(QStringLiteral("Медитация завершена"), MinutesMeditatedText(minutes), actions, tag);
+    return NotifyWithActions(QStringLiteral("Медитация завершена"), MinutesMeditatedText(minutes),
+                             actions, tag);
 }

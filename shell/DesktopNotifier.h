@@ -17,7 +17,8 @@ struct TNotificationAction
 
 // How long a notification stays: as the desktop decides, or until one of its buttons is
 // pressed or it is closed, where the desktop keeps notifications ("resident").
-enum class TNotificationStay : quint8 {
+enum class TNotificationStay : quint8
+{
     AsTheDesktopDecides,
     UntilAnswered,
 };
@@ -36,8 +37,9 @@ public:
     bool Notify(const QString &summary, const QString &body);
     // The same with buttons: when one is pressed, actionInvoked() gives `tag` and its key.
     // One that stays until answered is closed by the program once a button was pressed.
-    bool NotifyWithActions(const QString &summary, const QString &body, const QList<TNotificationAction> &actions,
-                           const QString &tag, TNotificationStay stay = TNotificationStay::AsTheDesktopDecides);
+    bool NotifyWithActions(const QString &summary, const QString &body,
+                           const QList<TNotificationAction> &actions, const QString &tag,
+                           TNotificationStay stay = TNotificationStay::AsTheDesktopDecides);
     // "Медитация завершена" and how long it lasted, with buttons if given.
     bool NotifyMeditationDone(qint64 minutes, const QList<TNotificationAction> &actions = {},
                               const QString &tag = {});
@@ -58,8 +60,8 @@ private:
         TNotificationStay stay = TNotificationStay::AsTheDesktopDecides;
     };
 
-    bool Send(const QString &summary, const QString &body, const QStringList &actions, const QString &tag,
-              TNotificationStay stay);
+    bool Send(const QString &summary, const QString &body, const QStringList &actions,
+              const QString &tag, TNotificationStay stay);
     void Close(uint id);
 
     QDBusConnection m_connection;

@@ -72,7 +72,9 @@ TFileKind kindOf(const struct stat &info)
 
 bool identityOf(const QString &folder, FolderIdentity &identity)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(NativePath(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return false;
     identity = {quint64(info.st_dev), quint64(info.st_ino)};
@@ -91,7 +93,9 @@ std::vector<Entry> entriesByName(const QString &folder)
         const QByteArray name(item->d_name);
         if (name == "." || name == "..")
             continue;
-        struct stat info {};
+        struct stat info
+        {
+        };
         const TFileKind kind = ::fstatat(::dirfd(handle), item->d_name, &info, 0) == 0
                                    ? kindOf(info)
                                    : TFileKind::Missing; // a dangling link, or gone meanwhile
@@ -142,8 +146,8 @@ public:
                     collectFiles(folder + kSeparator + entry.name, mask, recurse, result);
         }
         for (const Entry &entry : entries) {
-            if (entry.kind == TFileKind::Folder || entry.kind == TFileKind::Missing
-                || !mask.match(matchableName(entry.name)).hasMatch())
+            if (entry.kind == TFileKind::Folder || entry.kind == TFileKind::Missing ||
+                !mask.match(matchableName(entry.name)).hasMatch())
                 continue;
             (entry.kind == TFileKind::RegularFile ? result.files : result.skipped)
                 .append(folder + kSeparator + entry.name);
@@ -161,7 +165,8 @@ public:
             if (entry.kind != TFileKind::Folder || isHidden(entry))
                 continue;
             const QString subfolder = folder + kSeparator + entry.name;
-            const bool walked = recurse ? collectDirs(subfolder, recurse, result) : firstVisit(subfolder);
+            const bool walked =
+                recurse ? collectDirs(subfolder, recurse, result) : firstVisit(subfolder);
             if (walked)
                 subfolders.append(subfolder);
         }

@@ -96,7 +96,9 @@ QByteArray NativePath(const QString &path)
 TFileKind FileKindOf(const QString &path)
 {
 #ifdef Q_OS_UNIX
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (path.isEmpty() || ::stat(NativePath(path).constData(), &info) != 0)
         return TFileKind::Missing;
     if (S_ISREG(info.st_mode))
@@ -108,7 +110,9 @@ TFileKind FileKindOf(const QString &path)
     const QFileInfo info(path);
     if (!info.exists())
         return TFileKind::Missing;
-    return info.isDir() ? TFileKind::Folder : info.isFile() ? TFileKind::RegularFile : TFileKind::Other;
+    return info.isDir()    ? TFileKind::Folder
+           : info.isFile() ? TFileKind::RegularFile
+                           : TFileKind::Other;
 #endif
 }
 
@@ -123,8 +127,8 @@ QString SkippedFilesText(const QStringList &skipped)
     for (qsizetype i = 0; i < skipped.size() && i < kShownSkippedFiles; ++i)
         shown << QDir::toNativeSeparators(skipped.at(i));
     QString text = QStringLiteral("Пропущены файлы, которые не являются обычными файлами "
-                                  "(каналы, сокеты или устройства), их нельзя проиграть:\n")
-                   + shown.join(QLatin1Char('\n'));
+                                  "(каналы, сокеты или устройства), их нельзя проиграть:\n") +
+                   shown.join(QLatin1Char('\n'));
     if (skipped.size() > kShownSkippedFiles)
         text += QStringLiteral("\n…и ещё %1.").arg(skipped.size() - kShownSkippedFiles);
     return text;

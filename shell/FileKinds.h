@@ -9,7 +9,13 @@
 QString PathFromNative(const QByteArray &bytes);
 QByteArray NativePath(const QString &path);
 
-enum class TFileKind { Missing, RegularFile, Folder, Other };
+enum class TFileKind
+{
+    Missing,
+    RegularFile,
+    Folder,
+    Other
+};
 
 // What `path` names, following links; looked up without opening anything, so a FIFO or a
 // device never blocks. Other: a FIFO, a socket or a device.

@@ -26,8 +26,8 @@ void SeedRandom(quint64 seed)
 
 void SeedRandomFromClock()
 {
-    SeedRandom(static_cast<quint64>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+    SeedRandom(
+        static_cast<quint64>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
 }
 
 double RandomReal()
@@ -70,8 +70,8 @@ QString ExtractLastFolderFromDir(const QString &path)
         trimmed.chop(1);
     while (trimmed.endsWith(QLatin1Char('/')))
         trimmed.chop(1);
-    qsizetype cut = std::max(trimmed.lastIndexOf(QLatin1Char('\\')),
-                             trimmed.lastIndexOf(QLatin1Char('/')));
+    qsizetype cut =
+        std::max(trimmed.lastIndexOf(QLatin1Char('\\')), trimmed.lastIndexOf(QLatin1Char('/')));
 #ifdef Q_OS_WIN
     cut = std::max(cut, trimmed.lastIndexOf(QLatin1Char(':')));
 #endif
@@ -88,17 +88,19 @@ QPoint CenteredFormPosition(QSize screen, QSize window)
 QPoint RelativeFormPosition(QSize screen, QSize window, double kx, double ky)
 {
     // nearbyint rounds halves to the even neighbour in the default rounding mode.
-    const double left = 0.5 * screen.width() - 0.5 * window.width()
-                        + (screen.width() - window.width()) * kx * 0.5;
-    const double top = 0.5 * screen.height() - 0.5 * window.height()
-                       + (screen.height() - window.height()) * ky * 0.5;
+    const double left =
+        0.5 * screen.width() - 0.5 * window.width() + (screen.width() - window.width()) * kx * 0.5;
+    const double top = 0.5 * screen.height() - 0.5 * window.height() +
+                       (screen.height() - window.height()) * ky * 0.5;
     return QPoint(static_cast<int>(std::nearbyint(left)),
                   std::max(static_cast<int>(std::nearbyint(top)), kHighestTop));
 }
 
 QString GetProgVerString()
 {
-    return QStringLiteral("Nesvara v. %1 b%2").arg(QStringLiteral(NESVARA_CAPTION_VERSION)).arg(NESVARA_BUILD_NUMBER);
+    return QStringLiteral("Nesvara v. %1 b%2")
+        .arg(QStringLiteral(NESVARA_CAPTION_VERSION))
+        .arg(NESVARA_BUILD_NUMBER);
 }
 
 QString FullVersionString()

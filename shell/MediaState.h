@@ -5,7 +5,12 @@
 
 // What the desktop's media controls show of the program: whether a meditation plays, is
 // paused or none runs, and which one it is.
-enum class TPlaybackStatus { Stopped, Playing, Paused };
+enum class TPlaybackStatus
+{
+    Stopped,
+    Playing,
+    Paused
+};
 
 struct TMediaState
 {
@@ -27,4 +32,13 @@ struct TMediaState
 
 // What the desktop's media controls ask of the program. PlayPause arrives as Play or Pause,
 // decided by the status the controls were shown.
-enum class TMediaCommand { Play, Pause, Stop, Raise, Quit, Next, Previous };
+enum class TMediaCommand
+{
+    Play,
+    Pause,
+    Stop,
+    Raise,
+    Quit,
+    Next,
+    Previous
+};

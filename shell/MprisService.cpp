@@ -27,14 +27,13 @@ QString playbackStatusText(TPlaybackStatus status)
 
 bool sameMetadata(const TMediaState &a, const TMediaState &b)
 {
-    return a.meditationNumber == b.meditationNumber && a.technique == b.technique && a.practice == b.practice
-           && a.instructor == b.instructor && a.lengthUs == b.lengthUs;
+    return a.meditationNumber == b.meditationNumber && a.technique == b.technique &&
+           a.practice == b.practice && a.instructor == b.instructor && a.lengthUs == b.lengthUs;
 }
 
 } // namespace
 
-TMprisService::TMprisService(QObject *parent)
-    : QObject(parent), m_connection(QString())
+TMprisService::TMprisService(QObject *parent) : QObject(parent), m_connection(QString())
 {
     new TMprisRootAdaptor(this);
     new TMprisPlayerAdaptor(this);
@@ -98,7 +97,8 @@ void TMprisService::followPosition(const TMediaState &next)
         m_playingFor.invalidate();
     }
     // A new meditation is a new track, which starts at 0; so does the next one after a stop.
-    if (next.status == TPlaybackStatus::Stopped || next.meditationNumber != m_state.meditationNumber)
+    if (next.status == TPlaybackStatus::Stopped ||
+        next.meditationNumber != m_state.meditationNumber)
         m_playedBeforeUs = 0;
     if (next.status == TPlaybackStatus::Playing)
         m_playingFor.start();
@@ -108,22 +108,23 @@ void TMprisService::announce(const QVariantMap &changed)
 {
     if (m_serviceName.isEmpty())
         return;
-    QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kObjectPath),
-                                                     QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                     QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QString::fromLatin1(kObjectPath), QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("PropertiesChanged"));
     signal << QString::fromLatin1(kPlayerInterface) << changed << QStringList();
     m_connection.send(signal);
 }
 
 void TMprisService::Request(TMediaCommand command)
 {
-    QMetaObject::invokeMethod(this, [this, command] { emit commandRequested(command); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, command] { emit commandRequested(command); }, Qt::QueuedConnection);
 }
 
 void TMprisService::RequestPlayPause()
 {
-    Request(m_state.status == TPlaybackStatus::Playing ? TMediaCommand::Pause : TMediaCommand::Play);
+    Request(m_state.status == TPlaybackStatus::Playing ? TMediaCommand::Pause
+                                                       : TMediaCommand::Play);
 }
 
 void TMprisService::RequestVolume(double volume)
@@ -131,8 +132,8 @@ void TMprisService::RequestVolume(double volume)
     if (!std::isfinite(volume))
         return;
     const double clamped = std::clamp(volume, 0.0, 1.0);
-    QMetaObject::invokeMethod(this, [this, clamped] { emit volumeRequested(clamped); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, clamped] { emit volumeRequested(clamped); }, Qt::QueuedConnection);
 }
 
 qint64 TMprisService::PositionUs() const
@@ -149,9 +150,10 @@ QVariantMap TMprisService::Metadata() const
     QVariantMap metadata;
     if (m_state.meditationNumber == 0 && m_state.technique.isEmpty())
         return metadata;
-    metadata.insert(QStringLiteral("mpris:trackid"),
-                    QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/nesvara/Meditation/%1")
-                                                            .arg(m_state.meditationNumber))));
+    metadata.insert(
+        QStringLiteral("mpris:trackid"),
+        QVariant::fromValue(QDBusObjectPath(
+            QStringLiteral("/org/nesvara/Meditation/%1").arg(m_state.meditationNumber))));
     // The practice first: a panel that cuts the title short still tells which one plays.
     const QString title = m_state.practice.isEmpty()
                               ? m_state.technique
@@ -159,7 +161,8 @@ QVariantMap TMprisService::Metadata() const
     metadata.insert(QStringLiteral("xesam:title"), title);
     metadata.insert(QStringLiteral("xesam:artist"), QStringList{m_state.instructor});
     if (m_state.lengthUs > 0)
-        metadata.insert(QStringLiteral("mpris:length"), QVariant::fromValue<qint64>(m_state.lengthUs));
+        metadata.insert(QStringLiteral("mpris:length"),
+                        QVariant::fromValue<qint64>(m_state.lengthUs));
     return metadata;
 }
 

@@ -30,8 +30,8 @@ QString installedLibraryDir(const ProgramLocation &where)
         return withSeparator(where.executableDir);
     const QString besideExecutable =
         QDir::cleanPath(where.executableDir + QStringLiteral("/../share/") + kProgramName);
-    if (holdsLibrary(besideExecutable) || where.builtForDataDir.isEmpty()
-        || !holdsLibrary(where.builtForDataDir))
+    if (holdsLibrary(besideExecutable) || where.builtForDataDir.isEmpty() ||
+        !holdsLibrary(where.builtForDataDir))
         return withSeparator(besideExecutable);
     return withSeparator(where.builtForDataDir);
 }
@@ -106,6 +106,7 @@ void MakeFolderFor(const QString &fileName)
 {
     const QString dir = QFileInfo(fileName).absolutePath();
     if (!QDir().mkpath(dir))
-        throw FileError(QStringLiteral("Не удалось создать папку \"%1\" для файла \"%2\".")
-                            .arg(QDir::toNativeSeparators(dir), QDir::toNativeSeparators(fileName)));
+        throw FileError(
+            QStringLiteral("Не удалось создать папку \"%1\" для файла \"%2\".")
+                .arg(QDir::toNativeSeparators(dir), QDir::toNativeSeparators(fileName)));
 }

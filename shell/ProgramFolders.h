@@ -39,9 +39,9 @@ struct ProgramLocation
 {
     QString executableDir;
     bool portableSwitch = false;
-    QString configHome;        // $XDG_CONFIG_HOME or its default
-    QString dataHome;          // $XDG_DATA_HOME or its default
-    QString builtForDataDir;   // the installed data folder the build was configured for
+    QString configHome;      // $XDG_CONFIG_HOME or its default
+    QString dataHome;        // $XDG_DATA_HOME or its default
+    QString builtForDataDir; // the installed data folder the build was configured for
 };
 
 // Everything in `dir`.

@@ -30,9 +30,11 @@ TRegularFileRead Failure(TRegularFileRead::Status status, QString text)
 
 TRegularFileRead NotRegular(const QString &path)
 {
-    return Failure(TRegularFileRead::Status::NotRegular,
-                   QStringLiteral("«%1» — не обычный файл (папка, канал или устройство), его нельзя прочитать.")
-                       .arg(Shown(path)));
+    return Failure(
+        TRegularFileRead::Status::NotRegular,
+        QStringLiteral(
+            "«%1» — не обычный файл (папка, канал или устройство), его нельзя прочитать.")
+            .arg(Shown(path)));
 }
 
 TRegularFileRead OpenFailed(const QString &path, int error)
@@ -92,10 +94,13 @@ TRegularFileRead OpenRegularFile(const QString &path, QFile &file)
         return NotRegular(path);
     // The file may have been swapped between the look and the open: the open never blocks
     // and what was opened is checked again.
-    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd =
+        ::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return OpenFailed(path, errno);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return NotRegular(path);
@@ -120,10 +125,12 @@ TRegularFileRead ReadRegularFile(const QString &path, qint64 maxBytes)
         return result;
     if (!ReadUpTo(file, maxBytes + 1, result.bytes))
         return Failure(TRegularFileRead::Status::Failed,
-                       QStringLiteral("Не удаётся прочитать файл «%1»: %2.").arg(Shown(path), SystemErrorText(EIO)));
+                       QStringLiteral("Не удаётся прочитать файл «%1»: %2.")
+                           .arg(Shown(path), SystemErrorText(EIO)));
     // One byte past the bound tells a file that is too long from one that fits exactly.
     if (result.bytes.size() > maxBytes)
         return Failure(TRegularFileRead::Status::TooLarge,
-                       QStringLiteral("Файл «%1» слишком велик: больше %2.").arg(Shown(path), ByteSizeText(maxBytes)));
+                       QStringLiteral("Файл «%1» слишком велик: больше %2.")
+                           .arg(Shown(path), ByteSizeText(maxBytes)));
     return result;
 }

@@ -10,7 +10,14 @@ class QFile;
 // or feed it without end. The open itself never blocks, and the size is bounded.
 struct TRegularFileRead
 {
-    enum class Status { Read, Missing, NotRegular, TooLarge, Failed };
+    enum class Status
+    {
+        Read,
+        Missing,
+        NotRegular,
+        TooLarge,
+        Failed
+    };
     Status status = Status::Failed;
     QByteArray bytes;
     // Russian, naming the file and the cause; empty when read.

@@ -36,7 +36,8 @@ QString copyText(const QString &fileName, const TSettingsFileKind &kind)
         return QString();
     const QString copy = CopyAside(fileName);
     if (copy.isEmpty())
-        return QStringLiteral("\nНе удалось сохранить копию файла; он будет заменён %1.").arg(kind.nextSaveText);
+        return QStringLiteral("\nНе удалось сохранить копию файла; он будет заменён %1.")
+            .arg(kind.nextSaveText);
     return QStringLiteral("\nКопия файла сохранена как \"%1\".").arg(shownName(copy));
 }
 
@@ -45,7 +46,8 @@ QString copyText(const QString &fileName, const TSettingsFileKind &kind)
 void LoadSettingsFile(const QString &fileName, qint64 maxBytes, const TSettingsFileParser &parse)
 {
     const TRegularFileRead read = ReadRegularFile(fileName, maxBytes);
-    const QString prefix = QStringLiteral("Не удалось загрузить файл \"%1\". ").arg(shownName(fileName));
+    const QString prefix =
+        QStringLiteral("Не удалось загрузить файл \"%1\". ").arg(shownName(fileName));
     if (read.status == TRegularFileRead::Status::TooLarge)
         throw StreamError(prefix + tooLargeText(fileName, maxBytes));
     if (!read.ok())

@@ -13,7 +13,10 @@ constexpr int kAnswerTimeoutMs = 10'000;
 
 } // namespace
 
-SleepInhibitor::SleepInhibitor(const QDBusConnection &bus, QObject *parent) : QObject(parent), m_bus(bus) {}
+SleepInhibitor::SleepInhibitor(const QDBusConnection &bus, QObject *parent)
+    : QObject(parent), m_bus(bus)
+{
+}
 
 void SleepInhibitor::Acquire()
 {
@@ -32,17 +35,19 @@ void SleepInhibitor::Acquire()
     call << QStringLiteral("sleep:idle") << QStringLiteral("Nesvara")
          << QStringLiteral("Идёт медитация") << QStringLiteral("block");
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kAnswerTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher *done) {
-        done->deleteLater();
-        const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *done;
-        if (reply.isError()) {
-            qCInfo(lcPower).noquote() << "logind did not give a sleep lock; the computer may sleep during the meditation:"
-                                      << reply.error().name() << reply.error().message();
-            takeAnswer(request, QDBusUnixFileDescriptor());
-            return;
-        }
-        takeAnswer(request, reply.value());
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, request](QDBusPendingCallWatcher *done) {
+                done->deleteLater();
+                const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *done;
+                if (reply.isError()) {
+                    qCInfo(lcPower).noquote() << "logind did not give a sleep lock; the computer "
+                                                 "may sleep during the meditation:"
+                                              << reply.error().name() << reply.error().message();
+                    takeAnswer(request, QDBusUnixFileDescriptor());
+                    return;
+                }
+                takeAnswer(request, reply.value());
+            });
 }
 
 void SleepInhibitor::takeAnswer(quint64 request, const QDBusUnixFileDescriptor &lock)

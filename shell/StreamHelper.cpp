@@ -18,7 +18,8 @@ QString truncatedText()
 void TMyStreamHelper::writeBytes(const char *data, qint64 size)
 {
     if (m_device.write(data, size) != size)
-        throw StreamError(QStringLiteral("Не удалось записать данные: %1").arg(m_device.errorString()));
+        throw StreamError(
+            QStringLiteral("Не удалось записать данные: %1").arg(m_device.errorString()));
 }
 
 void TMyStreamHelper::readBytes(char *data, qint64 size)

@@ -48,8 +48,8 @@ void TInstructorsInfo::Init()
 
 bool TInstructorsInfo::IsAvailable(TMedInstructor instructor, TMedTech tech) const
 {
-    return instructor < kInstructorCount && IsKnownTech(tech)
-           && instructors[instructor].techsavailable[static_cast<int>(tech)];
+    return instructor < kInstructorCount && IsKnownTech(tech) &&
+           instructors[instructor].techsavailable[static_cast<int>(tech)];
 }
 
 int TInstructorsInfo::GetListIndexForTech(TMedInstructor instructor, TMedTech tech) const

@@ -4,7 +4,8 @@
 #include <array>
 #include <cstdint>
 
-enum class TMedTech : std::uint8_t {
+enum class TMedTech : std::uint8_t
+{
     mtSilence,
     mtThoughtsReminds,
     mtBreathReminds,

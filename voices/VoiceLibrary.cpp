@@ -178,7 +178,8 @@ QString VoiceLibraryProblemsText(const TVoiceLibraryReport &report)
         QStringList shown;
         for (qsizetype i = 0; i < report.emptyFolders.size() && i < kShownFolders; ++i)
             shown << QDir::toNativeSeparators(report.emptyFolders.at(i));
-        QString text = QStringLiteral("В этих папках нет записей голоса (файлов MP3):\n") + shown.join(QLatin1Char('\n'));
+        QString text = QStringLiteral("В этих папках нет записей голоса (файлов MP3):\n") +
+                       shown.join(QLatin1Char('\n'));
         if (report.emptyFolders.size() > kShownFolders)
             text += QStringLiteral("\n…и ещё %1.").arg(report.emptyFolders.size() - kShownFolders);
         text += QStringLiteral("\nМедитация, которой нужны эти фразы, остановится с сообщением "
@@ -199,7 +200,8 @@ QStringList FindBellSounds(const QStringList &libraryDirs)
 {
     QMap<QString, QString> byName;
     for (const QString &libraryDir : libraryDirs)
-        for (const QString &file : ListFilesInDir(folderPath(libraryDir, u"Sounds/Bells/"), kMp3Mask, false).files)
+        for (const QString &file :
+             ListFilesInDir(folderPath(libraryDir, u"Sounds/Bells/"), kMp3Mask, false).files)
             if (const QString name = QFileInfo(file).fileName(); !byName.contains(name))
                 byName.insert(name, file);
     return byName.values();

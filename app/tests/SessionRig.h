@@ -46,7 +46,8 @@ struct SessionRig
     std::unique_ptr<MeditationSession> session;
 
     explicit SessionRig(const Setting &setting = {})
-        : journal(setting.journalFolder.isEmpty() ? journalDir.path() + QLatin1Char('/') : setting.journalFolder)
+        : journal(setting.journalFolder.isEmpty() ? journalDir.path() + QLatin1Char('/')
+                                                  : setting.journalFolder)
     {
         voices[0].FMedBegsQuickList = NumberedFiles(QStringLiteral("i0/quick"), 1);
         voices[0].FMedEndsList = NumberedFiles(QStringLiteral("i0/end"), 1);
@@ -68,7 +69,8 @@ struct SessionRig
             .backSoundsLists = backs,
             .journal = journal,
             .audio = audio,
-            .systemBus = setting.systemBus ? *setting.systemBus : QDBusConnection(QStringLiteral("nowhere")),
+            .systemBus =
+                setting.systemBus ? *setting.systemBus : QDBusConnection(QStringLiteral("nowhere")),
             .commands = {},
             .sessionBus = setting.sessionBus,
             .clock = std::move(virtualHost),

@@ -45,14 +45,16 @@ struct Background
 
     AutostartPlace Autostart() const
     {
-        return AutostartPlace{home.filePath(QStringLiteral("autostart")), QStringLiteral("/usr/bin/nesvara"), false};
+        return AutostartPlace{home.filePath(QStringLiteral("autostart")),
+                              QStringLiteral("/usr/bin/nesvara"), false};
     }
     QString RemindersFile() const { return folders.optionsDir + QStringLiteral("reminders.bin"); }
 
     // A reminder at 7:00 every day for the practice "Утро", 17 minutes long.
     bool Start()
     {
-        if (!home.isValid() || !bus.IsRunning() || !desktop.Register(bus.Connect(QStringLiteral("desktop"))))
+        if (!home.isValid() || !bus.IsRunning() ||
+            !desktop.Register(bus.Connect(QStringLiteral("desktop"))))
             return false;
         WriteFiles();
         Open();
@@ -174,7 +176,8 @@ private slots:
         }
         QTest::qWait(100);
         QCOMPARE(background.desktop.requests.size(), 1);
-        QCOMPARE(background.desktop.requests.at(0).summary, QStringLiteral("Напоминания остаются включены"));
+        QCOMPARE(background.desktop.requests.at(0).summary,
+                 QStringLiteral("Напоминания остаются включены"));
         QVERIFY(background.desktop.requests.at(0).body.contains(QStringLiteral("nesvara --quit")));
     }
 
@@ -214,7 +217,8 @@ private slots:
         background.Open();
         QVERIFY(background.program->Reminders().IsEmpty());
         QTRY_VERIFY(!background.desktop.requests.isEmpty());
-        QCOMPARE(background.desktop.requests.constLast().summary, QStringLiteral("Напоминания не прочитаны"));
+        QCOMPARE(background.desktop.requests.constLast().summary,
+                 QStringLiteral("Напоминания не прочитаны"));
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), entryText);
         written.close();

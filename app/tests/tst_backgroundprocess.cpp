@@ -26,7 +26,10 @@ struct Home
     QTemporaryDir dir;
     QString ConfigDir() const { return dir.filePath(QStringLiteral("config")); }
     QString RemindersFile() const { return ConfigDir() + QStringLiteral("/nesvara/reminders.bin"); }
-    QString AutostartEntry() const { return AutostartFile(ConfigDir() + QStringLiteral("/autostart/")); }
+    QString AutostartEntry() const
+    {
+        return AutostartFile(ConfigDir() + QStringLiteral("/autostart/"));
+    }
     // The program copied into a folder of its own, as installed: beside the build's Sounds
     // it would keep its files in its own folder (portable) and never read this home.
     QString Program() const
@@ -43,7 +46,8 @@ struct Home
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-        for (const char *folder : {"HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        for (const char *folder :
+             {"HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
             environment.insert(QString::fromLatin1(folder), dir.path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigDir());
         return environment;
@@ -70,20 +74,23 @@ Ended RunToEnd(const Home &home, const PrivateBus &bus, const QStringList &argum
     process.setProcessEnvironment(home.Environment(bus));
     process.start(home.Program(), arguments);
     Ended ended;
-    if (!process.waitForStarted(kProcessTimeoutMs)
-        || !QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kProcessTimeoutMs)) {
+    if (!process.waitForStarted(kProcessTimeoutMs) ||
+        !QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; },
+                         kProcessTimeoutMs)) {
         process.kill();
         process.waitForFinished();
         return ended;
     }
     ended.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    ended.output = QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+    ended.output =
+        QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
     return ended;
 }
 
 bool NameHeld(QDBusConnection &bus)
 {
-    const QDBusReply<bool> held = bus.interface()->isServiceRegistered(QString::fromLatin1(InstanceService::kServiceName));
+    const QDBusReply<bool> held =
+        bus.interface()->isServiceRegistered(QString::fromLatin1(InstanceService::kServiceName));
     return held.isValid() && held.value();
 }
 
@@ -134,7 +141,8 @@ void TestBackgroundProcess::oneBackgroundProcessHoldsTheProgram()
     // With nothing running, there is nothing to end.
     const Ended again = RunToEnd(home, bus, {QStringLiteral("--quit")});
     QCOMPARE(again.exitCode, 1);
-    QVERIFY2(again.output.contains(QStringLiteral("Nesvara не запущена.")), qPrintable(again.output));
+    QVERIFY2(again.output.contains(QStringLiteral("Nesvara не запущена.")),
+             qPrintable(again.output));
 }
 
 void TestBackgroundProcess::withoutRemindersItRemovesTheEntryAndEnds()
@@ -171,7 +179,8 @@ void TestBackgroundProcess::aMisspeltTimeZoneNeitherHangsNorSilencesIt()
 
     QTRY_COMPARE_WITH_TIMEOUT(desktop.requests.size(), 1, kProcessTimeoutMs);
     QCOMPARE(desktop.requests.at(0).summary, QStringLiteral("Напоминания"));
-    QVERIFY2(desktop.requests.at(0).body.startsWith(QStringLiteral("Часовой пояс «Europe/Moskow» неизвестен.")),
+    QVERIFY2(desktop.requests.at(0).body.startsWith(
+                 QStringLiteral("Часовой пояс «Europe/Moskow» неизвестен.")),
              qPrintable(desktop.requests.at(0).body));
     QVERIFY(program.state() == QProcess::Running);
     QVERIFY(QFile::exists(home.AutostartEntry()));

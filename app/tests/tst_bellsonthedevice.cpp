@@ -38,11 +38,13 @@ struct BellOnTheDiskDevice
     {
         UseDiskDevice(output);
         const QString bells = programDir + QStringLiteral("Sounds/Bells/");
-        if (!QDir().mkpath(bells) || !QFile::copy(StopFixture("music_6s.mp3"), bells + QStringLiteral("Тон.mp3")))
+        if (!QDir().mkpath(bells) ||
+            !QFile::copy(StopFixture("music_6s.mp3"), bells + QStringLiteral("Тон.mp3")))
             return false;
         for (const char *phrases : {"Sounds/Ostrel/MedBegQuick/", "Sounds/Ostrel/MedEnds/"}) {
             const QString folder = programDir + QLatin1String(phrases);
-            if (!QDir().mkpath(folder) || !QFile::copy(StopFixture("silence_1s.mp3"), folder + QStringLiteral("1.mp3")))
+            if (!QDir().mkpath(folder) ||
+                !QFile::copy(StopFixture("silence_1s.mp3"), folder + QStringLiteral("1.mp3")))
                 return false;
         }
         TOptionsData options;
@@ -120,20 +122,25 @@ private slots:
             framesAtStart = QFileInfo(program.output).size() / kDiskBytesPerFrame;
             QTest::mouseClick(form.Button2, Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(!windows.session->IsRunning(), 30'000);
-            QVERIFY2(program.messages.isEmpty(), qPrintable(program.messages.join(QLatin1Char('|'))));
+            QVERIFY2(program.messages.isEmpty(),
+                     qPrintable(program.messages.join(QLatin1Char('|'))));
         }
         QVERIFY(framesAtStop > framesAtStart);
         const QByteArray bytes = RecordedOutput(program.output);
         const float expected = float(kToneAmplitude * whole * bells);
         const float peak = PeakOf(bytes, framesAtStart, framesAtStop);
         // The encoder leaves the tone's peak a few hundredths under half scale.
-        QVERIFY2(std::abs(peak - expected) < 0.08f * expected,
-                 qPrintable(QStringLiteral("peak %1, expected %2").arg(double(peak)).arg(double(expected))));
+        QVERIFY2(
+            std::abs(peak - expected) < 0.08f * expected,
+            qPrintable(
+                QStringLiteral("peak %1, expected %2").arg(double(peak)).arg(double(expected))));
         // As the opening phrase's second ends, not at the press: late only by what a loaded
         // machine keeps the window's thread from hearing of the phrase's end.
         const qsizetype rang = FirstSoundingFrame(bytes, expected / 2);
-        QVERIFY2(rang >= framesAtStart + 44100 * 9 / 10 && rang < framesAtStart + 44100 * 5 / 2,
-                 qPrintable(QStringLiteral("rang at frame %1, started at %2").arg(rang).arg(framesAtStart)));
+        QVERIFY2(
+            rang >= framesAtStart + 44100 * 9 / 10 && rang < framesAtStart + 44100 * 5 / 2,
+            qPrintable(
+                QStringLiteral("rang at frame %1, started at %2").arg(rang).arg(framesAtStart)));
     }
 };
 

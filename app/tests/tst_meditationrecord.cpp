@@ -20,9 +20,11 @@ private slots:
         QTest::addColumn<int>("sound");
         QTest::addColumn<QString>("preparation");
         QTest::addColumn<QString>("background");
-        QTest::newRow("both") << true << 1 << true << 2 << QStringLiteral("Йога-нидра 2") << QStringLiteral("Море");
+        QTest::newRow("both") << true << 1 << true << 2 << QStringLiteral("Йога-нидра 2")
+                              << QStringLiteral("Море");
         QTest::newRow("unticked") << false << 1 << false << 2 << QString() << QString();
-        QTest::newRow("\"(Без звука)\"") << true << 0 << true << 0 << QStringLiteral("Йога-нидра 1") << QString();
+        QTest::newRow("\"(Без звука)\"")
+            << true << 0 << true << 0 << QStringLiteral("Йога-нидра 1") << QString();
         QTest::newRow("outside the lists") << true << 5 << true << 3 << QString() << QString();
     }
     void namesOfWhatWasChosen()
@@ -47,7 +49,8 @@ private slots:
         options.FNidraFileNum = nidra;
         options.FPlaySound = playSound;
         options.FBackSoundFileNum = sound;
-        const QDateTime now(QDate(2026, 12, 11), QTime(7, 15, 30, 999), Qt::OffsetFromUTC, 5 * 3600);
+        const QDateTime now(QDate(2026, 12, 11), QTime(7, 15, 30, 999), Qt::OffsetFromUTC,
+                            5 * 3600);
         const JournalEntry entry = StartedMeditation(options, voices, backSounds, now);
         QCOMPARE(entry.start.toString(Qt::ISODate), QStringLiteral("2026-12-11T07:15:30+05:00"));
         QCOMPARE(entry.plannedMinutes, 25);
@@ -59,8 +62,8 @@ private slots:
 
     void endingAndWholeSeconds()
     {
-        const JournalEntry started = StartedMeditation(TOptionsData(), TInstructorVoiceSets(), TMp3FilesList(),
-                                                       QDateTime::currentDateTime());
+        const JournalEntry started = StartedMeditation(
+            TOptionsData(), TInstructorVoiceSets(), TMp3FilesList(), QDateTime::currentDateTime());
         TMedSummary summary;
         summary.end = TMedEnd::WindowClosed;
         summary.meditatedMs = 61'999;

@@ -11,9 +11,9 @@
 
 #include <QEventLoop>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -85,7 +85,8 @@ private slots:
         QVERIFY(rig.session->StartPractice(practice));
         QCOMPARE(replaced.size(), 1);
         QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages.at(0).at(0).toString(), QStringLiteral("Музыка «Флейта» не найдена; медитация идёт без неё."));
+        QCOMPARE(messages.at(0).at(0).toString(),
+                 QStringLiteral("Музыка «Флейта» не найдена; медитация идёт без неё."));
         QCOMPARE(rig.options.FMedLenMin, 3);
         QCOMPARE(rig.options.FBackSoundFileNum, 1);
         QVERIFY(!rig.options.FPlayMusic);
@@ -109,7 +110,8 @@ private slots:
         QVERIFY(rig.session->Start());
         QVERIFY(!started);
         QCOMPARE(messages.size(), 1);
-        QVERIFY(messages.at(0).at(0).toString().contains(QStringLiteral("«Долгая» можно выбрать, когда медитация остановлена")));
+        QVERIFY(messages.at(0).at(0).toString().contains(
+            QStringLiteral("«Долгая» можно выбрать, когда медитация остановлена")));
         QCOMPARE(rig.options.FMedLenMin, 2);
         QCOMPARE(rig.session->LastSummary().meditatedMs, quint64(120'020));
         QCOMPARE(rig.Recorded(), 1);
@@ -152,7 +154,9 @@ private slots:
         QCOMPARE(rig.session->Practice()->Label(), QStringLiteral("Утро"));
 
         // A window whose field holds no number: changed, and nothing thrown.
-        rig.session->shownOptions = []() -> TOptionsData { throw ConversionError(QStringLiteral("не число")); };
+        rig.session->shownOptions = []() -> TOptionsData {
+            throw ConversionError(QStringLiteral("не число"));
+        };
         rig.session->ChoicesEdited();
         QCOMPARE(rig.session->Practice()->changed, true);
     }
@@ -225,7 +229,8 @@ private slots:
         SessionRig rig;
         rig.audio.SetUnopenable(QStringLiteral("/i0/quick/0.mp3"));
         QStringList messages;
-        connect(rig.session.get(), &MeditationSession::message, this, [&](const QString &text) { messages << text; });
+        connect(rig.session.get(), &MeditationSession::message, this,
+                [&](const QString &text) { messages << text; });
         rig.session->Start();
         QCOMPARE(messages, QStringList{QStringLiteral("Аудио файл не найден!")});
         QCOMPARE(rig.session->LastSummary().end, TMedEnd::Completed);
@@ -235,7 +240,9 @@ private slots:
     void aFieldWithoutANumberStartsNothing()
     {
         SessionRig rig;
-        rig.session->updateOptions = [] { throw ConversionError(QStringLiteral("Поле «Продолжительность»")); };
+        rig.session->updateOptions = [] {
+            throw ConversionError(QStringLiteral("Поле «Продолжительность»"));
+        };
         QSignalSpy errors(rig.session.get(), &MeditationSession::errorReported);
         QVERIFY(!rig.session->Start());
         QCOMPARE(errors.size(), 1);
@@ -371,7 +378,8 @@ private slots:
         const FakeNotifications::Request &shown = desktop.requests.at(0);
         QCOMPARE(shown.summary, QStringLiteral("Медитация завершена"));
         QCOMPARE(shown.body, QStringLiteral("Вы медитировали 2 минуты."));
-        QCOMPARE(shown.actions, (QStringList{QStringLiteral("note"), QStringLiteral("Добавить заметку")}));
+        QCOMPARE(shown.actions,
+                 (QStringList{QStringLiteral("note"), QStringLiteral("Добавить заметку")}));
 
         QVERIFY(desktop.Press(FakeNotifications::IdOf(0), QStringLiteral("note")));
         QVERIFY(wanted.wait(5000));
@@ -432,8 +440,10 @@ private slots:
         rig.bellPlan.startSound = QStringLiteral("Чаша.mp3");
         rig.session->Start();
         const std::vector<FakeAudio::Played> voice = rig.audio.PlaysUnder(QStringLiteral("/i0/"));
-        const std::vector<FakeAudio::Played> background = rig.audio.PlaysUnder(QStringLiteral("/bg/"));
-        const std::vector<FakeAudio::Played> bells = rig.audio.PlaysUnder(QStringLiteral("/bells/"));
+        const std::vector<FakeAudio::Played> background =
+            rig.audio.PlaysUnder(QStringLiteral("/bg/"));
+        const std::vector<FakeAudio::Played> bells =
+            rig.audio.PlaysUnder(QStringLiteral("/bells/"));
         QVERIFY(!voice.empty());
         QVERIFY(!background.empty());
         QCOMPARE(bells.size(), std::size_t(1));

@@ -19,12 +19,12 @@
 #include <QTest>
 #include <QTimeZone>
 
-
 namespace {
 
 QDateTime berlin(const char *text)
 {
-    const QDateTime wall = QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QDateTime wall =
+        QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
     return QDateTime(wall.date(), wall.time(), QTimeZone("Europe/Berlin"));
 }
 
@@ -47,8 +47,8 @@ TReminderList morning(const QString &practice)
     return list;
 }
 
-const QStringList kButtons{QStringLiteral("start"), QStringLiteral("Начать"), QStringLiteral("snooze"),
-                           QStringLiteral("Через 10 минут")};
+const QStringList kButtons{QStringLiteral("start"), QStringLiteral("Начать"),
+                           QStringLiteral("snooze"), QStringLiteral("Через 10 минут")};
 
 // The service with the desktop's notification server beside it on a private bus.
 struct Fixture
@@ -67,7 +67,8 @@ struct Fixture
     {
         desktop.Register(bus.Connect(QStringLiteral("desktop")));
         service = std::make_unique<ReminderService>(
-            reminders, notifier, ReminderClock{[this] { return now; }, std::make_unique<VirtualTimer>(&timerMs)});
+            reminders, notifier,
+            ReminderClock{[this] { return now; }, std::make_unique<VirtualTimer>(&timerMs)});
         service->startPractice = [this](const QString &practice) { started << practice; };
     }
     // Moves the clock to when the timer was set for and fires it.
@@ -176,8 +177,9 @@ void TestReminderService::missedInSleep()
     QTest::qWait(50);
     QTRY_COMPARE(f.desktop.requests.size(), shown);
     QCOMPARE(f.timerMs, woke.msecsTo(f.service->NextMoment()));
-    QCOMPARE(f.service->NextMoment(), woke < berlin("2024-05-06 07:00") ? berlin("2024-05-06 07:00")
-                                                                         : berlin("2024-05-07 07:00"));
+    QCOMPARE(f.service->NextMoment(), woke < berlin("2024-05-06 07:00")
+                                          ? berlin("2024-05-06 07:00")
+                                          : berlin("2024-05-07 07:00"));
 }
 
 void TestReminderService::noReminderNoTimer()
@@ -223,14 +225,17 @@ void TestReminderService::anUnknownZoneIsToldOnceAndTheRemindersStillCome()
 
     Fixture f(morning(QStringLiteral("Утро")), start);
     QTRY_COMPARE(f.Summaries(), QStringList{QStringLiteral("Напоминания")});
-    QCOMPARE(f.desktop.requests.at(0).body,
-             QStringLiteral("Часовой пояс «Europe/Moskow» неизвестен. Напоминания приходят по времени пояса «%1».")
-                 .arg(QString::fromUtf8(instead.id())));
+    QCOMPARE(
+        f.desktop.requests.at(0).body,
+        QStringLiteral(
+            "Часовой пояс «Europe/Moskow» неизвестен. Напоминания приходят по времени пояса «%1».")
+            .arg(QString::fromUtf8(instead.id())));
     QCOMPARE(f.timerMs, 60 * 60 * 1000);
     f.FireTimer();
     f.FireTimer();
-    QTRY_COMPARE(f.Summaries(), (QStringList{QStringLiteral("Напоминания"), QStringLiteral("Время медитации"),
-                                             QStringLiteral("Время медитации")}));
+    QTRY_COMPARE(f.Summaries(),
+                 (QStringList{QStringLiteral("Напоминания"), QStringLiteral("Время медитации"),
+                              QStringLiteral("Время медитации")}));
     QCOMPARE(f.service->NextMoment(), QDateTime(QDate(2024, 5, 8), QTime(7, 0), instead));
 }
 
@@ -250,7 +255,8 @@ void TestReminderService::autostartEntryFollowsTheReminders()
     const QString text = QString::fromUtf8(file.readAll());
     file.close();
     QVERIFY2(text.startsWith(QStringLiteral("[Desktop Entry]\n")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("\nExec=") + place.executable + QStringLiteral(" --background\n")),
+    QVERIFY2(text.contains(QStringLiteral("\nExec=") + place.executable +
+                           QStringLiteral(" --background\n")),
              qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("\nNoDisplay=true\n")));
     TReminderList loaded;
@@ -276,7 +282,8 @@ void TestReminderService::anAutostartFolderThatCannotBeWrittenIsTold()
                                QStringLiteral("/opt/my programs/nesvara"), true};
     QVERIFY_THROWS_EXCEPTION(NesvaraError, SyncAutostartEntry(true, place));
     QVERIFY(AutostartEntryText(place.executable, true)
-                .contains(QStringLiteral("\nExec=\"/opt/my programs/nesvara\" --portable --background\n")));
+                .contains(QStringLiteral(
+                    "\nExec=\"/opt/my programs/nesvara\" --portable --background\n")));
 }
 
 QTEST_GUILESS_MAIN(TestReminderService)

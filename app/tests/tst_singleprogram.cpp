@@ -7,42 +7,46 @@
 #include "app/PracticeCatalog.h"
 #include "app/ProgramInstance.h"
 #include "app/ProgramWindows.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/ProgressRow.h"
 #include "dbus/FakeCommands.h"
 #include "dbus/FakeLogind.h"
 #include "dbus/PrivateBus.h"
 #include "journal/ui/PracticeJournalForm.h"
-#include "settings/Practices.h"
-#include "settings/ReadyPractices.h"
 #include "player/tests/FakeAudio.h"
 #include "player/tests/VirtualHost.h"
+#include "settings/Practices.h"
+#include "settings/ReadyPractices.h"
 #include "shell/Assert.h"
 #include "shell/MprisService.h"
-#include "app/ui/MainForm.h"
-#include "app/ui/ProgressRow.h"
 
+#include <QCheckBox>
 #include <QDBusArgument>
 #include <QDBusMessage>
-#include <QLabel>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
-#include <QCheckBox>
-#include <algorithm>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
 constexpr int kProcessTimeoutMs = 30'000;
 
-enum class Clock { EventLoop, Virtual };
+enum class Clock
+{
+    EventLoop,
+    Virtual
+};
 
 // A phrase of the voice: the fake sound opens any file that is there.
 void WritePhrase(const QString &folder)
@@ -94,7 +98,8 @@ struct RunningProgram
         environment.hooks.showMessage = [this](const QString &text) { messages << text; };
         environment.hooks.reportError = [this](const QString &text) { messages << text; };
         // "Отмена" to every question, noting whether a power-off was still pending as it was asked.
-        environment.hooks.askYesNoCancel = [this](const QString &question, const std::function<void(int)> &answered) {
+        environment.hooks.askYesNoCancel = [this](const QString &question,
+                                                  const std::function<void(int)> &answered) {
             questions << question;
             pendingWhileAsked << Session().PowerOffPending();
             answered(int(QMessageBox::Cancel));
@@ -125,7 +130,8 @@ struct SecondRun
 // Runs the real program beside this one. Its home is a folder of its own, so that even a
 // program that failed to find this one would touch no real settings. The event loop runs
 // meanwhile: this process answers the second one's call.
-SecondRun RunSecondProgram(const PrivateBus &bus, const QStringList &arguments, const QString &givenHome = {},
+SecondRun RunSecondProgram(const PrivateBus &bus, const QStringList &arguments,
+                           const QString &givenHome = {},
                            const QString &binary = QStringLiteral(NESVARA_BINARY))
 {
     QTemporaryDir ownHome;
@@ -134,14 +140,16 @@ SecondRun RunSecondProgram(const PrivateBus &bus, const QStringList &arguments, 
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-    for (const char *folder : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+    for (const char *folder : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                               "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         environment.insert(QString::fromLatin1(folder), home);
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(binary, arguments);
     SecondRun run;
-    const bool ended = process.waitForStarted(kProcessTimeoutMs)
-                       && QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kProcessTimeoutMs);
+    const bool ended =
+        process.waitForStarted(kProcessTimeoutMs) &&
+        QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kProcessTimeoutMs);
     if (!ended) {
         process.kill();
         process.waitForFinished();
@@ -161,9 +169,12 @@ public:
 
     QVariant Property(const QString &name)
     {
-        const QDBusMessage reply = Call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                                        {QString::fromLatin1(TMprisService::kPlayerInterface), name});
-        return reply.arguments().isEmpty() ? QVariant() : reply.arguments().constFirst().value<QDBusVariant>().variant();
+        const QDBusMessage reply =
+            Call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                 {QString::fromLatin1(TMprisService::kPlayerInterface), name});
+        return reply.arguments().isEmpty()
+                   ? QVariant()
+                   : reply.arguments().constFirst().value<QDBusVariant>().variant();
     }
     QString Status() { return Property(QStringLiteral("PlaybackStatus")).toString(); }
 
@@ -171,16 +182,18 @@ public:
     QDBusMessage Command(const char *method)
     {
         const bool root = qstrcmp(method, "Raise") == 0 || qstrcmp(method, "Quit") == 0;
-        return Call(QString::fromLatin1(root ? TMprisService::kRootInterface : TMprisService::kPlayerInterface),
+        return Call(QString::fromLatin1(root ? TMprisService::kRootInterface
+                                             : TMprisService::kPlayerInterface),
                     QString::fromLatin1(method), {});
     }
 
 private:
-    QDBusMessage Call(const QString &interface, const QString &method, const QVariantList &arguments)
+    QDBusMessage Call(const QString &interface, const QString &method,
+                      const QVariantList &arguments)
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(TMprisService::kServiceName),
-                                                           QString::fromLatin1(TMprisService::kObjectPath),
-                                                           interface, method);
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QString::fromLatin1(TMprisService::kServiceName),
+            QString::fromLatin1(TMprisService::kObjectPath), interface, method);
         call.setArguments(arguments);
         return m_bus.call(call, QDBus::BlockWithGui, 5000);
     }
@@ -198,8 +211,9 @@ class NameWatch : public QObject
 public:
     explicit NameWatch(PrivateBus &bus) : m_bus(bus.Connect(QStringLiteral("watch")))
     {
-        m_bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
-                      QStringLiteral("NameOwnerChanged"), this, SLOT(OnNameOwnerChanged(QString, QString, QString)));
+        m_bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus"),
+                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"),
+                      this, SLOT(OnNameOwnerChanged(QString, QString, QString)));
     }
     QStringList taken;
 
@@ -246,7 +260,8 @@ private slots:
         };
         for (const auto &[arguments, status] : steps) {
             const SecondRun run = RunSecondProgram(bus, arguments);
-            QVERIFY2(run.exitCode == 0, qPrintable(arguments.join(QLatin1Char(' ')) + QLatin1Char(' ') + run.err));
+            QVERIFY2(run.exitCode == 0,
+                     qPrintable(arguments.join(QLatin1Char(' ')) + QLatin1Char(' ') + run.err));
             QCOMPARE(run.out + run.err, QString());
             QTRY_COMPARE(panel.Status(), status);
         }
@@ -267,17 +282,20 @@ private slots:
         const QString notRunning = QStringLiteral("Nesvara не запущена.");
         QTest::newRow("pause, nothing plays") << true << QStringList{QStringLiteral("--pause")} << 1
                                               << QStringLiteral("Медитация не идёт");
-        QTest::newRow("resume, nothing plays") << true << QStringList{QStringLiteral("--resume")} << 1
-                                               << QStringLiteral("Медитация не идёт");
-        QTest::newRow("stop, nothing plays") << true << QStringList{QStringLiteral("--stop")} << 1
-                                             << QStringLiteral("Медитация не идёт: останавливать нечего.");
-        QTest::newRow("unknown practice") << true << QStringList{QStringLiteral("--start"), QStringLiteral("Закат")}
-                                          << 1 << QStringLiteral("Практика «Закат» не найдена");
+        QTest::newRow("resume, nothing plays") << true << QStringList{QStringLiteral("--resume")}
+                                               << 1 << QStringLiteral("Медитация не идёт");
+        QTest::newRow("stop, nothing plays")
+            << true << QStringList{QStringLiteral("--stop")} << 1
+            << QStringLiteral("Медитация не идёт: останавливать нечего.");
+        QTest::newRow("unknown practice")
+            << true << QStringList{QStringLiteral("--start"), QStringLiteral("Закат")} << 1
+            << QStringLiteral("Практика «Закат» не найдена");
         for (const char *command : {"--pause", "--resume", "--stop"})
-            QTest::addRow("%s, no program", command) << false << QStringList{QString::fromLatin1(command)} << 1
-                                                     << notRunning;
-        QTest::newRow("two commands") << false << QStringList{QStringLiteral("--pause"), QStringLiteral("--stop")}
-                                      << 2 << QStringLiteral("только одну команду");
+            QTest::addRow("%s, no program", command)
+                << false << QStringList{QString::fromLatin1(command)} << 1 << notRunning;
+        QTest::newRow("two commands")
+            << false << QStringList{QStringLiteral("--pause"), QStringLiteral("--stop")} << 2
+            << QStringLiteral("только одну команду");
         QTest::newRow("name without --start") << false << QStringList{QStringLiteral("Закат")} << 2
                                               << QStringLiteral("только после --start");
         QTest::newRow("unknown option") << false << QStringList{QStringLiteral("--play")} << 2
@@ -312,7 +330,8 @@ private slots:
         const SecondRun run = RunSecondProgram(bus, {QStringLiteral("--help")});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.startsWith(QStringLiteral("Использование: nesvara")));
-        for (const char *option : {"--start", "--pause", "--resume", "--stop", "--list", "--journal", "--quit"})
+        for (const char *option :
+             {"--start", "--pause", "--resume", "--stop", "--list", "--journal", "--quit"})
             QVERIFY2(run.out.contains(QString::fromLatin1(option)), option);
         QVERIFY(!run.out.contains(QStringLiteral("Usage")));
     }
@@ -329,11 +348,12 @@ private slots:
         QDBusConnection client = bus.Connect(QStringLiteral("client"));
         QList<QDBusPendingCall> calls;
         for (int i = 0; i < 3; ++i)
-            calls << client.asyncCall(QDBusMessage::createMethodCall(QString::fromLatin1(InstanceService::kServiceName),
-                                                                     QString::fromLatin1(InstanceService::kObjectPath),
-                                                                     QString::fromLatin1(InstanceService::kInterface),
-                                                                     QStringLiteral("Start"))
-                                      << QString());
+            calls << client.asyncCall(
+                QDBusMessage::createMethodCall(QString::fromLatin1(InstanceService::kServiceName),
+                                               QString::fromLatin1(InstanceService::kObjectPath),
+                                               QString::fromLatin1(InstanceService::kInterface),
+                                               QStringLiteral("Start"))
+                << QString());
         QTest::qWait(200);
         for (const QDBusPendingCall &call : std::as_const(calls))
             QVERIFY(!call.isFinished());
@@ -364,7 +384,8 @@ private slots:
         QList<QDBusPendingCall> calls;
         for (const char *method : {"Stop", "Pause", "Resume", "Start", "Raise", "ShowJournal"}) {
             QDBusMessage call = QDBusMessage::createMethodCall(
-                QString::fromLatin1(InstanceService::kServiceName), QString::fromLatin1(InstanceService::kObjectPath),
+                QString::fromLatin1(InstanceService::kServiceName),
+                QString::fromLatin1(InstanceService::kObjectPath),
                 QString::fromLatin1(InstanceService::kInterface), QString::fromLatin1(method));
             if (qstrcmp(method, "Start") == 0)
                 call << QString();
@@ -374,14 +395,16 @@ private slots:
         // The first calls are answered and more are queued; then the windows go at once.
         QElapsedTimer waited;
         waited.start();
-        while (std::none_of(calls.cbegin(), calls.cend(), [](const QDBusPendingCall &call) { return call.isFinished(); })
-               && waited.elapsed() < kProcessTimeoutMs)
+        while (std::none_of(calls.cbegin(), calls.cend(),
+                            [](const QDBusPendingCall &call) { return call.isFinished(); }) &&
+               waited.elapsed() < kProcessTimeoutMs)
             QCoreApplication::processEvents();
         program->instance.Unbind();
         program->windows.reset();
         QTest::qWait(300);
         const qsizetype answered =
-            std::count_if(calls.cbegin(), calls.cend(), [](const QDBusPendingCall &call) { return call.isFinished(); });
+            std::count_if(calls.cbegin(), calls.cend(),
+                          [](const QDBusPendingCall &call) { return call.isFinished(); });
         QVERIFY(answered < calls.size());
     }
 
@@ -474,7 +497,9 @@ private slots:
         QStringList started;
         QList<int> steps;
         PracticeCatalog practices;
-        practices.listPractices = [] { return QStringList{QStringLiteral("Утро"), QStringLiteral("Тихий вечер")}; };
+        practices.listPractices = [] {
+            return QStringList{QStringLiteral("Утро"), QStringLiteral("Тихий вечер")};
+        };
         practices.startPractice = [&](const QString &name) {
             started << name;
             return program.Session().Start();
@@ -492,12 +517,15 @@ private slots:
         QTRY_COMPARE(steps, (QList<int>{+1, -1}));
 
         // The name is found whatever its letter case.
-        QCOMPARE(RunSecondProgram(bus, {QStringLiteral("--start"), QStringLiteral("тихий ВЕЧЕР")}).exitCode, 0);
+        QCOMPARE(RunSecondProgram(bus, {QStringLiteral("--start"), QStringLiteral("тихий ВЕЧЕР")})
+                     .exitCode,
+                 0);
         QTRY_COMPARE(panel.Status(), QStringLiteral("Playing"));
         QCOMPARE(started, QStringList{QStringLiteral("Тихий вечер")});
         QCOMPARE(panel.Property(QStringLiteral("CanGoPrevious")).toBool(), false);
         panel.Command("Next");
-        const SecondRun again = RunSecondProgram(bus, {QStringLiteral("--start"), QStringLiteral("Утро")});
+        const SecondRun again =
+            RunSecondProgram(bus, {QStringLiteral("--start"), QStringLiteral("Утро")});
         QCOMPARE(again.exitCode, 1);
         QVERIFY2(again.err.contains(QStringLiteral("Медитация уже идёт")), qPrintable(again.err));
         QCOMPARE(steps, (QList<int>{+1, -1}));
@@ -519,12 +547,15 @@ private slots:
         morning.options.FMedLenMin = 7;
         services.practices = TPracticeList();
         services.practices.Add(morning);
-        BindInstanceToProgram(program.instance, *program.windows, SavedPractices(services, program.Session()));
+        BindInstanceToProgram(program.instance, *program.windows,
+                              SavedPractices(services, program.Session()));
         MediaPanel panel(bus);
         TMainForm &form = program.windows->mainForm;
         const QString caption = form.windowTitle();
         const auto title = [&panel] {
-            return qdbus_cast<QVariantMap>(panel.Property(QStringLiteral("Metadata"))).value(QStringLiteral("xesam:title")).toString();
+            return qdbus_cast<QVariantMap>(panel.Property(QStringLiteral("Metadata")))
+                .value(QStringLiteral("xesam:title"))
+                .toString();
         };
         QCOMPARE(title(), QStringLiteral("Просто тишина"));
 
@@ -541,7 +572,8 @@ private slots:
         QTRY_COMPARE(form.windowTitle(), caption + QStringLiteral(" — Утро"));
         QTRY_COMPARE(title(), QStringLiteral("Утро — Просто тишина"));
 
-        QCOMPARE(RunSecondProgram(bus, {QStringLiteral("--start"), QStringLiteral("Утро")}).exitCode, 0);
+        QCOMPARE(
+            RunSecondProgram(bus, {QStringLiteral("--start"), QStringLiteral("Утро")}).exitCode, 0);
         QTRY_COMPARE(panel.Status(), QStringLiteral("Playing"));
         QTRY_VERIFY2(form.Progress().StatusLabel->text().startsWith(QStringLiteral("Утро — ")),
                      qPrintable(form.Progress().StatusLabel->text()));
@@ -560,13 +592,20 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<bool>("switchedOff");
         for (const char *key : {"Play", "Pause", "Stop", "PlayPause", "Next", "Raise", "Quit"})
-            QTest::addRow("media key %s", key) << QString::fromLatin1(key) << QStringList() << QString() << false;
-        const QList<QStringList> lines{{QStringLiteral("--start")}, {QStringLiteral("--stop")},
-                                       {QStringLiteral("--pause")}, {QStringLiteral("--resume")},
-                                       {QStringLiteral("--journal")}, {QStringLiteral("--list")}, {}};
+            QTest::addRow("media key %s", key)
+                << QString::fromLatin1(key) << QStringList() << QString() << false;
+        const QList<QStringList> lines{{QStringLiteral("--start")},
+                                       {QStringLiteral("--stop")},
+                                       {QStringLiteral("--pause")},
+                                       {QStringLiteral("--resume")},
+                                       {QStringLiteral("--journal")},
+                                       {QStringLiteral("--list")},
+                                       {}};
         for (const QStringList &line : lines)
-            QTest::addRow("nesvara %s", qPrintable(line.join(QLatin1Char(' ')))) << QString() << line << QString() << false;
-        QTest::newRow("the window closed, settings changed") << QString() << QStringList() << QStringLiteral("close") << false;
+            QTest::addRow("nesvara %s", qPrintable(line.join(QLatin1Char(' '))))
+                << QString() << line << QString() << false;
+        QTest::newRow("the window closed, settings changed")
+            << QString() << QStringList() << QStringLiteral("close") << false;
         QTest::newRow("nobody there") << QString() << QStringList() << QString() << true;
     }
     void anyoneThereCancelsThePowerOffCountdown()

@@ -1,6 +1,6 @@
+#include "app/ProgramWindows.h"
 #include "player/tests/NoSoundAudio.h"
 #include "shell/Assert.h"
-#include "app/ProgramWindows.h"
 #include "shell/ui/FormHelpers.h"
 #include "shell/ui/NesvaraApplication.h"
 #include "voices/Techniques.h"
@@ -9,16 +9,16 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
-#include <QTextBlock>
-#include <QTextBrowser>
-#include <QTextDocument>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -29,7 +29,8 @@ QList<QUrl> LinksOf(THelpForm &help, const QUrl &page)
 {
     help.Browser->setSource(page);
     QList<QUrl> links;
-    for (QTextBlock block = help.Browser->document()->begin(); block.isValid(); block = block.next())
+    for (QTextBlock block = help.Browser->document()->begin(); block.isValid();
+         block = block.next())
         for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
             const QTextCharFormat format = piece.fragment().charFormat();
             const QUrl link = page.resolved(QUrl(format.anchorHref()));
@@ -85,7 +86,8 @@ private slots:
         const auto shown = [&text] {
             QList<QMessageBox *> boxes;
             for (QWidget *widget : QApplication::topLevelWidgets())
-                if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible() && box->text() == text)
+                if (auto *box = qobject_cast<QMessageBox *>(widget);
+                    box && box->isVisible() && box->text() == text)
                     boxes << box;
             return boxes;
         };
@@ -102,7 +104,7 @@ private slots:
 
     void initTestCase()
     {
-        InstallAssertPresenter([](const QString &) {});  // no Sounds folder here
+        InstallAssertPresenter([](const QString &) {}); // no Sounds folder here
         PrepareApplication(*qApp);
         TProgramEnvironment environment;
         environment.programDir = m_dir.path() + QLatin1Char('/');
@@ -121,8 +123,9 @@ private slots:
         QStringList captions;
         for (const QAction *action : m_windows->mainForm.HelpPopup->actions())
             captions << action->text();
-        QCOMPARE(captions, (QStringList{QStringLiteral("Описание программы"), QStringLiteral("О медитации"),
-                                        QStringLiteral("Об авторах")}));
+        QCOMPARE(captions,
+                 (QStringList{QStringLiteral("Описание программы"), QStringLiteral("О медитации"),
+                              QStringLiteral("Об авторах")}));
     }
 
     // Both help entries open the program's own help window, at their page; Escape closes it.
@@ -170,7 +173,8 @@ private slots:
         QStringList compiledIn = QDir(QStringLiteral(":/help")).entryList(QDir::Files);
         QCOMPARE(compiledIn.size(), contents.size());
         for (const QString &file : compiledIn)
-            QVERIFY2(contents.contains(file), qPrintable(file + QStringLiteral(" is not in the contents")));
+            QVERIFY2(contents.contains(file),
+                     qPrintable(file + QStringLiteral(" is not in the contents")));
 
         int internalLinks = 0;
         for (const QString &file : contents) {
@@ -181,7 +185,8 @@ private slots:
                 help.Browser->setSource(link);
                 QVERIFY2(help.Browser->toPlainText().size() > 200, qPrintable(where));
                 if (link.hasFragment())
-                    QVERIFY2(AnchorsOf(*help.Browser->document()).contains(link.fragment()), qPrintable(where));
+                    QVERIFY2(AnchorsOf(*help.Browser->document()).contains(link.fragment()),
+                             qPrintable(where));
                 ++internalLinks;
             }
         }
@@ -205,14 +210,18 @@ private slots:
         help.Browser->setFocus();
         // Alt+С, the mnemonic of "Содержание:"; a Cyrillic key is sent with its text.
         const auto cyrillicEs = Qt::Key(0x0421);
-        QTest::sendKeyEvent(QTest::Press, help.Browser, cyrillicEs, QStringLiteral("с"), Qt::AltModifier);
-        QTest::sendKeyEvent(QTest::Release, help.Browser, cyrillicEs, QStringLiteral("с"), Qt::AltModifier);
+        QTest::sendKeyEvent(QTest::Press, help.Browser, cyrillicEs, QStringLiteral("с"),
+                            Qt::AltModifier);
+        QTest::sendKeyEvent(QTest::Release, help.Browser, cyrillicEs, QStringLiteral("с"),
+                            Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), help.ContentsList);
-        const QList<QWidget *> controls{help.ContentsList, help.Browser, help.BackButton, help.CloseButton};
+        const QList<QWidget *> controls{help.ContentsList, help.Browser, help.BackButton,
+                                        help.CloseButton};
         for (QWidget *control : controls) {
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
             QVERIFY(accessible);
-            QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), control->metaObject()->className());
+            QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(),
+                     control->metaObject()->className());
             QVERIFY(control->focusPolicy() & Qt::TabFocus);
         }
         help.close();
@@ -260,7 +269,8 @@ private slots:
             about.accept();
         }
         QCOMPARE(about.ProgVerLabel->text(), QStringLiteral("Nesvara 1.0.89"));
-        QVERIFY(about.WebSiteLabel->text().contains(QStringLiteral("href=\"http://www.nesvara.example/\"")));
+        QVERIFY(about.WebSiteLabel->text().contains(
+            QStringLiteral("href=\"http://www.nesvara.example/\"")));
         QVERIFY(about.WebSiteLabel->openExternalLinks());
         QCOMPARE(places.size(), 2);
         QCOMPARE(places.at(0), places.at(1));

@@ -1,9 +1,9 @@
+#include "app/ProgramWindows.h"
+#include "app/tests/DiskOutput.h"
 #include "player/MeditationPlayer.h"
 #include "player/SdlMpg123Audio.h"
 #include "player/tests/MusicFirstProgram.h"
 #include "shell/Assert.h"
-#include "app/ProgramWindows.h"
-#include "app/tests/DiskOutput.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,7 +26,11 @@ constexpr qsizetype kBufferFrames = 4096;
 constexpr qsizetype kFadeFrames = 441;
 constexpr qsizetype kBytesPerFrame = kDiskBytesPerFrame;
 
-enum class Press { MouseClick, QueuedCall };
+enum class Press
+{
+    MouseClick,
+    QueuedCall
+};
 
 // A program folder whose meditation starts with a 6 s tone as music and would power off
 // at its end, with the real audio layer writing to `output` what the device plays.
@@ -91,7 +95,8 @@ private slots:
             TProgramWindows windows(program.Environment());
             TMainForm &form = windows.mainForm;
             form.show();
-            QVERIFY2(program.messages.isEmpty(), qPrintable(program.messages.join(QLatin1Char('|'))));
+            QVERIFY2(program.messages.isEmpty(),
+                     qPrintable(program.messages.join(QLatin1Char('|'))));
 
             // The timer fires while the player waits for the music to end.
             QTimer::singleShot(kStopAfterMs, &form, [&] {
@@ -99,7 +104,8 @@ private slots:
                 if (press == Press::MouseClick)
                     QTest::mouseClick(form.StopButton, Qt::LeftButton);
                 else
-                    QMetaObject::invokeMethod(form.StopButton, &QPushButton::click, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(form.StopButton, &QPushButton::click,
+                                              Qt::QueuedConnection);
             });
             QTest::mouseClick(form.Button2, Qt::LeftButton);
             // The click returns at once; the meditation goes on in the event loop.
@@ -121,7 +127,8 @@ private slots:
         const float before = PeakOf(bytes, 0, *framesAtPress);
         QVERIFY2(before > 0.15f, qPrintable(QString::number(double(before))));
         const float after = PeakOf(bytes, silentFrom, frames);
-        QVERIFY2(after == 0.0f, qPrintable(QStringLiteral("sound after the stop, peak %1").arg(double(after))));
+        QVERIFY2(after == 0.0f,
+                 qPrintable(QStringLiteral("sound after the stop, peak %1").arg(double(after))));
     }
 
     // Space pauses the meditation in the window and again resumes it: the button says so,
@@ -158,7 +165,8 @@ private slots:
             });
             QTest::mouseClick(form.Button2, Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(!windows.session->IsRunning(), 30'000);
-            QVERIFY2(program.messages.isEmpty(), qPrintable(program.messages.join(QLatin1Char('|'))));
+            QVERIFY2(program.messages.isEmpty(),
+                     qPrintable(program.messages.join(QLatin1Char('|'))));
             QVERIFY(windows.session->Player().StopRequested());
             QCOMPARE(form.PauseButton->text(), QStringLiteral("Пауза"));
             QVERIFY(!form.PauseButton->isEnabled());

@@ -48,8 +48,7 @@ QLabel *LabelFor(const QString &text, QWidget *buddy)
 
 } // namespace
 
-BellsPanel::BellsPanel(QWidget *parent)
-    : QGroupBox(QStringLiteral("Колокольчики"), parent)
+BellsPanel::BellsPanel(QWidget *parent) : QGroupBox(QStringLiteral("Колокольчики"), parent)
 {
     m_unended = new QCheckBox(QStringLiteral("&Без ограничения по времени"));
     m_unended->setAccessibleName(QStringLiteral("Без ограничения по времени"));
@@ -63,18 +62,21 @@ BellsPanel::BellsPanel(QWidget *parent)
     m_intervalKind->setAccessibleName(QStringLiteral("Колокольчики в середине"));
     m_intervalKind->setAccessibleDescription(QStringLiteral("Колокольчики в середине"));
     m_intervalKind->addItems({QStringLiteral("Нет"), QStringLiteral("Каждые N минут"),
-                              QStringLiteral("Случайно, от и до"), QStringLiteral("Между частями")});
+                              QStringLiteral("Случайно, от и до"),
+                              QStringLiteral("Между частями")});
     m_everyMin = MinutesBox(QStringLiteral("Колокольчик каждые, минут"));
     m_randomMin = MinutesBox(QStringLiteral("Случайный интервал от, минут"));
     m_randomMax = MinutesBox(QStringLiteral("Случайный интервал до, минут"));
     m_segments = new QLineEdit;
     m_segments->setAccessibleName(QStringLiteral("Части практики, минут через запятую"));
     m_segments->setPlaceholderText(QStringLiteral("25,5,25"));
-    m_segments->setToolTip(QStringLiteral("Длительность частей в минутах через запятую; колокольчик звучит между частями"));
+    m_segments->setToolTip(QStringLiteral(
+        "Длительность частей в минутах через запятую; колокольчик звучит между частями"));
     m_intervalValues = new QStackedWidget;
     m_intervalValues->addWidget(new QWidget);
     m_intervalValues->addWidget(Row({m_everyMin}));
-    m_intervalValues->addWidget(Row({new QLabel(QStringLiteral("от")), m_randomMin, new QLabel(QStringLiteral("до")), m_randomMax}));
+    m_intervalValues->addWidget(Row({new QLabel(QStringLiteral("от")), m_randomMin,
+                                     new QLabel(QStringLiteral("до")), m_randomMax}));
     m_intervalValues->addWidget(Row({m_segments}));
     m_intervalSound = MakeSoundList(QStringLiteral("Звук колокольчика в середине"));
 
@@ -90,12 +92,14 @@ BellsPanel::BellsPanel(QWidget *parent)
     auto *form = new QFormLayout(this);
     form->addRow(m_unended);
     form->addRow(m_startBell, m_startSound);
-    form->addRow(LabelFor(QStringLiteral("В середине:"), m_intervalKind), Row({m_intervalKind, m_intervalValues}));
+    form->addRow(LabelFor(QStringLiteral("В середине:"), m_intervalKind),
+                 Row({m_intervalKind, m_intervalValues}));
     form->addRow(LabelFor(QStringLiteral("Звук:"), m_intervalSound), m_intervalSound);
     form->addRow(m_endBell, m_endSound);
     form->addRow(LabelFor(QStringLiteral("Громкость:"), m_volume), m_volume);
 
-    connect(m_intervalKind, &QComboBox::currentIndexChanged, m_intervalValues, &QStackedWidget::setCurrentIndex);
+    connect(m_intervalKind, &QComboBox::currentIndexChanged, m_intervalValues,
+            &QStackedWidget::setCurrentIndex);
     for (QCheckBox *box : {m_unended, m_startBell, m_endBell})
         connect(box, &QCheckBox::toggled, this, [this] {
             EnableForChoices();
@@ -142,7 +146,8 @@ void BellsPanel::FillSoundList(QComboBox *list, const QStringList &names, const 
     for (const QString &name : names)
         list->addItem(QFileInfo(name).completeBaseName(), name);
     if (!chosen.isEmpty() && list->findData(chosen) < 0)
-        list->addItem(QStringLiteral("%1 (нет файла)").arg(QFileInfo(chosen).completeBaseName()), chosen);
+        list->addItem(QStringLiteral("%1 (нет файла)").arg(QFileInfo(chosen).completeBaseName()),
+                      chosen);
     list->setCurrentIndex(chosen.isEmpty() ? 0 : list->findData(chosen));
 }
 
@@ -236,9 +241,10 @@ TBellPlan BellsPanel::Plan() const
     if (segments)
         plan.segmentsMin = *segments;
     else if (plan.interval == TBellInterval::Segments)
-        throw ConversionError(QStringLiteral("Части практики: впишите их длительность в минутах через запятую, "
-                                             "например 25,5,25 (от 1 до %1 минут, не больше %2 частей).")
-                                  .arg(TBellPlan::kMaxMinutes)
-                                  .arg(TBellPlan::kMaxSegments));
+        throw ConversionError(
+            QStringLiteral("Части практики: впишите их длительность в минутах через запятую, "
+                           "например 25,5,25 (от 1 до %1 минут, не больше %2 частей).")
+                .arg(TBellPlan::kMaxMinutes)
+                .arg(TBellPlan::kMaxSegments));
     return plan;
 }

@@ -4,12 +4,12 @@
 #include "app/MeditationSession.h"
 #include "app/ui/BellsPanel.h"
 #include "app/ui/PracticesDialog.h"
-#include "settings/PracticeChoices.h"
 #include "app/ui/StatusText.h"
 #include "journal/ui/NoteDialog.h"
 #include "journal/ui/PracticeJournalForm.h"
 #include "playlists/ui/AutoMusicListsUpdateForm.h"
 #include "playlists/ui/Mp3FilesListsForm.h"
+#include "settings/PracticeChoices.h"
 #include "shell/Errors.h"
 #include "shell/Helpers.h"
 #include "shell/ProgramFolders.h"
@@ -71,11 +71,9 @@ QScrollArea *InScrollArea(QWidget *panel)
 
 } // namespace
 
-TMainForm::TMainForm(AppServices &services, MeditationSession &session, TMainFormHooks hooks, QWidget *parent)
-    : QWidget(parent)
-    , m_services(services)
-    , m_session(session)
-    , m_hooks(std::move(hooks))
+TMainForm::TMainForm(AppServices &services, MeditationSession &session, TMainFormHooks hooks,
+                     QWidget *parent)
+    : QWidget(parent), m_services(services), m_session(session), m_hooks(std::move(hooks))
 {
     // A message never holds anything up: the meditation and every command go on meanwhile.
     if (!m_hooks.showMessage)
@@ -85,7 +83,8 @@ TMainForm::TMainForm(AppServices &services, MeditationSession &session, TMainFor
     if (!m_hooks.runShutdown)
         m_hooks.runShutdown = [this] { StartPowerOffCountdown(); };
     if (!m_hooks.askYesNoCancel)
-        m_hooks.askYesNoCancel = [this](const QString &question, std::function<void(int)> answered) {
+        m_hooks.askYesNoCancel = [this](const QString &question,
+                                        std::function<void(int)> answered) {
             OpenNesvaraYesNoCancel(this, question, std::move(answered));
         };
 
@@ -133,7 +132,8 @@ void TMainForm::SetDialogs(TMp3FilesListsForm *listsEditor, TAutoMusicListsUpdat
 void TMainForm::ShowLoadedOptions()
 {
     m_panel->NotifyCheck->setChecked(m_services.extraOptions.FNotifyWhenDone);
-    m_panel->ShowPartVolumes(m_services.extraOptions.FVoiceVolume, m_services.extraOptions.FBackSoundVolume);
+    m_panel->ShowPartVolumes(m_services.extraOptions.FVoiceVolume,
+                             m_services.extraOptions.FBackSoundVolume);
     if (m_services.OptionsFromFile()) {
         m_panel->UpdateComponents();
     } else {
@@ -174,7 +174,8 @@ QWidget *TMainForm::BuildButtonsPanel()
     JournalButton->setToolTip(QStringLiteral("Все медитации, серии дней подряд, экспорт и импорт"));
     PracticesButton = new QPushButton(QStringLiteral("Мои практики…"), panel);
     PracticesButton->setAccessibleName(QStringLiteral("Мои практики"));
-    PracticesButton->setToolTip(QStringLiteral("Сохранить выбранное под именем, выбрать сохранённую практику"));
+    PracticesButton->setToolTip(
+        QStringLiteral("Сохранить выбранное под именем, выбрать сохранённую практику"));
     RemindersButton = new QPushButton(QStringLiteral("Напоминания…"), panel);
     RemindersButton->setAccessibleName(QStringLiteral("Напоминания"));
     RemindersButton->setToolTip(QStringLiteral("Напоминать о медитации в выбранные дни и часы"));
@@ -190,8 +191,8 @@ QWidget *TMainForm::BuildButtonsPanel()
     PauseButton->setToolTip(QStringLiteral("Приостановить медитацию (Ctrl+P)"));
     Button3 = new QPushButton(QStringLiteral("В&ыход"), panel);
     const int minimumWidth = panel->fontMetrics().averageCharWidth() * kButtonMinimumCharacters;
-    for (QPushButton *button : {Button1, Button2, PauseButton, StopButton, Button3, JournalButton, PracticesButton,
-                                RemindersButton}) {
+    for (QPushButton *button : {Button1, Button2, PauseButton, StopButton, Button3, JournalButton,
+                                PracticesButton, RemindersButton}) {
         button->setMinimumWidth(std::max(minimumWidth, button->sizeHint().width()));
         // Return presses the focused button, as Space does; outside a dialog Qt leaves it
         // to the window.
@@ -211,8 +212,8 @@ void TMainForm::SetKeyboardOrder()
     for (QWidget *control : m_bells->findChildren<QWidget *>())
         if (control->focusPolicy() & Qt::TabFocus)
             order.insert(bellsAt++, control);
-    order << Button1 << JournalButton << PracticesButton << RemindersButton << Button2 << PauseButton << StopButton
-          << Button3;
+    order << Button1 << JournalButton << PracticesButton << RemindersButton << Button2
+          << PauseButton << StopButton << Button3;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     // F1 opens the help itself; the button beside the technique offers its menu.
@@ -223,11 +224,15 @@ void TMainForm::SetKeyboardOrder()
 void TMainForm::ConnectHandlers()
 {
     const auto on = [this](auto *sender, auto signal, void (TMainForm::*handler)()) {
-        connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+        connect(sender, signal, this,
+                [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
     };
-    on(m_panel->AlterMusFilesListButton, &QPushButton::clicked, &TMainForm::AlterMusFilesListButtonClick);
-    on(m_panel->AutoUpdateMusListsButton, &QToolButton::clicked, &TMainForm::AutoUpdateMusListsButtonClick);
-    on(m_panel->AlterBackSoundsFilesListButton, &QPushButton::clicked, &TMainForm::AlterBackSoundsFilesListButtonClick);
+    on(m_panel->AlterMusFilesListButton, &QPushButton::clicked,
+       &TMainForm::AlterMusFilesListButtonClick);
+    on(m_panel->AutoUpdateMusListsButton, &QToolButton::clicked,
+       &TMainForm::AutoUpdateMusListsButtonClick);
+    on(m_panel->AlterBackSoundsFilesListButton, &QPushButton::clicked,
+       &TMainForm::AlterBackSoundsFilesListButtonClick);
     on(m_panel->HelpButton, &QToolButton::clicked, &TMainForm::HelpButtonClick);
     on(Button1, &QPushButton::clicked, &TMainForm::Button1Click);
     on(Button2, &QPushButton::clicked, &TMainForm::Button2Click);
@@ -237,7 +242,8 @@ void TMainForm::ConnectHandlers()
     on(JournalButton, &QPushButton::clicked, &TMainForm::JournalButtonClick);
     on(PracticesButton, &QPushButton::clicked, &TMainForm::PracticesButtonClick);
     connect(RemindersButton, &QPushButton::clicked, this, &TMainForm::remindersRequested);
-    connect(m_panel, &TOptionsPanel::errorRaised, this, [this](const QString &text) { m_hooks.reportError(text); });
+    connect(m_panel, &TOptionsPanel::errorRaised, this,
+            [this](const QString &text) { m_hooks.reportError(text); });
     // The volume counts at once; the other options when Start is pressed.
     connect(m_panel, &TOptionsPanel::volumeMoved, this, [this] {
         Guarded([this] {
@@ -255,7 +261,8 @@ void TMainForm::ConnectHandlers()
     // Keys of their own, which no control of the window uses; Space too, where the focused
     // control has no use for it (keyPressEvent).
     const auto onKeys = [this](QKeyCombination keys, auto action) {
-        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this, [this, action] { Guarded(action); });
+        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this,
+                [this, action] { Guarded(action); });
     };
     onKeys(Qt::CTRL | Qt::Key_P, [this] { PauseButtonClick(); });
     onKeys(QKeyCombination(Qt::Key_MediaTogglePlayPause), [this] { PauseButtonClick(); });
@@ -278,25 +285,32 @@ void TMainForm::ConnectSession()
         m_services.bellPlan = bells;
     };
     m_session.selectedMusicPlaylist = [this] { return m_panel->MusFileCombo->currentIndex(); };
-    m_session.wantsEndNotification = [this] { return m_panel->NotifyCheck->isChecked() && !isActiveWindow(); };
+    m_session.wantsEndNotification = [this] {
+        return m_panel->NotifyCheck->isChecked() && !isActiveWindow();
+    };
     m_session.shownOptions = [this] { return m_panel->Shown(); };
     connect(&m_session, &MeditationSession::stateChanged, this, &TMainForm::ShowSessionState);
     connect(&m_session, &MeditationSession::practiceChanged, this, &TMainForm::ShowActivePractice);
     WatchChoices();
-    connect(&m_session, &MeditationSession::progressChanged, m_progress, &TProgressRow::ShowProgress);
-    connect(&m_session, &MeditationSession::progressShown, m_progress, &TProgressRow::SetProgressShown);
+    connect(&m_session, &MeditationSession::progressChanged, m_progress,
+            &TProgressRow::ShowProgress);
+    connect(&m_session, &MeditationSession::progressShown, m_progress,
+            &TProgressRow::SetProgressShown);
     connect(&m_session, &MeditationSession::timeLeftChanged, this, &TMainForm::ShowStatus);
     connect(&m_session, &MeditationSession::elapsedChanged, this, &TMainForm::ShowStatus);
     // A practice's choices are shown before Start copies the controls back into the options.
-    connect(&m_session, &MeditationSession::optionsReplaced, this, [this] { m_panel->UpdateComponents(); });
+    connect(&m_session, &MeditationSession::optionsReplaced, this,
+            [this] { m_panel->UpdateComponents(); });
     connect(&m_session, &MeditationSession::message, this, &TMainForm::ShowMessage);
-    connect(&m_session, &MeditationSession::errorReported, this, [this](const QString &text) { m_hooks.reportError(text); });
+    connect(&m_session, &MeditationSession::errorReported, this,
+            [this](const QString &text) { m_hooks.reportError(text); });
     connect(&m_session, &MeditationSession::recorded, this, [this] {
         if (m_journalForm && m_journalForm->isVisible())
             m_journalForm->Reload();
     });
     connect(&m_session, &MeditationSession::noteWanted, this, &TMainForm::AskForNote);
-    connect(&m_session, &MeditationSession::powerOffRequested, this, [this] { m_hooks.runShutdown(); });
+    connect(&m_session, &MeditationSession::powerOffRequested, this,
+            [this] { m_hooks.runShutdown(); });
     connect(&m_session, &MeditationSession::powerOffCancelled, this, [this] {
         if (m_countdown)
             m_countdown->reject();
@@ -330,18 +344,21 @@ void TMainForm::FitOnScreen()
     // Not framed yet: room for a usual title bar and border, and a second placing once it is.
     m_placedWithFrame = !frame.isNull();
     if (frame.isNull())
-        frame = QMargins(kAssumedBorder, 2 * fontMetrics().height(), kAssumedBorder, kAssumedBorder);
+        frame =
+            QMargins(kAssumedBorder, 2 * fontMetrics().height(), kAssumedBorder, kAssumedBorder);
     const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     // A pixel to spare: at a fractional scale the frame's size rounds up on the screen.
     const QSize room = area.size() - frameSize - QSize(1, 1);
     FlowFor(room.width());
     // Room for all the options where the screen has it; a scroll area caps its own hint.
-    const QSize panelHidden = (m_panel->sizeHint() - m_panelArea->sizeHint()).expandedTo(QSize(0, 0));
+    const QSize panelHidden =
+        (m_panel->sizeHint() - m_panelArea->sizeHint()).expandedTo(QSize(0, 0));
     const QSize wanted = QSize(kClientWidth, kClientHeight).expandedTo(sizeHint() + panelHidden);
     const QSize client = wanted.boundedTo(room).expandedTo(minimumSize());
     const QSize outer = client + frameSize;
-    const QPoint corner = area.topLeft() + QPoint(std::max(0, (area.width() - outer.width()) / 2),
-                                                  std::max(0, (area.height() - outer.height()) / 2));
+    const QPoint corner =
+        area.topLeft() + QPoint(std::max(0, (area.width() - outer.width()) / 2),
+                                std::max(0, (area.height() - outer.height()) / 2));
     setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), client));
 }
 
@@ -349,7 +366,8 @@ void TMainForm::FitOnScreen()
 // two by two above the meditation's.
 void TMainForm::PlaceButtons(bool narrow)
 {
-    const std::array<QPushButton *, 4> tools{Button1, JournalButton, PracticesButton, RemindersButton};
+    const std::array<QPushButton *, 4> tools{Button1, JournalButton, PracticesButton,
+                                             RemindersButton};
     const std::array<QPushButton *, 4> meditation{Button2, PauseButton, StopButton, Button3};
     for (QPushButton *button : tools)
         m_buttonGrid->removeWidget(button);
@@ -430,8 +448,9 @@ void TMainForm::moveEvent(QMoveEvent *event)
         return;
     }
     const QScreen *screen = this->screen();
-    if (m_settling.isValid() && m_settling.elapsed() < kSettlingMs && m_replacements < kMostReplacements && screen
-        && !screen->availableGeometry().contains(frameGeometry())) {
+    if (m_settling.isValid() && m_settling.elapsed() < kSettlingMs &&
+        m_replacements < kMostReplacements && screen &&
+        !screen->availableGeometry().contains(frameGeometry())) {
         ++m_replacements;
         FitOnScreen();
     }
@@ -470,7 +489,8 @@ void TMainForm::ShowSessionState()
 void TMainForm::ShowActivePractice()
 {
     const std::optional<ActivePractice> practice = m_session.Practice();
-    setWindowTitle(practice ? QStringLiteral("%1 — %2").arg(GetProgVerString(), practice->Label()) : GetProgVerString());
+    setWindowTitle(practice ? QStringLiteral("%1 — %2").arg(GetProgVerString(), practice->Label())
+                            : GetProgVerString());
     if (practice && m_welcome)
         m_welcome->deleteLater();
     ShowStatus();
@@ -500,13 +520,16 @@ void TMainForm::WatchChoices()
 // meditation or the first practice chosen.
 void TMainForm::ShowWelcome()
 {
-    m_welcome = new QLabel(QStringLiteral("Впервые здесь? Начните с готовой практики: <a href=\"practices\">Мои практики…</a>"),
-                           this);
+    m_welcome = new QLabel(
+        QStringLiteral(
+            "Впервые здесь? Начните с готовой практики: <a href=\"practices\">Мои практики…</a>"),
+        this);
     m_welcome->setTextFormat(Qt::RichText);
     // A shortcut for the mouse: the keyboard has the button itself, and Tab keeps its order.
     m_welcome->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     m_welcome->setAccessibleName(QStringLiteral("Начните с готовой практики в «Мои практики…»"));
-    connect(m_welcome, &QLabel::linkActivated, this, [this] { Guarded([this] { PracticesButtonClick(); }); });
+    connect(m_welcome, &QLabel::linkActivated, this,
+            [this] { Guarded([this] { PracticesButtonClick(); }); });
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_welcome);
 }
 
@@ -518,7 +541,8 @@ void TMainForm::ShowStatus()
     m_shownState = status.state;
     m_shownPhase = status.phase;
     const std::optional<ActivePractice> practice = m_session.Practice();
-    m_progress->ShowStatus(StatusText(status), partChanged, practice ? practice->Label() : QString());
+    m_progress->ShowStatus(StatusText(status), partChanged,
+                           practice ? practice->Label() : QString());
     // Music before the meditation fills the bar by its own length, so the first minutes do
     // not look stuck at 0 %; the meditation's progress takes the bar over when it begins.
     if (const std::optional<double> music = MusicBeforeProgress(status))
@@ -551,7 +575,8 @@ void TMainForm::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    if (auto *tool = qobject_cast<QToolButton *>(QApplication::focusWidget()); tool && tool->window() == this) {
+    if (auto *tool = qobject_cast<QToolButton *>(QApplication::focusWidget());
+        tool && tool->window() == this) {
         if (enter)
             tool->animateClick();
         return;
@@ -622,8 +647,8 @@ TExtraOptions TMainForm::ShownExtraOptions() const
 bool TMainForm::SettingsChanged() const
 {
     try {
-        return !(m_panel->Shown() == m_savedOptions) || !(m_bells->Plan() == m_savedBells)
-               || !(ShownExtraOptions() == m_savedExtraOptions);
+        return !(m_panel->Shown() == m_savedOptions) || !(m_bells->Plan() == m_savedBells) ||
+               !(ShownExtraOptions() == m_savedExtraOptions);
     } catch (const NesvaraError &) {
         return true;
     }
@@ -705,7 +730,8 @@ void TMainForm::closeEvent(QCloseEvent *event)
 void TMainForm::AlterMusFilesListButtonClick()
 {
     if (m_listsEditor)
-        m_listsEditor->EditList(m_services.musicLists, m_services.MusicListsFile(), TMp3FilesListsForm::MusicTitle(),
+        m_listsEditor->EditList(m_services.musicLists, m_services.MusicListsFile(),
+                                TMp3FilesListsForm::MusicTitle(),
                                 [this] { m_panel->AfterMusicListsChanged(); });
 }
 
@@ -758,14 +784,15 @@ void TMainForm::PracticesButtonClick()
     if (!m_practicesDialog) {
         TPracticesDialog::Hooks hooks;
         hooks.currentChoices = [this](const QString &name) {
-            return PracticeFromChoices(name, m_panel->Shown(), m_services.voices, m_services.musicLists,
-                                       m_services.backSoundsLists);
+            return PracticeFromChoices(name, m_panel->Shown(), m_services.voices,
+                                       m_services.musicLists, m_services.backSoundsLists);
         };
         hooks.choose = [this](const TPractice &practice) { m_session.ApplyPractice(practice); };
         hooks.bells = [this] { return m_bells->Plan(); };
-        m_practicesDialog = std::make_unique<TPracticesDialog>(m_services.practices, m_services.PracticesFile(),
-                                                               std::move(hooks), this);
-        connect(m_practicesDialog.get(), &TPracticesDialog::startRequested, this, &TMainForm::Button2Click);
+        m_practicesDialog = std::make_unique<TPracticesDialog>(
+            m_services.practices, m_services.PracticesFile(), std::move(hooks), this);
+        connect(m_practicesDialog.get(), &TPracticesDialog::startRequested, this,
+                &TMainForm::Button2Click);
     }
     m_practicesDialog->Open();
 }

@@ -106,7 +106,9 @@ qint32 editNumber(const QLineEdit *edit)
     const qint32 value = edit->text().trimmed().toInt(&ok);
     const auto *range = qobject_cast<const QIntValidator *>(edit->validator());
     if (!ok || (range && (value < range->bottom() || value > range->top()))) {
-        const QString limits = range ? QStringLiteral(" от %1 до %2").arg(range->bottom()).arg(range->top()) : QString();
+        const QString limits =
+            range ? QStringLiteral(" от %1 до %2").arg(range->bottom()).arg(range->top())
+                  : QString();
         throw ConversionError(QStringLiteral("Поле «%1»: нужно целое число%2, а не «%3».")
                                   .arg(edit->accessibleName(), limits, edit->text()));
     }
@@ -130,12 +132,10 @@ int volumePosition(double volume, int maximum)
 } // namespace
 
 TOptionsPanel::TOptionsPanel(TOptionsData &options, const TInstructorVoiceSets &voices,
-                             const TMp3FilesList &musicLists, const TMp3FilesList &backSoundsLists, QWidget *parent)
-    : QWidget(parent)
-    , FOptions(options)
-    , FInstuctorVoices(voices)
-    , FMusicLists(musicLists)
-    , FBackSoundsLists(backSoundsLists)
+                             const TMp3FilesList &musicLists, const TMp3FilesList &backSoundsLists,
+                             QWidget *parent)
+    : QWidget(parent), FOptions(options), FInstuctorVoices(voices), FMusicLists(musicLists),
+      FBackSoundsLists(backSoundsLists)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -175,12 +175,36 @@ void TOptionsPanel::FillLists()
 // reminder rows are skipped by Qt.
 QList<QWidget *> TOptionsPanel::KeyboardOrder() const
 {
-    return {MedTechinkCombo, MedInstructorCombo, HelpButton, MedLenEdit, MedLenScroll,
-            RemindIntervalTech1Edit, RemindIntervalTech1Scroll, RemindIntervalTech2Edit, RemindIntervalTech2Scroll,
-            RemindIntervalTech5Edit, RemindIntervalTech5Scroll, ConcIntDurEdit, ConcIntDurScroll,
-            PlayNidraCheck, NidraTypeCombo, PlayMusicCheck, PlayMusicBeforeCombo, MusFileCombo, MusicFileButton,
-            AlterMusFilesListButton, AutoUpdateMusListsButton, PlaySoundCheck, SoundFileCombo,
-            AlterBackSoundsFilesListButton, VolumeScroll, VoiceVolumeSlider, BackVolumeSlider, NoPlayIntroductionToMed, SwitchOffCompCheck, NotifyCheck};
+    return {MedTechinkCombo,
+            MedInstructorCombo,
+            HelpButton,
+            MedLenEdit,
+            MedLenScroll,
+            RemindIntervalTech1Edit,
+            RemindIntervalTech1Scroll,
+            RemindIntervalTech2Edit,
+            RemindIntervalTech2Scroll,
+            RemindIntervalTech5Edit,
+            RemindIntervalTech5Scroll,
+            ConcIntDurEdit,
+            ConcIntDurScroll,
+            PlayNidraCheck,
+            NidraTypeCombo,
+            PlayMusicCheck,
+            PlayMusicBeforeCombo,
+            MusFileCombo,
+            MusicFileButton,
+            AlterMusFilesListButton,
+            AutoUpdateMusListsButton,
+            PlaySoundCheck,
+            SoundFileCombo,
+            AlterBackSoundsFilesListButton,
+            VolumeScroll,
+            VoiceVolumeSlider,
+            BackVolumeSlider,
+            NoPlayIntroductionToMed,
+            SwitchOffCompCheck,
+            NotifyCheck};
 }
 
 void TOptionsPanel::Guarded(const std::function<void()> &handler)
@@ -195,7 +219,8 @@ void TOptionsPanel::Guarded(const std::function<void()> &handler)
 void TOptionsPanel::ConnectHandlers()
 {
     const auto on = [this](auto *sender, auto signal, void (TOptionsPanel::*handler)()) {
-        connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+        connect(sender, signal, this,
+                [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
     };
     on(MedTechinkCombo, &QComboBox::activated, &TOptionsPanel::MedTechinkComboClick);
     on(MedInstructorCombo, &QComboBox::activated, &TOptionsPanel::MedInstructorComboClick);
@@ -210,15 +235,16 @@ void TOptionsPanel::ConnectHandlers()
         if (!m_showingOptions)
             emit volumeMoved();
     });
-    for (QCheckBox *check : {PlayMusicCheck, PlaySoundCheck, PlayNidraCheck, NoPlayIntroductionToMed,
-                             SwitchOffCompCheck})
+    for (QCheckBox *check : {PlayMusicCheck, PlaySoundCheck, PlayNidraCheck,
+                             NoPlayIntroductionToMed, SwitchOffCompCheck})
         on(check, &QCheckBox::clicked, &TOptionsPanel::WatchCompsEnabled);
     on(MusicFileButton, &QToolButton::clicked, &TOptionsPanel::MusicFileButtonClick);
     // The instructor and the one-file choice are read by a running meditation at once.
     for (QComboBox *combo : {MedInstructorCombo, MusFileCombo})
         connect(combo, &QComboBox::activated, this, &TOptionsPanel::optionsEdited);
-    for (QWidget *picture : {static_cast<QWidget *>(HelpButton), static_cast<QWidget *>(MusicFileButton),
-                             static_cast<QWidget *>(AutoUpdateMusListsButton)})
+    for (QWidget *picture :
+         {static_cast<QWidget *>(HelpButton), static_cast<QWidget *>(MusicFileButton),
+          static_cast<QWidget *>(AutoUpdateMusListsButton)})
         picture->setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -232,13 +258,15 @@ void TOptionsPanel::NameControls()
     VolumeScroll->setAccessibleName(QStringLiteral("Общая громкость"));
     // Lists without a label: on Linux a list's name is its current entry, so the screen
     // reader hears what it is from the description.
-    for (const auto &[combo, name] : {std::pair{NidraTypeCombo, QStringLiteral("Подготовка к медитации")},
-                                      std::pair{PlayMusicBeforeCombo, QStringLiteral("Когда играет музыка")}}) {
+    for (const auto &[combo, name] :
+         {std::pair{NidraTypeCombo, QStringLiteral("Подготовка к медитации")},
+          std::pair{PlayMusicBeforeCombo, QStringLiteral("Когда играет музыка")}}) {
         combo->setAccessibleName(name);
         combo->setAccessibleDescription(name);
     }
     MusicFileButton->setAccessibleName(QStringLiteral("Один файл плейлиста"));
-    AutoUpdateMusListsButton->setAccessibleName(QStringLiteral("Автообновление списка плейлистов музыки"));
+    AutoUpdateMusListsButton->setAccessibleName(
+        QStringLiteral("Автообновление списка плейлистов музыки"));
 }
 
 void TOptionsPanel::AddBelowPractice(BellsPanel *bells)
@@ -257,7 +285,8 @@ void TOptionsPanel::ShowLengthOfBells()
     const bool byParts = m_bells != nullptr && m_bells->PartsChosen();
     MedLenEdit->setEnabled(!unended && !byParts);
     MedLenScroll->setEnabled(!unended && !byParts);
-    const std::optional<qint32> parts = unended || !byParts ? std::nullopt : m_bells->PartsLengthMin();
+    const std::optional<qint32> parts =
+        unended || !byParts ? std::nullopt : m_bells->PartsLengthMin();
     if (!parts)
         return;
     const QScopedValueRollback showing(m_showingOptions, true);
@@ -302,7 +331,8 @@ QGroupBox *TOptionsPanel::BuildPracticeGroup()
 
     MedLenEdit = numberEdit(QStringLiteral("12"), group);
     MedLenScroll = settingSlider(1, 60, group);
-    column->addWidget(settingRow(QStringLiteral("&Продолжительность медитации, мин."), MedLenEdit, MedLenScroll, group));
+    column->addWidget(settingRow(QStringLiteral("&Продолжительность медитации, мин."), MedLenEdit,
+                                 MedLenScroll, group));
     column->addWidget(BuildRemindersPanel(group));
     // The rows a technique hides leave room at the foot of the group, never between rows.
     column->addStretch(1);
@@ -322,16 +352,20 @@ QWidget *TOptionsPanel::BuildRemindersPanel(QWidget *parent)
     RemindIntervalTech2Scroll = settingSlider(1, 600, AnyRemindersPanel);
     RemindIntervalTech5Edit = numberEdit(QStringLiteral("90"), AnyRemindersPanel);
     RemindIntervalTech5Scroll = settingSlider(1, 400, AnyRemindersPanel);
-    RemindTech1IntPanel = settingRow(QStringLiteral("&Средний интервал между напоминаниями, сек."),
-                                     RemindIntervalTech1Edit, RemindIntervalTech1Scroll, AnyRemindersPanel);
+    RemindTech1IntPanel =
+        settingRow(QStringLiteral("&Средний интервал между напоминаниями, сек."),
+                   RemindIntervalTech1Edit, RemindIntervalTech1Scroll, AnyRemindersPanel);
     RemindConcPanel = settingRow(QStringLiteral("Средняя &длина периода концентрации, сек."),
                                  ConcIntDurEdit, ConcIntDurScroll, AnyRemindersPanel);
-    RemindTech2IntPanel = settingRow(QStringLiteral("&Интервал между вдохом и выдохом, мсек"),
-                                     RemindIntervalTech2Edit, RemindIntervalTech2Scroll, AnyRemindersPanel);
-    RemindTech5IntPanel = settingRow(QStringLiteral("&Интервал между фразами, мсек"),
-                                     RemindIntervalTech5Edit, RemindIntervalTech5Scroll, AnyRemindersPanel);
+    RemindTech2IntPanel =
+        settingRow(QStringLiteral("&Интервал между вдохом и выдохом, мсек"),
+                   RemindIntervalTech2Edit, RemindIntervalTech2Scroll, AnyRemindersPanel);
+    RemindTech5IntPanel =
+        settingRow(QStringLiteral("&Интервал между фразами, мсек"), RemindIntervalTech5Edit,
+                   RemindIntervalTech5Scroll, AnyRemindersPanel);
     // The visible rows stack from the top in this order.
-    for (QWidget *row : {RemindTech1IntPanel, RemindTech2IntPanel, RemindTech5IntPanel, RemindConcPanel})
+    for (QWidget *row :
+         {RemindTech1IntPanel, RemindTech2IntPanel, RemindTech5IntPanel, RemindConcPanel})
         rows->addWidget(row);
     return AnyRemindersPanel;
 }
@@ -361,7 +395,8 @@ QGroupBox *TOptionsPanel::BuildSoundGroup()
     MusicFileButton->setAutoRaise(true);
     MusicFileButton->setToolTip(QStringLiteral("Выбрать один файл плейлиста"));
     MusFilePopup = new QMenu(this);
-    AlterMusFilesListButton = new QPushButton(QStringLiteral("&Редактировать список муз. файлов"), group);
+    AlterMusFilesListButton =
+        new QPushButton(QStringLiteral("&Редактировать список муз. файлов"), group);
     AutoUpdateMusListsButton = new QToolButton(group);
     AutoUpdateMusListsButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     AutoUpdateMusListsButton->setAutoRaise(true);
@@ -371,12 +406,14 @@ QGroupBox *TOptionsPanel::BuildSoundGroup()
     column->addLayout(indentedRow({MusFileLabel, MusFileCombo, MusicFileButton}));
     column->addLayout(indentedRow({AlterMusFilesListButton, AutoUpdateMusListsButton}));
 
-    PlaySoundCheck = new QCheckBox(QStringLiteral("Проигрывать фоновый &звук во время медитации"), group);
+    PlaySoundCheck =
+        new QCheckBox(QStringLiteral("Проигрывать фоновый &звук во время медитации"), group);
     PlaySoundCheck->setChecked(true);
     BackSoundsFileLabel = new QLabel(QStringLiteral("Зв&уковой файл:"), group);
     SoundFileCombo = new QComboBox(group);
     BackSoundsFileLabel->setBuddy(SoundFileCombo);
-    AlterBackSoundsFilesListButton = new QPushButton(QStringLiteral("Р&едактировать список звуковых файлов"), group);
+    AlterBackSoundsFilesListButton =
+        new QPushButton(QStringLiteral("Р&едактировать список звуковых файлов"), group);
     column->addWidget(PlaySoundCheck);
     column->addLayout(indentedRow({BackSoundsFileLabel, SoundFileCombo}));
     column->addLayout(indentedRow({AlterBackSoundsFilesListButton}));
@@ -403,7 +440,8 @@ QGroupBox *TOptionsPanel::BuildSoundGroup()
     return group;
 }
 
-QSlider *TOptionsPanel::AddPartVolumeRow(QVBoxLayout *column, const QString &caption, QWidget *group)
+QSlider *TOptionsPanel::AddPartVolumeRow(QVBoxLayout *column, const QString &caption,
+                                         QWidget *group)
 {
     QSlider *slider = settingSlider(0, 100, group);
     auto *label = new QLabel(caption, group);
@@ -443,11 +481,14 @@ QGroupBox *TOptionsPanel::BuildAfterGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Вступление и окончание"), this);
     auto *grid = new QGridLayout(group);
-    NoPlayIntroductionToMed = new QCheckBox(QStringLiteral("Не проигрывать &вступление к медитации"), group);
+    NoPlayIntroductionToMed =
+        new QCheckBox(QStringLiteral("Не проигрывать &вступление к медитации"), group);
     NoPlayIntroductionToMed->setChecked(true);
-    SwitchOffCompCheck = new QCheckBox(QStringLiteral("Вык&лючить компьютер после медитации"), group);
+    SwitchOffCompCheck =
+        new QCheckBox(QStringLiteral("Вык&лючить компьютер после медитации"), group);
     SwitchOffCompCheck->setChecked(true);
-    NotifyCheck = new QCheckBox(QStringLiteral("Сообщить о конце медитации, если окно в фоне"), group);
+    NotifyCheck =
+        new QCheckBox(QStringLiteral("Сообщить о конце медитации, если окно в фоне"), group);
     NotifyCheck->setChecked(true);
     grid->addWidget(NoPlayIntroductionToMed, 0, 0);
     grid->addWidget(SwitchOffCompCheck, 0, 1);
@@ -474,17 +515,21 @@ void TOptionsPanel::LimitNumberFields()
         edit->setValidator(new QIntValidator(bottom, top, edit));
     };
     limit(MedLenEdit, MedLenScroll->minimum(), kLongestMeditationMin);
-    limit(RemindIntervalTech1Edit, RemindIntervalTech1Scroll->minimum(), RemindIntervalTech1Scroll->maximum());
+    limit(RemindIntervalTech1Edit, RemindIntervalTech1Scroll->minimum(),
+          RemindIntervalTech1Scroll->maximum());
     limit(ConcIntDurEdit, ConcIntDurScroll->minimum(), ConcIntDurScroll->maximum());
-    limit(RemindIntervalTech2Edit, RemindIntervalTech2Scroll->minimum() * 100, RemindIntervalTech2Scroll->maximum() * 100);
-    limit(RemindIntervalTech5Edit, RemindIntervalTech5Scroll->minimum() * 100, RemindIntervalTech5Scroll->maximum() * 100);
+    limit(RemindIntervalTech2Edit, RemindIntervalTech2Scroll->minimum() * 100,
+          RemindIntervalTech2Scroll->maximum() * 100);
+    limit(RemindIntervalTech5Edit, RemindIntervalTech5Scroll->minimum() * 100,
+          RemindIntervalTech5Scroll->maximum() * 100);
 }
 
 TOptionsData TOptionsPanel::Shown() const
 {
     TOptionsData shown = FOptions;
     shown.FMedInstructor = MedInstructorCombo->currentIndex() == 1 ? 1 : 0;
-    shown.FMedTechnique = InstructorsInfo.GetTechForListIndex(shown.FMedInstructor, MedTechinkCombo->currentIndex());
+    shown.FMedTechnique =
+        InstructorsInfo.GetTechForListIndex(shown.FMedInstructor, MedTechinkCombo->currentIndex());
     shown.FMedLenMin = LengthShown();
     shown.FRemIntTech1Sec = editNumber(RemindIntervalTech1Edit);
     shown.FRemIntTech3MSec = editNumber(RemindIntervalTech2Edit);
@@ -540,35 +585,41 @@ void TOptionsPanel::ShowMusicFileButton()
 {
     const bool wholePlaylist = FOptions.FMusicSubFileNum == -1;
     MusicFileButton->setChecked(!wholePlaylist);
-    MusicFileButton->setText(wholePlaylist ? QStringLiteral("-")
-                                           : QString::number(qint64(FOptions.FMusicSubFileNum) + 1));
+    MusicFileButton->setText(wholePlaylist
+                                 ? QStringLiteral("-")
+                                 : QString::number(qint64(FOptions.FMusicSubFileNum) + 1));
 }
 
 void TOptionsPanel::WatchCompsEnabled()
 {
     using enum TMedTech;
     const TMedTech t = CurTech();
-    RemindTech1IntPanel->setVisible(t == mtThoughtsReminds || t == mtBreathReminds || t == mtConcIntervals);
+    RemindTech1IntPanel->setVisible(t == mtThoughtsReminds || t == mtBreathReminds ||
+                                    t == mtConcIntervals);
     RemindTech2IntPanel->setVisible(t == mtEachBreathReminds);
     RemindTech5IntPanel->setVisible(t == mtBodyPartsEnum || t == mtRandomBodyPartsEnum);
     RemindConcPanel->setVisible(t == mtConcIntervals);
-    AnyRemindersPanel->setVisible(!RemindTech1IntPanel->isHidden() || !RemindTech2IntPanel->isHidden()
-                                  || !RemindTech5IntPanel->isHidden() || !RemindConcPanel->isHidden());
+    AnyRemindersPanel->setVisible(!RemindTech1IntPanel->isHidden() ||
+                                  !RemindTech2IntPanel->isHidden() ||
+                                  !RemindTech5IntPanel->isHidden() || !RemindConcPanel->isHidden());
 
     const bool music = PlayMusicCheck->isChecked();
-    for (QWidget *control : {static_cast<QWidget *>(PlayMusicBeforeCombo), static_cast<QWidget *>(MusFileLabel),
-                             static_cast<QWidget *>(MusFileCombo), static_cast<QWidget *>(AlterMusFilesListButton)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(PlayMusicBeforeCombo), static_cast<QWidget *>(MusFileLabel),
+          static_cast<QWidget *>(MusFileCombo), static_cast<QWidget *>(AlterMusFilesListButton)})
         control->setEnabled(music);
     const bool sound = PlaySoundCheck->isChecked();
-    for (QWidget *control : {static_cast<QWidget *>(BackSoundsFileLabel), static_cast<QWidget *>(SoundFileCombo),
-                             static_cast<QWidget *>(AlterBackSoundsFilesListButton)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(BackSoundsFileLabel), static_cast<QWidget *>(SoundFileCombo),
+          static_cast<QWidget *>(AlterBackSoundsFilesListButton)})
         control->setEnabled(sound);
     NidraTypeCombo->setEnabled(PlayNidraCheck->isChecked());
 }
 
 TMedTech TOptionsPanel::CurTech() const
 {
-    return InstructorsInfo.GetTechForListIndex(FOptions.FMedInstructor, MedTechinkCombo->currentIndex());
+    return InstructorsInfo.GetTechForListIndex(FOptions.FMedInstructor,
+                                               MedTechinkCombo->currentIndex());
 }
 
 void TOptionsPanel::ShowAvailTechnicks()
@@ -667,7 +718,8 @@ void TOptionsPanel::MusicFileButtonClick()
     MusicFileButton->setChecked(true);
     MusFilePopup->clear();
     // The running meditation reads the one-file choice at once.
-    connect(MusFilePopup, &QMenu::triggered, this, &TOptionsPanel::optionsEdited, Qt::UniqueConnection);
+    connect(MusFilePopup, &QMenu::triggered, this, &TOptionsPanel::optionsEdited,
+            Qt::UniqueConnection);
     const int k = MusFileCombo->currentIndex();
     if (k >= 0 && k < FMusicLists.flistscount) {
         const QStringList &files = FMusicLists.at(k).mp3files;

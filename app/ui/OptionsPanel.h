@@ -26,8 +26,9 @@ class TOptionsPanel : public QWidget
     Q_OBJECT
 
 public:
-    TOptionsPanel(TOptionsData &options, const TInstructorVoiceSets &voices, const TMp3FilesList &musicLists,
-                  const TMp3FilesList &backSoundsLists, QWidget *parent = nullptr);
+    TOptionsPanel(TOptionsData &options, const TInstructorVoiceSets &voices,
+                  const TMp3FilesList &musicLists, const TMp3FilesList &backSoundsLists,
+                  QWidget *parent = nullptr);
 
     // The options as the controls show them. Throws ConversionError when an edit holds no
     // integer.

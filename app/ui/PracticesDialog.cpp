@@ -28,11 +28,10 @@ QPushButton *makeButton(const QString &text, QWidget *parent)
 
 } // namespace
 
-TPracticesDialog::TPracticesDialog(TPracticeList &practices, QString fileName, Hooks hooks, QWidget *parent)
-    : QDialog(parent)
-    , m_practices(practices)
-    , m_fileName(std::move(fileName))
-    , m_hooks(std::move(hooks))
+TPracticesDialog::TPracticesDialog(TPracticeList &practices, QString fileName, Hooks hooks,
+                                   QWidget *parent)
+    : QDialog(parent), m_practices(practices), m_fileName(std::move(fileName)),
+      m_hooks(std::move(hooks))
 {
     setWindowTitle(QStringLiteral("Мои практики"));
     setWindowModality(Qt::WindowModal);
@@ -73,7 +72,8 @@ void TPracticesDialog::BuildControls()
     StatusLabel->setWordWrap(true);
 
     auto *side = new QVBoxLayout;
-    for (QPushButton *button : {StartButton, ChooseButton, RenameButton, DeleteButton, UpButton, DownButton})
+    for (QPushButton *button :
+         {StartButton, ChooseButton, RenameButton, DeleteButton, UpButton, DownButton})
         side->addWidget(button);
     side->addStretch();
     auto *grid = new QGridLayout;
@@ -150,14 +150,17 @@ void TPracticesDialog::SaveCurrentClick()
         SaveCurrentAs(name);
         return;
     }
-    m_hooks.confirm(this, QStringLiteral("Заменить настройки практики «%1» текущими?").arg(m_practices.at(existing).name),
+    m_hooks.confirm(this,
+                    QStringLiteral("Заменить настройки практики «%1» текущими?")
+                        .arg(m_practices.at(existing).name),
                     [this, name](bool yes) {
                         if (yes)
                             SaveCurrentAs(name);
                     });
 }
 
-// The practice of that name is looked up again: the list may have changed while the question waited.
+// The practice of that name is looked up again: the list may have changed while the question
+// waited.
 void TPracticesDialog::SaveCurrentAs(const QString &name)
 {
     const std::optional<qsizetype> saved = Kept([&](TPracticeList &list) {
@@ -232,17 +235,18 @@ void TPracticesDialog::DeleteClick()
         return;
     }
     const QString name = m_practices.at(row).name;
-    m_hooks.confirm(this, QStringLiteral("Удалить практику «%1»?").arg(name), [this, name](bool yes) {
-        if (!yes)
-            return;
-        Change([&](TPracticeList &list) {
-            const qsizetype now = list.IndexOf(name);
-            if (now < 0)
-                return now;
-            list.Remove(now);
-            return std::min(now, list.Count() - 1);
-        });
-    });
+    m_hooks.confirm(this, QStringLiteral("Удалить практику «%1»?").arg(name),
+                    [this, name](bool yes) {
+                        if (!yes)
+                            return;
+                        Change([&](TPracticeList &list) {
+                            const qsizetype now = list.IndexOf(name);
+                            if (now < 0)
+                                return now;
+                            list.Remove(now);
+                            return std::min(now, list.Count() - 1);
+                        });
+                    });
 }
 
 void TPracticesDialog::MoveClick(int step)
@@ -259,7 +263,8 @@ void TPracticesDialog::Change(const std::function<qsizetype(TPracticeList &)> &c
         ShowList(*selected);
 }
 
-std::optional<qsizetype> TPracticesDialog::Kept(const std::function<qsizetype(TPracticeList &)> &change)
+std::optional<qsizetype>
+TPracticesDialog::Kept(const std::function<qsizetype(TPracticeList &)> &change)
 {
     TPracticeList changed = m_practices;
     qsizetype selected = -1;
@@ -316,7 +321,8 @@ void TPracticesDialog::ShowSelection()
 {
     const qsizetype row = SelectedRow();
     // Up and Down stay enabled at the ends, so that the focus stays where the keys pressed.
-    for (QPushButton *button : {StartButton, ChooseButton, RenameButton, DeleteButton, UpButton, DownButton})
+    for (QPushButton *button :
+         {StartButton, ChooseButton, RenameButton, DeleteButton, UpButton, DownButton})
         button->setEnabled(row >= 0);
 }
 

@@ -36,7 +36,8 @@ public:
         YesNoQuestion confirm = StandardLossQuestion();
     };
 
-    TPracticesDialog(TPracticeList &practices, QString fileName, Hooks hooks, QWidget *parent = nullptr);
+    TPracticesDialog(TPracticeList &practices, QString fileName, Hooks hooks,
+                     QWidget *parent = nullptr);
 
     // Shows the list as it is now, the selection on the first practice, above the parent
     // window, and returns at once.

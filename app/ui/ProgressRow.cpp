@@ -44,8 +44,7 @@ QString PercentText(double progress)
 
 } // namespace
 
-TProgressRow::TProgressRow(QWidget *parent)
-    : QWidget(parent)
+TProgressRow::TProgressRow(QWidget *parent) : QWidget(parent)
 {
     auto *row = new QGridLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -70,7 +69,8 @@ TProgressRow::TProgressRow(QWidget *parent)
     ProgressScroll->setFocusPolicy(Qt::NoFocus);
     ProgressScroll->setAccessibleName(QStringLiteral("Ход медитации"));
 
-    PercentLabel = new TProgressTextLabel(PercentText(0.0), QStringLiteral("0123456789.,%\u00a0\u202f"), this);
+    PercentLabel =
+        new TProgressTextLabel(PercentText(0.0), QStringLiteral("0123456789.,%\u00a0\u202f"), this);
     PercentLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     PercentLabel->setEnabled(false);
     PercentLabel->setAccessibleName(QStringLiteral("Пройдено"));
@@ -96,7 +96,8 @@ QString TProgressRow::ElidedPractice(const QString &practice, const QString &sta
 {
     const QFontMetrics metrics(StatusLabel->font());
     const QString mark = QStringLiteral("x");
-    const int around = metrics.horizontalAdvance(StatusWithPractice(mark, status)) - metrics.horizontalAdvance(mark);
+    const int around = metrics.horizontalAdvance(StatusWithPractice(mark, status)) -
+                       metrics.horizontalAdvance(mark);
     const int room = StatusLabel->width() - around;
     if (room < metrics.horizontalAdvance(QStringLiteral("Утро…")))
         return QString();
@@ -117,7 +118,8 @@ void TProgressRow::SetNarrow(bool narrow)
 
 void TProgressRow::ShowProgress(double progress)
 {
-    const TProgressDisplay display = FormatProgress(progress, ProgressScroll->maximum(), QLocale::system());
+    const TProgressDisplay display =
+        FormatProgress(progress, ProgressScroll->maximum(), QLocale::system());
     if (ProgressScroll->value() != display.position)
         ProgressScroll->setValue(display.position);
     const QString text = PercentText(progress);
@@ -133,7 +135,8 @@ void TProgressRow::SetProgressShown(bool shown)
 
 void TProgressRow::ShowStatus(const QString &status, bool announce, const QString &practice)
 {
-    const QString text = practice.isEmpty() ? status : StatusWithPractice(ElidedPractice(practice, status), status);
+    const QString text =
+        practice.isEmpty() ? status : StatusWithPractice(ElidedPractice(practice, status), status);
     if (StatusLabel->text() != text)
         StatusLabel->setText(text);
     // Two parts may read alike ("Остановка…"): a screen reader hears each text once.

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr const char *kDayNames[7] = {"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота",
-                                      "Воскресенье"};
+constexpr const char *kDayNames[7] = {"Понедельник", "Вторник", "Среда",      "Четверг",
+                                      "Пятница",     "Суббота", "Воскресенье"};
 constexpr const char *kDayShort[7] = {"П&н", "&Вт", "С&р", "&Чт", "П&т", "С&б", "Вс"};
 
 QPushButton *makeButton(const QString &text, QWidget *parent)
@@ -30,7 +30,8 @@ QPushButton *makeButton(const QString &text, QWidget *parent)
 
 QString RowText(const TReminder &reminder)
 {
-    return QStringLiteral("%1 — %2 — %3").arg(reminder.TimeText(), reminder.DaysText(), reminder.PracticeText());
+    return QStringLiteral("%1 — %2 — %3")
+        .arg(reminder.TimeText(), reminder.DaysText(), reminder.PracticeText());
 }
 
 } // namespace
@@ -95,9 +96,9 @@ void TRemindersDialog::BuildControls()
     layout->addLayout(buttons);
     layout->addLayout(bottom);
 
-    QWidget *order[] = {RemindersList, TimeEdit, DayBoxes[0], DayBoxes[1], DayBoxes[2], DayBoxes[3],
-                        DayBoxes[4],   DayBoxes[5], DayBoxes[6], PracticeBox, AddButton, ChangeButton,
-                        DeleteButton,  CloseButton};
+    QWidget *order[] = {RemindersList, TimeEdit,     DayBoxes[0],  DayBoxes[1], DayBoxes[2],
+                        DayBoxes[3],   DayBoxes[4],  DayBoxes[5],  DayBoxes[6], PracticeBox,
+                        AddButton,     ChangeButton, DeleteButton, CloseButton};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

@@ -11,20 +11,28 @@ const QString kSeparator = QStringLiteral(" · ");
 QString PhaseName(TMedPhase phase)
 {
     switch (phase) {
-    case TMedPhase::None: break;
-    case TMedPhase::MusicBefore: return QStringLiteral("Музыка перед медитацией");
-    case TMedPhase::Preparation: return QStringLiteral("Подготовка");
-    case TMedPhase::Introduction: return QStringLiteral("Вступление");
-    case TMedPhase::Meditation: return QStringLiteral("Медитация");
-    case TMedPhase::Closing: return QStringLiteral("Завершение");
-    case TMedPhase::MusicAfter: return QStringLiteral("Музыка после медитации");
+    case TMedPhase::None:
+        break;
+    case TMedPhase::MusicBefore:
+        return QStringLiteral("Музыка перед медитацией");
+    case TMedPhase::Preparation:
+        return QStringLiteral("Подготовка");
+    case TMedPhase::Introduction:
+        return QStringLiteral("Вступление");
+    case TMedPhase::Meditation:
+        return QStringLiteral("Медитация");
+    case TMedPhase::Closing:
+        return QStringLiteral("Завершение");
+    case TMedPhase::MusicAfter:
+        return QStringLiteral("Музыка после медитации");
     }
     return QString();
 }
 
 QString EndText(TMedEnd end)
 {
-    return end == TMedEnd::Completed ? QStringLiteral("Медитация завершена") : QStringLiteral("Медитация остановлена");
+    return end == TMedEnd::Completed ? QStringLiteral("Медитация завершена")
+                                     : QStringLiteral("Медитация остановлена");
 }
 
 const QString kPaused = QStringLiteral("Пауза");
@@ -36,11 +44,13 @@ QString PlayingText(const MeditationStatus &status)
     if (status.phase == TMedPhase::Meditation && status.unended)
         return name + kSeparator + QStringLiteral("прошло ") + ClockText(status.elapsedMs);
     if (status.phase == TMedPhase::Meditation && status.lengthMs > 0)
-        return name + kSeparator + FormatRemainingTime(qint64(status.lengthMs - std::min(status.elapsedMs, status.lengthMs)));
+        return name + kSeparator +
+               FormatRemainingTime(
+                   qint64(status.lengthMs - std::min(status.elapsedMs, status.lengthMs)));
     if (status.playingLengthMs && status.playingElapsedMs) {
         const quint64 length = *status.playingLengthMs;
-        return name + kSeparator + ClockText(std::min(*status.playingElapsedMs, length)) + QStringLiteral(" из ")
-               + ClockText(length + 500);
+        return name + kSeparator + ClockText(std::min(*status.playingElapsedMs, length)) +
+               QStringLiteral(" из ") + ClockText(length + 500);
     }
     return name;
 }
@@ -59,19 +69,27 @@ QString StatusWithPractice(const QString &practice, const QString &status)
 QString ClockText(quint64 ms)
 {
     const quint64 seconds = ms / 1000;
-    const auto twoDigits = [](quint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    const auto twoDigits = [](quint64 value) {
+        return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    };
     if (seconds >= 3600)
-        return QStringLiteral("%1:%2:%3").arg(seconds / 3600).arg(twoDigits(seconds / 60 % 60), twoDigits(seconds % 60));
+        return QStringLiteral("%1:%2:%3")
+            .arg(seconds / 3600)
+            .arg(twoDigits(seconds / 60 % 60), twoDigits(seconds % 60));
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(twoDigits(seconds % 60));
 }
 
 QString StatusText(const MeditationStatus &status)
 {
     switch (status.state) {
-    case TPlayerState::Idle: return status.lastEnd ? EndText(*status.lastEnd) : QString();
-    case TPlayerState::Paused: return kPaused;
-    case TPlayerState::Stopping: return kStopping;
-    case TPlayerState::Playing: return PlayingText(status);
+    case TPlayerState::Idle:
+        return status.lastEnd ? EndText(*status.lastEnd) : QString();
+    case TPlayerState::Paused:
+        return kPaused;
+    case TPlayerState::Stopping:
+        return kStopping;
+    case TPlayerState::Playing:
+        return PlayingText(status);
     }
     return QString();
 }
@@ -79,14 +97,16 @@ QString StatusText(const MeditationStatus &status)
 QStringList WidestStatusTexts()
 {
     const QString longClock = QStringLiteral(" · 9:59:59 из 9:59:59");
-    return {PhaseName(TMedPhase::MusicBefore) + longClock, PhaseName(TMedPhase::MusicAfter) + longClock,
-            PhaseName(TMedPhase::Meditation) + kSeparator + FormatRemainingTime(qint64(999) * 60'000),
-            EndText(TMedEnd::Stopped), EndText(TMedEnd::Completed)};
+    return {
+        PhaseName(TMedPhase::MusicBefore) + longClock, PhaseName(TMedPhase::MusicAfter) + longClock,
+        PhaseName(TMedPhase::Meditation) + kSeparator + FormatRemainingTime(qint64(999) * 60'000),
+        EndText(TMedEnd::Stopped), EndText(TMedEnd::Completed)};
 }
 
 QString StatusTextCharacters()
 {
-    QString all = QStringLiteral("0123456789: из") + kSeparator + kPaused + kStopping + FormatRemainingTime(0);
+    QString all = QStringLiteral("0123456789: из") + kSeparator + kPaused + kStopping +
+                  FormatRemainingTime(0);
     for (int phase = int(TMedPhase::None); phase <= int(TMedPhase::MusicAfter); ++phase)
         all += PhaseName(TMedPhase(phase));
     all += EndText(TMedEnd::Completed) + EndText(TMedEnd::Stopped);
@@ -99,7 +119,9 @@ QString StatusTextCharacters()
 
 std::optional<double> MusicBeforeProgress(const MeditationStatus &status)
 {
-    if (status.phase != TMedPhase::MusicBefore || !status.playingLengthMs || *status.playingLengthMs == 0)
+    if (status.phase != TMedPhase::MusicBefore || !status.playingLengthMs ||
+        *status.playingLengthMs == 0)
         return std::nullopt;
-    return std::min(1.0, double(status.playingElapsedMs.value_or(0)) / double(*status.playingLengthMs));
+    return std::min(1.0,
+                    double(status.playingElapsedMs.value_or(0)) / double(*status.playingLengthMs));
 }

@@ -1,6 +1,7 @@
 #include "app/ui/SummaryItemDelegate.h"
 
-void SummaryItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+void SummaryItemDelegate::initStyleOption(QStyleOptionViewItem *option,
+                                          const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
     const QString summary = index.data(kSummaryRole).toString();

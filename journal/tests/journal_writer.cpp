@@ -89,7 +89,10 @@ int main(int argc, char **argv)
         return import(args.at(2), args.at(3));
     if (args.size() == 3 || args.size() == 4)
         return record(args.at(1), args.at(2).toLongLong(),
-                      args.size() == 4 ? args.at(3).toLongLong() : std::numeric_limits<qint64>::max());
-    std::fprintf(stderr, "usage: journal_writer FOLDER FIRST [COUNT] | --hold FOLDER MS | --import FOLDER CSV\n");
+                      args.size() == 4 ? args.at(3).toLongLong()
+                                       : std::numeric_limits<qint64>::max());
+    std::fprintf(
+        stderr,
+        "usage: journal_writer FOLDER FIRST [COUNT] | --hold FOLDER MS | --import FOLDER CSV\n");
     return 2;
 }

@@ -44,7 +44,8 @@ bool finishedCleanly(QProcess &process, int timeoutMs = 120000)
     const QByteArray errors = process.readAllStandardError();
     if (!errors.isEmpty())
         qWarning("writer: %s", errors.constData());
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && errors.isEmpty();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
+           errors.isEmpty();
 }
 
 int linesStartingWith(const QByteArray &output, const QByteArray &start)
@@ -109,7 +110,8 @@ private slots:
         std::vector<std::unique_ptr<QProcess>> processes;
         QSet<qint64> expected;
         for (int w = 0; w < writers; ++w) {
-            processes.push_back(startWriter({dir.path(), QString::number(w * 100000), QString::number(kEach)}));
+            processes.push_back(
+                startWriter({dir.path(), QString::number(w * 100000), QString::number(kEach)}));
             expected += numbers(w * 100000, kEach);
         }
         int kept = 0;
@@ -128,7 +130,8 @@ private slots:
             QTemporaryDir dir;
             std::vector<std::unique_ptr<QProcess>> processes;
             for (int w = 0; w < 3; ++w)
-                processes.push_back(startWriter({dir.path(), QString::number(w), QStringLiteral("1")}));
+                processes.push_back(
+                    startWriter({dir.path(), QString::number(w), QStringLiteral("1")}));
             for (auto &process : processes)
                 QVERIFY(finishedCleanly(*process));
             verifyExactlyOnce(dir.path(), numbers(0, 3));
@@ -164,8 +167,8 @@ private slots:
         if (waitedFor) {
             QCOMPARE(outcome.message, QString());
         } else {
-            QVERIFY2(outcome.message.contains(QStringLiteral("занят другой программой"))
-                         && outcome.message.contains(QStringLiteral("сохранена отдельно")),
+            QVERIFY2(outcome.message.contains(QStringLiteral("занят другой программой")) &&
+                         outcome.message.contains(QStringLiteral("сохранена отдельно")),
                      qPrintable(outcome.message));
             QVERIFY(QFile::exists(PendingMeditations(journal.Path()).FileOf(NumberedEntry(2))));
             std::vector<JournalEntry> rows;
@@ -195,11 +198,14 @@ private slots:
         QCOMPARE(holder->readLine().trimmed(), QByteArray("holding"));
 
         QVERIFY(journal.Record(NumberedEntry(2)).kept);
-        const PracticeJournal::Outcome ofKept = journal.SetNoteByStart(NumberedEntry(2).start, QStringLiteral("вторая"));
-        for (const QString &text : {QStringLiteral("первая"), QStringLiteral("первая, исправленная")}) {
+        const PracticeJournal::Outcome ofKept =
+            journal.SetNoteByStart(NumberedEntry(2).start, QStringLiteral("вторая"));
+        for (const QString &text :
+             {QStringLiteral("первая"), QStringLiteral("первая, исправленная")}) {
             const PracticeJournal::Outcome noted = journal.SetNote(first, text);
             QVERIFY(!noted.ok && noted.busy && noted.kept);
-            QVERIFY2(noted.message.contains(QStringLiteral("Заметка сохранена отдельно")), qPrintable(noted.message));
+            QVERIFY2(noted.message.contains(QStringLiteral("Заметка сохранена отдельно")),
+                     qPrintable(noted.message));
         }
         QVERIFY(ofKept.kept);
         QVERIFY(finishedCleanly(*holder));
@@ -230,7 +236,9 @@ private slots:
         QString error;
         QVERIFY2(pending.Keep(NumberedEntry(2), error), qPrintable(error));
         QVERIFY(PendingNotes(pending.Folder())
-                    .Keep({NumberedEntry(2).start.toSecsSinceEpoch(), std::nullopt, QStringLiteral("заметка")}, error));
+                    .Keep({NumberedEntry(2).start.toSecsSinceEpoch(), std::nullopt,
+                           QStringLiteral("заметка")},
+                          error));
         auto holder = startWriter({QStringLiteral("--hold"), dir.path(), QStringLiteral("700")});
         QVERIFY(holder->waitForReadyRead(10000));
         QCOMPARE(holder->readLine().trimmed(), QByteArray("holding"));
@@ -268,7 +276,8 @@ private slots:
         QVERIFY(finishedCleanly(*importer));
         QVERIFY(finishedCleanly(*recorder));
         const QByteArray said = importer->readAllStandardOutput();
-        QVERIFY2(said.contains(QStringLiteral("Добавлено медитаций: %1").arg(kImported).toUtf8()), said.constData());
+        QVERIFY2(said.contains(QStringLiteral("Добавлено медитаций: %1").arg(kImported).toUtf8()),
+                 said.constData());
         verifyExactlyOnce(folder, numbers(0, kRecorded) + numbers(1000000, kImported));
     }
 };

@@ -17,9 +17,10 @@
 
 namespace {
 
-const QByteArray kHeader = QStringLiteral("Начало,\"План, мин\",\"Медитация, с\",Техника,Инструктор,"
-                                          "Подготовка,Фоновый звук,Завершение,Заметка\r\n")
-                               .toUtf8();
+const QByteArray kHeader =
+    QStringLiteral("Начало,\"План, мин\",\"Медитация, с\",Техника,Инструктор,"
+                   "Подготовка,Фоновый звук,Завершение,Заметка\r\n")
+        .toUtf8();
 
 // Written before notes: one column fewer.
 const QByteArray kOldHeader = kHeader.left(kHeader.lastIndexOf(",Заметка")) + "\r\n";
@@ -53,7 +54,8 @@ QByteArray numberedRows(int count)
 {
     QByteArray rows;
     for (int n = 0; n < count; ++n)
-        rows += JournalCsvRow(EntryAt(QDateTime::fromSecsSinceEpoch(1'700'000'000LL + n * 3600LL, Qt::UTC), 60));
+        rows += JournalCsvRow(
+            EntryAt(QDateTime::fromSecsSinceEpoch(1'700'000'000LL + n * 3600LL, Qt::UTC), 60));
     return rows;
 }
 
@@ -95,11 +97,13 @@ bool editRow(const QString &journalPath, const QString &assignments)
 {
     bool done = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edit"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edit"));
         db.setDatabaseName(journalPath);
         QSqlQuery query(db);
-        done = db.open() && query.exec(QStringLiteral("UPDATE meditations SET %1").arg(assignments))
-               && query.numRowsAffected() == 1;
+        done = db.open() &&
+               query.exec(QStringLiteral("UPDATE meditations SET %1").arg(assignments)) &&
+               query.numRowsAffected() == 1;
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("edit"));
@@ -117,16 +121,20 @@ private slots:
     // commas or quotes quoted and inner quotes doubled.
     void exportedBytes()
     {
-        JournalEntry entry = EntryAt(QDateTime(QDate(2026, 3, 8), QTime(6, 5, 9), Qt::OffsetFromUTC, 3 * 3600), 1234);
+        JournalEntry entry = EntryAt(
+            QDateTime(QDate(2026, 3, 8), QTime(6, 5, 9), Qt::OffsetFromUTC, 3 * 3600), 1234);
         entry.plannedMinutes = 20;
         entry.technique = QStringLiteral("Медитация с \"напоминаниями\", вдох");
         entry.background = QStringLiteral("Дождь");
         entry.ending = JournalEnding::Stopped;
         entry.note = QStringLiteral("Спокойно, ясно");
-        QCOMPARE(JournalToCsv({entry}),
-                 withHeader(QStringLiteral("2026-03-08T06:05:09+03:00,20,1234,\"Медитация с \"\"напоминаниями\"\", вдох\","
-                                           "Мужской (Острель),,Дождь,остановлена,\"Спокойно, ясно\"\r\n")
-                                .toUtf8()));
+        QCOMPARE(
+            JournalToCsv({entry}),
+            withHeader(
+                QStringLiteral(
+                    "2026-03-08T06:05:09+03:00,20,1234,\"Медитация с \"\"напоминаниями\"\", вдох\","
+                    "Мужской (Острель),,Дождь,остановлена,\"Спокойно, ясно\"\r\n")
+                    .toUtf8()));
     }
 
     // Every field of every kind of entry survives the trip, offsets included.
@@ -153,22 +161,28 @@ private slots:
         QTest::addColumn<QStringList>("problems");
         const QByteArray good = "2026-03-08T06:05:09+03:00,20,600,Т,И,,,до конца\r\n";
         QTest::newRow("no header") << QByteArray(good) << QStringList{QStringLiteral("строка 1")};
-        QTest::newRow("not UTF-8") << withOldHeader("2026-03-08T06:05:09+03:00,20,600,\xCF\xF0,И,,,до конца\r\n")
-                                   << QStringList{QStringLiteral("UTF-8")};
+        QTest::newRow("not UTF-8")
+            << withOldHeader("2026-03-08T06:05:09+03:00,20,600,\xCF\xF0,И,,,до конца\r\n")
+            << QStringList{QStringLiteral("UTF-8")};
         QTest::newRow("bad rows, each by its line")
-            << withOldHeader(good + "вчера,20,600,Т,И,,,до конца\r\n" + good + "2026-03-08T06:05:09Z,-1,600,Т,И,,,до конца\r\n"
-                          + "2026-03-08T06:05:09Z,20,600,Т,И,,\r\n" + "2026-03-08T06:05:09Z,20,60x,Т,И,,,до конца\r\n"
-                          + "2026-03-08T06:05:09Z,20,600,Т,И,,,как-то\r\n")
-            << QStringList{QStringLiteral("строка 3"), QStringLiteral("строка 5"), QStringLiteral("строка 6"),
-                           QStringLiteral("строка 7"), QStringLiteral("строка 8")};
+            << withOldHeader(good + "вчера,20,600,Т,И,,,до конца\r\n" + good +
+                             "2026-03-08T06:05:09Z,-1,600,Т,И,,,до конца\r\n" +
+                             "2026-03-08T06:05:09Z,20,600,Т,И,,\r\n" +
+                             "2026-03-08T06:05:09Z,20,60x,Т,И,,,до конца\r\n" +
+                             "2026-03-08T06:05:09Z,20,600,Т,И,,,как-то\r\n")
+            << QStringList{QStringLiteral("строка 3"), QStringLiteral("строка 5"),
+                           QStringLiteral("строка 6"), QStringLiteral("строка 7"),
+                           QStringLiteral("строка 8")};
         QTest::newRow("lines inside quotes count")
             << withOldHeader("2026-03-08T06:05:09Z,20,600,\"две\nстроки\",И,,,до конца\r\n"
-                          "2026-03-08T06:05:09Z,20,600,Т,И,,,никак\r\n")
+                             "2026-03-08T06:05:09Z,20,600,Т,И,,,никак\r\n")
             << QStringList{QStringLiteral("строка 4")};
-        QTest::newRow("quote never closed") << withOldHeader(good + "2026-03-08T06:05:09Z,20,600,\"Т,И,,,до конца\r\n" + good)
-                                            << QStringList{QStringLiteral("строка 3")};
-        QTest::newRow("stray quote") << withOldHeader(good + "2026-03-08T06:05:09Z,20,600,Т\"ы\",И,,,до конца\r\n")
-                                     << QStringList{QStringLiteral("строка 3")};
+        QTest::newRow("quote never closed")
+            << withOldHeader(good + "2026-03-08T06:05:09Z,20,600,\"Т,И,,,до конца\r\n" + good)
+            << QStringList{QStringLiteral("строка 3")};
+        QTest::newRow("stray quote")
+            << withOldHeader(good + "2026-03-08T06:05:09Z,20,600,Т\"ы\",И,,,до конца\r\n")
+            << QStringList{QStringLiteral("строка 3")};
     }
     void unreadableRowsAreReportedByLine()
     {
@@ -177,15 +191,18 @@ private slots:
         const JournalCsvReading reading = JournalFromCsv(file);
         QCOMPARE(reading.problems.first.size(), problems.size());
         for (qsizetype i = 0; i < problems.size(); ++i)
-            QVERIFY2(reading.problems.first.at(i).contains(problems.at(i)), qPrintable(reading.problems.first.at(i)));
+            QVERIFY2(reading.problems.first.at(i).contains(problems.at(i)),
+                     qPrintable(reading.problems.first.at(i)));
     }
 
     // LF line ends, no byte-order mark and a missing last line end are read as well.
     void plainLineEndsAreRead()
     {
-        const QByteArray file = QString::fromUtf8(kOldHeader).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8()
-                                + "2026-03-08T06:05:09+03:00,20,600,Т,И,,,до конца\n\n"
-                                  "2026-03-09T06:05:09-02:30,20,700,Т,И,,,закрыто окно";
+        const QByteArray file = QString::fromUtf8(kOldHeader)
+                                    .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                    .toUtf8() +
+                                "2026-03-08T06:05:09+03:00,20,600,Т,И,,,до конца\n\n"
+                                "2026-03-09T06:05:09-02:30,20,700,Т,И,,,закрыто окно";
         const JournalCsvReading reading = JournalFromCsv(file);
         QCOMPARE(reading.problems.first, QStringList());
         QCOMPARE(reading.entries.size(), std::size_t(2));
@@ -212,9 +229,11 @@ private slots:
 
         const JournalTransferResult imported = ImportJournalCsv(second, csv);
         QVERIFY2(imported.ok, qPrintable(imported.message));
-        QCOMPARE(imported.message, QStringLiteral("Добавлено медитаций: 5; уже были в дневнике: 5."));
+        QCOMPARE(imported.message,
+                 QStringLiteral("Добавлено медитаций: 5; уже были в дневнике: 5."));
         QCOMPARE(loadAll(second).size(), std::size_t(15));
-        QVERIFY(ImportJournalCsv(second, csv).message.startsWith(QStringLiteral("Добавлено медитаций: 0;")));
+        QVERIFY(ImportJournalCsv(second, csv)
+                    .message.startsWith(QStringLiteral("Добавлено медитаций: 0;")));
 
         QFile file(csv);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -226,7 +245,8 @@ private slots:
         QVERIFY(writeBytes(csv, bytes));
         const JournalTransferResult refused = ImportJournalCsv(third, csv);
         QVERIFY(!refused.ok);
-        QVERIFY2(refused.message.contains(QStringLiteral("строка 20")), qPrintable(refused.message));
+        QVERIFY2(refused.message.contains(QStringLiteral("строка 20")),
+                 qPrintable(refused.message));
         QCOMPARE(loadAll(third).size(), std::size_t(0));
     }
 
@@ -236,17 +256,21 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("written");
-        QTest::newRow("HYPERLINK") << QStringLiteral("=HYPERLINK(\"http://example.com\",\"Дождь\")")
-                                   << QStringLiteral("\"'=HYPERLINK(\"\"http://example.com\"\",\"\"Дождь\"\")\"").toUtf8();
-        QTest::newRow("DDE") << QStringLiteral("=cmd|' /C calc'!A0") << QByteArray(",'=cmd|' /C calc'!A0,");
+        QTest::newRow("HYPERLINK")
+            << QStringLiteral("=HYPERLINK(\"http://example.com\",\"Дождь\")")
+            << QStringLiteral("\"'=HYPERLINK(\"\"http://example.com\"\",\"\"Дождь\"\")\"").toUtf8();
+        QTest::newRow("DDE") << QStringLiteral("=cmd|' /C calc'!A0")
+                             << QByteArray(",'=cmd|' /C calc'!A0,");
         QTest::newRow("minus") << QStringLiteral("-5") << QByteArray(",'-5,");
         QTest::newRow("plus") << QStringLiteral("+x") << QByteArray(",'+x,");
         QTest::newRow("at") << QStringLiteral("@SUM(A1:A9)") << QByteArray(",'@SUM(A1:A9),");
         QTest::newRow("tab") << QStringLiteral("\tтаб") << QStringLiteral(",'\tтаб,").toUtf8();
         QTest::newRow("carriage return") << QStringLiteral("\rCR") << QByteArray("\"'\rCR\"");
-        QTest::newRow("own apostrophe before a formula") << QStringLiteral("'=x") << QByteArray(",''=x,");
+        QTest::newRow("own apostrophe before a formula")
+            << QStringLiteral("'=x") << QByteArray(",''=x,");
         QTest::newRow("own apostrophes") << QStringLiteral("''-1") << QByteArray(",'''-1,");
-        QTest::newRow("apostrophe alone") << QStringLiteral("'тишина") << QStringLiteral(",'тишина,").toUtf8();
+        QTest::newRow("apostrophe alone")
+            << QStringLiteral("'тишина") << QStringLiteral(",'тишина,").toUtf8();
         QTest::newRow("formula sign inside") << QStringLiteral("a=b") << QByteArray(",a=b,");
     }
     void formulasAreWrittenAsText()
@@ -260,7 +284,8 @@ private slots:
         // The note is the last field: what follows it is the line end, not a comma.
         const QByteArray row = JournalCsvRow(entry);
         QVERIFY2(row.count(written) == (written.endsWith(',') ? 2 : 3), row.constData());
-        QVERIFY2(row.endsWith(written.chopped(written.endsWith(',') ? 1 : 0) + "\r\n"), row.constData());
+        QVERIFY2(row.endsWith(written.chopped(written.endsWith(',') ? 1 : 0) + "\r\n"),
+                 row.constData());
         const JournalCsvReading reading = JournalFromCsv(JournalCsvHeader() + row);
         QCOMPARE(reading.problems.first, QStringList());
         QCOMPARE(reading.entries.size(), std::size_t(1));
@@ -274,8 +299,8 @@ private slots:
     void filesWithoutTheNoteColumnStillImport()
     {
         const QByteArray oldFile = withOldHeader(
-                                   "2026-03-08T06:05:09+03:00,20,1234,Тишина,Мужской (Острель),,Дождь,до конца\r\n"
-                                   "2026-03-09T06:05:09+03:00,20,600,Тишина,,,,остановлена\r\n");
+            "2026-03-08T06:05:09+03:00,20,1234,Тишина,Мужской (Острель),,Дождь,до конца\r\n"
+            "2026-03-09T06:05:09+03:00,20,600,Тишина,,,,остановлена\r\n");
         const JournalCsvReading old = JournalFromCsv(oldFile);
         QCOMPARE(old.problems.first, QStringList());
         QCOMPARE(old.entries.size(), std::size_t(2));
@@ -286,8 +311,9 @@ private slots:
         const JournalCsvReading mixed = JournalFromCsv(
             withHeader("2026-03-08T06:05:09+03:00,20,1234,Тишина,,,,до конца\r\n"
                        "2026-03-08T07:05:09+03:00,20,1234,Тишина,,,,до конца,заметка,лишнее\r\n"));
-        QCOMPARE(mixed.problems.first, (QStringList{QStringLiteral("строка 2: 8 полей вместо 9"),
-                                                    QStringLiteral("строка 3: 10 полей вместо 9")}));
+        QCOMPARE(mixed.problems.first,
+                 (QStringList{QStringLiteral("строка 2: 8 полей вместо 9"),
+                              QStringLiteral("строка 3: 10 полей вместо 9")}));
     }
 
     // Notes go out with the export and come back with the import, into a journal of their own.
@@ -304,12 +330,14 @@ private slots:
             QVERIFY(ExportJournalCsv(journal, dir.filePath(QStringLiteral("out.csv"))).ok);
         }
         PracticeJournal other(dir.filePath(QStringLiteral("b")));
-        const JournalTransferResult imported = ImportJournalCsv(other, dir.filePath(QStringLiteral("out.csv")));
+        const JournalTransferResult imported =
+            ImportJournalCsv(other, dir.filePath(QStringLiteral("out.csv")));
         QVERIFY2(imported.ok, qPrintable(imported.message));
         const std::vector<JournalEntry> back = loadAll(other);
         QCOMPARE(back.size(), entries.size());
         for (std::size_t i = 0; i < entries.size(); ++i)
-            QVERIFY2(SameFields(back[i], entries[entries.size() - 1 - i]), qPrintable(back[i].note));
+            QVERIFY2(SameFields(back[i], entries[entries.size() - 1 - i]),
+                     qPrintable(back[i].note));
     }
 
     void tooLongANoteIsABadRow()
@@ -318,7 +346,8 @@ private slots:
         entry.note = QString(kLongestNoteChars + 1, QLatin1Char('x'));
         QCOMPARE(JournalCsvUnwritable(entry), QStringLiteral("заметка длиннее 10000 знаков"));
         const JournalCsvReading reading = JournalFromCsv(JournalToCsv({entry}));
-        QCOMPARE(reading.problems.first, QStringList{QStringLiteral("строка 2: заметка длиннее 10000 знаков")});
+        QCOMPARE(reading.problems.first,
+                 QStringList{QStringLiteral("строка 2: заметка длиннее 10000 знаков")});
     }
 
     // Whatever the database holds, the export writes so that the import reads it back the
@@ -329,13 +358,18 @@ private slots:
         QTest::newRow("offset a whole day ahead") << QStringLiteral("utc_offset = 86400");
         QTest::newRow("offset a whole day behind") << QStringLiteral("utc_offset = -86400");
         QTest::newRow("offset with seconds") << QStringLiteral("utc_offset = -19815");
-        QTest::newRow("year 10000 and on") << QStringLiteral("start_utc = 253402300800, utc_offset = 3600");
+        QTest::newRow("year 10000 and on")
+            << QStringLiteral("start_utc = 253402300800, utc_offset = 3600");
         QTest::newRow("year 0") << QStringLiteral("start_utc = -62167219200");
-        QTest::newRow("before the era") << QStringLiteral("start_utc = -100000000000, utc_offset = 50400");
-        QTest::newRow("longest numbers") << QStringLiteral("planned_min = 2147483647, meditated_sec = 2147483647");
-        QTest::newRow("longer than a week") << QStringLiteral("meditated_sec = 700000, planned_min = 100001");
+        QTest::newRow("before the era")
+            << QStringLiteral("start_utc = -100000000000, utc_offset = 50400");
+        QTest::newRow("longest numbers")
+            << QStringLiteral("planned_min = 2147483647, meditated_sec = 2147483647");
+        QTest::newRow("longer than a week")
+            << QStringLiteral("meditated_sec = 700000, planned_min = 100001");
         QTest::newRow("nothing planned") << QStringLiteral("planned_min = 0");
-        QTest::newRow("formula texts") << QStringLiteral("technique = '=1+1', instructor = '@x', background = '-'");
+        QTest::newRow("formula texts")
+            << QStringLiteral("technique = '=1+1', instructor = '@x', background = '-'");
     }
     void editedRowsSurviveTheTrip()
     {
@@ -348,13 +382,15 @@ private slots:
         QCOMPARE(edited.size(), std::size_t(1));
         const QString csv = dir.filePath(QStringLiteral("a.csv"));
         const JournalTransferResult exported = ExportJournalCsv(journal, csv);
-        QVERIFY2(exported.ok && !exported.message.contains(QStringLiteral("Не записаны")), qPrintable(exported.message));
+        QVERIFY2(exported.ok && !exported.message.contains(QStringLiteral("Не записаны")),
+                 qPrintable(exported.message));
         PracticeJournal second(dir.filePath(QStringLiteral("b")));
         const JournalTransferResult imported = ImportJournalCsv(second, csv);
         QVERIFY2(imported.ok, qPrintable(imported.message));
         const std::vector<JournalEntry> back = loadAll(second);
         QCOMPARE(back.size(), std::size_t(1));
-        QVERIFY2(SameFields(back[0], edited[0]), (JournalCsvRow(back[0]) + JournalCsvRow(edited[0])).constData());
+        QVERIFY2(SameFields(back[0], edited[0]),
+                 (JournalCsvRow(back[0]) + JournalCsvRow(edited[0])).constData());
     }
 
     // What the import could not read back is named, not written; the rest is written.
@@ -367,15 +403,18 @@ private slots:
         JournalEntry fits = NumberedEntry(3);
         fits.technique = QString(kLongestJournalCsvField - 1, QLatin1Char('x')) + QLatin1Char('=');
         JournalEntry guardedPastTheBound = NumberedEntry(4);
-        guardedPastTheBound.technique = QLatin1Char('=') + QString(kLongestJournalCsvField - 1, QLatin1Char('x'));
+        guardedPastTheBound.technique =
+            QLatin1Char('=') + QString(kLongestJournalCsvField - 1, QLatin1Char('x'));
         QTemporaryDir dir;
         const QString csv = dir.filePath(QStringLiteral("j.csv"));
         JournalCsvProblems unwritten;
         QString error;
-        QVERIFY2(WriteJournalCsvFile(csv, {negative, hugeText, fits, guardedPastTheBound}, unwritten, error),
+        QVERIFY2(WriteJournalCsvFile(csv, {negative, hugeText, fits, guardedPastTheBound},
+                                     unwritten, error),
                  qPrintable(error));
         QCOMPARE(unwritten.count, 3);
-        QVERIFY2(unwritten.first.at(0).contains(QStringLiteral("отрицательная")), qPrintable(unwritten.first.at(0)));
+        QVERIFY2(unwritten.first.at(0).contains(QStringLiteral("отрицательная")),
+                 qPrintable(unwritten.first.at(0)));
         QVERIFY(unwritten.first.at(1).contains(QStringLiteral("длиннее")));
         QVERIFY(unwritten.first.at(2).contains(QStringLiteral("длиннее")));
         PracticeJournal journal(dir.filePath(QStringLiteral("j")));
@@ -393,10 +432,13 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
         QTest::newRow("/dev/zero") << QStringLiteral("device") << QStringLiteral("не обычный файл");
-        QTest::newRow("a link to /dev/zero") << QStringLiteral("link") << QStringLiteral("не обычный файл");
-        QTest::newRow("a FIFO no one writes to") << QStringLiteral("fifo") << QStringLiteral("не обычный файл");
+        QTest::newRow("a link to /dev/zero")
+            << QStringLiteral("link") << QStringLiteral("не обычный файл");
+        QTest::newRow("a FIFO no one writes to")
+            << QStringLiteral("fifo") << QStringLiteral("не обычный файл");
         QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("не обычный файл");
-        QTest::newRow("past the size bound") << QStringLiteral("large") << QStringLiteral("больше 256 МБ");
+        QTest::newRow("past the size bound")
+            << QStringLiteral("large") << QStringLiteral("больше 256 МБ");
         QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("не найден");
     }
     void hostileFilesAreRefusedAtOnce()
@@ -435,17 +477,22 @@ private slots:
         const QByteArray longField(kLongestJournalCsvField, 'x');
         const QByteArray before = numberedRows(1) + "2026-03-08T06:05:09Z,20,600,\"";
         const QByteArray after = "\",И,,,до конца,\r\n";
-        QTest::newRow("the longest field") << withHeader(before + longField + after) << QString() << qint64(2);
-        QTest::newRow("a field one byte longer") << withHeader(before + longField + "x" + after)
-                                                 << QStringLiteral("строка 3: поле длиннее 1 МБ") << qint64(1);
+        QTest::newRow("the longest field")
+            << withHeader(before + longField + after) << QString() << qint64(2);
+        QTest::newRow("a field one byte longer")
+            << withHeader(before + longField + "x" + after)
+            << QStringLiteral("строка 3: поле длиннее 1 МБ") << qint64(1);
         QByteArray shortRows;
         for (qint64 n = 0; n < kMostJournalCsvRows; ++n)
             shortRows += "x\n";
-        QTest::newRow("the most rows") << withHeader(shortRows) << QStringLiteral("строка 2: 1 полей") << qint64(0);
-        QTest::newRow("one row more") << withHeader(shortRows + "x\n")
-                                      << QStringLiteral("строка 2000002: в файле больше 2000000 строк") << qint64(0);
-        QTest::newRow("fields without end") << withHeader(QByteArray(8 * 1024 * 1024, ','))
-                                            << QStringLiteral("8388609 полей вместо 9") << qint64(0);
+        QTest::newRow("the most rows")
+            << withHeader(shortRows) << QStringLiteral("строка 2: 1 полей") << qint64(0);
+        QTest::newRow("one row more")
+            << withHeader(shortRows + "x\n")
+            << QStringLiteral("строка 2000002: в файле больше 2000000 строк") << qint64(0);
+        QTest::newRow("fields without end")
+            << withHeader(QByteArray(8 * 1024 * 1024, ','))
+            << QStringLiteral("8388609 полей вместо 9") << qint64(0);
     }
     void boundsStopTheReading()
     {
@@ -481,18 +528,21 @@ private slots:
         PracticeJournal journal(dir.path());
         const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
         QVERIFY(journal.Record(EntryAt(start, 600)).ok);
-        const std::vector<JournalEntry> rows{EntryAt(start, 600),
-                                             EntryAt(start.addSecs(3600), 600),
-                                             EntryAt(start.addSecs(3600), 600),
-                                             EntryAt(start.addSecs(3600), 600),
-                                             EntryAt(start.addSecs(7200), kShortestRecordedSeconds),
-                                             EntryAt(start.addSecs(9000), kShortestRecordedSeconds - 1)};
+        const std::vector<JournalEntry> rows{
+            EntryAt(start, 600),
+            EntryAt(start.addSecs(3600), 600),
+            EntryAt(start.addSecs(3600), 600),
+            EntryAt(start.addSecs(3600), 600),
+            EntryAt(start.addSecs(7200), kShortestRecordedSeconds),
+            EntryAt(start.addSecs(9000), kShortestRecordedSeconds - 1)};
         const QString csv = dir.filePath(QStringLiteral("j.csv"));
         QVERIFY(writeBytes(csv, JournalToCsv(rows)));
         const JournalTransferResult result = ImportJournalCsv(journal, csv);
         QVERIFY2(result.ok, qPrintable(result.message));
-        QCOMPARE(result.message, QStringLiteral("Добавлено медитаций: 2; уже были в дневнике: 1; повторяются в самом "
-                                                "файле: 2; короче 30 с и потому не записаны: 1."));
+        QCOMPARE(
+            result.message,
+            QStringLiteral("Добавлено медитаций: 2; уже были в дневнике: 1; повторяются в самом "
+                           "файле: 2; короче 30 с и потому не записаны: 1."));
         QCOMPARE(loadAll(journal).size(), std::size_t(3));
     }
 
@@ -515,7 +565,8 @@ private slots:
         QVERIFY(writeBytes(csv, withHeader(numberedRows(5000) + "x\r\n")));
         const JournalTransferResult refused = ImportJournalCsv(journal, csv);
         QVERIFY(!refused.ok);
-        QVERIFY2(refused.message.contains(QStringLiteral("строка 5002")), qPrintable(refused.message));
+        QVERIFY2(refused.message.contains(QStringLiteral("строка 5002")),
+                 qPrintable(refused.message));
         QCOMPARE(loadAll(journal).size(), std::size_t(1));
 
         QVERIFY(writeBytes(csv, withHeader(numberedRows(5000))));
@@ -553,9 +604,11 @@ private slots:
         QTemporaryDir dir;
         PracticeJournal journal(dir.path());
         QVERIFY(journal.Record(NumberedEntry(1)).ok);
-        const JournalTransferResult result = ExportJournalCsv(journal, dir.filePath(QStringLiteral("нет/такой/папки.csv")));
+        const JournalTransferResult result =
+            ExportJournalCsv(journal, dir.filePath(QStringLiteral("нет/такой/папки.csv")));
         QVERIFY(!result.ok);
-        QVERIFY2(result.message.startsWith(QStringLiteral("Не удалось")), qPrintable(result.message));
+        QVERIFY2(result.message.startsWith(QStringLiteral("Не удалось")),
+                 qPrintable(result.message));
     }
 };
 

@@ -70,7 +70,8 @@ private slots:
         int killsBetweenCommitAndAnswer = 0;
         for (int kill = 0; kill < kKills; ++kill) {
             QProcess writer;
-            writer.start(QStringLiteral(NESVARA_JOURNAL_WRITER), {dir.path(), QString::number(next)});
+            writer.start(QStringLiteral(NESVARA_JOURNAL_WRITER),
+                         {dir.path(), QString::number(next)});
             QVERIFY(writer.waitForStarted());
             QVERIFY(writer.waitForReadyRead(10000));
             QThread::usleep(random.bounded(kLatestKillUs));
@@ -100,8 +101,11 @@ private slots:
             }
             QCOMPARE(qint64(numbers.size()), highest + 1);
             // Acknowledged means committed; one more may have committed before the kill.
-            QVERIFY2(highest >= acknowledged, qPrintable(QStringLiteral("kill %1: %2 acknowledged, %3 stored")
-                                                              .arg(kill).arg(acknowledged).arg(highest)));
+            QVERIFY2(highest >= acknowledged,
+                     qPrintable(QStringLiteral("kill %1: %2 acknowledged, %3 stored")
+                                    .arg(kill)
+                                    .arg(acknowledged)
+                                    .arg(highest)));
             QVERIFY(highest <= std::max(acknowledged, next - 1) + 1);
             killsBeforeFirstRow += highest < next ? 1 : 0;
             killsBetweenCommitAndAnswer += highest >= next && highest > acknowledged ? 1 : 0;

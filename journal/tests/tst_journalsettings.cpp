@@ -45,7 +45,8 @@ private slots:
     {
         QTemporaryDir folder;
         const QString path = JournalSettings::PathIn(folder.path());
-        QVERIFY(writeFile(path, R"({"dayStartMinutes": 90, "showStreak": false, "dailyGoalMinutes": 20,
+        QVERIFY(
+            writeFile(path, R"({"dayStartMinutes": 90, "showStreak": false, "dailyGoalMinutes": 20,
                                     "reminderTone": "bell"})"));
         JournalSettings settings;
         QVERIFY(LoadJournalSettings(folder.path(), settings).fromFile);
@@ -66,19 +67,22 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("told");
-        QTest::newRow("not JSON") << QByteArray("{\"dayStartMinutes\": 2") << QStringLiteral("не объект JSON");
+        QTest::newRow("not JSON") << QByteArray("{\"dayStartMinutes\": 2")
+                                  << QStringLiteral("не объект JSON");
         QTest::newRow("an array") << QByteArray("[1, 2]") << QStringLiteral("не объект JSON");
         QTest::newRow("empty") << QByteArray() << QStringLiteral("не объект JSON");
-        QTest::newRow("day start past noon") << QByteArray(R"({"dayStartMinutes": 721})")
-                                             << QStringLiteral("от 0 до 720");
-        QTest::newRow("negative goal") << QByteArray(R"({"dailyGoalMinutes": -5})") << QStringLiteral("от 0 до 1440");
-        QTest::newRow("fractional minutes") << QByteArray(R"({"dayStartMinutes": 1.5})")
-                                            << QStringLiteral("целое число");
-        QTest::newRow("far too large a number") << QByteArray(R"({"dailyGoalMinutes": 1e300})")
-                                                << QStringLiteral("от 0 до 1440");
-        QTest::newRow("text for a number") << QByteArray(R"({"dailyGoalMinutes": "20"})")
-                                           << QStringLiteral("целое число");
-        QTest::newRow("number for yes or no") << QByteArray(R"({"showStreak": 1})") << QStringLiteral("true или false");
+        QTest::newRow("day start past noon")
+            << QByteArray(R"({"dayStartMinutes": 721})") << QStringLiteral("от 0 до 720");
+        QTest::newRow("negative goal")
+            << QByteArray(R"({"dailyGoalMinutes": -5})") << QStringLiteral("от 0 до 1440");
+        QTest::newRow("fractional minutes")
+            << QByteArray(R"({"dayStartMinutes": 1.5})") << QStringLiteral("целое число");
+        QTest::newRow("far too large a number")
+            << QByteArray(R"({"dailyGoalMinutes": 1e300})") << QStringLiteral("от 0 до 1440");
+        QTest::newRow("text for a number")
+            << QByteArray(R"({"dailyGoalMinutes": "20"})") << QStringLiteral("целое число");
+        QTest::newRow("number for yes or no")
+            << QByteArray(R"({"showStreak": 1})") << QStringLiteral("true или false");
         QTest::newRow("too large") << QByteArray(JournalSettings::kMaxFileBytes + 1, ' ')
                                    << QStringLiteral("слишком велик");
     }

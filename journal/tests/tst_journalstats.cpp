@@ -17,8 +17,9 @@ std::vector<JournalEntry> meditationsOn(const QList<int> &daysAgo, int minutes =
 {
     std::vector<JournalEntry> entries;
     for (int ago : daysAgo)
-        entries.push_back(EntryAt(QDateTime(kToday.addDays(-ago), QTime(7, 30), Qt::OffsetFromUTC, 3 * 3600),
-                                  minutes * 60));
+        entries.push_back(
+            EntryAt(QDateTime(kToday.addDays(-ago), QTime(7, 30), Qt::OffsetFromUTC, 3 * 3600),
+                    minutes * 60));
     return entries;
 }
 
@@ -37,13 +38,15 @@ private slots:
         QTest::addColumn<int>("ofSeven");
         QTest::newRow("no meditation") << QList<int>{} << 0 << 0 << 0;
         QTest::newRow("today only") << QList<int>{0} << 1 << 1 << 1;
-        QTest::newRow("yesterday keeps the streak while today is open") << QList<int>{1, 2, 3} << 3 << 3 << 3;
+        QTest::newRow("yesterday keeps the streak while today is open")
+            << QList<int>{1, 2, 3} << 3 << 3 << 3;
         QTest::newRow("the day before yesterday has ended it") << QList<int>{2, 3} << 0 << 2 << 2;
         QTest::newRow("two a day count as one day") << QList<int>{0, 0, 1} << 2 << 2 << 2;
         QTest::newRow("one missed day: not zero of seven")
             << QList<int>{0, 1, 2, 4, 5, 6} << 3 << 3 << 6;
         QTest::newRow("longest in the past") << QList<int>{0, 10, 11, 12, 13, 14} << 1 << 5 << 1;
-        QTest::newRow("the eighth day back is outside the seven") << QList<int>{7, 8} << 0 << 2 << 0;
+        QTest::newRow("the eighth day back is outside the seven")
+            << QList<int>{7, 8} << 0 << 2 << 0;
     }
     void streaks()
     {
@@ -63,9 +66,11 @@ private slots:
     {
         std::vector<JournalEntry> entries = meditationsOn({0, 2, 3, 15, 16, 40}, 30);
         // 00:30 on Monday in UTC+3 is still Sunday in UTC.
-        entries.push_back(EntryAt(QDateTime(QDate(2026, 12, 14), QTime(0, 30), Qt::OffsetFromUTC, 3 * 3600), 3600));
+        entries.push_back(EntryAt(
+            QDateTime(QDate(2026, 12, 14), QTime(0, 30), Qt::OffsetFromUTC, 3 * 3600), 3600));
         // 23:30 on Sunday 13 December in UTC-5 is Monday in UTC.
-        entries.push_back(EntryAt(QDateTime(QDate(2026, 12, 13), QTime(23, 30), Qt::OffsetFromUTC, -5 * 3600), 600));
+        entries.push_back(EntryAt(
+            QDateTime(QDate(2026, 12, 13), QTime(23, 30), Qt::OffsetFromUTC, -5 * 3600), 600));
         const JournalStats stats = ComputeJournalStats(entries, kToday);
         QCOMPARE(stats.week.count, 3);
         QCOMPARE(stats.week.seconds, 2 * 1800 + 3600);
@@ -80,8 +85,10 @@ private slots:
     void chartMinutesPerDay()
     {
         std::vector<JournalEntry> entries = meditationsOn({0, 0, 29, 30}, 15);
-        entries.push_back(EntryAt(QDateTime(kToday.addDays(3), QTime(8, 0), Qt::OffsetFromUTC, 3 * 3600), 900));
-        entries.push_back(EntryAt(QDateTime(kToday.addDays(-5), QTime(8, 0), Qt::OffsetFromUTC, 3 * 3600), 90));
+        entries.push_back(
+            EntryAt(QDateTime(kToday.addDays(3), QTime(8, 0), Qt::OffsetFromUTC, 3 * 3600), 900));
+        entries.push_back(
+            EntryAt(QDateTime(kToday.addDays(-5), QTime(8, 0), Qt::OffsetFromUTC, 3 * 3600), 90));
         const JournalStats stats = ComputeJournalStats(entries, kToday);
         QCOMPARE(stats.minutesPerDay.back(), 30.0);
         QCOMPARE(stats.minutesPerDay.front(), 15.0);
@@ -109,21 +116,24 @@ private slots:
         QTest::newRow("01:30 counts for the day before") << at(16, QTime(1, 30)) << 240 << 1;
         QTest::newRow("03:59:59 still the day before") << at(16, QTime(3, 59, 59)) << 240 << 1;
         QTest::newRow("04:00 counts for its day") << at(16, QTime(4, 0)) << 240 << 0;
-        QTest::newRow("the day's start in the sitting's own offset") << at(16, QTime(1, 30), -5) << 240 << 1;
+        QTest::newRow("the day's start in the sitting's own offset")
+            << at(16, QTime(1, 30), -5) << 240 << 1;
         QTest::newRow("0:00: 01:30 is today") << at(16, QTime(1, 30)) << 0 << 0;
         QTest::newRow("0:00: midnight is today") << at(16, QTime(0, 0)) << 0 << 0;
         QTest::newRow("0:00: 23:59 is yesterday") << at(15, QTime(23, 59)) << 0 << 1;
         QTest::newRow("12:00: 11:59 is the day before") << at(16, QTime(11, 59)) << 720 << 1;
-        QTest::newRow("a sitting after midnight on the 15th joins the 14th") << at(15, QTime(2, 0)) << 240 << 2;
+        QTest::newRow("a sitting after midnight on the 15th joins the 14th")
+            << at(15, QTime(2, 0)) << 240 << 2;
     }
     void dayBoundary()
     {
         QFETCH(QDateTime, start);
         QFETCH(int, dayStart);
         QFETCH(int, daysAgo);
-        const std::vector<JournalEntry> entries{EntryAt(start, 1200),
-                                                EntryAt(QDateTime(QDate(2026, 12, 14), QTime(20, 0),
-                                                                  Qt::OffsetFromUTC, 3 * 3600), 600)};
+        const std::vector<JournalEntry> entries{
+            EntryAt(start, 1200),
+            EntryAt(QDateTime(QDate(2026, 12, 14), QTime(20, 0), Qt::OffsetFromUTC, 3 * 3600),
+                    600)};
         QTemporaryDir folder;
         PracticeJournal journal(folder.path());
         int added = 0;
@@ -133,8 +143,8 @@ private slots:
         QVERIFY(journal.LoadOrder(PracticeJournal::SortKey::Start, false, ids, &days, dayStart).ok);
 
         const int streaks[] = {1, 2, 0}; // today alone; the 15th and the 14th; the 14th alone
-        for (const JournalStats &stats : {ComputeJournalStats(entries, kToday, dayStart),
-                                          ComputeJournalStats(days, kToday)}) {
+        for (const JournalStats &stats :
+             {ComputeJournalStats(entries, kToday, dayStart), ComputeJournalStats(days, kToday)}) {
             QCOMPARE(JournalDay(entries.front(), dayStart), kToday.addDays(-daysAgo));
             QCOMPARE(stats.minutesPerDay[std::size_t(JournalStats::kChartDays - 1 - daysAgo)],
                      daysAgo == 2 ? 30.0 : 20.0);

@@ -15,8 +15,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <map>
 #include <csignal>
+#include <map>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -113,7 +113,8 @@ bool runCommand(const QString &program, const QStringList &args)
 {
     QProcess process;
     process.start(program, args);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 // A read-only tmpfs mounted over a folder: read-only even for root. Unmounted at the end.
@@ -122,9 +123,9 @@ class ReadOnlyMount
 public:
     explicit ReadOnlyMount(const QString &folder) : m_folder(folder)
     {
-        m_mounted = runCommand(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                         QStringLiteral("-o"), QStringLiteral("size=4m"),
-                                                         QStringLiteral("tmpfs"), folder});
+        m_mounted = runCommand(QStringLiteral("mount"),
+                               {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                QStringLiteral("size=4m"), QStringLiteral("tmpfs"), folder});
     }
     bool mounted() const { return m_mounted; }
     bool makeReadOnly()
@@ -166,11 +167,13 @@ private slots:
         QCOMPARE(loaded.size(), std::size_t(4));
         const qint64 newestFirst[] = {9, 5, 3, 1};
         for (std::size_t i = 0; i < loaded.size(); ++i) {
-            QVERIFY2(SameFields(loaded[i], NumberedEntry(newestFirst[i])), qPrintable(loaded[i].technique));
+            QVERIFY2(SameFields(loaded[i], NumberedEntry(newestFirst[i])),
+                     qPrintable(loaded[i].technique));
             QVERIFY(loaded[i].id > 0);
         }
         OtherConnection other(journal.Path());
-        QCOMPARE(other.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        QCOMPARE(other.value(QStringLiteral("PRAGMA journal_mode")).toString(),
+                 QStringLiteral("wal"));
         // A second journal object on the same folder sees the same rows.
         PracticeJournal again(dir.path());
         QCOMPARE(loadAll(again).size(), std::size_t(4));
@@ -220,8 +223,12 @@ private slots:
             QVERIFY(journal.Record(NumberedEntry(n)).ok);
         std::vector<JournalEntry> entries = loadAll(journal);
         QVERIFY(journal.SetNote(entries[0].id, QStringLiteral("первая")).ok);
-        QVERIFY(journal.SetNote(entries[0].id, QStringLiteral("Легко, \"спокойно\"\nвторая строка")).ok);
-        QVERIFY(journal.SetNoteByStart(NumberedEntry(1).start.toOffsetFromUtc(0), QStringLiteral("по времени")).ok);
+        QVERIFY(journal.SetNote(entries[0].id, QStringLiteral("Легко, \"спокойно\"\nвторая строка"))
+                    .ok);
+        QVERIFY(journal
+                    .SetNoteByStart(NumberedEntry(1).start.toOffsetFromUtc(0),
+                                    QStringLiteral("по времени"))
+                    .ok);
         QVERIFY(journal.SetNote(entries[1].id, QStringLiteral("не нужна")).ok);
         QVERIFY(journal.SetNote(entries[1].id, QStringLiteral("  \n")).ok);
         entries = loadAll(journal);
@@ -247,9 +254,11 @@ private slots:
         const PracticeJournal::Outcome gone = journal.SetNote(id + 1, QStringLiteral("куда?"));
         QVERIFY(!gone.ok);
         QVERIFY2(gone.message.contains(QStringLiteral("больше нет")), qPrintable(gone.message));
-        const PracticeJournal::Outcome noStart = journal.SetNoteByStart(NumberedEntry(2).start, QStringLiteral("x"));
+        const PracticeJournal::Outcome noStart =
+            journal.SetNoteByStart(NumberedEntry(2).start, QStringLiteral("x"));
         QVERIFY(!noStart.ok);
-        const PracticeJournal::Outcome tooLong = journal.SetNote(id, QString(kLongestNoteChars + 1, QLatin1Char('x')));
+        const PracticeJournal::Outcome tooLong =
+            journal.SetNote(id, QString(kLongestNoteChars + 1, QLatin1Char('x')));
         QVERIFY(!tooLong.ok);
         QVERIFY(tooLong.message.contains(QStringLiteral("длиннее")));
         QVERIFY(journal.SetNote(id, QString(kLongestNoteChars, QLatin1Char('x'))).ok);
@@ -272,7 +281,9 @@ private slots:
         {
             OtherConnection old(path);
             QVERIFY(old.exec(QStringLiteral("DROP TABLE notes")));
-            tableSql = old.value(QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = 'meditations'")).toString();
+            tableSql = old.value(QStringLiteral(
+                                     "SELECT sql FROM sqlite_schema WHERE name = 'meditations'"))
+                           .toString();
         }
         PracticeJournal journal(dir.path());
         QCOMPARE(loadAll(journal).front().note, QString());
@@ -284,7 +295,9 @@ private slots:
             OtherConnection old(path);
             QVERIFY(old.exec(QStringLiteral("DELETE FROM meditations WHERE id = %1").arg(newest)));
             QCOMPARE(old.value(QStringLiteral("PRAGMA user_version")).toInt(), 1);
-            QCOMPARE(old.value(QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = 'meditations'")).toString(),
+            QCOMPARE(old.value(QStringLiteral(
+                                   "SELECT sql FROM sqlite_schema WHERE name = 'meditations'"))
+                         .toString(),
                      tableSql);
         }
         QVERIFY(journal.Record(NumberedEntry(3)).ok);
@@ -346,11 +359,13 @@ private slots:
         QTest::addColumn<bool>("ascending");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("А to Я") << true
-                                << QStringList{QStringLiteral("Алмаз"), QStringLiteral("вдох"), QStringLiteral("Гора"),
-                                               QStringLiteral("Ёмкость"), QStringLiteral("Ёмкость")};
+                                << QStringList{QStringLiteral("Алмаз"), QStringLiteral("вдох"),
+                                               QStringLiteral("Гора"), QStringLiteral("Ёмкость"),
+                                               QStringLiteral("Ёмкость")};
         QTest::newRow("Я to А") << false
-                                << QStringList{QStringLiteral("Ёмкость"), QStringLiteral("Ёмкость"), QStringLiteral("Гора"),
-                                               QStringLiteral("вдох"), QStringLiteral("Алмаз")};
+                                << QStringList{QStringLiteral("Ёмкость"), QStringLiteral("Ёмкость"),
+                                               QStringLiteral("Гора"), QStringLiteral("вдох"),
+                                               QStringLiteral("Алмаз")};
     }
     void textColumnsSortInRussianOrder()
     {
@@ -358,8 +373,9 @@ private slots:
         QFETCH(QStringList, expected);
         QTemporaryDir dir;
         PracticeJournal journal(dir.path());
-        const QStringList techniques{QStringLiteral("Ёмкость"), QStringLiteral("Гора"), QStringLiteral("вдох"),
-                                     QStringLiteral("Алмаз"), QStringLiteral("Ёмкость")};
+        const QStringList techniques{QStringLiteral("Ёмкость"), QStringLiteral("Гора"),
+                                     QStringLiteral("вдох"), QStringLiteral("Алмаз"),
+                                     QStringLiteral("Ёмкость")};
         std::vector<JournalEntry> entries;
         for (qsizetype n = 0; n < techniques.size(); ++n) {
             entries.push_back(NumberedEntry(n));
@@ -376,8 +392,9 @@ private slots:
             sorted << row.technique;
         QCOMPARE(sorted, expected);
         // Of the two equal ones, the newer comes first either way.
-        const auto equal = std::find_if(rows.begin(), rows.end(),
-                                        [](const JournalEntry &row) { return row.technique == QStringLiteral("Ёмкость"); });
+        const auto equal = std::find_if(rows.begin(), rows.end(), [](const JournalEntry &row) {
+            return row.technique == QStringLiteral("Ёмкость");
+        });
         QVERIFY(equal + 1 != rows.end() && equal->start > (equal + 1)->start);
     }
 
@@ -390,8 +407,10 @@ private slots:
         std::vector<JournalEntry> entries;
         for (qint64 n = 0; n < 200; ++n)
             entries.push_back(NumberedEntry(n * 7));
-        entries.push_back(EntryAt(QDateTime(QDate(1969, 12, 31), QTime(23, 30), Qt::OffsetFromUTC, -3600), 600));
-        entries.push_back(EntryAt(QDateTime(QDate(1960, 1, 1), QTime(0, 10), Qt::OffsetFromUTC, 13 * 3600), 900));
+        entries.push_back(
+            EntryAt(QDateTime(QDate(1969, 12, 31), QTime(23, 30), Qt::OffsetFromUTC, -3600), 600));
+        entries.push_back(
+            EntryAt(QDateTime(QDate(1960, 1, 1), QTime(0, 10), Qt::OffsetFromUTC, 13 * 3600), 900));
         int added = 0;
         QVERIFY(journal.Merge(entries, added).ok);
         std::vector<JournalDayTotal> days;
@@ -420,7 +439,8 @@ private slots:
         JournalEntry refused = NumberedEntry(3);
         refused.plannedMinutes = -1;
         int added = -1;
-        const PracticeJournal::Outcome outcome = journal.Merge({NumberedEntry(2), refused, NumberedEntry(4)}, added);
+        const PracticeJournal::Outcome outcome =
+            journal.Merge({NumberedEntry(2), refused, NumberedEntry(4)}, added);
         QVERIFY(!outcome.ok);
         QVERIFY(!outcome.message.isEmpty());
         QCOMPARE(added, 0);
@@ -471,7 +491,8 @@ private slots:
         PracticeJournal journal(dir.path());
         const PracticeJournal::Outcome first = journal.Record(NumberedEntry(1000));
         QVERIFY2(first.ok, qPrintable(first.message));
-        QVERIFY2(first.message.contains(QStringLiteral("начат новый дневник")), qPrintable(first.message));
+        QVERIFY2(first.message.contains(QStringLiteral("начат новый дневник")),
+                 qPrintable(first.message));
         QVERIFY2(first.message.contains(path + QStringLiteral(".bak")), qPrintable(first.message));
         QCOMPARE(fileBytes(path + QStringLiteral(".bak")), damaged);
 
@@ -558,7 +579,8 @@ private slots:
         QVERIFY(writeBytes(bad, "Nesvara pending meditation 1\nstart_utc=12\nplanned_min=-5\n"));
         const PracticeJournal::Outcome first = journal.Record(NumberedEntry(2));
         QVERIFY(first.ok);
-        QVERIFY2(first.message.contains(QStringLiteral("не прочитана")) && first.message.contains(bad),
+        QVERIFY2(first.message.contains(QStringLiteral("не прочитана")) &&
+                     first.message.contains(bad),
                  qPrintable(first.message));
         const PracticeJournal::Outcome second = journal.Record(NumberedEntry(3));
         QVERIFY(second.ok);
@@ -592,7 +614,8 @@ private slots:
         QTest::addColumn<bool>("withJournal");
         QTest::addColumn<QString>("state");
         QTest::newRow("empty folder") << false << QStringLiteral("отключён");
-        QTest::newRow("folder holding a journal") << true << QStringLiteral("открыт только для чтения");
+        QTest::newRow("folder holding a journal")
+            << true << QStringLiteral("открыт только для чтения");
     }
     // On a read-only disk the journal names the cause, is told once, records nothing and
     // writes nothing; one that exists is still read in full.
@@ -605,19 +628,22 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         ReadOnlyMount mount(folder);
         if (!mount.mounted())
-            QSKIP("mounting a tmpfs needs root with CAP_SYS_ADMIN; without it no folder is read-only for root");
+            QSKIP("mounting a tmpfs needs root with CAP_SYS_ADMIN; without it no folder is "
+                  "read-only for root");
         if (withJournal) {
             PracticeJournal journal(folder);
             QVERIFY(journal.Record(NumberedEntry(1)).ok);
         }
         QVERIFY(mount.makeReadOnly());
-        const QStringList filesBefore = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList filesBefore =
+            QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
         PracticeJournal journal(folder);
         const PracticeJournal::Outcome first = journal.Record(NumberedEntry(2));
         QVERIFY(!first.ok);
-        QVERIFY2(first.message.contains(state) && first.message.contains(QStringLiteral("диск доступен только для чтения"))
-                     && first.message.contains(folder),
+        QVERIFY2(first.message.contains(state) &&
+                     first.message.contains(QStringLiteral("диск доступен только для чтения")) &&
+                     first.message.contains(folder),
                  qPrintable(first.message));
         QVERIFY(journal.Disabled());
         QVERIFY2(first.message.startsWith(journal.DisabledReason()), qPrintable(first.message));
@@ -673,10 +699,12 @@ private slots:
             QVERIFY(!failed.ok);
             QCOMPARE(failed.kept, room > 0);
             QVERIFY2(!failed.message.isEmpty(), qPrintable(QString::number(n)));
-            QVERIFY2(failed.message.contains(room > 0 ? QStringLiteral("Медитация сохранена отдельно")
-                                                      : QStringLiteral("Сохранить медитацию отдельно тоже не удалось")),
+            QVERIFY2(failed.message.contains(
+                         room > 0 ? QStringLiteral("Медитация сохранена отдельно")
+                                  : QStringLiteral("Сохранить медитацию отдельно тоже не удалось")),
                      qPrintable(failed.message));
-            QCOMPARE(QFile::exists(PendingMeditations(journal.Path()).FileOf(NumberedEntry(n))), room > 0);
+            QCOMPARE(QFile::exists(PendingMeditations(journal.Path()).FileOf(NumberedEntry(n))),
+                     room > 0);
             expected << n;
         }
         full.Lift();
@@ -711,7 +739,8 @@ private slots:
         QVERIFY(journal.Record(NumberedEntry(1)).ok);
         QCOMPARE(loadAll(journal).size(), std::size_t(1));
         QString error;
-        QVERIFY2(PendingMeditations(journal.Path()).Keep(NumberedEntry(2), error), qPrintable(error));
+        QVERIFY2(PendingMeditations(journal.Path()).Keep(NumberedEntry(2), error),
+                 qPrintable(error));
         QVERIFY(journal.AnyKept());
         JournalEntry expected = NumberedEntry(2);
         if (asked == QStringLiteral("merge")) {
@@ -719,12 +748,14 @@ private slots:
             QVERIFY2(merged.ok && merged.message.isEmpty(), qPrintable(merged.message));
         } else if (asked == QStringLiteral("note")) {
             expected.note = QStringLiteral("Спокойно");
-            const PracticeJournal::Outcome noted = journal.SetNoteByStart(expected.start, expected.note);
+            const PracticeJournal::Outcome noted =
+                journal.SetNoteByStart(expected.start, expected.note);
             QVERIFY2(noted.ok && noted.message.isEmpty(), qPrintable(noted.message));
         } else {
             const QString csv = dir.filePath(QStringLiteral("out.csv"));
             const JournalTransferResult exported = ExportJournalCsv(journal, csv);
-            QVERIFY2(exported.ok && exported.message.contains(QStringLiteral("записано медитаций: 2")),
+            QVERIFY2(exported.ok &&
+                         exported.message.contains(QStringLiteral("записано медитаций: 2")),
                      qPrintable(exported.message));
         }
         const std::vector<JournalEntry> entries = loadAll(journal);
@@ -746,9 +777,10 @@ private slots:
         const qint64 first = NumberedEntry(1).start.toSecsSinceEpoch();
         const qint64 second = NumberedEntry(2).start.toSecsSinceEpoch();
         QString error;
-        for (const PendingNote &note : {PendingNote{first, NumberedEntry(1).meditatedSeconds, QStringLiteral("раньше")},
-                                        PendingNote{first, std::nullopt, QStringLiteral("позже\nи \\ так")},
-                                        PendingNote{second + 1, std::nullopt, QStringLiteral("ничья")}})
+        for (const PendingNote &note :
+             {PendingNote{first, NumberedEntry(1).meditatedSeconds, QStringLiteral("раньше")},
+              PendingNote{first, std::nullopt, QStringLiteral("позже\nи \\ так")},
+              PendingNote{second + 1, std::nullopt, QStringLiteral("ничья")}})
             QVERIFY2(notes.Keep(note, error), qPrintable(error));
         QVERIFY(journal.MergeKept().ok);
         std::vector<JournalEntry> entries = loadAll(journal);
@@ -760,10 +792,11 @@ private slots:
         QCOMPARE(loadAll(journal).back().note, QStringLiteral("своя"));
         QVERIFY(!QFileInfo::exists(PendingMeditations(journal.Path()).Folder()));
         // Damaged kept notes are refused whole.
-        for (const QByteArray &damaged : {QByteArray("Nesvara pending note 1\ntext=x\n"),
-                                          QByteArray("Nesvara pending note 1\nstart_utc=1\ntext=\\q\n"),
-                                          QByteArray("Nesvara pending note 1\nstart_utc=1\ntext=a\ntext=b\n"),
-                                          QByteArray("Nesvara pending meditation 1\n")}) {
+        for (const QByteArray &damaged :
+             {QByteArray("Nesvara pending note 1\ntext=x\n"),
+              QByteArray("Nesvara pending note 1\nstart_utc=1\ntext=\\q\n"),
+              QByteArray("Nesvara pending note 1\nstart_utc=1\ntext=a\ntext=b\n"),
+              QByteArray("Nesvara pending meditation 1\n")}) {
             QString problem;
             PendingNoteFromText(damaged, problem);
             QVERIFY2(!problem.isEmpty(), damaged.constData());
@@ -784,7 +817,8 @@ private slots:
         QVERIFY(QDir().mkpath(wal));
         const PracticeJournal::Outcome outcome = journal.Record(NumberedEntry(2));
         QVERIFY(!outcome.ok);
-        QVERIFY2(outcome.message.contains(QStringLiteral("на месте файла \"%1\" находится папка").arg(wal)),
+        QVERIFY2(outcome.message.contains(
+                     QStringLiteral("на месте файла \"%1\" находится папка").arg(wal)),
                  qPrintable(outcome.message));
         QVERIFY(!QFile::exists(journal.Path() + QStringLiteral(".bak")));
         std::vector<JournalEntry> entries;

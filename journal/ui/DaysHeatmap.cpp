@@ -36,7 +36,8 @@ void TDaysHeatmap::SetYear(int year, const std::vector<double> &minutes, int ful
 
 int TDaysHeatmap::Level(int dayOfYear) const
 {
-    const double minutes = dayOfYear >= 0 && dayOfYear < CellCount() ? m_minutes[std::size_t(dayOfYear)] : 0.0;
+    const double minutes =
+        dayOfYear >= 0 && dayOfYear < CellCount() ? m_minutes[std::size_t(dayOfYear)] : 0.0;
     if (minutes <= 0)
         return 0;
     return std::clamp(int(std::ceil(minutes / m_fullMinutes * kLevels)), 1, kLevels);
@@ -70,8 +71,8 @@ QRect TDaysHeatmap::CellRect(int dayOfYear) const
 {
     const int size = CellSize();
     const QPoint origin = Origin();
-    return QRect(origin.x() + Column(dayOfYear) * size, origin.y() + Row(dayOfYear) * size, size - kGap,
-                 size - kGap);
+    return QRect(origin.x() + Column(dayOfYear) * size, origin.y() + Row(dayOfYear) * size,
+                 size - kGap, size - kGap);
 }
 
 int TDaysHeatmap::DayAt(const QPoint &point) const
@@ -127,7 +128,8 @@ bool TDaysHeatmap::event(QEvent *event)
         }
         const QDate date = QDate(m_year, 1, 1).addDays(day);
         QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
-                           QStringLiteral("%1: %2 мин").arg(date.toString(QStringLiteral("dd.MM.yyyy")))
+                           QStringLiteral("%1: %2 мин")
+                               .arg(date.toString(QStringLiteral("dd.MM.yyyy")))
                                .arg(int(std::lround(m_minutes[std::size_t(day)]))),
                            this);
         return true;

@@ -12,12 +12,18 @@ QString dash(const QString &text)
 QString textOf(const JournalEntry &entry, int column)
 {
     switch (column) {
-    case JournalTableModel::Technique: return entry.technique;
-    case JournalTableModel::Instructor: return entry.instructor;
-    case JournalTableModel::Preparation: return entry.preparation;
-    case JournalTableModel::Background: return entry.background;
-    case JournalTableModel::Ending: return EndingText(entry.ending);
-    default: return QString();
+    case JournalTableModel::Technique:
+        return entry.technique;
+    case JournalTableModel::Instructor:
+        return entry.instructor;
+    case JournalTableModel::Preparation:
+        return entry.preparation;
+    case JournalTableModel::Background:
+        return entry.background;
+    case JournalTableModel::Ending:
+        return EndingText(entry.ending);
+    default:
+        return QString();
     }
 }
 
@@ -40,11 +46,12 @@ PracticeJournal::Outcome JournalTableModel::Reload(std::vector<JournalDayTotal> 
 }
 
 PracticeJournal::Outcome JournalTableModel::ReadOrder(int column, Qt::SortOrder order,
-                                                     std::vector<JournalDayTotal> *days)
+                                                      std::vector<JournalDayTotal> *days)
 {
     std::vector<qint64> ids;
-    const PracticeJournal::Outcome outcome = m_journal.LoadOrder(
-        static_cast<PracticeJournal::SortKey>(column), order == Qt::AscendingOrder, ids, days, m_dayStartMinutes);
+    const PracticeJournal::Outcome outcome =
+        m_journal.LoadOrder(static_cast<PracticeJournal::SortKey>(column),
+                            order == Qt::AscendingOrder, ids, days, m_dayStartMinutes);
     if (outcome.ok) {
         m_ids = std::move(ids);
         m_pages.clear();
@@ -73,7 +80,8 @@ std::size_t JournalTableModel::RowsInMemory() const
 const JournalTableModel::Page *JournalTableModel::ReadPage(int number) const
 {
     const auto first = m_ids.begin() + std::ptrdiff_t(number) * kPageRows;
-    const std::vector<qint64> ids(first, first + std::min<std::ptrdiff_t>(kPageRows, m_ids.end() - first));
+    const std::vector<qint64> ids(first,
+                                  first + std::min<std::ptrdiff_t>(kPageRows, m_ids.end() - first));
     std::vector<JournalEntry> read;
     if (!m_journal.LoadRows(ids, read).ok)
         return nullptr;
@@ -94,9 +102,8 @@ const JournalEntry *JournalTableModel::Row(int row) const
     if (row < 0 || std::size_t(row) >= m_ids.size())
         return nullptr;
     const int number = row / kPageRows;
-    const auto found = std::find_if(m_pages.begin(), m_pages.end(), [number](const Page &page) {
-        return page.number == number;
-    });
+    const auto found = std::find_if(m_pages.begin(), m_pages.end(),
+                                    [number](const Page &page) { return page.number == number; });
     const Page *page = nullptr;
     if (found == m_pages.end()) {
         page = ReadPage(number);
@@ -127,7 +134,9 @@ QString JournalTableModel::DurationText(qint32 seconds)
     const qint32 hours = seconds / 3600;
     const qint32 minutes = seconds / 60 % 60;
     const qint32 rest = seconds % 60;
-    const auto two = [](qint32 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    const auto two = [](qint32 value) {
+        return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    };
     return hours > 0 ? QStringLiteral("%1:%2:%3").arg(hours).arg(two(minutes), two(rest))
                      : QStringLiteral("%1:%2").arg(minutes).arg(two(rest));
 }
@@ -149,12 +158,17 @@ QVariant JournalTableModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole)
         return QVariant();
     switch (index.column()) {
-    case Start: return StartText(entry);
-    case Planned: return QString::number(entry.plannedMinutes);
-    case Meditated: return DurationText(entry.meditatedSeconds);
+    case Start:
+        return StartText(entry);
+    case Planned:
+        return QString::number(entry.plannedMinutes);
+    case Meditated:
+        return DurationText(entry.meditatedSeconds);
     case Preparation:
-    case Background: return dash(textOf(entry, index.column()));
-    default: return textOf(entry, index.column());
+    case Background:
+        return dash(textOf(entry, index.column()));
+    default:
+        return textOf(entry, index.column());
     }
 }
 
@@ -163,15 +177,24 @@ QVariant JournalTableModel::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case Start: return QStringLiteral("Начало");
-    case Planned: return QStringLiteral("План, мин");
-    case Meditated: return QStringLiteral("Медитация");
-    case Technique: return QStringLiteral("Техника");
-    case Instructor: return QStringLiteral("Инструктор");
-    case Preparation: return QStringLiteral("Подготовка");
-    case Background: return QStringLiteral("Фоновый звук");
-    case Ending: return QStringLiteral("Завершение");
-    default: return QVariant();
+    case Start:
+        return QStringLiteral("Начало");
+    case Planned:
+        return QStringLiteral("План, мин");
+    case Meditated:
+        return QStringLiteral("Медитация");
+    case Technique:
+        return QStringLiteral("Техника");
+    case Instructor:
+        return QStringLiteral("Инструктор");
+    case Preparation:
+        return QStringLiteral("Подготовка");
+    case Background:
+        return QStringLiteral("Фоновый звук");
+    case Ending:
+        return QStringLiteral("Завершение");
+    default:
+        return QVariant();
     }
 }
 

@@ -16,7 +16,18 @@ class JournalTableModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { Start, Planned, Meditated, Technique, Instructor, Preparation, Background, Ending, ColumnCount };
+    enum Column
+    {
+        Start,
+        Planned,
+        Meditated,
+        Technique,
+        Instructor,
+        Preparation,
+        Background,
+        Ending,
+        ColumnCount
+    };
     static constexpr int kPageRows = 256;
     static constexpr std::size_t kPagesKept = 8;
 
@@ -34,7 +45,8 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     static QString StartText(const JournalEntry &entry);
@@ -44,10 +56,12 @@ private:
     struct Page
     {
         int number = 0;
-        std::vector<JournalEntry> rows; // one per id of the page; id 0 where one was removed meanwhile
+        std::vector<JournalEntry>
+            rows; // one per id of the page; id 0 where one was removed meanwhile
     };
 
-    PracticeJournal::Outcome ReadOrder(int column, Qt::SortOrder order, std::vector<JournalDayTotal> *days = nullptr);
+    PracticeJournal::Outcome ReadOrder(int column, Qt::SortOrder order,
+                                       std::vector<JournalDayTotal> *days = nullptr);
     const JournalEntry *Row(int row) const;
     const Page *ReadPage(int number) const;
 

@@ -15,11 +15,10 @@ constexpr double kBarWidth = 0.8;
 // The minutes scale is marked at 0 and at five even steps up to its top.
 constexpr int kScaleSteps = 5;
 
-}  // namespace
+} // namespace
 
 TMinutesChart::TMinutesChart(const QString &title, QWidget *parent)
-    : QWidget(parent)
-    , m_title(title)
+    : QWidget(parent), m_title(title)
 {
     setAccessibleName(title);
     setMinimumHeight(230);
@@ -29,7 +28,8 @@ void TMinutesChart::SetDays(const QStringList &labels, const QList<double> &minu
 {
     m_labels = labels;
     m_minutes = minutes;
-    const double highest = minutes.isEmpty() ? 0 : *std::max_element(minutes.begin(), minutes.end());
+    const double highest =
+        minutes.isEmpty() ? 0 : *std::max_element(minutes.begin(), minutes.end());
     m_top = highest <= 10 ? 10 : std::ceil(highest / 10) * 10;
     update();
 }
@@ -53,8 +53,9 @@ QRect TMinutesChart::PlotArea() const
 {
     const QRect frame = FrameArea();
     const int dayLabels = fontMetrics().height() + kTickLength + kPadding / 2;
-    return QRect(QPoint(frame.left() + kPadding + ScaleWidth(), frame.top() + kPadding + TitleHeight()),
-                 QPoint(frame.right() - kPadding, frame.bottom() - kPadding - dayLabels));
+    return QRect(
+        QPoint(frame.left() + kPadding + ScaleWidth(), frame.top() + kPadding + TitleHeight()),
+        QPoint(frame.right() - kPadding, frame.bottom() - kPadding - dayLabels));
 }
 
 QRect TMinutesChart::BarRect(int day) const
@@ -125,7 +126,8 @@ void TMinutesChart::PaintDays(QPainter &painter, const QRect &plot) const
             continue;
         const int centre = plot.left() + int(std::lround(dayWidth * (day + 0.5)));
         painter.drawLine(centre, plot.bottom(), centre, plot.bottom() + kTickLength);
-        const QRect label(centre - widest, plot.bottom() + kTickLength, 2 * widest, fontMetrics().height());
+        const QRect label(centre - widest, plot.bottom() + kTickLength, 2 * widest,
+                          fontMetrics().height());
         painter.drawText(label, Qt::AlignCenter, m_labels.at(day));
     }
 }

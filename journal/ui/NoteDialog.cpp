@@ -20,18 +20,20 @@ int titleWidth(const QFontMetrics &metrics, const QString &title)
 
 QString limitText()
 {
-    return QStringLiteral("Заметка (до %1 знаков):").arg(QLocale(QLocale::Russian).toString(kLongestNoteChars));
+    return QStringLiteral("Заметка (до %1 знаков):")
+        .arg(QLocale(QLocale::Russian).toString(kLongestNoteChars));
 }
 
 // The limit, and how far over it the text is; "Сохранить" only for a text that fits.
 void showLimit(QInputDialog &dialog)
 {
     const qsizetype over = dialog.textValue().size() - kLongestNoteChars;
-    dialog.setLabelText(over <= 0 ? limitText()
-                                  : QStringLiteral("Заметка длиннее %1 знаков: лишних знаков — %2. Сократите её, "
-                                                   "чтобы сохранить:")
-                                        .arg(QLocale(QLocale::Russian).toString(kLongestNoteChars),
-                                             QLocale(QLocale::Russian).toString(over)));
+    dialog.setLabelText(
+        over <= 0 ? limitText()
+                  : QStringLiteral("Заметка длиннее %1 знаков: лишних знаков — %2. Сократите её, "
+                                   "чтобы сохранить:")
+                        .arg(QLocale(QLocale::Russian).toString(kLongestNoteChars),
+                             QLocale(QLocale::Russian).toString(over)));
     if (auto *buttons = dialog.findChild<QDialogButtonBox *>())
         if (QPushButton *save = buttons->button(QDialogButtonBox::Ok))
             save->setEnabled(over <= 0);
@@ -41,7 +43,10 @@ void showLimit(QInputDialog &dialog)
 class SavingNoteDialog : public QInputDialog
 {
 public:
-    SavingNoteDialog(QWidget *parent, NoteSaver save) : QInputDialog(parent), m_save(std::move(save)) {}
+    SavingNoteDialog(QWidget *parent, NoteSaver save)
+        : QInputDialog(parent), m_save(std::move(save))
+    {
+    }
 
     void done(int result) override
     {
@@ -65,7 +70,8 @@ private:
 
 QString NoteDialogTitle(const QDateTime &start)
 {
-    return QStringLiteral("Заметка к медитации %1").arg(start.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    return QStringLiteral("Заметка к медитации %1")
+        .arg(start.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
 }
 
 void PrepareNoteDialog(QInputDialog &dialog, const QString &title, const QString &current)
@@ -84,7 +90,8 @@ void PrepareNoteDialog(QInputDialog &dialog, const QString &title, const QString
         field->setTabChangesFocus(true);
         field->setAccessibleName(QStringLiteral("Заметка"));
     }
-    QObject::connect(&dialog, &QInputDialog::textValueChanged, &dialog, [&dialog] { showLimit(dialog); });
+    QObject::connect(&dialog, &QInputDialog::textValueChanged, &dialog,
+                     [&dialog] { showLimit(dialog); });
     showLimit(dialog);
 }
 

@@ -23,13 +23,13 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QProgressDialog>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTimeEdit>
 #include <QTableView>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -54,17 +54,20 @@ JournalFormDialogs withStandardDialogs(JournalFormDialogs dialogs)
     if (!dialogs.chooseSaveFile)
         dialogs.chooseSaveFile = [](QWidget *parent, const QString &title, const QString &suggested,
                                     JournalFormDialogs::FileChosen chosen) {
-            OpenRussianFileDialog(parent, title, suggested, csvFilter(), QFileDialog::AcceptSave, std::move(chosen));
+            OpenRussianFileDialog(parent, title, suggested, csvFilter(), QFileDialog::AcceptSave,
+                                  std::move(chosen));
         };
     if (!dialogs.chooseOpenFile)
-        dialogs.chooseOpenFile = [](QWidget *parent, const QString &title, JournalFormDialogs::FileChosen chosen) {
-            OpenRussianFileDialog(parent, title, QDir::homePath(), csvFilter(), QFileDialog::AcceptOpen,
-                                  std::move(chosen));
+        dialogs.chooseOpenFile = [](QWidget *parent, const QString &title,
+                                    JournalFormDialogs::FileChosen chosen) {
+            OpenRussianFileDialog(parent, title, QDir::homePath(), csvFilter(),
+                                  QFileDialog::AcceptOpen, std::move(chosen));
         };
     // Return or Space on the question keeps the row: only a deliberate "Да" deletes.
     if (!dialogs.askYesNo)
         dialogs.askYesNo = [](QWidget *parent, const QString &question, std::function<void()> yes) {
-            OpenSafeYesNoQuestion(parent, parent ? parent->windowTitle() : QString(), question, std::move(yes));
+            OpenSafeYesNoQuestion(parent, parent ? parent->windowTitle() : QString(), question,
+                                  std::move(yes));
         };
     if (!dialogs.showMessage)
         dialogs.showMessage = ShowNesvaraMessage;
@@ -149,7 +152,8 @@ QString YearSummaryText(int year, const std::vector<double> &minutes)
     return text;
 }
 
-TPracticeJournalForm::TPracticeJournalForm(PracticeJournal &journal, QWidget *parent, JournalFormDialogs dialogs)
+TPracticeJournalForm::TPracticeJournalForm(PracticeJournal &journal, QWidget *parent,
+                                           JournalFormDialogs dialogs)
     : QDialog(parent), m_journal(journal), m_dialogs(withStandardDialogs(std::move(dialogs)))
 {
     setWindowTitle(QStringLiteral("Дневник практики"));
@@ -179,24 +183,30 @@ TPracticeJournalForm::TPracticeJournalForm(PracticeJournal &journal, QWidget *pa
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
     // Each column as wide as its header or its widest usual text in this font.
-    const QString widest[] = {QStringLiteral("00.00.0000 00:00"), QString(), QStringLiteral("00:00:00"), QString(),
-                              QStringLiteral("Женский (Марвейн)"), QStringLiteral("Йога-нидра 00"),
-                              QStringLiteral("Фоновый звук"), EndingText(JournalEnding::WindowClosed)};
+    const QString widest[] = {
+        QStringLiteral("00.00.0000 00:00"),  QString(),
+        QStringLiteral("00:00:00"),          QString(),
+        QStringLiteral("Женский (Марвейн)"), QStringLiteral("Йога-нидра 00"),
+        QStringLiteral("Фоновый звук"),      EndingText(JournalEnding::WindowClosed)};
     const QFontMetrics metrics = m_table->fontMetrics();
     const QFontMetrics headerMetrics = m_table->horizontalHeader()->fontMetrics();
     for (int column = 0; column < JournalTableModel::ColumnCount; ++column) {
         const QString header = m_model->headerData(column, Qt::Horizontal).toString();
         m_table->setColumnWidth(column, std::max(metrics.horizontalAdvance(widest[column]),
-                                                 headerMetrics.horizontalAdvance(header) + 16) + 14);
+                                                 headerMetrics.horizontalAdvance(header) + 16) +
+                                            14);
     }
     // The technique takes what is left; a name cut short shows whole in its tooltip.
-    m_table->horizontalHeader()->setSectionResizeMode(JournalTableModel::Technique, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(JournalTableModel::Technique,
+                                                      QHeaderView::Stretch);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(JournalTableModel::Start, Qt::DescendingOrder);
     layout->addWidget(m_table, 1);
-    auto *deleteKey = new QShortcut(QKeySequence::Delete, m_table, nullptr, nullptr, Qt::WidgetShortcut);
+    auto *deleteKey =
+        new QShortcut(QKeySequence::Delete, m_table, nullptr, nullptr, Qt::WidgetShortcut);
     connect(deleteKey, &QShortcut::activated, this, &TPracticeJournalForm::DeleteButtonClick);
-    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TPracticeJournalForm::ShowNote);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TPracticeJournalForm::ShowNote);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TPracticeJournalForm::ShowNote);
 
     layout->addWidget(BuildNote());
@@ -216,8 +226,10 @@ void TPracticeJournalForm::PlaceOnScreen()
     const QSize frame = frameGeometry().size();
     const QPoint centre = opener ? opener->frameGeometry().center() : room.center();
     QRect placed(QPoint(centre.x() - frame.width() / 2, centre.y() - frame.height() / 2), frame);
-    placed.moveLeft(std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() - frame.width() + 1)));
-    placed.moveTop(std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() - frame.height() + 1)));
+    placed.moveLeft(std::clamp(placed.left(), room.left(),
+                               std::max(room.left(), room.right() - frame.width() + 1)));
+    placed.moveTop(std::clamp(placed.top(), room.top(),
+                              std::max(room.top(), room.bottom() - frame.height() + 1)));
     move(placed.topLeft());
 }
 
@@ -230,14 +242,15 @@ QWidget *TPracticeJournalForm::BuildSummary()
     grid->setHorizontalSpacing(18);
     grid->addWidget(boldLabel(QStringLiteral("Медитаций"), panel), 0, 1, Qt::AlignRight);
     grid->addWidget(boldLabel(QStringLiteral("Время"), panel), 0, 2, Qt::AlignRight);
-    const QString periods[] = {QStringLiteral("Эта неделя"), QStringLiteral("Этот месяц"), QStringLiteral("Всё время")};
+    const QString periods[] = {QStringLiteral("Эта неделя"), QStringLiteral("Этот месяц"),
+                               QStringLiteral("Всё время")};
     for (int i = 0; i < 3; ++i) {
         grid->addWidget(new QLabel(periods[i], panel), i + 1, 0);
         for (int j = 0; j < 2; ++j) {
             TotalLabels[i][j] = new QLabel(panel);
             TotalLabels[i][j]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            TotalLabels[i][j]->setAccessibleName(periods[i] + (j == 0 ? QStringLiteral(", медитаций")
-                                                                      : QStringLiteral(", время")));
+            TotalLabels[i][j]->setAccessibleName(
+                periods[i] + (j == 0 ? QStringLiteral(", медитаций") : QStringLiteral(", время")));
             grid->addWidget(TotalLabels[i][j], i + 1, j + 1);
         }
     }
@@ -270,9 +283,11 @@ QWidget *TPracticeJournalForm::BuildSettings()
     row->setContentsMargins(0, 0, 0, 0);
     DayStartEdit = new QTimeEdit(panel);
     DayStartEdit->setDisplayFormat(QStringLiteral("HH:mm"));
-    DayStartEdit->setTimeRange(QTime(0, 0), QTime(0, 0).addSecs(JournalSettings::kLatestDayStartMinutes * 60));
+    DayStartEdit->setTimeRange(QTime(0, 0),
+                               QTime(0, 0).addSecs(JournalSettings::kLatestDayStartMinutes * 60));
     DayStartEdit->setAccessibleName(QStringLiteral("Начало дня"));
-    DayStartEdit->setToolTip(QStringLiteral("Медитация до этого часа считается за предыдущий день"));
+    DayStartEdit->setToolTip(
+        QStringLiteral("Медитация до этого часа считается за предыдущий день"));
     ShowStreakBox = new QCheckBox(QStringLiteral("Показывать &серию"), panel);
     ShowStreakBox->setAccessibleName(QStringLiteral("Показывать серию"));
     DailyGoalSpin = new QSpinBox(panel);
@@ -293,8 +308,10 @@ QWidget *TPracticeJournalForm::BuildSettings()
     row->addWidget(ShowStreakBox);
     row->addStretch();
     // Saved when editing ends, not at every digit typed.
-    connect(DayStartEdit, &QTimeEdit::editingFinished, this, &TPracticeJournalForm::SettingsChanged);
-    connect(DailyGoalSpin, &QSpinBox::editingFinished, this, &TPracticeJournalForm::SettingsChanged);
+    connect(DayStartEdit, &QTimeEdit::editingFinished, this,
+            &TPracticeJournalForm::SettingsChanged);
+    connect(DailyGoalSpin, &QSpinBox::editingFinished, this,
+            &TPracticeJournalForm::SettingsChanged);
     connect(ShowStreakBox, &QCheckBox::toggled, this, &TPracticeJournalForm::SettingsChanged);
     return panel;
 }
@@ -303,7 +320,8 @@ QWidget *TPracticeJournalForm::BuildChart()
 {
     ChartTabs = new QTabWidget(this);
     ChartTabs->setAccessibleName(QStringLiteral("Графики"));
-    m_chart = new TMinutesChart(QStringLiteral("Минуты медитации в день за последние 30 дней"), ChartTabs);
+    m_chart = new TMinutesChart(QStringLiteral("Минуты медитации в день за последние 30 дней"),
+                                ChartTabs);
     ChartTabs->addTab(m_chart, QStringLiteral("&30 дней"));
     auto *yearPage = new QWidget(ChartTabs);
     auto *yearLayout = new QVBoxLayout(yearPage);
@@ -376,7 +394,8 @@ void TPracticeJournalForm::LoadSettings()
     if (m_settingsLoaded)
         return;
     m_settingsLoaded = true;
-    const TSettingsFileLoad load = LoadJournalSettings(QFileInfo(m_journal.Path()).absolutePath(), m_settings);
+    const TSettingsFileLoad load =
+        LoadJournalSettings(QFileInfo(m_journal.Path()).absolutePath(), m_settings);
     ShowSettings();
     // The year the user picks stays while the window reloads.
     const QSignalBlocker blockYear(YearSpin);
@@ -471,8 +490,10 @@ void TPracticeJournalForm::ShowStats()
         TotalLabels[i][0]->setText(QString::number(totals[i]->count));
         TotalLabels[i][1]->setText(PracticeTimeText(totals[i]->seconds));
     }
-    CurrentStreakLabel->setText(QStringLiteral("Текущая серия: %1 подряд").arg(DaysText(m_stats.currentStreak)));
-    LongestStreakLabel->setText(QStringLiteral("Самая длинная серия: %1").arg(DaysText(m_stats.longestStreak)));
+    CurrentStreakLabel->setText(
+        QStringLiteral("Текущая серия: %1 подряд").arg(DaysText(m_stats.currentStreak)));
+    LongestStreakLabel->setText(
+        QStringLiteral("Самая длинная серия: %1").arg(DaysText(m_stats.longestStreak)));
     LastSevenLabel->setText(QStringLiteral("%1 из последних 7 дней").arg(m_stats.daysOfLastSeven));
     CurrentStreakLabel->setVisible(m_settings.showStreak);
     LongestStreakLabel->setVisible(m_settings.showStreak);
@@ -497,7 +518,9 @@ void TPracticeJournalForm::ShowYear()
     const std::vector<double> minutes = MinutesOfYear(m_days, year);
     // A usual sitting fills a day's cell when there is no goal.
     constexpr int kUsualSittingMinutes = 20;
-    m_heatmap->SetYear(year, minutes, m_settings.dailyGoalMinutes > 0 ? m_settings.dailyGoalMinutes : kUsualSittingMinutes);
+    m_heatmap->SetYear(year, minutes,
+                       m_settings.dailyGoalMinutes > 0 ? m_settings.dailyGoalMinutes
+                                                       : kUsualSittingMinutes);
     m_heatmap->setAccessibleDescription(YearSummaryText(year, minutes));
 }
 
@@ -505,7 +528,8 @@ void TPracticeJournalForm::ShowNote()
 {
     const QModelIndex current = m_table->selectionModel()->currentIndex();
     const JournalEntry entry = current.isValid() ? m_model->EntryAt(current.row()) : JournalEntry{};
-    NoteLabel->setText(entry.note.isEmpty() ? QStringLiteral("Заметки нет") : QStringLiteral("Заметка: %1").arg(entry.note));
+    NoteLabel->setText(entry.note.isEmpty() ? QStringLiteral("Заметки нет")
+                                            : QStringLiteral("Заметка: %1").arg(entry.note));
 }
 
 void TPracticeJournalForm::NoteButtonClick()
@@ -517,8 +541,9 @@ void TPracticeJournalForm::NoteButtonClick()
     const JournalEntry entry = m_model->EntryAt(row);
     if (entry.id == 0)
         return;
-    m_dialogs.editNote(this, NoteDialogTitle(entry.start), entry.note,
-                       [this, entry, row](const QString &text) { return SaveNote(entry, row, text); });
+    m_dialogs.editNote(
+        this, NoteDialogTitle(entry.start), entry.note,
+        [this, entry, row](const QString &text) { return SaveNote(entry, row, text); });
 }
 
 // What could be neither saved nor kept for later stays in the editor.
@@ -528,7 +553,8 @@ QString TPracticeJournalForm::SaveNote(const JournalEntry &entry, int row, const
         return QString();
     const PracticeJournal::Outcome outcome = m_journal.SetNote(entry, text);
     if (!outcome.ok && !outcome.kept)
-        return outcome.message.isEmpty() ? QStringLiteral("Заметка не сохранена.") : outcome.message;
+        return outcome.message.isEmpty() ? QStringLiteral("Заметка не сохранена.")
+                                         : outcome.message;
     if (!outcome.message.isEmpty())
         Tell(outcome.message);
     Reload();
@@ -550,10 +576,12 @@ void TPracticeJournalForm::DeleteButtonClick()
     const JournalEntry entry = m_model->EntryAt(rows.front().row());
     if (entry.id == 0)
         return;
-    const QString question = QStringLiteral("Удалить запись о медитации %1 (%2, %3)?")
-                                 .arg(JournalTableModel::StartText(entry),
-                                      JournalTableModel::DurationText(entry.meditatedSeconds), entry.technique);
-    m_dialogs.askYesNo(this, question, [this, id = entry.id, row = rows.front().row()] { RemoveEntry(id, row); });
+    const QString question =
+        QStringLiteral("Удалить запись о медитации %1 (%2, %3)?")
+            .arg(JournalTableModel::StartText(entry),
+                 JournalTableModel::DurationText(entry.meditatedSeconds), entry.technique);
+    m_dialogs.askYesNo(this, question,
+                       [this, id = entry.id, row = rows.front().row()] { RemoveEntry(id, row); });
 }
 
 void TPracticeJournalForm::RemoveEntry(qint64 id, int row)
@@ -568,11 +596,13 @@ void TPracticeJournalForm::RemoveEntry(qint64 id, int row)
 
 void TPracticeJournalForm::ExportButtonClick()
 {
-    const QString suggested = QDir(QDir::homePath()).filePath(QStringLiteral("Дневник практики.csv"));
-    m_dialogs.chooseSaveFile(this, QStringLiteral("Экспорт в CSV"), suggested, [this](const QString &path) {
-        if (!path.isEmpty())
-            Tell(ExportJournalCsv(m_journal, path).message);
-    });
+    const QString suggested =
+        QDir(QDir::homePath()).filePath(QStringLiteral("Дневник практики.csv"));
+    m_dialogs.chooseSaveFile(this, QStringLiteral("Экспорт в CSV"), suggested,
+                             [this](const QString &path) {
+                                 if (!path.isEmpty())
+                                     Tell(ExportJournalCsv(m_journal, path).message);
+                             });
 }
 
 void TPracticeJournalForm::ImportButtonClick()
@@ -589,8 +619,9 @@ void TPracticeJournalForm::ImportFrom(const QString &path)
 {
     // The file is read on a thread of its own; the window shows how far it got and can cancel.
     m_import = new JournalImportTask(QFileInfo(m_journal.Path()).absolutePath(), path, this);
-    m_importProgress = new QProgressDialog(QStringLiteral("Импорт из файла «%1»…").arg(QFileInfo(path).fileName()),
-                                           QStringLiteral("Отмена"), 0, 100, this);
+    m_importProgress =
+        new QProgressDialog(QStringLiteral("Импорт из файла «%1»…").arg(QFileInfo(path).fileName()),
+                            QStringLiteral("Отмена"), 0, 100, this);
     m_importProgress->setWindowTitle(QStringLiteral("Импорт из CSV"));
     m_importProgress->setAccessibleName(QStringLiteral("Ход импорта"));
     m_importProgress->setWindowModality(Qt::WindowModal);

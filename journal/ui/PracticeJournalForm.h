@@ -30,15 +30,19 @@ class TMinutesChart;
 struct JournalFormDialogs
 {
     using FileChosen = std::function<void(const QString &path)>; // empty when the user cancels
-    std::function<void(QWidget *parent, const QString &title, const QString &suggested, FileChosen chosen)>
+    std::function<void(QWidget *parent, const QString &title, const QString &suggested,
+                       FileChosen chosen)>
         chooseSaveFile;
     std::function<void(QWidget *parent, const QString &title, FileChosen chosen)> chooseOpenFile;
     // `yes` runs only when the user answers yes.
-    std::function<void(QWidget *parent, const QString &question, std::function<void()> yes)> askYesNo;
+    std::function<void(QWidget *parent, const QString &question, std::function<void()> yes)>
+        askYesNo;
     std::function<void(QWidget *parent, const QString &text)> showMessage;
     // The note's editor: `save` is handed the text the user saves and returns what to tell
     // when it could not be saved (the editor then keeps the text), empty when it is done.
-    std::function<void(QWidget *parent, const QString &title, const QString &current, NoteSaver save)> editNote;
+    std::function<void(QWidget *parent, const QString &title, const QString &current,
+                       NoteSaver save)>
+        editNote;
     std::function<QDateTime()> now;
 };
 

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-FakeAudio::FakeAudio(const quint64 &clock)
-    : m_clock(clock)
-{
-}
+FakeAudio::FakeAudio(const quint64 &clock) : m_clock(clock) {}
 
 bool FakeAudio::Init()
 {
@@ -63,7 +60,9 @@ float FakeAudio::VolumeAt(const Stream &stream, quint64 at)
     if (!stream.fadeStartAt)
         return stream.volume;
     const quint64 passed = at > *stream.fadeStartAt ? at - *stream.fadeStartAt : 0;
-    return passed >= stream.fadeMs ? 0.0f : stream.fadeFrom * float(stream.fadeMs - passed) / float(stream.fadeMs);
+    return passed >= stream.fadeMs
+               ? 0.0f
+               : stream.fadeFrom * float(stream.fadeMs - passed) / float(stream.fadeMs);
 }
 
 void FakeAudio::ChannelPlay(StreamHandle stream)
@@ -78,7 +77,8 @@ void FakeAudio::ChannelPlayAfter(StreamHandle next, StreamHandle current)
     Stream *following = Find(next);
     if (following != nullptr && !following->freed && !following->startedAt) {
         const Stream *leading = Find(current);
-        if (leading != nullptr && leading != following && (Sounds(*leading) || WaitsToStart(*leading))) {
+        if (leading != nullptr && leading != following &&
+            (Sounds(*leading) || WaitsToStart(*leading))) {
             following->startedAt = *leading->startedAt + leading->duration;
             following->startsAfter = current;
         } else {
@@ -149,7 +149,8 @@ std::optional<std::uint64_t> FakeAudio::StreamPositionMs(StreamHandle stream)
     const quint64 now = found->silencedAt ? *found->silencedAt : Now(*found);
     if (!found->startedAt || *found->startedAt > now)
         return 0;
-    return std::min(found->duration, now - *found->startedAt - std::min(found->pausedTotal, now - *found->startedAt));
+    return std::min(found->duration, now - *found->startedAt -
+                                         std::min(found->pausedTotal, now - *found->startedAt));
 }
 
 std::optional<quint64> FakeAudio::NextStreamEnd() const
@@ -185,9 +186,8 @@ std::vector<FakeAudio::Played> FakeAudio::Plays() const
         if (!stream.startedAt)
             continue;
         const quint64 naturalEnd = *stream.startedAt + stream.duration + stream.pausedTotal;
-        const quint64 end = stream.silencedAt && *stream.silencedAt < naturalEnd
-                                ? *stream.silencedAt
-                                : naturalEnd;
+        const quint64 end =
+            stream.silencedAt && *stream.silencedAt < naturalEnd ? *stream.silencedAt : naturalEnd;
         plays.push_back({entry.first, stream.file, VolumeAt(stream, end), *stream.startedAt, end,
                          stream.halted});
     }
@@ -223,8 +223,8 @@ bool FakeAudio::Sounds(const Stream &stream) const
 
 bool FakeAudio::ActiveAt(const Stream &stream, quint64 at)
 {
-    return stream.startedAt && !stream.silencedAt && !stream.freed && *stream.startedAt <= at
-           && at < *stream.startedAt + stream.duration + stream.pausedTotal;
+    return stream.startedAt && !stream.silencedAt && !stream.freed && *stream.startedAt <= at &&
+           at < *stream.startedAt + stream.duration + stream.pausedTotal;
 }
 
 quint64 FakeAudio::Now(const Stream &stream) const

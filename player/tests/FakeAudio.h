@@ -16,7 +16,20 @@
 class FakeAudio : public AudioLibrary
 {
 public:
-    enum class Op { Init, Free, Create, SetVolume, FadeOut, Play, PlayAfter, Stop, StreamFree, Pause, Resume };
+    enum class Op
+    {
+        Init,
+        Free,
+        Create,
+        SetVolume,
+        FadeOut,
+        Play,
+        PlayAfter,
+        Stop,
+        StreamFree,
+        Pause,
+        Resume
+    };
 
     struct Call
     {

@@ -31,8 +31,7 @@ inline QStringList NumberedFiles(const QString &folder, int count)
 }
 
 // Runs a step of the player to its end: on the virtual clock it never suspends.
-template <typename T>
-T RunAtOnce(PlayerTask<T> task)
+template <typename T> T RunAtOnce(PlayerTask<T> task)
 {
     task.Start();
     if (!task.Done())

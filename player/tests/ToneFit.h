@@ -12,7 +12,8 @@ namespace tonefit {
 
 // Fits a sin + b cos at `hz` to samples[from, to) taken at `rate` and returns signal power
 // over residual power in dB.
-inline double Sinad(const std::vector<float> &samples, double hz, double rate, std::size_t from, std::size_t to)
+inline double Sinad(const std::vector<float> &samples, double hz, double rate, std::size_t from,
+                    std::size_t to)
 {
     double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
     for (std::size_t i = from; i < to; ++i) {

@@ -6,11 +6,7 @@
 #include <QtGlobal>
 #include <algorithm>
 
-VirtualHost::VirtualHost(quint64 &clock, FakeAudio &audio)
-    : m_clock(clock)
-    , m_audio(audio)
-{
-}
+VirtualHost::VirtualHost(quint64 &clock, FakeAudio &audio) : m_clock(clock), m_audio(audio) {}
 
 void VirtualHost::At(quint64 at, std::function<void()> action, HandledIn where)
 {

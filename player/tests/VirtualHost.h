@@ -22,7 +22,12 @@ public:
     VirtualHost(quint64 &clock, FakeAudio &audio);
 
     // Where an action may be handled: wherever it is due first, or only by one of them.
-    enum class HandledIn { Anywhere, ProcessMessages, Pause };
+    enum class HandledIn
+    {
+        Anywhere,
+        ProcessMessages,
+        Pause
+    };
 
     // Runs `action` inside the first event handling at or after virtual time `at`.
     void At(quint64 at, std::function<void()> action, HandledIn where = HandledIn::Anywhere);

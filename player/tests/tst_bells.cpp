@@ -65,7 +65,9 @@ struct Rig : PlayerRig
     {
         QStringList times;
         for (const Played &bell : Bells())
-            times << QStringLiteral("%1 %2").arg(bell.start - MainStart()).arg(bell.file.section(QLatin1Char('/'), -1));
+            times << QStringLiteral("%1 %2")
+                         .arg(bell.start - MainStart())
+                         .arg(bell.file.section(QLatin1Char('/'), -1));
         return times;
     }
 };
@@ -126,9 +128,9 @@ void TestBells::bellsRingOnTheMeditationTime_data()
     TBellPlan onlyInterval;
     onlyInterval.interval = TBellInterval::Every;
     onlyInterval.everyMin = 1;
-    QTest::newRow("an interval bell never falls on the end") << onlyInterval << TMedTech::mtSilence
-                                                             << std::vector<double>{}
-                                                             << Texts({"60000 Чаша.mp3", "120000 Чаша.mp3"});
+    QTest::newRow("an interval bell never falls on the end")
+        << onlyInterval << TMedTech::mtSilence << std::vector<double>{}
+        << Texts({"60000 Чаша.mp3", "120000 Чаша.mp3"});
 
     TBellPlan chain = AllBells(TBellInterval::Segments);
     chain.startBell = false;
@@ -138,15 +140,16 @@ void TestBells::bellsRingOnTheMeditationTime_data()
         << Texts({"60000 Чаша.mp3", "120000 Чаша.mp3", "180000 Гонг.mp3"});
     // The length field says 3 minutes; the parts say 7, and they win.
     chain.segmentsMin = {1, 1, 5};
-    QTest::newRow("the parts' sum is the length") << chain << TMedTech::mtSilence << std::vector<double>{}
-                                                  << Texts({"60000 Чаша.mp3", "120000 Чаша.mp3", "420000 Гонг.mp3"});
+    QTest::newRow("the parts' sum is the length")
+        << chain << TMedTech::mtSilence << std::vector<double>{}
+        << Texts({"60000 Чаша.mp3", "120000 Чаша.mp3", "420000 Гонг.mp3"});
 
     TBellPlan random = AllBells(TBellInterval::Random);
     random.randomMinMin = 1;
     random.randomMaxMin = 2;
-    QTest::newRow("random gaps between the bounds") << random << TMedTech::mtSilence
-                                                    << std::vector<double>{0.25, 0.999}
-                                                    << Texts({"0 Гонг.mp3", "75000 Чаша.mp3", "180000 Гонг.mp3"});
+    QTest::newRow("random gaps between the bounds")
+        << random << TMedTech::mtSilence << std::vector<double>{0.25, 0.999}
+        << Texts({"0 Гонг.mp3", "75000 Чаша.mp3", "180000 Гонг.mp3"});
 
     QTest::newRow("between breath phrases, on the millisecond")
         << AllBells(TBellInterval::Every) << TMedTech::mtEachBreathReminds << std::vector<double>{}
@@ -204,9 +207,10 @@ void TestBells::aBellNeverCutsAPhraseNorMovesOne()
     // The start bell rings with the first pass, before any phrase: the other three inside one.
     for (const Played &bell : std::vector(bells.begin() + 1, bells.end())) {
         QVERIFY(!bell.halted);
-        QVERIFY2(std::any_of(voice.begin(), voice.end(), [&](const Played &phrase) {
-                     return phrase.start < bell.start && bell.start < phrase.end;
-                 }),
+        QVERIFY2(std::any_of(voice.begin(), voice.end(),
+                             [&](const Played &phrase) {
+                                 return phrase.start < bell.start && bell.start < phrase.end;
+                             }),
                  qPrintable(QString::number(bell.start)));
     }
 }
@@ -285,10 +289,13 @@ void TestBells::aBellSoundThatIsGone_data()
     QTest::addColumn<QStringList>("expectedBells");
     QTest::addColumn<QString>("message");
     QTest::newRow("named bell gone: the first one rings")
-        << QStringList{kBowl} << Texts({"0 Чаша.mp3", "60000 Чаша.mp3", "120000 Чаша.mp3", "180000 Чаша.mp3"})
-        << QStringLiteral("Звук колокольчика не найден: «Гонг.mp3». Вместо него звучит «Чаша.mp3».");
-    QTest::newRow("no bells at all") << QStringList{} << QStringList{}
-                                     << QStringLiteral("Звуки колокольчиков не найдены: медитация пройдёт без них.");
+        << QStringList{kBowl}
+        << Texts({"0 Чаша.mp3", "60000 Чаша.mp3", "120000 Чаша.mp3", "180000 Чаша.mp3"})
+        << QStringLiteral(
+               "Звук колокольчика не найден: «Гонг.mp3». Вместо него звучит «Чаша.mp3».");
+    QTest::newRow("no bells at all")
+        << QStringList{} << QStringList{}
+        << QStringLiteral("Звуки колокольчиков не найдены: медитация пройдёт без них.");
 }
 
 void TestBells::aBellSoundThatIsGone()

@@ -4,8 +4,8 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <random>
 
@@ -101,8 +101,7 @@ QString Name(const Played &play)
     const QStringList parts = Parts(play);
     if (IsVoice(play))
         return parts.at(1);
-    return parts.at(0) + QLatin1Char('/') + parts.at(1) + QLatin1Char('/')
-           + parts.at(2).chopped(4);
+    return parts.at(0) + QLatin1Char('/') + parts.at(1) + QLatin1Char('/') + parts.at(2).chopped(4);
 }
 
 int FileIndex(const Played &play)
@@ -295,15 +294,24 @@ void TestMeditationPlayer::introductionAndClosing_data()
         {"silence", TMedTech::mtSilence, {QStringLiteral("pimedbegtechsil")}, end},
         {"thoughts", TMedTech::mtThoughtsReminds, {QStringLiteral("pimedbegtechthrem")}, end},
         {"breath", TMedTech::mtBreathReminds, {QStringLiteral("pimedbegtechbrrem")}, end},
-        {"concentration", TMedTech::mtConcIntervals,
-         {QStringLiteral("pimedbegtechsil"), QStringLiteral("piMedPrepTechConcAddText")}, end},
+        {"concentration",
+         TMedTech::mtConcIntervals,
+         {QStringLiteral("pimedbegtechsil"), QStringLiteral("piMedPrepTechConcAddText")},
+         end},
         {"each breath", TMedTech::mtEachBreathReminds, {QStringLiteral("pimedbegtecheachbr")}, end},
-        {"increasing", TMedTech::mtIncreasingBreathCount, {QStringLiteral("pimedbegtechincbrco")}, end},
+        {"increasing",
+         TMedTech::mtIncreasingBreathCount,
+         {QStringLiteral("pimedbegtechincbrco")},
+         end},
         {"lowering", TMedTech::mtLoweringBreathCount, {QStringLiteral("pimedbegtechlowbrco")}, end},
-        {"body parts", TMedTech::mtBodyPartsEnum, {QStringLiteral("pimedbegtechbodpar")},
+        {"body parts",
+         TMedTech::mtBodyPartsEnum,
+         {QStringLiteral("pimedbegtechbodpar")},
          endOfRelaxation},
-        {"random body parts", TMedTech::mtRandomBodyPartsEnum,
-         {QStringLiteral("pimedbegtechranbodpar")}, endOfRelaxation},
+        {"random body parts",
+         TMedTech::mtRandomBodyPartsEnum,
+         {QStringLiteral("pimedbegtechranbodpar")},
+         endOfRelaxation},
     };
     for (const auto &row : rows) {
         QTest::addRow("%s", row.name) << row.tech << false << row.intro << row.closing;
@@ -311,7 +319,8 @@ void TestMeditationPlayer::introductionAndClosing_data()
             << row.tech << true << QStringList{QStringLiteral("pimedbegtechquick")} << row.closing;
     }
     QTest::addRow("unknown technique counts as silence")
-        << static_cast<TMedTech>(42) << false << QStringList{QStringLiteral("pimedbegtechsil")} << end;
+        << static_cast<TMedTech>(42) << false << QStringList{QStringLiteral("pimedbegtechsil")}
+        << end;
 }
 
 void TestMeditationPlayer::introductionAndClosing()
@@ -365,7 +374,8 @@ void TestMeditationPlayer::silentTechniquesOnlyMoveTheProgress()
     QStringList expected;
     std::optional<TProgressDisplay> before;
     for (quint64 at = 20; at <= 60'020; at += 20) {
-        const TProgressDisplay display = FormatProgress(double(at) / 60'000.0, kProgressMaximum, QLocale::c());
+        const TProgressDisplay display =
+            FormatProgress(double(at) / 60'000.0, kProgressMaximum, QLocale::c());
         if (display != before)
             expected << describe(double(at) / 60'000.0, at);
         before = display;
@@ -488,7 +498,8 @@ void TestMeditationPlayer::eachBreathAlternatesAtTheInterval()
     QVERIFY(main.size() > 10);
     QCOMPARE(main.front().start, rig.MainStart() + 20);
     for (std::size_t i = 0; i < main.size(); ++i) {
-        QCOMPARE(Name(main[i]), i % 2 == 0 ? QStringLiteral("pireminhal") : QStringLiteral("piremexhal"));
+        QCOMPARE(Name(main[i]),
+                 i % 2 == 0 ? QStringLiteral("pireminhal") : QStringLiteral("piremexhal"));
         if (i == 0)
             continue;
         const quint64 gap = main[i].start - main[i - 1].start;
@@ -550,7 +561,8 @@ void TestMeditationPlayer::theWaitsWakeOnlyWhenSomethingIsDue_data()
     QTest::newRow("silence") << TMedTech::mtSilence << quint64(0);
     // A wake a little late still does what it woke for, instead of waking once more.
     QTest::newRow("silence, timers 1 ms late") << TMedTech::mtSilence << quint64(1);
-    QTest::newRow("random reminders, timers 3 ms late") << TMedTech::mtThoughtsReminds << quint64(3);
+    QTest::newRow("random reminders, timers 3 ms late")
+        << TMedTech::mtThoughtsReminds << quint64(3);
 }
 
 // Thirty minutes with the background changing files every 7 s: the player wakes for a phrase
@@ -585,8 +597,14 @@ void TestMeditationPlayer::theWaitsWakeOnlyWhenSomethingIsDue()
     const qsizetype fade = 2;
     const qsizetype cycles = technique == TMedTech::mtConcIntervals ? phrases : 0;
     const qsizetype bound = 2 * phrases + backgroundFiles + progressChanges + fade + cycles + 10;
-    QVERIFY2(rig.host.pauses <= bound, qPrintable(QStringLiteral("%1 wakes, at most %2 expected (%3 phrases, %4 background files, %5 progress changes)")
-                                                      .arg(rig.host.pauses).arg(bound).arg(phrases).arg(backgroundFiles).arg(progressChanges)));
+    QVERIFY2(rig.host.pauses <= bound,
+             qPrintable(QStringLiteral("%1 wakes, at most %2 expected (%3 phrases, %4 background "
+                                       "files, %5 progress changes)")
+                            .arg(rig.host.pauses)
+                            .arg(bound)
+                            .arg(phrases)
+                            .arg(backgroundFiles)
+                            .arg(progressChanges)));
 }
 
 void TestMeditationPlayer::concentrationCycle()
@@ -612,12 +630,12 @@ void TestMeditationPlayer::concentrationCycle()
     QCOMPARE(names.size(), 5);
     QCOMPARE(names.at(0), QStringLiteral("piConcIntTime"));
     QCOMPARE(names.at(1), QStringLiteral("piConcIntEnd"));
-    QVERIFY(names.at(2) == QStringLiteral("piConcIntTime")
-            || names.at(2) == QStringLiteral("piConcIntTimeNotBeg"));
+    QVERIFY(names.at(2) == QStringLiteral("piConcIntTime") ||
+            names.at(2) == QStringLiteral("piConcIntTimeNotBeg"));
     QCOMPARE(names.at(3), QStringLiteral("piConcIntEnd"));
     QCOMPARE(names.at(4), QStringLiteral("pimedend"));
-    QCOMPARE(offsets, (QList<quint64>{20, 2020 + 30'000, 34'020 + 10'000 + 20,
-                                       46'040 + 30'000, 78'040}));
+    QCOMPARE(offsets,
+             (QList<quint64>{20, 2020 + 30'000, 34'020 + 10'000 + 20, 46'040 + 30'000, 78'040}));
 }
 
 void TestMeditationPlayer::laterConcentrationAnnouncementsUseBothForms()
@@ -643,10 +661,12 @@ void TestMeditationPlayer::laterConcentrationAnnouncementsUseBothForms()
             continue;
         }
         (name == QStringLiteral("piConcIntTime") ? timeForm : laterForm) += 1;
-        QVERIFY(name == QStringLiteral("piConcIntTime") || name == QStringLiteral("piConcIntTimeNotBeg"));
+        QVERIFY(name == QStringLiteral("piConcIntTime") ||
+                name == QStringLiteral("piConcIntTimeNotBeg"));
     }
     const double share = double(laterForm) / double(timeForm + laterForm);
-    QVERIFY2(timeForm + laterForm > 500 && share > 0.4 && share < 0.6, qPrintable(QString::number(share)));
+    QVERIFY2(timeForm + laterForm > 500 && share > 0.4 && share < 0.6,
+             qPrintable(QString::number(share)));
 }
 
 // The uniform draw that makes the geometric draw of a reminder fall on pass `passes`
@@ -760,20 +780,20 @@ void TestMeditationPlayer::musicAtEachPosition_data()
     QTest::addColumn<bool>("fromTheEnd");
 
     QTest::newRow("at the very beginning")
-        << 0
-        << QStringList{QStringLiteral("music/0/0"), QStringLiteral("music/0/1"),
-                       QStringLiteral("music/0/2"), QStringLiteral("bg/0/0"),
-                       QStringLiteral("pinidra3"), QStringLiteral("pimedbegtechsil")}
+        << 0 << QStringList{QStringLiteral("music/0/0"), QStringLiteral("music/0/1"),
+                            QStringLiteral("music/0/2"), QStringLiteral("bg/0/0"),
+                            QStringLiteral("pinidra3"),  QStringLiteral("pimedbegtechsil")}
         << false;
     QTest::newRow("after the preparation, background from its first file again")
-        << 1
-        << QStringList{QStringLiteral("bg/0/0"), QStringLiteral("pinidra3"),
-                       QStringLiteral("music/0/0"), QStringLiteral("music/0/1"),
-                       QStringLiteral("music/0/2"), QStringLiteral("bg/0/0"),
-                       QStringLiteral("pimedbegtechsil")}
+        << 1 << QStringList{QStringLiteral("bg/0/0"),         QStringLiteral("pinidra3"),
+                            QStringLiteral("music/0/0"),      QStringLiteral("music/0/1"),
+                            QStringLiteral("music/0/2"),      QStringLiteral("bg/0/0"),
+                            QStringLiteral("pimedbegtechsil")}
         << false;
     QTest::newRow("after the meditation, the playlist selected at that moment")
-        << 2 << QStringList{QStringLiteral("pimedend"), QStringLiteral("music/1/0"), QStringLiteral("music/1/1")}
+        << 2
+        << QStringList{QStringLiteral("pimedend"), QStringLiteral("music/1/0"),
+                       QStringLiteral("music/1/1")}
         << true;
 }
 
@@ -844,8 +864,10 @@ void TestMeditationPlayer::musicChoice_data()
     QTest::addColumn<int>("subFileNum");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("whole playlist") << 0 << -1
-        << QStringList{QStringLiteral("music/0/0"), QStringLiteral("music/0/1"), QStringLiteral("music/0/2")};
+    QTest::newRow("whole playlist")
+        << 0 << -1
+        << QStringList{QStringLiteral("music/0/0"), QStringLiteral("music/0/1"),
+                       QStringLiteral("music/0/2")};
     QTest::newRow("only the second file") << 0 << 1 << QStringList{QStringLiteral("music/0/1")};
     QTest::newRow("empty playlist") << 2 << -1 << QStringList{};
     QTest::newRow("playlist beyond the collection") << 3 << -1 << QStringList{};
@@ -884,7 +906,8 @@ void TestMeditationPlayer::musicFileThatCannotBeOpened()
 
     QCOMPARE(Names(rig.Music()), QStringList{QStringLiteral("music/0/0")});
     QCOMPARE(rig.host.messages, QStringList{kAudioFileNotFound});
-    QCOMPARE(Names(rig.Voice()), (QStringList{QStringLiteral("pimedbegtechsil"), QStringLiteral("pimedend")}));
+    QCOMPARE(Names(rig.Voice()),
+             (QStringList{QStringLiteral("pimedbegtechsil"), QStringLiteral("pimedend")}));
     QCOMPARE(rig.host.shutdownRuns, 1);
 }
 
@@ -939,7 +962,8 @@ void TestMeditationPlayer::nothingWaitingOutlivesTheBackground_data()
     QTest::newRow("window closed") << QStringLiteral("window closed") << quint64(10'500) << true;
     QTest::newRow("music after the meditation")
         << QStringLiteral("music after the meditation") << quint64(0) << true;
-    QTest::newRow("end of the meditation") << QStringLiteral("end of the meditation") << quint64(0) << true;
+    QTest::newRow("end of the meditation")
+        << QStringLiteral("end of the meditation") << quint64(0) << true;
     QTest::newRow("switched off") << QStringLiteral("switched off") << quint64(10'500) << false;
 }
 
@@ -959,9 +983,15 @@ void TestMeditationPlayer::nothingWaitingOutlivesTheBackground()
     rig.host.selectedMusicPlaylist = 0;
     std::optional<quint64> cut;
     if (event == QStringLiteral("stop"))
-        rig.host.At(at, [&] { rig.player.StopButtonClick(); cut = rig.clock; });
+        rig.host.At(at, [&] {
+            rig.player.StopButtonClick();
+            cut = rig.clock;
+        });
     if (event == QStringLiteral("window closed"))
-        rig.host.At(at, [&] { rig.player.ReleaseAudio(); cut = rig.clock; });
+        rig.host.At(at, [&] {
+            rig.player.ReleaseAudio();
+            cut = rig.clock;
+        });
     if (event == QStringLiteral("switched off"))
         rig.host.At(at, [&] {
             rig.controls.FPlaySound = false;
@@ -983,7 +1013,8 @@ void TestMeditationPlayer::nothingWaitingOutlivesTheBackground()
     for (const Played &play : background)
         QVERIFY2(play.start <= *cut, qPrintable(QString::number(play.start)));
     if (event == QStringLiteral("end of the meditation")) // it dies away, or ends within the fade
-        QVERIFY2(last.end > *cut && last.end <= *cut + 4'020, qPrintable(QString::number(last.end)));
+        QVERIFY2(last.end > *cut && last.end <= *cut + 4'020,
+                 qPrintable(QString::number(last.end)));
     else
         QCOMPARE(last.end, haltsAtOnce ? *cut : last.start + 3000);
     QVERIFY(!rig.audio.AnythingSounds());
@@ -1115,9 +1146,9 @@ void TestMeditationPlayer::volumeRuleAndAChangeDuringTheMeditation()
         if (play.file.startsWith(QLatin1String("/bg/")) && play.end > closingEnd)
             continue;
         const double volume = play.start < change ? 0.8 : 0.3;
-        const double expected = IsVoice(play) ? volume
+        const double expected = IsVoice(play)                                 ? volume
                                 : play.file.startsWith(QLatin1String("/bg/")) ? 0.75 * 0.4 * volume
-                                                                               : 0.5 * 0.4 * 0.8;
+                                                                              : 0.5 * 0.4 * 0.8;
         QCOMPARE(play.volume, float(expected));
         (play.start < change ? before : after) += 1;
     }
@@ -1166,7 +1197,9 @@ void TestMeditationPlayer::optionsTakeEffectAtTheirNextUse()
         const bool on = option == QLatin1String("reminders on");
         rig.controls.FMedTechnique = on ? TMedTech::mtSilence : TMedTech::mtThoughtsReminds;
         rig.controls.FRemIntTech1Sec = 1;
-        apply = [&rig, on] { rig.controls.FMedTechnique = on ? TMedTech::mtThoughtsReminds : TMedTech::mtSilence; };
+        apply = [&rig, on] {
+            rig.controls.FMedTechnique = on ? TMedTech::mtThoughtsReminds : TMedTech::mtSilence;
+        };
     }
     if (option == QStringLiteral("instructor")) {
         rig.controls.FMedTechnique = TMedTech::mtThoughtsReminds;
@@ -1210,7 +1243,8 @@ void TestMeditationPlayer::optionsTakeEffectAtTheirNextUse()
         int before = 0;
         int after = 0;
         for (const Played &play : voice) {
-            QCOMPARE(Parts(play).at(0), play.start < change ? QStringLiteral("i0") : QStringLiteral("i1"));
+            QCOMPARE(Parts(play).at(0),
+                     play.start < change ? QStringLiteral("i0") : QStringLiteral("i1"));
             (play.start < change ? before : after) += 1;
         }
         QVERIFY(before > 3 && after > 3);
@@ -1227,9 +1261,9 @@ void TestMeditationPlayer::optionsTakeEffectAtTheirNextUse()
             QCOMPARE(music[i].start, music[i - 1].end);
             const auto chained = std::find_if(rig.audio.Calls().begin(), rig.audio.Calls().end(),
                                               [&](const FakeAudio::Call &call) {
-                                                  return call.op == FakeAudio::Op::PlayAfter
-                                                         && call.handle == music[i].handle
-                                                         && call.after == music[i - 1].handle;
+                                                  return call.op == FakeAudio::Op::PlayAfter &&
+                                                         call.handle == music[i].handle &&
+                                                         call.after == music[i - 1].handle;
                                               });
             QVERIFY(chained != rig.audio.Calls().end());
         }
@@ -1247,12 +1281,15 @@ void TestMeditationPlayer::controlsFollowTheSteps_data()
     QTest::addColumn<bool>("bar");
     QTest::addColumn<bool>("percent");
 
-    QTest::newRow("music at the beginning") << 0 << QStringLiteral("music/0/0") << true << true << false;
+    QTest::newRow("music at the beginning")
+        << 0 << QStringLiteral("music/0/0") << true << true << false;
     QTest::newRow("preparation") << 0 << QStringLiteral("pinidra1") << true << true << false;
-    QTest::newRow("introduction") << 0 << QStringLiteral("pimedbegtechsil") << true << true << false;
+    QTest::newRow("introduction") << 0 << QStringLiteral("pimedbegtechsil") << true << true
+                                  << false;
     QTest::newRow("main part") << 0 << QStringLiteral("piremexhal") << true << true << true;
     QTest::newRow("closing phrase") << 2 << QStringLiteral("pimedend") << true << true << true;
-    QTest::newRow("music after the meditation") << 2 << QStringLiteral("music/0/0") << true << false << false;
+    QTest::newRow("music after the meditation")
+        << 2 << QStringLiteral("music/0/0") << true << false << false;
     QTest::newRow("after the end") << 0 << QString() << false << false << false;
 }
 
@@ -1266,8 +1303,9 @@ void TestMeditationPlayer::controlsFollowTheSteps()
 
     Rig rig;
     rig.audio.SetDefaultDuration(1000);
-    rig.controls.FMedTechnique = during == QStringLiteral("piremexhal") ? TMedTech::mtEachBreathReminds
-                                                                        : TMedTech::mtSilence;
+    rig.controls.FMedTechnique = during == QStringLiteral("piremexhal")
+                                     ? TMedTech::mtEachBreathReminds
+                                     : TMedTech::mtSilence;
     rig.controls.FPlayMusic = true;
     rig.controls.FMusicPosition = musicPosition;
     rig.controls.FPlayNidra = true;
@@ -1284,7 +1322,8 @@ void TestMeditationPlayer::controlsFollowTheSteps()
             snapshot();
             QString name;
             for (const Played &play : rig.audio.Plays())
-                if (play.start <= at && at < play.end && !play.file.startsWith(QLatin1String("/bg/")))
+                if (play.start <= at && at < play.end &&
+                    !play.file.startsWith(QLatin1String("/bg/")))
                     name = Name(play);
             playing << name;
         });
@@ -1338,8 +1377,9 @@ void TestMeditationPlayer::backgroundStartsAgainFromItsFirstFile()
     }
 
     const std::vector<Played> background = rig.Background();
-    const auto first = std::find_if(background.begin(), background.end(),
-                                    [restart](const Played &play) { return play.start >= restart; });
+    const auto first =
+        std::find_if(background.begin(), background.end(),
+                     [restart](const Played &play) { return play.start >= restart; });
     QVERIFY(first != background.end());
     QCOMPARE(Name(*first), QStringLiteral("bg/0/0"));
 }
@@ -1422,10 +1462,13 @@ void TestMeditationPlayer::stopAtEachStage()
     Rig rig;
     prepare(rig);
     std::optional<quint64> stopAt;
-    rig.host.At(clickAt, [&rig, &stopAt] {
-        stopAt = rig.clock;
-        rig.player.StopButtonClick();
-    }, handledIn);
+    rig.host.At(
+        clickAt,
+        [&rig, &stopAt] {
+            stopAt = rig.clock;
+            rig.player.StopButtonClick();
+        },
+        handledIn);
     rig.Start();
 
     QVERIFY(stopAt.has_value());
@@ -1527,7 +1570,8 @@ void TestMeditationPlayer::voiceFileThatIsThereButNoMp3IsCalledSo()
     rig.Start();
 
     QCOMPARE(rig.host.messages.size(), 1);
-    QVERIFY2(rig.host.messages.first().contains(QStringLiteral("это не MP3-запись")) && rig.host.messages.first().contains(text),
+    QVERIFY2(rig.host.messages.first().contains(QStringLiteral("это не MP3-запись")) &&
+                 rig.host.messages.first().contains(text),
              qPrintable(rig.host.messages.first()));
     QCOMPARE(Names(rig.Voice()), QStringList{QStringLiteral("pimedend")});
 }
@@ -1577,7 +1621,8 @@ void TestMeditationPlayer::startDuringAMeditationOnlyRefreshesTheOptions()
 
     QCOMPARE(rig.host.updateOptionsCalls, 3);
     const std::vector<Played> voice = rig.Voice();
-    QCOMPARE(Names(voice), (QStringList{QStringLiteral("pimedbegtechsil"), QStringLiteral("pimedend")}));
+    QCOMPARE(Names(voice),
+             (QStringList{QStringLiteral("pimedbegtechsil"), QStringLiteral("pimedend")}));
     // The length was fixed at the start; the volume is read at each phrase.
     QCOMPARE(voice.back().start, rig.MainStart() + 60'020);
     QCOMPARE(voice.back().volume, 0.5f);
@@ -1658,13 +1703,16 @@ void TestMeditationPlayer::durationsOutsideTheControlsRanges_data()
     QTest::addColumn<int>("intervalMs");
     QTest::addColumn<quint64>("closingAfterStart");
 
-    QTest::newRow("zero minutes count as one") << TMedTech::mtSilence << 0 << 10 << 100 << quint64(60'020);
-    QTest::newRow("negative minutes count as one") << TMedTech::mtSilence << -5 << 10 << 100 << quint64(60'020);
+    QTest::newRow("zero minutes count as one")
+        << TMedTech::mtSilence << 0 << 10 << 100 << quint64(60'020);
+    QTest::newRow("negative minutes count as one")
+        << TMedTech::mtSilence << -5 << 10 << 100 << quint64(60'020);
     QTest::newRow("zero reminder interval counts as one second")
         << TMedTech::mtThoughtsReminds << 1 << 0 << 100 << quint64(0);
     QTest::newRow("negative concentration and rest")
         << TMedTech::mtConcIntervals << 1 << -3 << -1 << quint64(0);
-    QTest::newRow("negative breath interval") << TMedTech::mtEachBreathReminds << 1 << 10 << -100 << quint64(0);
+    QTest::newRow("negative breath interval")
+        << TMedTech::mtEachBreathReminds << 1 << 10 << -100 << quint64(0);
 }
 
 void TestMeditationPlayer::durationsOutsideTheControlsRanges()
@@ -1704,8 +1752,9 @@ void TestMeditationPlayer::aMeditationAfterAStoppedOne()
 
     rig.Start();
     QVERIFY(!rig.player.StopRequested());
-    QCOMPARE(Names(rig.Voice()), (QStringList{QStringLiteral("pimedbegtechsil"), QStringLiteral("pimedbegtechsil"),
-                                               QStringLiteral("pimedend")}));
+    QCOMPARE(Names(rig.Voice()),
+             (QStringList{QStringLiteral("pimedbegtechsil"), QStringLiteral("pimedbegtechsil"),
+                          QStringLiteral("pimedend")}));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1774,7 +1823,8 @@ void TestMeditationPlayer::progressFormat_data()
     QTest::newRow("a half rounds up to even") << 0.375 << c << 38 << QStringLiteral("37.5%");
     QTest::newRow("end") << 1.0 << russian << 100 << QStringLiteral("100,0%");
     QTest::newRow("a little over the end") << 1.0125 << russian << 100 << QStringLiteral("101,3%");
-    QTest::newRow("far over the end, no grouping") << 12.0 << russian << 100 << QStringLiteral("1200,0%");
+    QTest::newRow("far over the end, no grouping")
+        << 12.0 << russian << 100 << QStringLiteral("1200,0%");
 }
 
 void TestMeditationPlayer::progressFormat()
@@ -1812,7 +1862,8 @@ void TestMeditationPlayer::nextProgressChangeIsTheFirstMomentShowingSomethingEls
     const auto check = [&](quint64 from) -> quint64 {
         const quint64 next = NextProgressChangeMs(from, lengthMs);
         if (next <= from || shown(next - 1) != shown(from) || shown(next) == shown(from)) {
-            fault = QStringLiteral("from %1 the next change is said to be at %2").arg(from).arg(next);
+            fault =
+                QStringLiteral("from %1 the next change is said to be at %2").arg(from).arg(next);
             return 0;
         }
         return next;
@@ -1823,7 +1874,8 @@ void TestMeditationPlayer::nextProgressChangeIsTheFirstMomentShowingSomethingEls
     for (quint64 at = 0; at < lengthMs + lengthMs / 20 && fault.isEmpty(); ++changes)
         at = check(at);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QVERIFY2(changes >= (lengthMs < 1000 ? int(lengthMs) : 1050), qPrintable(QString::number(changes)));
+    QVERIFY2(changes >= (lengthMs < 1000 ? int(lengthMs) : 1050),
+             qPrintable(QString::number(changes)));
     // And from moments between changes.
     std::mt19937_64 random(lengthMs);
     for (int i = 0; i < 500 && fault.isEmpty(); ++i)

@@ -54,17 +54,19 @@ private slots:
         QTest::addColumn<int>("end");
         QTest::addColumn<quint64>("meditatedMs");
         // The timed part starts when the 2 s introduction has ended.
-        QTest::newRow("ends by itself") << QString() << quint64(0) << int(TMedEnd::Completed) << quint64(120'000);
+        QTest::newRow("ends by itself")
+            << QString() << quint64(0) << int(TMedEnd::Completed) << quint64(120'000);
         QTest::newRow("stopped in the timed part") << QStringLiteral("stop") << quint64(45'000)
                                                    << int(TMedEnd::Stopped) << quint64(43'000);
-        QTest::newRow("stopped during the introduction") << QStringLiteral("stop") << quint64(1'000)
-                                                         << int(TMedEnd::Stopped) << quint64(0);
-        QTest::newRow("window closed") << QStringLiteral("close") << quint64(45'000) << int(TMedEnd::WindowClosed)
-                                       << quint64(43'000);
+        QTest::newRow("stopped during the introduction")
+            << QStringLiteral("stop") << quint64(1'000) << int(TMedEnd::Stopped) << quint64(0);
+        QTest::newRow("window closed") << QStringLiteral("close") << quint64(45'000)
+                                       << int(TMedEnd::WindowClosed) << quint64(43'000);
         QTest::newRow("exit: stop, then close") << QStringLiteral("exit") << quint64(45'000)
                                                 << int(TMedEnd::WindowClosed) << quint64(43'000);
         QTest::newRow("stopped during the closing phrase")
-            << QStringLiteral("stop") << quint64(123'000) << int(TMedEnd::Completed) << quint64(120'000);
+            << QStringLiteral("stop") << quint64(123'000) << int(TMedEnd::Completed)
+            << quint64(120'000);
         // The meditation time was whole; only its last phrase could not be said.
         QTest::newRow("closing phrase missing") << QStringLiteral("lose closing") << quint64(30'000)
                                                 << int(TMedEnd::Completed) << quint64(120'000);
@@ -91,8 +93,8 @@ private slots:
         QVERIFY(!rig.player.IsPlaying());
         QCOMPARE(int(rig.player.LastSummary().end), end);
         // The timed part is checked every 20 ms: it ends at most one pass late.
-        QVERIFY2(rig.player.LastSummary().meditatedMs >= meditatedMs
-                     && rig.player.LastSummary().meditatedMs <= meditatedMs + 40,
+        QVERIFY2(rig.player.LastSummary().meditatedMs >= meditatedMs &&
+                     rig.player.LastSummary().meditatedMs <= meditatedMs + 40,
                  qPrintable(QString::number(rig.player.LastSummary().meditatedMs)));
         QCOMPARE(rig.player.LastSummary().pausedMs, quint64(0));
     }

@@ -81,9 +81,9 @@ Decoded DecodeWhole(const QString &path, std::size_t readFrames = 4096)
             result.peak = std::max({result.peak, std::fabs(left), std::fabs(right)});
             result.channelDifference = std::max(result.channelDifference, std::fabs(left - right));
         }
-        result.overran = result.overran
-                         || std::any_of(buffer.begin() + qsizetype(used), buffer.end(),
-                                        [](float value) { return value != kGuardValue; });
+        result.overran =
+            result.overran || std::any_of(buffer.begin() + qsizetype(used), buffer.end(),
+                                          [](float value) { return value != kGuardValue; });
     }
     return result;
 }
@@ -98,8 +98,8 @@ QByteArray Id3WithPicture(qsizetype pictureBytes, QRandomGenerator &random)
     // finds audio that is not there.
     for (qsizetype at = 0; at + 4 <= picture.size(); at += 4099)
         picture.replace(at, 4, QByteArray::fromHex("fffb9064"));
-    QByteArray frame = QByteArray(1, '\0') + "image/png" + QByteArray(1, '\0') + char(3)
-                       + QByteArray(1, '\0') + picture;
+    QByteArray frame = QByteArray(1, '\0') + "image/png" + QByteArray(1, '\0') + char(3) +
+                       QByteArray(1, '\0') + picture;
     const quint32 frameSize = quint32(frame.size());
     QByteArray frameHeader = "APIC";
     for (int shift : {24, 16, 8, 0})
@@ -213,8 +213,10 @@ void TestMp3Damage::refusesWhatIsNotMp3_data()
     for (int i = 0; i < 300; ++i)
         text += "Медитация: вдох, выдох.\n";
     QTest::newRow("text") << Make(QStringLiteral("text.mp3"), text);
-    QTest::newRow("random bytes") << Make(QStringLiteral("random.mp3"), RandomBytes(64 * 1024, random));
-    QTest::newRow("ID3 tag, no audio") << Make(QStringLiteral("tagonly.mp3"), Id3WithPicture(5000, random));
+    QTest::newRow("random bytes") << Make(QStringLiteral("random.mp3"),
+                                          RandomBytes(64 * 1024, random));
+    QTest::newRow("ID3 tag, no audio")
+        << Make(QStringLiteral("tagonly.mp3"), Id3WithPicture(5000, random));
     QTest::newRow("ID3 tag longer than the file")
         << Make(QStringLiteral("tagcut.mp3"), Id3WithPicture(100000, random).left(50000));
 }
@@ -235,16 +237,21 @@ void TestMp3Damage::decodesEveryKindToItsLength_data()
     QTest::addColumn<int>("channels");
     for (const int rate : {22050, 16000, 11025, 8000}) {
         for (const char *layout : {"mono", "stereo"}) {
-            const QString name = QStringLiteral("cbr_%1_%2.mp3").arg(rate).arg(QLatin1String(layout));
+            const QString name =
+                QStringLiteral("cbr_%1_%2.mp3").arg(rate).arg(QLatin1String(layout));
             QTest::newRow(qPrintable(name)) << Fixture(name) << rate << (layout[0] == 'm' ? 1 : 2);
         }
     }
-    QTest::newRow("vbr_44100_stereo.mp3") << Fixture(QStringLiteral("vbr_44100_stereo.mp3")) << 44100 << 2;
-    QTest::newRow("vbr_22050_mono.mp3") << Fixture(QStringLiteral("vbr_22050_mono.mp3")) << 22050 << 1;
-    QTest::newRow("vbr_11025_stereo.mp3") << Fixture(QStringLiteral("vbr_11025_stereo.mp3")) << 11025 << 2;
+    QTest::newRow("vbr_44100_stereo.mp3")
+        << Fixture(QStringLiteral("vbr_44100_stereo.mp3")) << 44100 << 2;
+    QTest::newRow("vbr_22050_mono.mp3")
+        << Fixture(QStringLiteral("vbr_22050_mono.mp3")) << 22050 << 1;
+    QTest::newRow("vbr_11025_stereo.mp3")
+        << Fixture(QStringLiteral("vbr_11025_stereo.mp3")) << 11025 << 2;
     QRandomGenerator random(7);
     QTest::newRow("ID3 tag with a 2 MB picture")
-        << Make(QStringLiteral("picture2mb.mp3"), Id3WithPicture(2 * 1024 * 1024, random) + m_base) << 44100 << 2;
+        << Make(QStringLiteral("picture2mb.mp3"), Id3WithPicture(2 * 1024 * 1024, random) + m_base)
+        << 44100 << 2;
 }
 
 // One second of a 440 Hz tone at half amplitude: it comes out one second long at 44.1 kHz,
@@ -260,8 +267,10 @@ void TestMp3Damage::decodesEveryKindToItsLength()
     QCOMPARE(decoded.rate, long(rate));
     QCOMPARE(decoded.channels, channels); // a mono file is resampled as one channel
     QCOMPARE(decoded.frames, kOneSecond);
-    QVERIFY2(decoded.peak > 0.4f && decoded.peak < 0.6f, QByteArray::number(decoded.peak).constData());
-    QVERIFY2(decoded.channelDifference < 0.05f, QByteArray::number(decoded.channelDifference).constData());
+    QVERIFY2(decoded.peak > 0.4f && decoded.peak < 0.6f,
+             QByteArray::number(decoded.peak).constData());
+    QVERIFY2(decoded.channelDifference < 0.05f,
+             QByteArray::number(decoded.channelDifference).constData());
     QVERIFY(!decoded.overran && !decoded.oversized);
 
     SdlMpg123Audio audio;
@@ -275,9 +284,11 @@ void TestMp3Damage::truncatedFileEndsEarly_data()
     QTest::addColumn<double>("kept");
     for (const double kept : {0.1, 0.25, 0.5, 0.75}) {
         const QString name = QStringLiteral("cut%1.mp3").arg(int(kept * 100));
-        QTest::newRow(qPrintable(name)) << Make(name, m_base.left(qsizetype(m_base.size() * kept))) << kept;
+        QTest::newRow(qPrintable(name))
+            << Make(name, m_base.left(qsizetype(m_base.size() * kept))) << kept;
     }
-    QTest::newRow("last byte missing") << Make(QStringLiteral("cutlast.mp3"), m_base.chopped(1)) << 1.0;
+    QTest::newRow("last byte missing")
+        << Make(QStringLiteral("cutlast.mp3"), m_base.chopped(1)) << 1.0;
 }
 
 // A cut file plays what is left and ends: in the decoder, and on the (dummy) output.
@@ -288,10 +299,12 @@ void TestMp3Damage::truncatedFileEndsEarly()
     const Decoded decoded = DecodeWhole(file);
     QVERIFY(decoded.opened);
     QVERIFY(!decoded.overran && !decoded.oversized);
-    QVERIFY2(decoded.frames < m_baseFrames, QByteArray::number(qulonglong(decoded.frames)).constData());
+    QVERIFY2(decoded.frames < m_baseFrames,
+             QByteArray::number(qulonglong(decoded.frames)).constData());
     // Up to two 1152-sample frames go with the cut and the encoder's delay.
     const double lowest = kept * double(kOneSecond) - 3 * 1152;
-    QVERIFY2(double(decoded.frames) >= lowest, QByteArray::number(qulonglong(decoded.frames)).constData());
+    QVERIFY2(double(decoded.frames) >= lowest,
+             QByteArray::number(qulonglong(decoded.frames)).constData());
 
     SdlMpg123Audio audio;
     QVERIFY(audio.Init());
@@ -316,8 +329,8 @@ void TestMp3Damage::rateChangeInsideAFileStaysInTheBuffer()
     QFETCH(int, readFrames);
     const QString file = Temp(QStringLiteral("ratechange.mp3"));
     if (!QFile::exists(file)) {
-        QVERIFY(WriteAll(file, ReadAll(Fixture(QStringLiteral("part_22050_mono.mp3")))
-                                   + ReadAll(Fixture(QStringLiteral("part_11025_mono.mp3")))));
+        QVERIFY(WriteAll(file, ReadAll(Fixture(QStringLiteral("part_22050_mono.mp3"))) +
+                                   ReadAll(Fixture(QStringLiteral("part_11025_mono.mp3")))));
     }
     const Decoded decoded = DecodeWhole(file, std::size_t(readFrames));
     QVERIFY(decoded.opened);
@@ -336,8 +349,10 @@ void TestMp3Damage::layoutChangeInsideAFileKeepsTheFirst_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<int>("channels");
-    QTest::newRow("stereo, then mono") << QStringLiteral("cbr_22050_stereo.mp3") << QStringLiteral("cbr_22050_mono.mp3") << 2;
-    QTest::newRow("mono, then stereo") << QStringLiteral("cbr_22050_mono.mp3") << QStringLiteral("cbr_22050_stereo.mp3") << 1;
+    QTest::newRow("stereo, then mono")
+        << QStringLiteral("cbr_22050_stereo.mp3") << QStringLiteral("cbr_22050_mono.mp3") << 2;
+    QTest::newRow("mono, then stereo")
+        << QStringLiteral("cbr_22050_mono.mp3") << QStringLiteral("cbr_22050_stereo.mp3") << 1;
 }
 
 // Two files of one second glued together: the layout of the first holds for the whole
@@ -354,9 +369,11 @@ void TestMp3Damage::layoutChangeInsideAFileKeepsTheFirst()
         QVERIFY(decoded.opened);
         QCOMPARE(decoded.channels, channels);
         QVERIFY(!decoded.overran && !decoded.oversized);
-        QVERIFY2(decoded.frames >= 2 * kOneSecond - 2 * 1152 && decoded.frames < 2 * kOneSecond + 12 * 1152,
+        QVERIFY2(decoded.frames >= 2 * kOneSecond - 2 * 1152 &&
+                     decoded.frames < 2 * kOneSecond + 12 * 1152,
                  QByteArray::number(qulonglong(decoded.frames)).constData());
-        QVERIFY2(decoded.peak > 0.4f && decoded.peak < 0.6f, QByteArray::number(decoded.peak).constData());
+        QVERIFY2(decoded.peak > 0.4f && decoded.peak < 0.6f,
+                 QByteArray::number(decoded.peak).constData());
     }
 }
 

@@ -49,8 +49,9 @@ struct Rig : PlayerRig
 
     int Creates() const
     {
-        return int(std::count_if(audio.Calls().begin(), audio.Calls().end(),
-                                 [](const FakeAudio::Call &call) { return call.op == FakeAudio::Op::Create; }));
+        return int(std::count_if(
+            audio.Calls().begin(), audio.Calls().end(),
+            [](const FakeAudio::Call &call) { return call.op == FakeAudio::Op::Create; }));
     }
 };
 
@@ -78,14 +79,15 @@ void TestPause::aPausedMinuteMovesNothing_data()
     QTest::addColumn<TMedTech>("technique");
     QTest::addColumn<QString>("when");
     using enum TMedTech;
-    for (const auto &[technique, name] : {std::pair{mtBodyPartsEnum, "timed body parts"},
-                                          std::pair{mtThoughtsReminds, "random reminders"},
-                                          std::pair{mtSilence, "silence"}}) {
+    for (const auto &[technique, name] :
+         {std::pair{mtBodyPartsEnum, "timed body parts"},
+          std::pair{mtThoughtsReminds, "random reminders"}, std::pair{mtSilence, "silence"}}) {
         QTest::newRow(qPrintable(QStringLiteral("%1, inside a phrase").arg(QLatin1String(name))))
             << technique << QStringLiteral("phrase");
         QTest::newRow(qPrintable(QStringLiteral("%1, between phrases").arg(QLatin1String(name))))
             << technique << QStringLiteral("gap");
-        QTest::newRow(qPrintable(QStringLiteral("%1, during the introduction").arg(QLatin1String(name))))
+        QTest::newRow(
+            qPrintable(QStringLiteral("%1, during the introduction").arg(QLatin1String(name))))
             << technique << QStringLiteral("intro");
     }
 }
@@ -105,7 +107,8 @@ void TestPause::aPausedMinuteMovesNothing()
     if (when != QLatin1String("intro")) {
         pauseAt = 50'000;
         for (const FakeAudio::Played &play : before)
-            if (play.file.startsWith(QLatin1String("/remind/")) || play.file.startsWith(QLatin1String("/body/")))
+            if (play.file.startsWith(QLatin1String("/remind/")) ||
+                play.file.startsWith(QLatin1String("/body/")))
                 if (play.start > 40'000) {
                     pauseAt = when == QLatin1String("phrase") ? play.start + 700 : play.end + 5;
                     break;
@@ -143,8 +146,9 @@ void TestPause::aPausedMinuteMovesNothing()
     QCOMPARE(paused.player.LastSummary().pausedMs, kPaused);
     QCOMPARE(paused.host.shutdownRuns, 1);
     // Held, the program waits for the click: the minute costs a few wakes, not one a second.
-    QVERIFY2(paused.host.pauses - plain.host.pauses <= 5,
-             qPrintable(QStringLiteral("%1 more waits").arg(paused.host.pauses - plain.host.pauses)));
+    QVERIFY2(
+        paused.host.pauses - plain.host.pauses <= 5,
+        qPrintable(QStringLiteral("%1 more waits").arg(paused.host.pauses - plain.host.pauses)));
 }
 
 void TestPause::stopExitAndClosingWorkWhilePaused_data()

@@ -60,7 +60,8 @@ PlayerTask<> InnerStep(PlayerWaits &waits, const PlayerTask<> *&top, std::vector
     running.push_back(!top->OffTheStack());
 }
 
-PlayerTask<> OuterStep(PlayerWaits &waits, const PlayerTask<> *&top, std::vector<bool> &running, bool &done)
+PlayerTask<> OuterStep(PlayerWaits &waits, const PlayerTask<> *&top, std::vector<bool> &running,
+                       bool &done)
 {
     co_await InnerStep(waits, top, running);
     running.push_back(!top->OffTheStack());

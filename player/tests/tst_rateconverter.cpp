@@ -95,12 +95,15 @@ void TestRateConverter::keepsAToneClean()
     QFETCH(double, hz);
     const std::vector<float> in = Tone(rate, hz, 2, 1.0);
     const std::vector<float> out = Convert(in, rate, 2, 4096);
-    QCOMPARE(std::int64_t(out.size() / 2), RateConverter::TotalOutputFrames(rate, kOutRate, std::int64_t(in.size() / 2)));
+    QCOMPARE(std::int64_t(out.size() / 2),
+             RateConverter::TotalOutputFrames(rate, kOutRate, std::int64_t(in.size() / 2)));
     QCOMPARE(out.size() / 2, std::size_t(kOutRate)); // one second
-    const std::size_t skip = kOutRate / 10; // the tone's abrupt start and end
+    const std::size_t skip = kOutRate / 10;          // the tone's abrupt start and end
     for (int channel = 0; channel < 2; ++channel) {
-        const double sinad = tonefit::Sinad(Channel(out, 2, channel), hz, kOutRate, skip, std::size_t(kOutRate) - skip);
-        QVERIFY2(sinad > 130.0, qPrintable(QStringLiteral("channel %1: %2 dB").arg(channel).arg(sinad)));
+        const double sinad = tonefit::Sinad(Channel(out, 2, channel), hz, kOutRate, skip,
+                                            std::size_t(kOutRate) - skip);
+        QVERIFY2(sinad > 130.0,
+                 qPrintable(QStringLiteral("channel %1: %2 dB").arg(channel).arg(sinad)));
     }
 }
 
@@ -125,11 +128,14 @@ void TestRateConverter::everyFrameFallsAtItsInputsMoment()
     std::vector<float> in(frames, 0.0f);
     in[click] = 1.0f;
     const std::vector<float> out = Convert(in, rate, 1, 64);
-    QCOMPARE(std::int64_t(out.size()), RateConverter::TotalOutputFrames(rate, kOutRate, std::int64_t(frames)));
-    const auto loudest = std::max_element(out.begin(), out.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    QCOMPARE(std::int64_t(out.size()),
+             RateConverter::TotalOutputFrames(rate, kOutRate, std::int64_t(frames)));
+    const auto loudest = std::max_element(
+        out.begin(), out.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
     const double expected = double(click) * double(kOutRate) / double(rate);
-    QVERIFY2(std::fabs(double(loudest - out.begin()) - expected) <= 1.0,
-             qPrintable(QStringLiteral("at %1, expected %2").arg(loudest - out.begin()).arg(expected)));
+    QVERIFY2(
+        std::fabs(double(loudest - out.begin()) - expected) <= 1.0,
+        qPrintable(QStringLiteral("at %1, expected %2").arg(loudest - out.begin()).arg(expected)));
     QVERIFY(*loudest > 0.5f);
 }
 
@@ -155,7 +161,9 @@ void TestRateConverter::thePiecesChangeNothing()
     const std::vector<float> in = Tone(rate, 440.0, channels, 0.3);
     const std::vector<float> whole = Convert(in, rate, channels, 1 << 16);
     const std::vector<float> pieces = Convert(in, rate, channels, std::size_t(piece));
-    QCOMPARE(whole.size(), std::size_t(channels) * std::size_t(RateConverter::TotalOutputFrames(rate, kOutRate, std::int64_t(in.size()) / channels)));
+    QCOMPARE(whole.size(),
+             std::size_t(channels) * std::size_t(RateConverter::TotalOutputFrames(
+                                         rate, kOutRate, std::int64_t(in.size()) / channels)));
     QVERIFY(pieces == whole);
 }
 

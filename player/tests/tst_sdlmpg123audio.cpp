@@ -135,7 +135,8 @@ struct Recording
 // Creates the stream on another thread and gives it `capMs` to answer, so that a call that
 // blocks fails the test instead of hanging it. A call stuck on a FIFO is set free by
 // opening the FIFO's writing end; `answered` tells whether it came back in time.
-StreamHandle CreateWithWatchdog(SdlMpg123Audio &audio, const QString &file, int capMs, bool &answered)
+StreamHandle CreateWithWatchdog(SdlMpg123Audio &audio, const QString &file, int capMs,
+                                bool &answered)
 {
     std::mutex mutex;
     std::condition_variable done;
@@ -207,7 +208,9 @@ std::size_t PlayLoop(SdlMpg123Audio &audio, const QString &file, int rounds)
 
 int ThreadCount()
 {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    return int(QDir(QStringLiteral("/proc/self/task"))
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
 }
 
 } // namespace
@@ -310,18 +313,21 @@ void TestSdlMpg123Audio::mixesFramesAtTheirGain()
     const float mono[] = {0.5f, -0.25f};
     float spread[4] = {0.125f, 0.0f, 0.0f, 0.0f};
     QCOMPARE(MixFrames(spread, mono, 2, 1, 0.5f, 0.0f), 0.5f);
-    QCOMPARE(std::vector<float>(spread, spread + 4), (std::vector<float>{0.375f, 0.25f, -0.125f, -0.125f}));
+    QCOMPARE(std::vector<float>(spread, spread + 4),
+             (std::vector<float>{0.375f, 0.25f, -0.125f, -0.125f}));
 
     const std::int16_t stereo[] = {16384, -8192, -32768, 32767};
     float kept[4] = {};
     MixFrames(kept, stereo, 2, 2, 1.0f, 0.0f);
-    QCOMPARE(std::vector<float>(kept, kept + 4), (std::vector<float>{0.5f, -0.25f, -1.0f, 32767.0f / 32768.0f}));
+    QCOMPARE(std::vector<float>(kept, kept + 4),
+             (std::vector<float>{0.5f, -0.25f, -1.0f, 32767.0f / 32768.0f}));
 
     const float ones[] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     float fading[10] = {};
     QCOMPARE(MixFrames(fading, ones, 5, 1, 1.0f, -0.375f), 0.0f);
-    QCOMPARE(std::vector<float>(fading, fading + 10),
-             (std::vector<float>{1.0f, 1.0f, 0.625f, 0.625f, 0.25f, 0.25f, 0.0f, 0.0f, 0.0f, 0.0f}));
+    QCOMPARE(
+        std::vector<float>(fading, fading + 10),
+        (std::vector<float>{1.0f, 1.0f, 0.625f, 0.625f, 0.25f, 0.25f, 0.0f, 0.0f, 0.0f, 0.0f}));
 }
 
 void TestSdlMpg123Audio::refusesWhatIsNotMp3_data()
@@ -570,7 +576,8 @@ void TestSdlMpg123Audio::fadeOutFallsEvenlyToSilence()
     QVERIFY(first >= 0);
     const auto blockPeak = [&](qsizetype block) {
         float peak = 0.0f;
-        for (qsizetype frame = block * kBlock; frame < (block + 1) * kBlock && frame < recording.Frames(); ++frame)
+        for (qsizetype frame = block * kBlock;
+             frame < (block + 1) * kBlock && frame < recording.Frames(); ++frame)
             peak = std::max(peak, recording.Magnitude(frame));
         return peak;
     };
@@ -586,11 +593,15 @@ void TestSdlMpg123Audio::fadeOutFallsEvenlyToSilence()
     for (; blockPeak(block) > 0.0f; ++block) {
         const float drop = previous - blockPeak(block);
         QVERIFY2(drop > 0.3f * expectedDrop && drop < 2.5f * expectedDrop,
-                 qPrintable(QStringLiteral("block %1: %2 after %3").arg(block - fadeStart).arg(blockPeak(block)).arg(previous)));
+                 qPrintable(QStringLiteral("block %1: %2 after %3")
+                                .arg(block - fadeStart)
+                                .arg(blockPeak(block))
+                                .arg(previous)));
         previous = blockPeak(block);
     }
     const qsizetype fadeBlocks = block - fadeStart;
-    QVERIFY2(std::abs(fadeBlocks - kFadeMs / 10) <= 2, QByteArray::number(qlonglong(fadeBlocks)).constData());
+    QVERIFY2(std::abs(fadeBlocks - kFadeMs / 10) <= 2,
+             QByteArray::number(qlonglong(fadeBlocks)).constData());
     // Silent from there on.
     QCOMPARE(last, [&] {
         qsizetype lastSounding = -1;
@@ -612,7 +623,8 @@ void TestSdlMpg123Audio::haltedStreamFadesOutWithoutAClick()
         SdlMpg123Audio audio;
         QVERIFY(audio.Init());
         // A second stream of a file still open is a loop's next round: it plays from memory.
-        const StreamHandle firstRound = fromMemory ? audio.StreamCreateFile(Fixture("tone_44100_stereo.mp3")) : 0;
+        const StreamHandle firstRound =
+            fromMemory ? audio.StreamCreateFile(Fixture("tone_44100_stereo.mp3")) : 0;
         const StreamHandle stream = audio.StreamCreateFile(Fixture("tone_44100_stereo.mp3"));
         QVERIFY(stream != 0);
         QCOMPARE(audio.MemoryHeldBytes() > 0, fromMemory);
@@ -652,8 +664,9 @@ void TestSdlMpg123Audio::haltedStreamFadesOutWithoutAClick()
     QVERIFY2(loudest > 0.85f, QByteArray::number(loudest).constData());
     // The tone alone moves by up to 2 pi 440 / 44 100 of its amplitude per frame: 0.06.
     const float toneStep = loudest * 2.0f * float(M_PI) * 440.0f / 44100.0f;
-    qInfo("largest step %.4f of full scale (the tone's own %.4f); silent %.2f ms after the last peak",
-          double(largestStep), double(toneStep), double(lastSounding - lastLoud) * 1000.0 / 44100.0);
+    qInfo(
+        "largest step %.4f of full scale (the tone's own %.4f); silent %.2f ms after the last peak",
+        double(largestStep), double(toneStep), double(lastSounding - lastLoud) * 1000.0 / 44100.0);
     QVERIFY2(largestStep < toneStep + 0.01f, QByteArray::number(largestStep).constData());
     // Halted 0.4 s into a 1 s tone: it did not play to its end.
     QVERIFY(lastSounding < qsizetype(44100 * 0.9) + 8192);
@@ -876,7 +889,8 @@ void TestSdlMpg123Audio::pauseIsSilentAndGoesOnFromTheSameSample()
                 sample = SampleValue(DecodedFile::ToSample(sample));
         for (std::size_t i = 0; i < frames; ++i)
             if (buffer[2 * i] != 0.0f || buffer[2 * i + 1] != 0.0f)
-                decoded.insert(decoded.end(), buffer.begin() + qsizetype(2 * i), buffer.begin() + qsizetype(2 * i + 2));
+                decoded.insert(decoded.end(), buffer.begin() + qsizetype(2 * i),
+                               buffer.begin() + qsizetype(2 * i + 2));
     }
     QCOMPARE(sounding.size(), decoded.size());
     QVERIFY(sounding == decoded);
@@ -907,7 +921,15 @@ void TestSdlMpg123Audio::keptSampleIsRoundedToEvenAndClipped()
     QCOMPARE(int(DecodedFile::ToSample(decoded)), kept);
 }
 
-enum class LeaderFate { PlaysToItsEnd, Stopped, Freed, FollowerStopped, Unknown, AlreadyEnded };
+enum class LeaderFate
+{
+    PlaysToItsEnd,
+    Stopped,
+    Freed,
+    FollowerStopped,
+    Unknown,
+    AlreadyEnded
+};
 Q_DECLARE_METATYPE(LeaderFate)
 
 void TestSdlMpg123Audio::chainedStreamStartsOnlyWhenItsLeaderEnds_data()
@@ -953,7 +975,8 @@ void TestSdlMpg123Audio::chainedStreamStartsOnlyWhenItsLeaderEnds()
 void TestSdlMpg123Audio::chainedStreamsJoinWithoutSilence_data()
 {
     QTest::addColumn<QStringList>("files");
-    QTest::newRow("another file") << QStringList{Fixture("tone_44100_stereo.mp3"), Fixture("short_44100_stereo.mp3")};
+    QTest::newRow("another file") << QStringList{Fixture("tone_44100_stereo.mp3"),
+                                                 Fixture("short_44100_stereo.mp3")};
     // The third waits for the second, which still waits for the first.
     QTest::newRow("the same file three times")
         << QStringList{Fixture("short_44100_stereo.mp3"), Fixture("short_44100_stereo.mp3"),
@@ -1013,7 +1036,12 @@ void TestSdlMpg123Audio::chainedStreamsJoinWithoutSilence()
              QByteArray::number(frames - expectedFrames).constData());
 }
 
-enum class LoopLimit { Default, ExactlyTheFile, OneByteShort };
+enum class LoopLimit
+{
+    Default,
+    ExactlyTheFile,
+    OneByteShort
+};
 Q_DECLARE_METATYPE(LoopLimit)
 
 void TestSdlMpg123Audio::loopFromMemoryEqualsTheStreamedLoop_data()
@@ -1021,10 +1049,14 @@ void TestSdlMpg123Audio::loopFromMemoryEqualsTheStreamedLoop_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<LoopLimit>("limit");
     QTest::addColumn<bool>("fromMemory");
-    QTest::newRow("mono 22 050 Hz, resampled") << Fixture("tone_22050_mono.mp3") << LoopLimit::Default << true;
-    QTest::newRow("stereo 44 100 Hz") << Fixture("short_44100_stereo.mp3") << LoopLimit::Default << true;
-    QTest::newRow("limit exactly the file's frames") << Fixture("tone_22050_mono.mp3") << LoopLimit::ExactlyTheFile << true;
-    QTest::newRow("one byte over the limit: streams") << Fixture("tone_22050_mono.mp3") << LoopLimit::OneByteShort << false;
+    QTest::newRow("mono 22 050 Hz, resampled")
+        << Fixture("tone_22050_mono.mp3") << LoopLimit::Default << true;
+    QTest::newRow("stereo 44 100 Hz")
+        << Fixture("short_44100_stereo.mp3") << LoopLimit::Default << true;
+    QTest::newRow("limit exactly the file's frames")
+        << Fixture("tone_22050_mono.mp3") << LoopLimit::ExactlyTheFile << true;
+    QTest::newRow("one byte over the limit: streams")
+        << Fixture("tone_22050_mono.mp3") << LoopLimit::OneByteShort << false;
 }
 
 // Three rounds of a one-file background (two joins), recorded by the disk output: played
@@ -1039,10 +1071,12 @@ void TestSdlMpg123Audio::loopFromMemoryEqualsTheStreamedLoop()
     const std::size_t fileFrames = DecodedFrames(file);
     const std::unique_ptr<Mp3Decoder> probe = Mp3Decoder::Open(file);
     QVERIFY(fileFrames > 0 && probe);
-    const std::size_t fileBytes = fileFrames * std::size_t(probe->Channels()) * sizeof(DecodedFile::Sample);
-    const std::size_t limitBytes = limit == LoopLimit::Default ? SdlMpg123Audio::kLoopMemoryLimitBytes
+    const std::size_t fileBytes =
+        fileFrames * std::size_t(probe->Channels()) * sizeof(DecodedFile::Sample);
+    const std::size_t limitBytes = limit == LoopLimit::Default
+                                       ? SdlMpg123Audio::kLoopMemoryLimitBytes
                                    : limit == LoopLimit::ExactlyTheFile ? fileBytes
-                                                                         : fileBytes - 1;
+                                                                        : fileBytes - 1;
 
     const auto record = [&](std::size_t limitForRun, const char *name, std::size_t &held) {
         const QString output = Temp(name);
@@ -1070,10 +1104,12 @@ void TestSdlMpg123Audio::loopFromMemoryEqualsTheStreamedLoop()
     // Half a 16-bit step, and a float's rounding of the sum.
     constexpr float kRounding = 0.5f / DecodedFile::kFullScale + 1e-6f;
     QCOMPARE(played.size(), streamed.size());
-    const auto mismatch = std::mismatch(played.begin(), played.end(), streamed.begin(), streamed.end(),
-                                        [](float a, float b) { return std::abs(a - b) <= kRounding; });
-    const QByteArray firstDifference = "first difference at frame "
-                                       + QByteArray::number(qlonglong((mismatch.first - played.begin()) / 2));
+    const auto mismatch =
+        std::mismatch(played.begin(), played.end(), streamed.begin(), streamed.end(),
+                      [](float a, float b) { return std::abs(a - b) <= kRounding; });
+    const QByteArray firstDifference =
+        "first difference at frame " +
+        QByteArray::number(qlonglong((mismatch.first - played.begin()) / 2));
     QVERIFY2(mismatch.first == played.end(), firstDifference.constData());
 }
 

@@ -40,7 +40,11 @@ QString Describe(const std::vector<Entry> &entries, std::size_t around)
     QStringList text;
     const std::size_t from = around > 3 ? around - 3 : 0;
     for (std::size_t i = from; i < std::min(entries.size(), around + 4); ++i)
-        text << QStringLiteral("%1%2@%3").arg(entries[i].phase).arg(entries[i].index < 0 ? QString() : QStringLiteral("#%1").arg(entries[i].index)).arg(entries[i].at);
+        text << QStringLiteral("%1%2@%3")
+                    .arg(entries[i].phase)
+                    .arg(entries[i].index < 0 ? QString()
+                                              : QStringLiteral("#%1").arg(entries[i].index))
+                    .arg(entries[i].at);
     return text.join(QLatin1Char(' '));
 }
 
@@ -61,14 +65,15 @@ struct Settings
 
 // The old rule, pass by pass. `random` stands for the trials of the random reminders; the
 // announcements of concentration periods are named by their kind only.
-std::vector<Entry> ReferenceMainPart(const Settings &s, double p, const std::function<double()> &random)
+std::vector<Entry> ReferenceMainPart(const Settings &s, double p,
+                                     const std::function<double()> &random)
 {
     std::vector<Entry> out;
     quint64 t = 0;
     std::optional<quint64> lastremtime;
-    const bool pauseAfterIntro = !s.quickIntro
-                                 && (s.technique == TMedTech::mtBreathReminds || s.technique == TMedTech::mtBodyPartsEnum
-                                     || s.technique == TMedTech::mtRandomBodyPartsEnum);
+    const bool pauseAfterIntro = !s.quickIntro && (s.technique == TMedTech::mtBreathReminds ||
+                                                   s.technique == TMedTech::mtBodyPartsEnum ||
+                                                   s.technique == TMedTech::mtRandomBodyPartsEnum);
     if (pauseAfterIntro)
         lastremtime = kAfterIntroMs;
     bool lastremexhal = true;
@@ -85,7 +90,8 @@ std::vector<Entry> ReferenceMainPart(const Settings &s, double p, const std::fun
         return true;
     };
     const auto closing = [&] {
-        const bool relaxation = s.technique == TMedTech::mtBodyPartsEnum || s.technique == TMedTech::mtRandomBodyPartsEnum;
+        const bool relaxation = s.technique == TMedTech::mtBodyPartsEnum ||
+                                s.technique == TMedTech::mtRandomBodyPartsEnum;
         out.push_back({QString::fromLatin1(relaxation ? "pimedendofrel" : "pimedend"), -1, t});
         return out;
     };
@@ -139,7 +145,8 @@ std::vector<Entry> ReferenceMainPart(const Settings &s, double p, const std::fun
         }
         case TMedTech::mtSilence:
         case TMedTech::mtIncreasingBreathCount:
-        case TMedTech::mtLoweringBreathCount: break;
+        case TMedTech::mtLoweringBreathCount:
+            break;
         }
         if (t > s.medtime)
             return closing();
@@ -187,7 +194,8 @@ struct Library
         v.FMedEndsList = Voice("pimedend", 2);
         v.FMedEndsTech6List = Voice("pimedendofrel", 1);
         backs->AddList(QStringLiteral("Дождь"));
-        backs->at(0).mp3files = QStringList{QStringLiteral("/bg/0.mp3"), QStringLiteral("/bg/1.mp3")};
+        backs->at(0).mp3files =
+            QStringList{QStringLiteral("/bg/0.mp3"), QStringLiteral("/bg/1.mp3")};
     }
 };
 
@@ -222,8 +230,10 @@ std::vector<Entry> PlayerMainPart(Library &library, const Settings &s)
         if (play.start < start || !host.progressEnabledAt)
             continue;
         const QStringList parts = play.file.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        const bool bodyPart = parts.at(1) == QLatin1String("piremtech6") && s.technique == TMedTech::mtBodyPartsEnum;
-        out.push_back({parts.at(1), bodyPart ? parts.at(2).chopped(4).toInt() : -1, play.start - start});
+        const bool bodyPart =
+            parts.at(1) == QLatin1String("piremtech6") && s.technique == TMedTech::mtBodyPartsEnum;
+        out.push_back(
+            {parts.at(1), bodyPart ? parts.at(2).chopped(4).toInt() : -1, play.start - start});
     }
     return out;
 }
@@ -258,7 +268,8 @@ double KolmogorovSmirnov(std::vector<double> a, std::vector<double> b)
             ++i;
         while (j < b.size() && b[j] == x)
             ++j;
-        largest = std::max(largest, std::abs(double(i) / double(a.size()) - double(j) / double(b.size())));
+        largest = std::max(largest,
+                           std::abs(double(i) / double(a.size()) - double(j) / double(b.size())));
     }
     return largest;
 }
@@ -292,25 +303,46 @@ void TestSequencerTimeline::timedTechniquesKeepTheirTimelines_data()
     using enum TMedTech;
     const auto row = [](const char *name, Settings s) { QTest::newRow(name) << s; };
     row("silence", {.technique = mtSilence});
-    row("lowering breath count, 7 minutes", {.technique = mtLoweringBreathCount, .medtime = 420'000});
+    row("lowering breath count, 7 minutes",
+        {.technique = mtLoweringBreathCount, .medtime = 420'000});
     row("each breath, phrases shorter than the interval",
         {.technique = mtEachBreathReminds, .medtime = 180'000, .phraseMs = 1000, .breathMs = 3000});
     row("each breath, phrases longer than the interval",
         {.technique = mtEachBreathReminds, .medtime = 180'000, .phraseMs = 4000, .breathMs = 3000});
     row("each breath, odd lengths and a background that changes files",
-        {.technique = mtEachBreathReminds, .medtime = 120'000, .phraseMs = 1237, .breathMs = 2990, .backgroundMs = 2711});
+        {.technique = mtEachBreathReminds,
+         .medtime = 120'000,
+         .phraseMs = 1237,
+         .breathMs = 2990,
+         .backgroundMs = 2711});
     row("body parts after the introduction",
         {.technique = mtBodyPartsEnum, .medtime = 120'000, .phraseMs = 2000, .bodyMs = 5000});
-    row("body parts after the quick introduction, a background",
-        {.technique = mtBodyPartsEnum, .medtime = 120'000, .phraseMs = 1500, .bodyMs = 4010, .quickIntro = true, .backgroundMs = 3000});
-    row("random body parts, runs of seventeen",
-        {.technique = mtRandomBodyPartsEnum, .medtime = 180'000, .phraseMs = 50, .bodyMs = 100, .bodyParts = 20});
-    row("concentration, two periods",
-        {.technique = mtConcIntervals, .medtime = 60'000, .phraseMs = 2000, .concMs = 30'000, .remindSec = 10});
-    row("concentration, short periods and odd phrases",
-        {.technique = mtConcIntervals, .medtime = 180'000, .phraseMs = 1234, .concMs = 7000, .remindSec = 3});
-    row("concentration, a rest that the end cuts short",
-        {.technique = mtConcIntervals, .medtime = 60'000, .phraseMs = 999, .concMs = 13'000, .remindSec = 17});
+    row("body parts after the quick introduction, a background", {.technique = mtBodyPartsEnum,
+                                                                  .medtime = 120'000,
+                                                                  .phraseMs = 1500,
+                                                                  .bodyMs = 4010,
+                                                                  .quickIntro = true,
+                                                                  .backgroundMs = 3000});
+    row("random body parts, runs of seventeen", {.technique = mtRandomBodyPartsEnum,
+                                                 .medtime = 180'000,
+                                                 .phraseMs = 50,
+                                                 .bodyMs = 100,
+                                                 .bodyParts = 20});
+    row("concentration, two periods", {.technique = mtConcIntervals,
+                                       .medtime = 60'000,
+                                       .phraseMs = 2000,
+                                       .concMs = 30'000,
+                                       .remindSec = 10});
+    row("concentration, short periods and odd phrases", {.technique = mtConcIntervals,
+                                                         .medtime = 180'000,
+                                                         .phraseMs = 1234,
+                                                         .concMs = 7000,
+                                                         .remindSec = 3});
+    row("concentration, a rest that the end cuts short", {.technique = mtConcIntervals,
+                                                          .medtime = 60'000,
+                                                          .phraseMs = 999,
+                                                          .concMs = 13'000,
+                                                          .remindSec = 17});
 }
 
 void TestSequencerTimeline::timedTechniquesKeepTheirTimelines()
@@ -323,7 +355,9 @@ void TestSequencerTimeline::timedTechniquesKeepTheirTimelines()
     QVERIFY(!reference.empty());
     for (std::size_t i = 0; i < std::min(player.size(), reference.size()); ++i)
         QVERIFY2(player[i] == reference[i],
-                 qPrintable(QStringLiteral("phrase %1: player %2, reference %3").arg(i).arg(Describe(player, i), Describe(reference, i))));
+                 qPrintable(QStringLiteral("phrase %1: player %2, reference %3")
+                                .arg(i)
+                                .arg(Describe(player, i), Describe(reference, i))));
     QCOMPARE(player.size(), reference.size());
 }
 
@@ -332,9 +366,10 @@ void TestSequencerTimeline::randomRemindersKeepTheirDistribution_data()
     QTest::addColumn<Settings>("settings");
     using enum TMedTech;
     // Phrases of 1 s, the background changing files at moments of its own.
-    QTest::newRow("thoughts, every 3 s") << Settings{.technique = mtThoughtsReminds, .remindSec = 3, .quickIntro = true, .backgroundMs = 4321};
-    QTest::newRow("breath, every 5 s, after its pause")
-        << Settings{.technique = mtBreathReminds, .medtime = 120'000, .remindSec = 5, .backgroundMs = 2500};
+    QTest::newRow("thoughts, every 3 s") << Settings{
+        .technique = mtThoughtsReminds, .remindSec = 3, .quickIntro = true, .backgroundMs = 4321};
+    QTest::newRow("breath, every 5 s, after its pause") << Settings{
+        .technique = mtBreathReminds, .medtime = 120'000, .remindSec = 5, .backgroundMs = 2500};
 }
 
 void TestSequencerTimeline::randomRemindersKeepTheirDistribution()
@@ -346,7 +381,8 @@ void TestSequencerTimeline::randomRemindersKeepTheirDistribution()
     SeedRandom(20261211);
     std::vector<double> player;
     for (int i = 0; i < kMeditations; ++i) {
-        const std::vector<double> silences = Silences(PlayerMainPart(library, settings), settings.phraseMs);
+        const std::vector<double> silences =
+            Silences(PlayerMainPart(library, settings), settings.phraseMs);
         player.insert(player.end(), silences.begin(), silences.end());
     }
 
@@ -356,7 +392,8 @@ void TestSequencerTimeline::randomRemindersKeepTheirDistribution()
         const auto random = [&] { return uniform(generator); };
         std::vector<double> all;
         for (int i = 0; i < kMeditations; ++i) {
-            const std::vector<double> silences = Silences(ReferenceMainPart(settings, probability, random), settings.phraseMs);
+            const std::vector<double> silences =
+                Silences(ReferenceMainPart(settings, probability, random), settings.phraseMs);
             all.insert(all.end(), silences.begin(), silences.end());
         }
         return all;
@@ -364,8 +401,12 @@ void TestSequencerTimeline::randomRemindersKeepTheirDistribution()
     const std::vector<double> old = reference(p, 1);
     const double limit = KolmogorovSmirnovLimit(player.size(), old.size());
     const double distance = KolmogorovSmirnov(player, old);
-    QVERIFY2(distance < limit, qPrintable(QStringLiteral("distance %1, limit %2, %3 and %4 silences")
-                                              .arg(distance).arg(limit).arg(player.size()).arg(old.size())));
+    QVERIFY2(distance < limit,
+             qPrintable(QStringLiteral("distance %1, limit %2, %3 and %4 silences")
+                            .arg(distance)
+                            .arg(limit)
+                            .arg(player.size())
+                            .arg(old.size())));
     // The comparison is sharp enough: a tenth more probability per pass is told apart.
     const std::vector<double> likelier = reference(p * 1.1, 2);
     QVERIFY2(KolmogorovSmirnov(likelier, old) > KolmogorovSmirnovLimit(likelier.size(), old.size()),

@@ -15,7 +15,8 @@ inline std::unique_ptr<TMp3FilesList> BigCollection(int version)
         item.name = QStringLiteral("Версия %1, список %2").arg(version).arg(i);
         item.Vol = 0.5 + version * 0.25;
         for (int f = 0; f < 10; ++f)
-            item.mp3files << QStringLiteral("/home/слушатель/Музыка/Версия %1/Альбом %2/%3 - трек.mp3")
+            item.mp3files << QStringLiteral(
+                                 "/home/слушатель/Музыка/Версия %1/Альбом %2/%3 - трек.mp3")
                                  .arg(version)
                                  .arg(i)
                                  .arg(f);

@@ -31,9 +31,14 @@ private slots:
     {
         auto list = withThirtyPlaylists();
         list->SetBasicBackSounds(m_programDir);
-        struct Expected { const char16_t *name; double vol; const char *file; };
+        struct Expected
+        {
+            const char16_t *name;
+            double vol;
+            const char *file;
+        };
         const Expected expected[] = {
-            {u"Ливень", 0.4, "heavyrain.mp3"}, {u"Ручей", 0.25, "stream.mp3"},
+            {u"Ливень", 0.4, "heavyrain.mp3"},  {u"Ручей", 0.25, "stream.mp3"},
             {u"Лес", 0.25, "forest.mp3"},       {u"Поезд", 0.5, "train.mp3"},
             {u"Море", 0.5, "sea.mp3"},          {u"Чайки", 0.3, "gvalt.mp3"},
             {u"Огонь", 0.4, "fire.mp3"},        {u"Костёр на природе", 0.4, "firen.mp3"},
@@ -44,8 +49,8 @@ private slots:
             QCOMPARE(list->at(i).name, QString::fromUtf16(expected[i].name));
             QCOMPARE(list->at(i).Vol, expected[i].vol);
             QCOMPARE(list->at(i).mp3files,
-                     QStringList{m_programDir + QStringLiteral("Sounds/BackSounds/")
-                                 + QString::fromLatin1(expected[i].file)});
+                     QStringList{m_programDir + QStringLiteral("Sounds/BackSounds/") +
+                                 QString::fromLatin1(expected[i].file)});
         }
         QVERIFY(list->FChanged);
         QCOMPARE(list->FLastBigFolder, QStringLiteral("/music"));
@@ -58,9 +63,10 @@ private slots:
         auto list = withThirtyPlaylists();
         list->SetBasicMusic(m_programDir);
         const QString collection = m_programDir + QStringLiteral("Sounds/Music/Collection/");
-        const QStringList names{QStringLiteral("Ларинов (1)"), QStringLiteral("Ларинов (2)"),
-                                QStringLiteral("Веденская (1)"), QStringLiteral("Веденская (2)"),
-                                QStringLiteral("Мантра \"Не думай\" (для остановки внутреннего диалога)")};
+        const QStringList names{
+            QStringLiteral("Ларинов (1)"), QStringLiteral("Ларинов (2)"),
+            QStringLiteral("Веденская (1)"), QStringLiteral("Веденская (2)"),
+            QStringLiteral("Мантра \"Не думай\" (для остановки внутреннего диалога)")};
         const QList<QStringList> files{
             {collection + QStringLiteral("01_Larinov/Utrenniy svet.mp3"),
              collection + QStringLiteral("01_Larinov/Tikhaya voda.mp3")},
@@ -69,7 +75,9 @@ private slots:
             {collection + QStringLiteral("03_Vedenskaya/Gornoe ozero.mp3"),
              collection + QStringLiteral("03_Vedenskaya/Oblaka.mp3")},
             {collection + QStringLiteral("04_Vedenskaya/Dolgiy vydokh.mp3")},
-            {m_programDir + QStringLiteral("Sounds/Music/mantras/Mantra Ne Dumay - Dlya ostanovki vnutrennego dialoga.mp3")},
+            {m_programDir +
+             QStringLiteral(
+                 "Sounds/Music/mantras/Mantra Ne Dumay - Dlya ostanovki vnutrennego dialoga.mp3")},
         };
         QCOMPARE(list->flistscount, 5);
         for (qint32 i = 0; i < 5; ++i) {

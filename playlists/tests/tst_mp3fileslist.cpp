@@ -23,7 +23,8 @@ std::unique_ptr<TMp3FilesList> threePlaylists()
     const double vols[] = {0.4, 0.1, 0.5};
     for (int i = 0; i < 3; ++i) {
         list->AddList(QStringLiteral("P%1").arg(i));
-        list->at(i).mp3files = {QStringLiteral("/m/%1a.mp3").arg(i), QStringLiteral("/m/%1b.mp3").arg(i)};
+        list->at(i).mp3files = {QStringLiteral("/m/%1a.mp3").arg(i),
+                                QStringLiteral("/m/%1b.mp3").arg(i)};
         list->at(i).Vol = vols[i];
     }
     list->FLastBigFolder = QStringLiteral("/music");
@@ -69,12 +70,14 @@ private slots:
         QTest::addColumn<Operation>("operation");
         QTest::newRow("Clear") << Operation([](TMp3FilesList &l) { l.Clear(); });
         QTest::newRow("SetListsCount") << Operation([](TMp3FilesList &l) { l.SetListsCount(1); });
-        QTest::newRow("AddList") << Operation([](TMp3FilesList &l) { l.AddList(QStringLiteral("n")); });
+        QTest::newRow("AddList") << Operation(
+            [](TMp3FilesList &l) { l.AddList(QStringLiteral("n")); });
         QTest::newRow("AddList from a missing folder") << Operation([](TMp3FilesList &l) {
             l.AddList(QStringLiteral("n"), QStringLiteral("/no/such/folder"), kMp3);
         });
         QTest::newRow("DeleteList") << Operation([](TMp3FilesList &l) { l.DeleteList(1); });
-        QTest::newRow("SwapLists, equal indices") << Operation([](TMp3FilesList &l) { l.SwapLists(1, 1); });
+        QTest::newRow("SwapLists, equal indices")
+            << Operation([](TMp3FilesList &l) { l.SwapLists(1, 1); });
         QTest::newRow("Assign") << Operation([](TMp3FilesList &l) {
             auto other = std::make_unique<TMp3FilesList>();
             l.Assign(*other);
@@ -106,7 +109,8 @@ private slots:
         QCOMPARE(list->flistscount, 2);
         QCOMPARE(list->at(0).name, QStringLiteral("P1"));
         QCOMPARE(list->at(0).Vol, 0.1);
-        QCOMPARE(list->at(0).mp3files, (QStringList{QStringLiteral("/m/1a.mp3"), QStringLiteral("/m/1b.mp3")}));
+        QCOMPARE(list->at(0).mp3files,
+                 (QStringList{QStringLiteral("/m/1a.mp3"), QStringLiteral("/m/1b.mp3")}));
         QCOMPARE(list->at(1).name, QStringLiteral("P2"));
         QCOMPARE(list->at(1).Vol, 0.5);
         QCOMPARE(list->at(1).mp3files.first(), QStringLiteral("/m/2a.mp3"));
@@ -176,7 +180,8 @@ private slots:
         QCOMPARE(list->flistscount, 0);
         QCOMPARE(list->FLastBigFolder, QStringLiteral("/music"));
         QCOMPARE(list->FLastBigFolderReadType, 2);
-        QCOMPARE(list->FLastBigFoldersList, (QStringList{QStringLiteral("/old"), QStringLiteral("/music")}));
+        QCOMPARE(list->FLastBigFoldersList,
+                 (QStringList{QStringLiteral("/old"), QStringLiteral("/music")}));
     }
 
     void badIndexOrCountThrowsAndChangesNothing_data()
@@ -184,14 +189,20 @@ private slots:
         QTest::addColumn<Operation>("operation");
         QTest::newRow("at(-1)") << Operation([](TMp3FilesList &l) { l.at(-1); });
         QTest::newRow("at(count)") << Operation([](TMp3FilesList &l) { l.at(3); });
-        QTest::newRow("const at(count)") << Operation([](TMp3FilesList &l) { std::as_const(l).at(3); });
+        QTest::newRow("const at(count)")
+            << Operation([](TMp3FilesList &l) { std::as_const(l).at(3); });
         QTest::newRow("DeleteList(-1)") << Operation([](TMp3FilesList &l) { l.DeleteList(-1); });
         QTest::newRow("DeleteList(count)") << Operation([](TMp3FilesList &l) { l.DeleteList(3); });
-        QTest::newRow("DeleteList(2001)") << Operation([](TMp3FilesList &l) { l.DeleteList(2001); });
-        QTest::newRow("SwapLists(0, count)") << Operation([](TMp3FilesList &l) { l.SwapLists(0, 3); });
-        QTest::newRow("SwapLists(-1, 0)") << Operation([](TMp3FilesList &l) { l.SwapLists(-1, 0); });
-        QTest::newRow("SetListsCount(-1)") << Operation([](TMp3FilesList &l) { l.SetListsCount(-1); });
-        QTest::newRow("SetListsCount(2002)") << Operation([](TMp3FilesList &l) { l.SetListsCount(2002); });
+        QTest::newRow("DeleteList(2001)")
+            << Operation([](TMp3FilesList &l) { l.DeleteList(2001); });
+        QTest::newRow("SwapLists(0, count)")
+            << Operation([](TMp3FilesList &l) { l.SwapLists(0, 3); });
+        QTest::newRow("SwapLists(-1, 0)")
+            << Operation([](TMp3FilesList &l) { l.SwapLists(-1, 0); });
+        QTest::newRow("SetListsCount(-1)")
+            << Operation([](TMp3FilesList &l) { l.SetListsCount(-1); });
+        QTest::newRow("SetListsCount(2002)")
+            << Operation([](TMp3FilesList &l) { l.SetListsCount(2002); });
     }
 
     void badIndexOrCountThrowsAndChangesNothing()
@@ -210,7 +221,8 @@ private slots:
             list->at(5);
             QFAIL("no error");
         } catch (const RangeError &error) {
-            QVERIFY2(error.text().contains(QStringLiteral("Номер списка 5")), qPrintable(error.text()));
+            QVERIFY2(error.text().contains(QStringLiteral("Номер списка 5")),
+                     qPrintable(error.text()));
         }
     }
 
@@ -222,8 +234,8 @@ private slots:
         QCOMPARE(list->flistscount, 2001);
         QCOMPARE(list->at(2000).name, QStringLiteral("last"));
         QVERIFY_THROWS_EXCEPTION(RangeError, list->AddList(QStringLiteral("one too many")));
-        QVERIFY_THROWS_EXCEPTION(RangeError,
-                                 list->AddList(QStringLiteral("x"), path(QStringLiteral("Flat")), kMp3));
+        QVERIFY_THROWS_EXCEPTION(
+            RangeError, list->AddList(QStringLiteral("x"), path(QStringLiteral("Flat")), kMp3));
         QCOMPARE(list->flistscount, 2001);
         QCOMPARE(list->at(2000).name, QStringLiteral("last"));
         list->SetListsCount(2001);
@@ -236,8 +248,8 @@ private slots:
         auto list = std::make_unique<TMp3FilesList>();
         list->SetListsCount(2000);
         list->at(1999).name = QStringLiteral("kept");
-        QVERIFY_THROWS_EXCEPTION(RangeError,
-                                 list->AddFromDirAsOneFileEach(path(QStringLiteral("Flat")), false));
+        QVERIFY_THROWS_EXCEPTION(
+            RangeError, list->AddFromDirAsOneFileEach(path(QStringLiteral("Flat")), false));
         QCOMPARE(list->flistscount, 2000);
         QCOMPARE(list->at(1999).name, QStringLiteral("kept"));
         QVERIFY_THROWS_EXCEPTION(RangeError, list->AddFromDirWithSepSubFolders(m_root));
@@ -246,8 +258,8 @@ private slots:
         const qint32 flat = qint32(GetFilesInDir(path(QStringLiteral("Flat")), kMp3, false).size());
         QVERIFY(flat >= 2);
         list->SetListsCount(2001 - flat + 1);
-        QVERIFY_THROWS_EXCEPTION(RangeError,
-                                 list->AddFromDirAsOneFileEach(path(QStringLiteral("Flat")), false));
+        QVERIFY_THROWS_EXCEPTION(
+            RangeError, list->AddFromDirAsOneFileEach(path(QStringLiteral("Flat")), false));
         QCOMPARE(list->flistscount, 2001 - flat + 1);
         list->SetListsCount(2001 - flat);
         list->AddFromDirAsOneFileEach(path(QStringLiteral("Flat")), false);
@@ -275,8 +287,9 @@ private slots:
         QStringList names;
         for (qint32 i = 0; i < list->flistscount; ++i)
             names << list->at(i).name;
-        QCOMPARE(names, (QStringList{QStringLiteral("kept"), QStringLiteral("A1"), QStringLiteral("A"),
-                                     QStringLiteral("B"), QStringLiteral("Flat")}));
+        QCOMPARE(names,
+                 (QStringList{QStringLiteral("kept"), QStringLiteral("A1"), QStringLiteral("A"),
+                              QStringLiteral("B"), QStringLiteral("Flat")}));
         QCOMPARE(list->at(1).mp3files, QStringList{path(QStringLiteral("A/A1/a1.mp3"))});
         QCOMPARE(list->at(2).mp3files, QStringList{path(QStringLiteral("A/a.mp3"))});
         QCOMPARE(list->at(3).mp3files, QStringList{path(QStringLiteral("B/b.mp3"))});
@@ -299,7 +312,8 @@ private slots:
         const char *names[] = {"x.mp3", "y.mp3", "z.mp3"};
         for (qint32 i = 0; i < 3; ++i) {
             QCOMPARE(list->at(i).name, QString::fromLatin1(names[i]));
-            QCOMPARE(list->at(i).mp3files, QStringList{path(QStringLiteral("Flat/") + QString::fromLatin1(names[i]))});
+            QCOMPARE(list->at(i).mp3files,
+                     QStringList{path(QStringLiteral("Flat/") + QString::fromLatin1(names[i]))});
             QCOMPARE(list->at(i).Vol, 1.0);
         }
     }
@@ -311,10 +325,11 @@ private slots:
         QStringList files;
         for (qint32 i = 0; i < list->flistscount; ++i)
             files << list->at(i).mp3files;
-        QCOMPARE(files, (QStringList{path(QStringLiteral("A/A1/a1.mp3")), path(QStringLiteral("A/a.mp3")),
-                                     path(QStringLiteral("B/b.mp3")), path(QStringLiteral("Flat/x.mp3")),
-                                     path(QStringLiteral("Flat/y.mp3")), path(QStringLiteral("Flat/z.mp3")),
-                                     path(QStringLiteral("root.mp3"))}));
+        QCOMPARE(files, (QStringList{
+                            path(QStringLiteral("A/A1/a1.mp3")), path(QStringLiteral("A/a.mp3")),
+                            path(QStringLiteral("B/b.mp3")), path(QStringLiteral("Flat/x.mp3")),
+                            path(QStringLiteral("Flat/y.mp3")), path(QStringLiteral("Flat/z.mp3")),
+                            path(QStringLiteral("root.mp3"))}));
         QCOMPARE(list->at(0).name, QStringLiteral("a1.mp3"));
     }
 };

@@ -65,7 +65,8 @@ public:
         if (!take(qint64(units) * 2))
             return QString();
         QString text(units, Qt::Uninitialized);
-        qFromLittleEndian<char16_t>(m_bytes.constData() + m_pos - qint64(units) * 2, units, text.data());
+        qFromLittleEndian<char16_t>(m_bytes.constData() + m_pos - qint64(units) * 2, units,
+                                    text.data());
         return text;
     }
     QStringList strings()
@@ -109,7 +110,12 @@ constexpr int kKills = 150;
 constexpr int kKills = 300;
 #endif
 
-enum class Verdict { Loads, StreamDamage, TooManyPlaylists };
+enum class Verdict
+{
+    Loads,
+    StreamDamage,
+    TooManyPlaylists
+};
 
 struct HandDecoding
 {
@@ -201,7 +207,8 @@ class TestPlaylistDamage : public QObject
     QStringList leftoversBeside(const QString &path) const
     {
         QStringList names = QDir(m_tmp.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString &own : {QFileInfo(path).fileName(), QStringLiteral("valid.bin"), QStringLiteral("lists.bin")})
+        for (const QString &own :
+             {QFileInfo(path).fileName(), QStringLiteral("valid.bin"), QStringLiteral("lists.bin")})
             names.removeAll(own);
         return names;
     }
@@ -271,8 +278,8 @@ private slots:
             list->LoadFromFile(path);
             QCOMPARE(describe(*list), describe(*expected.list));
             for (qint32 i = list->flistscount; i < TMp3FilesList::kCapacity; ++i)
-                QVERIFY(list->flists[std::size_t(i)].name.isEmpty()
-                        && list->flists[std::size_t(i)].mp3files.isEmpty());
+                QVERIFY(list->flists[std::size_t(i)].name.isEmpty() &&
+                        list->flists[std::size_t(i)].mp3files.isEmpty());
             return;
         }
         try {
@@ -282,7 +289,8 @@ private slots:
             const bool range = dynamic_cast<const RangeError *>(&error) != nullptr;
             QCOMPARE(range, expected.verdict == Verdict::TooManyPlaylists);
             QVERIFY(range || dynamic_cast<const StreamError *>(&error) != nullptr);
-            QVERIFY2(error.text().contains(QDir::toNativeSeparators(path)), qPrintable(error.text()));
+            QVERIFY2(error.text().contains(QDir::toNativeSeparators(path)),
+                     qPrintable(error.text()));
         }
         QCOMPARE(describe(*list), before);
     }
@@ -332,10 +340,13 @@ private slots:
             ++afterSaves[std::min(saves, 3)];
 
             const QByteArray onDiskBytes = fileBytes(path);
-            const int version = onDiskBytes == versionBytes[0] ? 0 : onDiskBytes == versionBytes[1] ? 1 : -1;
-            QVERIFY2(version >= 0, qPrintable(QStringLiteral("kill %1: the file is neither version, %2 bytes")
-                                                  .arg(kill)
-                                                  .arg(onDiskBytes.size())));
+            const int version = onDiskBytes == versionBytes[0]   ? 0
+                                : onDiskBytes == versionBytes[1] ? 1
+                                                                 : -1;
+            QVERIFY2(version >= 0,
+                     qPrintable(QStringLiteral("kill %1: the file is neither version, %2 bytes")
+                                    .arg(kill)
+                                    .arg(onDiskBytes.size())));
             // The last save that finished, or the one the kill interrupted after its rename.
             const int lastSaved = saves == 0 ? onDisk : (saves - 1) % 2;
             QVERIFY2(version == lastSaved || version == saves % 2,
@@ -346,11 +357,13 @@ private slots:
             // A kill while writing leaves nothing; one between naming the new content and
             // the rename leaves it under the one temporary name, which start-up removes.
             const QStringList left = leftoversBeside(path);
-            QVERIFY2(left.isEmpty() || left == QStringList{QFileInfo(SaveTemporaryName(path)).fileName()},
+            QVERIFY2(left.isEmpty() ||
+                         left == QStringList{QFileInfo(SaveTemporaryName(path)).fileName()},
                      qPrintable(left.join(QLatin1Char(' '))));
             killsLeavingATemporary += left.isEmpty() ? 0 : 1;
             auto started = std::make_unique<TMp3FilesList>();
-            LoadCollectionOrDefaults(*started, path, [](TMp3FilesList &) { QFAIL("defaults taken"); });
+            LoadCollectionOrDefaults(*started, path,
+                                     [](TMp3FilesList &) { QFAIL("defaults taken"); });
             QCOMPARE(leftoversBeside(path), QStringList());
             if (!loadedOnce[version]) { // the file the killed process left loads as that version
                 auto loaded = std::make_unique<TMp3FilesList>();
@@ -359,14 +372,16 @@ private slots:
                 loadedOnce[version] = true;
             }
         }
-        qInfo("%d kills within %u us of the first save; after 0, 1, 2, 3+ finished saves: %d, %d, %d, %d; "
+        qInfo("%d kills within %u us of the first save; after 0, 1, 2, 3+ finished saves: %d, %d, "
+              "%d, %d; "
               "version 1 found %d times, version 2 %d times",
-              kills, delayRangeUs, afterSaves[0], afterSaves[1], afterSaves[2], afterSaves[3], found[0],
-              found[1]);
+              kills, delayRangeUs, afterSaves[0], afterSaves[1], afterSaves[2], afterSaves[3],
+              found[0], found[1]);
         // Kills landed both inside the first save and after saves had finished.
         QVERIFY(afterSaves[0] > 0 && afterSaves[1] + afterSaves[2] + afterSaves[3] > 0);
 
-        qInfo("kills that left the temporary file until the next start: %d", killsLeavingATemporary);
+        qInfo("kills that left the temporary file until the next start: %d",
+              killsLeavingATemporary);
         QCOMPARE(leftoversBeside(path), QStringList());
         const int other = 1 - onDisk;
         BigCollection(other + 1)->SaveToFile(path);

@@ -28,7 +28,8 @@ namespace {
 QByteArray le32(qint32 value)
 {
     const quint32 v = quint32(value);
-    const char bytes[] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+    const char bytes[] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF),
+                          char(v >> 24)};
     return QByteArray(bytes, 4);
 }
 
@@ -82,9 +83,9 @@ std::unique_ptr<TMp3FilesList> smallCollection()
 
 QByteArray smallCollectionBytes()
 {
-    return le32(2) + strs({QStringLiteral("/a/Я.mp3"), QStringLiteral("b.mp3")}) + str(QStringLiteral("Ливень"))
-           + kVol012 + strs({}) + str(QStringLiteral("Пусто")) + kVol1 + str(QStringLiteral("/m")) + le32(1)
-           + strs({QStringLiteral("/h")});
+    return le32(2) + strs({QStringLiteral("/a/Я.mp3"), QStringLiteral("b.mp3")}) +
+           str(QStringLiteral("Ливень")) + kVol012 + strs({}) + str(QStringLiteral("Пусто")) +
+           kVol1 + str(QStringLiteral("/m")) + le32(1) + strs({QStringLiteral("/h")});
 }
 
 // A collection already in memory that a failed load must leave exactly as it is.
@@ -135,16 +136,22 @@ private slots:
     void savedBytesFollowTheLayout()
     {
         smallCollection()->SaveToFile(file(QStringLiteral("small.bin")));
-        QCOMPARE(fileBytes(file(QStringLiteral("small.bin"))).toHex(' '), smallCollectionBytes().toHex(' '));
+        QCOMPARE(fileBytes(file(QStringLiteral("small.bin"))).toHex(' '),
+                 smallCollectionBytes().toHex(' '));
     }
 
     void roundTripKeepsEveryField()
     {
         auto saved = std::make_unique<TMp3FilesList>();
-        const double vols[] = {0.12, 1.0 / 3, -0.0, std::numeric_limits<double>::denorm_min(), 1e308,
-                               std::numeric_limits<double>::quiet_NaN()};
-        const QString names[] = {QStringLiteral("Мантра \"Не думай\""), QString(), QStringLiteral("  пробелы  "),
-                                 QStringLiteral("🎵 ноты"), QStringLiteral("Ёж"), QStringLiteral("NaN")};
+        const double vols[] = {0.12,  1.0 / 3,
+                               -0.0,  std::numeric_limits<double>::denorm_min(),
+                               1e308, std::numeric_limits<double>::quiet_NaN()};
+        const QString names[] = {QStringLiteral("Мантра \"Не думай\""),
+                                 QString(),
+                                 QStringLiteral("  пробелы  "),
+                                 QStringLiteral("🎵 ноты"),
+                                 QStringLiteral("Ёж"),
+                                 QStringLiteral("NaN")};
         for (int i = 0; i < 6; ++i) {
             saved->AddList(names[i]);
             saved->at(i).Vol = vols[i];
@@ -153,14 +160,15 @@ private slots:
         }
         saved->FLastBigFolder = QStringLiteral("/Музыка");
         saved->FLastBigFolderReadType = 2;
-        saved->FLastBigFoldersList = {QStringLiteral("/старое"), QString(), QStringLiteral("/Музыка")};
+        saved->FLastBigFoldersList = {QStringLiteral("/старое"), QString(),
+                                      QStringLiteral("/Музыка")};
         saved->SaveToFile(file(QStringLiteral("r.bin")));
         QVERIFY(!saved->FChanged);
 
         auto loaded = std::make_unique<TMp3FilesList>();
         loaded->SetListsCount(9); // more playlists than the file holds: all are replaced
-        loaded->FLastBigFoldersList = {QStringLiteral("/x"), QStringLiteral("/y"), QStringLiteral("/z"),
-                                       QStringLiteral("/w")};
+        loaded->FLastBigFoldersList = {QStringLiteral("/x"), QStringLiteral("/y"),
+                                       QStringLiteral("/z"), QStringLiteral("/w")};
         loaded->LoadFromFile(file(QStringLiteral("r.bin")));
         QCOMPARE(describe(*loaded), describe(*saved));
         QVERIFY(!loaded->FChanged);
@@ -176,14 +184,19 @@ private slots:
             QTest::addRow("cut to %d bytes", size) << valid.left(size) << false;
         QTest::newRow("trailing byte") << valid + QByteArray(1, '\0') << false;
         QTest::newRow("negative count") << le32(-1) + kEmptyTail << false;
-        QTest::newRow("count the bytes cannot hold") << le32(5) + emptyPlaylistRecords(1) + kEmptyTail << false;
-        QTest::newRow("huge count") << le32(std::numeric_limits<qint32>::max()) + kEmptyTail << true;
-        QTest::newRow("2002 playlists") << le32(2002) + emptyPlaylistRecords(2002) + kEmptyTail << true;
+        QTest::newRow("count the bytes cannot hold")
+            << le32(5) + emptyPlaylistRecords(1) + kEmptyTail << false;
+        QTest::newRow("huge count")
+            << le32(std::numeric_limits<qint32>::max()) + kEmptyTail << true;
+        QTest::newRow("2002 playlists")
+            << le32(2002) + emptyPlaylistRecords(2002) + kEmptyTail << true;
         QTest::newRow("huge file count") << le32(1) + le32(0x40000000) + kEmptyTail << false;
-        QTest::newRow("huge string length") << le32(1) + le32(1) + le32(std::numeric_limits<qint32>::max())
-                                                   + str(QString()) + kVol1 + kEmptyTail
-                                            << false;
-        QTest::newRow("huge history count") << le32(0) + str(QString()) + le32(0) + le32(0x7FFFFFF0) << false;
+        QTest::newRow("huge string length")
+            << le32(1) + le32(1) + le32(std::numeric_limits<qint32>::max()) + str(QString()) +
+                   kVol1 + kEmptyTail
+            << false;
+        QTest::newRow("huge history count")
+            << le32(0) + str(QString()) + le32(0) + le32(0x7FFFFFF0) << false;
     }
 
     void damagedFileChangesNothing()
@@ -199,7 +212,8 @@ private slots:
             QFAIL("a damaged file was accepted");
         } catch (const NesvaraError &error) {
             QCOMPARE(dynamic_cast<const RangeError *>(&error) != nullptr, rangeError);
-            QVERIFY2(error.text().contains(QDir::toNativeSeparators(path)), qPrintable(error.text()));
+            QVERIFY2(error.text().contains(QDir::toNativeSeparators(path)),
+                     qPrintable(error.text()));
         }
         QCOMPARE(describe(*list), before);
     }
@@ -210,8 +224,9 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("huge count") << le32(std::numeric_limits<qint32>::max()) + kEmptyTail;
         QTest::newRow("full count, 16 bytes") << le32(2001) + kEmptyTail;
-        QTest::newRow("huge string length") << le32(1) + le32(1) + le32(std::numeric_limits<qint32>::max())
-                                                   + str(QString()) + kVol1 + kEmptyTail;
+        QTest::newRow("huge string length") << le32(1) + le32(1) +
+                                                   le32(std::numeric_limits<qint32>::max()) +
+                                                   str(QString()) + kVol1 + kEmptyTail;
     }
 
     // A file of a few bytes may claim thousands of playlists; what it takes to refuse it is
@@ -285,7 +300,8 @@ private slots:
             list->SaveToFile(path);
             QFAIL("the save did not fail");
         } catch (const FileError &error) {
-            QVERIFY2(error.text().contains(QDir::toNativeSeparators(path)), qPrintable(error.text()));
+            QVERIFY2(error.text().contains(QDir::toNativeSeparators(path)),
+                     qPrintable(error.text()));
         }
         QVERIFY(list->FChanged);
         QVERIFY(!QFileInfo::exists(path));
@@ -327,7 +343,8 @@ private slots:
         QVERIFY2(text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
         QVERIFY(big->FChanged);
         QCOMPARE(fileBytes(path), old);
-        QCOMPARE(QDir(m_tmp->path()).entryList(QDir::Files), QStringList{QStringLiteral("lists.bin")});
+        QCOMPARE(QDir(m_tmp->path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("lists.bin")});
     }
 #endif
 
@@ -382,8 +399,8 @@ private slots:
         const TCollectionLoadResult result = LoadCollectionOrDefaults(
             *list, path, [](TMp3FilesList &l) { l.SetBasicMusic(QStringLiteral("/prog/")); });
         QVERIFY(!result.fromFile);
-        QVERIFY2(result.errorText.contains(QStringLiteral("не обычный файл"))
-                     && result.errorText.contains(QStringLiteral("списки по умолчанию")),
+        QVERIFY2(result.errorText.contains(QStringLiteral("не обычный файл")) &&
+                     result.errorText.contains(QStringLiteral("списки по умолчанию")),
                  qPrintable(result.errorText));
         QCOMPARE(list->flistscount, 5);
         QVERIFY(!QFileInfo::exists(path + QStringLiteral(".bak")));
@@ -406,7 +423,9 @@ private slots:
         const QString path = file(QStringLiteral("backsoundslists.bin"));
         const QByteArray damaged = smallCollectionBytes().left(30);
         writeBytes(path, damaged);
-        const auto setDefaults = [](TMp3FilesList &l) { l.SetBasicBackSounds(QStringLiteral("/prog/")); };
+        const auto setDefaults = [](TMp3FilesList &l) {
+            l.SetBasicBackSounds(QStringLiteral("/prog/"));
+        };
 
         auto list = std::make_unique<TMp3FilesList>();
         TCollectionLoadResult result = LoadCollectionOrDefaults(*list, path, setDefaults);

@@ -11,7 +11,10 @@ class TestStartFolder : public QObject
 
     QTemporaryDir m_home;
 
-    QString InHome(const QString &relative) const { return QDir::cleanPath(m_home.filePath(relative)); }
+    QString InHome(const QString &relative) const
+    {
+        return QDir::cleanPath(m_home.filePath(relative));
+    }
 
 private slots:
     void initTestCase()
@@ -29,12 +32,15 @@ private slots:
         const QString morning = InHome(QStringLiteral("Музыка/Утро"));
         QTest::newRow("a folder") << morning << morning;
         QTest::newRow("with a trailing separator") << morning + QLatin1Char('/') << morning;
-        QTest::newRow("a folder that is not there") << morning + QStringLiteral("/Вечер") << morning;
-        QTest::newRow("deep below a missing one") << morning + QStringLiteral("/нет/и/нет/") << morning;
+        QTest::newRow("a folder that is not there")
+            << morning + QStringLiteral("/Вечер") << morning;
+        QTest::newRow("deep below a missing one")
+            << morning + QStringLiteral("/нет/и/нет/") << morning;
         QTest::newRow("a file: its folder") << morning + QStringLiteral("/01.mp3") << morning;
         QTest::newRow("blank") << QString() << m_home.path();
         QTest::newRow("only spaces") << QStringLiteral("   ") << m_home.path();
-        QTest::newRow("relative: from home") << QStringLiteral("Музыка") << InHome(QStringLiteral("Музыка"));
+        QTest::newRow("relative: from home")
+            << QStringLiteral("Музыка") << InHome(QStringLiteral("Музыка"));
         QTest::newRow("~ is home") << QStringLiteral("~/Музыка/Утро") << morning;
         QTest::newRow("nothing of it exists but the root")
             << QStringLiteral("/nesvara-no-such-folder/a/b") << QDir::rootPath();

@@ -62,14 +62,14 @@ qint32 RemovedPlaylists(const TMp3FilesList &old, const TMp3FilesList &rebuilt)
 } // namespace
 
 TAutoMusicListsUpdateForm::TAutoMusicListsUpdateForm(QWidget *parent)
-    : QDialog(parent)
-    , Label1(new QLabel(QStringLiteral("1. Стереть текущий список плейлистов музыки;"), this))
-    , Label2(new QLabel(
-          QStringLiteral("2. Создать новый список плейлистов из следующего каталога:"), this))
-    , Label3(new QLabel(this))
-    , Label4(new QLabel(QStringLiteral("3. Сохранить новый список плейлистов."), this))
-    , Button1(new QPushButton(QStringLiteral("Ок"), this))
-    , Button2(new QPushButton(QStringLiteral("Отмена"), this))
+    : QDialog(parent),
+      Label1(new QLabel(QStringLiteral("1. Стереть текущий список плейлистов музыки;"), this)),
+      Label2(new QLabel(
+          QStringLiteral("2. Создать новый список плейлистов из следующего каталога:"), this)),
+      Label3(new QLabel(this)),
+      Label4(new QLabel(QStringLiteral("3. Сохранить новый список плейлистов."), this)),
+      Button1(new QPushButton(QStringLiteral("Ок"), this)),
+      Button2(new QPushButton(QStringLiteral("Отмена"), this))
 {
     setWindowTitle(QStringLiteral("Автообновление списка плейлистов музыки"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

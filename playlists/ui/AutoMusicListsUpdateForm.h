@@ -23,7 +23,8 @@ public:
     // collection was rebuilt and saved to `muslistfile`. The collection is replaced only after
     // the save succeeded, so on any failure it stays as it was. `muslist` must outlive the
     // window. A window already open is only brought forward.
-    void CheckUpdate(TMp3FilesList &muslist, const QString &muslistfile, std::function<void()> updated);
+    void CheckUpdate(TMp3FilesList &muslist, const QString &muslistfile,
+                     std::function<void()> updated);
 
     MessageSink ShowMessage = StandardMessageSink();
     YesNoQuestion ConfirmLoss = StandardLossQuestion();

@@ -29,8 +29,8 @@ QString SystemRoot()
 
 bool IsKernelMount(const QString &root)
 {
-    for (const QLatin1String prefix : {QLatin1String("/proc"), QLatin1String("/sys"),
-                                       QLatin1String("/dev")})
+    for (const QLatin1String prefix :
+         {QLatin1String("/proc"), QLatin1String("/sys"), QLatin1String("/dev")})
         if (root == prefix || root.startsWith(prefix + QLatin1Char('/')))
             return true;
     return false;
@@ -43,8 +43,8 @@ QStringList DriveRoots()
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
         const QString root = volume.rootPath();
         // Files mounted over files (as containers do) are no drives.
-        if (volume.isValid() && volume.isReady() && !IsKernelMount(root)
-            && QFileInfo(root).isDir() && root != SystemRoot() && !roots.contains(root))
+        if (volume.isValid() && volume.isReady() && !IsKernelMount(root) &&
+            QFileInfo(root).isDir() && root != SystemRoot() && !roots.contains(root))
             roots.append(root);
     }
     roots.sort();
@@ -65,7 +65,8 @@ int DriveOf(const QStringList &roots, const QString &folder)
     int best = 0;
     for (int index = 1; index < roots.size(); ++index) {
         const QString root = WithTrailingSeparator(roots.at(index));
-        if ((folder + QLatin1Char('/')).startsWith(root) && root.size() > WithTrailingSeparator(roots.at(best)).size())
+        if ((folder + QLatin1Char('/')).startsWith(root) &&
+            root.size() > WithTrailingSeparator(roots.at(best)).size())
             best = index;
     }
     return best;
@@ -82,13 +83,10 @@ void DeleteChooseDirForm()
 } // namespace
 
 TChooseDirForm::TChooseDirForm(QWidget *parent)
-    : QDialog(parent)
-    , DriveComboBox1(new QComboBox(this))
-    , DirectoryListBox1(new QTreeView(this))
-    , Label1(new QLabel(this))
-    , SpeedButton1(new QPushButton(QStringLiteral("Ок"), this))
-    , SpeedButton2(new QPushButton(QStringLiteral("Отмена"), this))
-    , FModel(new QFileSystemModel(this))
+    : QDialog(parent), DriveComboBox1(new QComboBox(this)), DirectoryListBox1(new QTreeView(this)),
+      Label1(new QLabel(this)), SpeedButton1(new QPushButton(QStringLiteral("Ок"), this)),
+      SpeedButton2(new QPushButton(QStringLiteral("Отмена"), this)),
+      FModel(new QFileSystemModel(this))
 {
     setWindowTitle(QStringLiteral("Выберите папку"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -140,7 +138,8 @@ TChooseDirForm::TChooseDirForm(QWidget *parent)
     PlaceOverParentWhenShown(this);
 }
 
-void TChooseDirForm::OpenDir(const QString &typed, QWidget *opener, std::function<void(const QString &)> chosen)
+void TChooseDirForm::OpenDir(const QString &typed, QWidget *opener,
+                             std::function<void(const QString &)> chosen)
 {
     if (isVisible()) {
         raise();
@@ -185,8 +184,8 @@ void TChooseDirForm::RevealCurrent()
     const QModelIndex current = DirectoryListBox1->currentIndex();
     if (!current.isValid())
         return;
-    for (QModelIndex parent = current.parent(); parent.isValid() && parent != DirectoryListBox1->rootIndex();
-         parent = parent.parent())
+    for (QModelIndex parent = current.parent();
+         parent.isValid() && parent != DirectoryListBox1->rootIndex(); parent = parent.parent())
         DirectoryListBox1->expand(parent);
     DirectoryListBox1->scrollTo(current, QAbstractItemView::PositionAtCenter);
 }
@@ -268,8 +267,8 @@ void TChooseDirForm::UpdateLabel()
 {
     const QString folder = CurrentFolder();
     Label1->setToolTip(folder);
-    Label1->setText(Label1->fontMetrics().elidedText(folder, Qt::ElideMiddle,
-                                                     std::max(Label1->width(), 100)));
+    Label1->setText(
+        Label1->fontMetrics().elidedText(folder, Qt::ElideMiddle, std::max(Label1->width(), 100)));
 }
 
 TChooseDirForm *ChooseDirForm()

@@ -21,7 +21,8 @@ public:
     // Opens the browser above `opener` at `typed` (see StartFolderFor: a blank path opens the
     // home folder), on the volume that holds it, and returns at once; on OK `chosen` gets the
     // chosen folder with a trailing separator. A browser already open is only brought forward.
-    void OpenDir(const QString &typed, QWidget *opener, std::function<void(const QString &)> chosen);
+    void OpenDir(const QString &typed, QWidget *opener,
+                 std::function<void(const QString &)> chosen);
 
     // The folder the tree shows as current: the selected one, or the volume's root.
     QString CurrentFolder() const;

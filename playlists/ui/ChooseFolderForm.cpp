@@ -62,15 +62,14 @@ QString StartingFolder(const QStringList &prevdirs)
 } // namespace
 
 TChooseFolderForm::TChooseFolderForm(QWidget *parent)
-    : QDialog(parent)
-    , ChooseDir([this](const QString &typed, std::function<void(const QString &)> chosen) {
-        ChooseDirForm()->OpenDir(typed, this, std::move(chosen));
-    })
-    , CommonFolderCombo(new QComboBox(this))
-    , Button10(new QPushButton(QStringLiteral("Обзор…"), this))
-    , ListBox1(new QListWidget(this))
-    , Button1(new QPushButton(QStringLiteral("Ок"), this))
-    , Button2(new QPushButton(QStringLiteral("Отмена"), this))
+    : QDialog(parent),
+      ChooseDir([this](const QString &typed, std::function<void(const QString &)> chosen) {
+          ChooseDirForm()->OpenDir(typed, this, std::move(chosen));
+      }),
+      CommonFolderCombo(new QComboBox(this)),
+      Button10(new QPushButton(QStringLiteral("Обзор…"), this)), ListBox1(new QListWidget(this)),
+      Button1(new QPushButton(QStringLiteral("Ок"), this)),
+      Button2(new QPushButton(QStringLiteral("Отмена"), this))
 {
     setWindowTitle(QStringLiteral("Выберите каталог"));
     // Above the window that opened it, not above every window of the desktop: the folder
@@ -89,14 +88,15 @@ TChooseFolderForm::TChooseFolderForm(QWidget *parent)
 
     CommonFolderCombo->setAccessibleName(QStringLiteral("Каталог"));
     CommonFolderCombo->lineEdit()->setAccessibleName(QStringLiteral("Каталог"));
-    CommonFolderCombo->lineEdit()->setPlaceholderText(QStringLiteral("Путь к каталогу с файлами mp3"));
+    CommonFolderCombo->lineEdit()->setPlaceholderText(
+        QStringLiteral("Путь к каталогу с файлами mp3"));
     Button10->setAccessibleName(QStringLiteral("Обзор каталогов"));
     Button10->setToolTip(QStringLiteral("Выбрать каталог в дереве папок"));
     ListBox1->setAccessibleName(QStringLiteral("Как добавить файлы каталога"));
     ListBox1->addItems(ImportModeTexts());
     ListBox1->setCurrentRow(imEachSubFolder);
-    ListBox1->setFixedHeight(ListBox1->sizeHintForRow(0) * ListBox1->count()
-                             + 2 * ListBox1->frameWidth() + 4);
+    ListBox1->setFixedHeight(ListBox1->sizeHintForRow(0) * ListBox1->count() +
+                             2 * ListBox1->frameWidth() + 4);
     ListBox1->setMinimumWidth(ListBox1->sizeHintForColumn(0) + 2 * ListBox1->frameWidth() + 8);
 
     auto *folderRow = new QHBoxLayout;
@@ -123,7 +123,8 @@ TChooseFolderForm::TChooseFolderForm(QWidget *parent)
     PlaceOverParentWhenShown(this);
 }
 
-void TChooseFolderForm::OpenFolder(QWidget *opener, const QStringList &prevdirs, FolderChosen chosen)
+void TChooseFolderForm::OpenFolder(QWidget *opener, const QStringList &prevdirs,
+                                   FolderChosen chosen)
 {
     if (isVisible()) {
         raise();

@@ -17,7 +17,8 @@ class TChooseFolderForm : public QDialog, public IFolderChooser
 
 public:
     // How the folder becomes playlists; the index in the list is the `extrtype` result.
-    enum ImportMode : qint32 {
+    enum ImportMode : qint32
+    {
         imFolderAsOnePlaylist = 0,
         imEachSubFolder = 1,
         imEachFile = 2,
@@ -32,7 +33,8 @@ public:
 
     // Opens the directory browser at the typed folder, above this window, and returns at once;
     // `chosen` gets the folder on OK. Replaceable in tests.
-    std::function<void(const QString &typed, std::function<void(const QString &)> chosen)> ChooseDir;
+    std::function<void(const QString &typed, std::function<void(const QString &)> chosen)>
+        ChooseDir;
     MessageSink ShowMessage = StandardMessageSink();
 
     QComboBox *CommonFolderCombo;

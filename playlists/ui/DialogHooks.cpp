@@ -6,16 +6,18 @@
 FileChooser StandardFileChooser()
 {
     return [](QWidget *parent, const QString &title, std::function<void(const QString &)> chosen) {
-        OpenMp3FilesDialog(parent, title, false,
-                           [chosen = std::move(chosen)](const QStringList &files) { chosen(files.first()); });
+        OpenMp3FilesDialog(
+            parent, title, false,
+            [chosen = std::move(chosen)](const QStringList &files) { chosen(files.first()); });
     };
 }
 
 FilesChooser StandardFilesChooser()
 {
-    return [](QWidget *parent, const QString &title, std::function<void(const QStringList &)> chosen) {
-        OpenMp3FilesDialog(parent, title, true, std::move(chosen));
-    };
+    return
+        [](QWidget *parent, const QString &title, std::function<void(const QStringList &)> chosen) {
+            OpenMp3FilesDialog(parent, title, true, std::move(chosen));
+        };
 }
 
 YesNoQuestion StandardYesNoQuestion()

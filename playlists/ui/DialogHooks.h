@@ -11,15 +11,15 @@ class QWidget;
 // answer comes later through the function it was given, never once `parent` is gone.
 
 // Asks for one file; `chosen` gets its full name. Nothing comes when the user cancels.
-using FileChooser =
-    std::function<void(QWidget *parent, const QString &title, std::function<void(const QString &)> chosen)>;
+using FileChooser = std::function<void(QWidget *parent, const QString &title,
+                                       std::function<void(const QString &)> chosen)>;
 // Asks for any number of files in one dialog; `chosen` gets their full names in the order
 // chosen. Nothing comes when the user cancels.
-using FilesChooser =
-    std::function<void(QWidget *parent, const QString &title, std::function<void(const QStringList &)> chosen)>;
+using FilesChooser = std::function<void(QWidget *parent, const QString &title,
+                                        std::function<void(const QStringList &)> chosen)>;
 // Asks a Yes/No question; `answered` gets true on Yes.
-using YesNoQuestion =
-    std::function<void(QWidget *parent, const QString &question, std::function<void(bool)> answered)>;
+using YesNoQuestion = std::function<void(QWidget *parent, const QString &question,
+                                         std::function<void(bool)> answered)>;
 // Shows a message with one OK button.
 using MessageSink = std::function<void(QWidget *parent, const QString &text)>;
 
@@ -37,7 +37,8 @@ class IFolderChooser
 public:
     // The chosen folder with a trailing separator, the import mode (-1 when none is
     // selected) and the folder history `prevdirs` with that folder added.
-    using FolderChosen = std::function<void(const QString &dir, qint32 extrtype, const QStringList &prevdirs)>;
+    using FolderChosen =
+        std::function<void(const QString &dir, qint32 extrtype, const QStringList &prevdirs)>;
 
     virtual ~IFolderChooser() = default;
     // Opens the chooser above `opener`, the window that asks, and returns at once; `chosen`

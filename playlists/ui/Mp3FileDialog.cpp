@@ -26,9 +26,9 @@ QString Mp3DialogFolder()
 
 QFileDialog *NewMp3FileDialog(QWidget *parent, const QString &title, bool many)
 {
-    return NewRussianFileDialog(parent, title, Mp3DialogFolder(),
-                                QStringLiteral("Файлы MP3 (*.mp3 *.MP3);;Все файлы (*)"), QFileDialog::AcceptOpen,
-                                many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    return NewRussianFileDialog(
+        parent, title, Mp3DialogFolder(), QStringLiteral("Файлы MP3 (*.mp3 *.MP3);;Все файлы (*)"),
+        QFileDialog::AcceptOpen, many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
 }
 
 void OpenMp3FilesDialog(QWidget *parent, const QString &title, bool many,
@@ -36,12 +36,13 @@ void OpenMp3FilesDialog(QWidget *parent, const QString &title, bool many,
 {
     QFileDialog *dialog = NewMp3FileDialog(parent, title, many);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, chosen = std::move(chosen)](int result) {
-        const QStringList files = dialog->selectedFiles();
-        if (result != QDialog::Accepted || files.isEmpty())
-            return;
-        LastFolder() = QFileInfo(files.first()).path();
-        chosen(files);
-    });
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [dialog, chosen = std::move(chosen)](int result) {
+                         const QStringList files = dialog->selectedFiles();
+                         if (result != QDialog::Accepted || files.isEmpty())
+                             return;
+                         LastFolder() = QFileInfo(files.first()).path();
+                         chosen(files);
+                     });
     dialog->open();
 }

@@ -75,7 +75,8 @@ double PercentFromText(const QString &text)
 // system hold the other one.
 QString FileNameOf(const QString &path)
 {
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype cut =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     const QString name = path.mid(cut + 1);
     return name.isEmpty() ? path : name;
 }
@@ -120,12 +121,10 @@ int SelectedRow(const QListWidget *box)
 } // namespace
 
 TMp3FilesListsForm::TMp3FilesListsForm(IFolderChooser *folderChooser, QWidget *parent)
-    : QDialog(parent)
-    , FLists(std::make_unique<TMp3FilesList>())
-    , FFolderChooser(folderChooser)
+    : QDialog(parent), FLists(std::make_unique<TMp3FilesList>()), FFolderChooser(folderChooser)
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMaximizeButtonHint);
     setWindowModality(Qt::WindowModal);
     BuildControls();
     NameControls();
@@ -155,7 +154,8 @@ void TMp3FilesListsForm::BuildControls()
     VolumeScroll->setValue(kVolumeMax);
     VolumeScroll->setFocusPolicy(Qt::StrongFocus);
     VolumeEdit = new QLineEdit(QStringLiteral("100"), this);
-    VolumeEdit->setMaximumWidth(VolumeEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
+    VolumeEdit->setMaximumWidth(
+        VolumeEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
     CurListNameEdit = new QLineEdit(this);
     fileslist = new QListWidget(this);
     SpeedButton2 = NewArrowButton(Qt::UpArrow, this);
@@ -272,13 +272,14 @@ void TMp3FilesListsForm::ConnectControls()
     connect(this, &QDialog::finished, this, &TMp3FilesListsForm::Finish);
 }
 
-void TMp3FilesListsForm::EditList(TMp3FilesList &list, const QString &listfilename, std::function<void()> accepted)
+void TMp3FilesListsForm::EditList(TMp3FilesList &list, const QString &listfilename,
+                                  std::function<void()> accepted)
 {
     EditList(list, listfilename, QStringLiteral("Плейлисты"), std::move(accepted));
 }
 
-void TMp3FilesListsForm::EditList(TMp3FilesList &list, const QString &listfilename, const QString &title,
-                                  std::function<void()> accepted)
+void TMp3FilesListsForm::EditList(TMp3FilesList &list, const QString &listfilename,
+                                  const QString &title, std::function<void()> accepted)
 {
     if (isVisible()) {
         raise();
@@ -360,7 +361,8 @@ void TMp3FilesListsForm::ShowCurItem()
 
 void TMp3FilesListsForm::UpdateVolumeEdit()
 {
-    const double percent = static_cast<double>(VolumeScroll->value()) / VolumeScroll->maximum() * 100;
+    const double percent =
+        static_cast<double>(VolumeScroll->value()) / VolumeScroll->maximum() * 100;
     VolumeEdit->setText(PercentText(percent));
     // The slider's own value runs to 1000; a screen reader reads the percentage from here.
     VolumeScroll->setAccessibleDescription(QStringLiteral("%1 %").arg(VolumeEdit->text()));
@@ -524,7 +526,8 @@ void TMp3FilesListsForm::Button15Click()
                         Guarded([this, chosen] {
                             if (chosen.isEmpty() || !StringFilled(chosen.first()))
                                 return;
-                            FLists->AddList(ExtractLastFolderFromDir(QFileInfo(chosen.first()).path()));
+                            FLists->AddList(
+                                ExtractLastFolderFromDir(QFileInfo(chosen.first()).path()));
                             const qint32 added = FLists->flistscount - 1;
                             FLists->at(added).mp3files = chosen;
                             UpdateListComponents();
@@ -539,11 +542,12 @@ void TMp3FilesListsForm::Button16Click()
 {
     if (!FFolderChooser)
         return;
-    FFolderChooser->OpenFolder(this, FLists->FLastBigFoldersList,
-                               [this](const QString &dir, qint32 extrtype, const QStringList &prevdirs) {
-                                   FLists->FLastBigFoldersList = prevdirs;
-                                   Guarded([this, dir, extrtype] { AddChosenFolder(dir, extrtype); });
-                               });
+    FFolderChooser->OpenFolder(
+        this, FLists->FLastBigFoldersList,
+        [this](const QString &dir, qint32 extrtype, const QStringList &prevdirs) {
+            FLists->FLastBigFoldersList = prevdirs;
+            Guarded([this, dir, extrtype] { AddChosenFolder(dir, extrtype); });
+        });
 }
 
 void TMp3FilesListsForm::AddChosenFolder(const QString &dir, qint32 extrtype)
@@ -554,7 +558,8 @@ void TMp3FilesListsForm::AddChosenFolder(const QString &dir, qint32 extrtype)
         ShowMessage(this, QStringLiteral("Каталог \"%1\" не найден.").arg(dir));
         return;
     }
-    if (extrtype < TChooseFolderForm::imFolderAsOnePlaylist || extrtype > TChooseFolderForm::imEachFileWithSubFolders)
+    if (extrtype < TChooseFolderForm::imFolderAsOnePlaylist ||
+        extrtype > TChooseFolderForm::imEachFileWithSubFolders)
         return;
     if (AddFolderAsPlaylists(dir, extrtype) == 0) {
         ShowMessage(this, QStringLiteral("В каталоге \"%1\" не найдено MP3-файлов.").arg(dir));
@@ -687,7 +692,10 @@ void TMp3FilesListsForm::Button5Click()
                     MakeFolderFor(FDataFile);
                     FLists->SaveToFile(FDataFile);
                 } else {
-                    ShowMessage(this, QStringLiteral("Изменения не записаны: они действуют только до закрытия программы."));
+                    ShowMessage(
+                        this,
+                        QStringLiteral(
+                            "Изменения не записаны: они действуют только до закрытия программы."));
                 }
                 FRes = true;
                 close();

@@ -33,7 +33,8 @@ public:
     void EditList(TMp3FilesList &list, const QString &listfilename, const QString &title,
                   std::function<void()> accepted = {});
     // The same under the title "Плейлисты".
-    void EditList(TMp3FilesList &list, const QString &listfilename, std::function<void()> accepted = {});
+    void EditList(TMp3FilesList &list, const QString &listfilename,
+                  std::function<void()> accepted = {});
 
     // The titles of the two collections' editors.
     static QString MusicTitle() { return QStringLiteral("Музыкальные плейлисты"); }

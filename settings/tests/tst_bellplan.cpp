@@ -23,7 +23,8 @@ QByteArray FileBytes(const QString &path)
 bool WriteBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 TBellPlan EveryField()
@@ -137,7 +138,8 @@ void TestBellPlan::damagedContentChangesNothing_data()
     QTest::newRow("random bounds crossed") << WithInteger(kRandomMaxAt, 4);
     QTest::newRow("a billion parts") << WithInteger(kSegmentCountAt, 1'000'000'000);
     QTest::newRow("negative part count") << WithInteger(kSegmentCountAt, -1);
-    QTest::newRow("a part of 0 minutes") << WithInteger(kSegmentCountAt, 1).insert(kSegmentCountAt + 4, Int32(0));
+    QTest::newRow("a part of 0 minutes")
+        << WithInteger(kSegmentCountAt, 1).insert(kSegmentCountAt + 4, Int32(0));
     TBellPlan withPath;
     withPath.endSound = QStringLiteral("../../etc/passwd");
     QTest::newRow("a sound named by a path") << withPath.ToBytes();
@@ -175,7 +177,8 @@ void TestBellPlan::startUpKeepsADamagedFileAsBakAndReportsIt()
     result = LoadBellPlanAtStartUp(plan, path);
     QVERIFY(!result.fromFile);
     QVERIFY2(result.errorText.contains(path), qPrintable(result.errorText));
-    QVERIFY2(result.errorText.contains(path + QStringLiteral(".bak")), qPrintable(result.errorText));
+    QVERIFY2(result.errorText.contains(path + QStringLiteral(".bak")),
+             qPrintable(result.errorText));
     QCOMPARE(plan, TBellPlan());
     QCOMPARE(FileBytes(path + QStringLiteral(".bak")), damaged);
     QCOMPARE(FileBytes(path), damaged);
@@ -200,7 +203,8 @@ void TestBellPlan::segmentsText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<std::optional<QList<qint32>>>("segments");
     using Segments = std::optional<QList<qint32>>;
-    QTest::newRow("sit walk sit") << QStringLiteral("25,5,25") << Segments(QList<qint32>{25, 5, 25});
+    QTest::newRow("sit walk sit") << QStringLiteral("25,5,25")
+                                  << Segments(QList<qint32>{25, 5, 25});
     QTest::newRow("blanks") << QStringLiteral(" 10 , 20 ") << Segments(QList<qint32>{10, 20});
     QTest::newRow("one part") << QStringLiteral("40") << Segments(QList<qint32>{40});
     QTest::newRow("empty") << QString() << Segments();
@@ -209,8 +213,9 @@ void TestBellPlan::segmentsText_data()
     QTest::newRow("negative") << QStringLiteral("-5") << Segments();
     QTest::newRow("fraction") << QStringLiteral("2.5") << Segments();
     QTest::newRow("over a day") << QStringLiteral("1441") << Segments();
-    QTest::newRow("too many parts") << QStringLiteral("1,").repeated(TBellPlan::kMaxSegments) + QStringLiteral("1")
-                                    << Segments();
+    QTest::newRow("too many parts")
+        << QStringLiteral("1,").repeated(TBellPlan::kMaxSegments) + QStringLiteral("1")
+        << Segments();
 }
 
 void TestBellPlan::segmentsText()

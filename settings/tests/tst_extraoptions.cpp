@@ -29,7 +29,8 @@ QByteArray fileBytes(const QString &path)
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 QByteArray bytes(std::initializer_list<int> values)
@@ -80,7 +81,8 @@ void TestExtraOptions::savedBytesAndRoundTrip_data()
     QTest::addColumn<double>("background");
     QTest::addColumn<double>("bells");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("defaults") << true << 1.0 << 1.0 << 1.0 << bytes({2, 0, 0, 0, 1}) + doubles({1.0, 1.0, 1.0});
+    QTest::newRow("defaults") << true << 1.0 << 1.0 << 1.0
+                              << bytes({2, 0, 0, 0, 1}) + doubles({1.0, 1.0, 1.0});
     QTest::newRow("quiet rain, silent bells")
         << false << 0.75 << 0.2 << 0.0 << bytes({2, 0, 0, 0, 0}) + doubles({0.75, 0.2, 0.0});
 }
@@ -128,7 +130,8 @@ void TestExtraOptions::aLaterVersionKeepsTheFieldsThisOneKnows()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("extraoptions.bin"));
-    QVERIFY(writeBytes(path, bytes({3, 0, 0, 0, 0}) + doubles({0.5, 0.25, 0.125}) + bytes({7, 7, 7})));
+    QVERIFY(
+        writeBytes(path, bytes({3, 0, 0, 0, 0}) + doubles({0.5, 0.25, 0.125}) + bytes({7, 7, 7})));
     TExtraOptions loaded;
     loaded.LoadFromFile(path);
     QCOMPARE(loaded.FNotifyWhenDone, false);
@@ -153,8 +156,10 @@ void TestExtraOptions::damagedFileChangesNothing_data()
     QTest::newRow("a later version without the volumes") << bytes({3, 0, 0, 0, 1, 0, 0, 0});
     QTest::newRow("volume above 1") << version2 + doubles({1.5, 1, 1});
     QTest::newRow("negative volume") << version2 + doubles({1, -0.1, 1});
-    QTest::newRow("NaN volume") << version2 + doubles({1, 1, std::numeric_limits<double>::quiet_NaN()});
-    QTest::newRow("infinite volume") << version2 + doubles({std::numeric_limits<double>::infinity(), 1, 1});
+    QTest::newRow("NaN volume") << version2 +
+                                       doubles({1, 1, std::numeric_limits<double>::quiet_NaN()});
+    QTest::newRow("infinite volume")
+        << version2 + doubles({std::numeric_limits<double>::infinity(), 1, 1});
 }
 
 void TestExtraOptions::damagedFileChangesNothing()
@@ -182,7 +187,8 @@ void TestExtraOptions::startUpKeepsADamagedFileAsBakAndReportsIt()
     const QString &text = result.errorText;
     QVERIFY(!result.fromFile);
     QVERIFY2(text.contains(path), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("Используются настройки по умолчанию")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Используются настройки по умолчанию")),
+             qPrintable(text));
     QVERIFY2(text.contains(path + QStringLiteral(".bak")), qPrintable(text));
     QCOMPARE(options, TExtraOptions());
     QCOMPARE(fileBytes(path + QStringLiteral(".bak")), damaged);
@@ -237,11 +243,13 @@ void TestExtraOptions::startUpDoesNotWaitForAFifo()
                                           ? LoadOptionsAtStartUp(options, path)
                                           : LoadExtraOptionsAtStartUp(extraOptions, path);
     QVERIFY(!result.fromFile);
-    QVERIFY2(result.errorText.contains(path) && result.errorText.contains(QStringLiteral("не обычный файл")),
+    QVERIFY2(result.errorText.contains(path) &&
+                 result.errorText.contains(QStringLiteral("не обычный файл")),
              qPrintable(result.errorText));
     QCOMPARE(options.FMedLenMin, 12);
     QCOMPARE(extraOptions.FNotifyWhenDone, false);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList{name});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             QStringList{name});
 }
 
 void TestExtraOptions::aSaveThatCannotReplaceThePathThrows()
@@ -271,7 +279,8 @@ void TestExtraOptions::aSaveOnAFullDiskThrowsAndKeepsTheOldFile()
     QTemporaryDir dir;
     SmallTmpfs disk(dir.path(), 64 * 1024);
     if (fullTmpfs && !disk.mounted())
-        QSKIP("mounting a tmpfs is not allowed here; the file size limit row covers the real failure");
+        QSKIP("mounting a tmpfs is not allowed here; the file size limit row covers the real "
+              "failure");
     const QString folder = fullTmpfs ? disk.path() : dir.path();
     const QString path = folder + QStringLiteral("/extraoptions.bin");
     const QByteArray old = bytes({1, 0, 0, 0, 1});

@@ -3,10 +3,10 @@
 // left as they were.
 #include "settings/OptionsData.h"
 #include "settings/OptionsLoader.h"
-#include "shell/AtomicSave.h"
-#include "shell/tests/FullDisk.h"
 #include "settings/tests/OptionsTestTools.h"
+#include "shell/AtomicSave.h"
 #include "shell/Errors.h"
+#include "shell/tests/FullDisk.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -120,7 +120,8 @@ private slots:
             QFAIL("a file of the wrong size was loaded");
         } catch (const StreamError &error) {
             QVERIFY2(error.text().contains(path()), qPrintable(error.text()));
-            QVERIFY2(error.text().contains(QString::number(bytes.size())), qPrintable(error.text()));
+            QVERIFY2(error.text().contains(QString::number(bytes.size())),
+                     qPrintable(error.text()));
         }
         QVERIFY(same(options, previousOptions()));
     }
@@ -171,7 +172,8 @@ private slots:
             minimums.replace(offset, 4, QByteArray::fromHex("00000080"));
         minimums.replace(51, 8, QByteArray::fromHex("000000000000f0ff")); // -infinity
         QTest::newRow("minimums") << minimums;
-        for (const char *instructor : {"02000000", "ffffffff", "00000001", "00010000", "01000080"}) {
+        for (const char *instructor :
+             {"02000000", "ffffffff", "00000001", "00010000", "01000080"}) {
             QByteArray bytes = valid;
             bytes.replace(0, 4, QByteArray::fromHex(instructor));
             QTest::addRow("instructor %s", instructor) << bytes;

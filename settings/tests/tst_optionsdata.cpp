@@ -47,13 +47,24 @@ class TestOptionsData : public QObject
 private slots:
     void layoutIsByteExact()
     {
-        const QByteArray expected = QByteArray::fromHex(
-            "01000000" "07000000" "4b000000" "58020000" "60ea0000" "fa000000" "78000000"  // 0..27
-            "01" "0c000000"                                                           // nidra
-            "01" "02000000" "d0070000" "ffffffff"                                     // music
-            "00" "00000000"                                                           // sound
-            "ae47e17a14aed73f"                                                        // 0.37
-            "00" "01");
+        const QByteArray expected = QByteArray::fromHex("01000000"
+                                                        "07000000"
+                                                        "4b000000"
+                                                        "58020000"
+                                                        "60ea0000"
+                                                        "fa000000"
+                                                        "78000000" // 0..27
+                                                        "01"
+                                                        "0c000000" // nidra
+                                                        "01"
+                                                        "02000000"
+                                                        "d0070000"
+                                                        "ffffffff" // music
+                                                        "00"
+                                                        "00000000"         // sound
+                                                        "ae47e17a14aed73f" // 0.37
+                                                        "00"
+                                                        "01");
         QCOMPARE(expected.size(), 61);
         QCOMPARE(bytesOf(sample()).toHex(), expected.toHex());
     }
@@ -74,7 +85,7 @@ private slots:
     {
         QByteArray bytes = bytesOf(sample());
         bytes[4] = char(0x03);
-        bytes[5] = char(0x01);  // 259 stored: the low byte is 3
+        bytes[5] = char(0x01); // 259 stored: the low byte is 3
         writeFile(path(), bytes);
         TOptionsData loaded;
         loaded.LoadFromFile(path());
@@ -110,13 +121,14 @@ private slots:
     void missingFileThrows()
     {
         TOptionsData options;
-        QVERIFY_THROWS_EXCEPTION(FileError, options.LoadFromFile(m_tmp.filePath(QStringLiteral("none.bin"))));
+        QVERIFY_THROWS_EXCEPTION(FileError,
+                                 options.LoadFromFile(m_tmp.filePath(QStringLiteral("none.bin"))));
     }
 
     void saveIntoAMissingFolderThrows()
     {
-        QVERIFY_THROWS_EXCEPTION(
-            FileError, TOptionsData().SaveToFile(m_tmp.filePath(QStringLiteral("no/such/options.bin"))));
+        QVERIFY_THROWS_EXCEPTION(FileError, TOptionsData().SaveToFile(m_tmp.filePath(
+                                                QStringLiteral("no/such/options.bin"))));
     }
 
     // "Сохранить настройки" on a disk that takes no more than 30 bytes of a file.
@@ -134,7 +146,8 @@ private slots:
         QVERIFY2(error.contains(path), qPrintable(error));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), old);
-        QCOMPARE(QDir(m_tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("options.bin")});
+        QCOMPARE(QDir(m_tmp.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("options.bin")});
     }
 };
 

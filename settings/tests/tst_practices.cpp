@@ -47,11 +47,25 @@ QByteArray fileBytes(const QString &path)
 class RawFile
 {
 public:
-    RawFile &integer(qint32 value) { return write([&](TMyStreamHelper &s) { s.hfWriteInteger(value); }); }
-    RawFile &text(const QString &value) { return write([&](TMyStreamHelper &s) { s.hfWriteString(value); }); }
-    RawFile &options(const TOptionsData &value) { m_bytes += bytesOf(value); return *this; }
+    RawFile &integer(qint32 value)
+    {
+        return write([&](TMyStreamHelper &s) { s.hfWriteInteger(value); });
+    }
+    RawFile &text(const QString &value)
+    {
+        return write([&](TMyStreamHelper &s) { s.hfWriteString(value); });
+    }
+    RawFile &options(const TOptionsData &value)
+    {
+        m_bytes += bytesOf(value);
+        return *this;
+    }
     RawFile &emptyNames() { return text({}).text({}).text({}); }
-    RawFile &raw(const QByteArray &bytes) { m_bytes += bytes; return *this; }
+    RawFile &raw(const QByteArray &bytes)
+    {
+        m_bytes += bytes;
+        return *this;
+    }
     QByteArray bytes() const { return m_bytes; }
 
 private:
@@ -78,7 +92,8 @@ void addList(TMp3FilesList &lists, const QString &name, qsizetype files = 1)
 {
     lists.AddList(name);
     for (qsizetype i = 0; i < files; ++i)
-        lists.at(lists.flistscount - 1).mp3files << QStringLiteral("/sounds/%1-%2.mp3").arg(name).arg(i);
+        lists.at(lists.flistscount - 1).mp3files
+            << QStringLiteral("/sounds/%1-%2.mp3").arg(name).arg(i);
 }
 
 } // namespace
@@ -141,21 +156,36 @@ void TestPractices::damagedFileChangesNothing_data()
     QTest::newRow("version 0") << RawFile().integer(0).integer(0).bytes();
     QTest::newRow("a later version") << RawFile().integer(2).integer(0).bytes();
     QTest::newRow("negative count") << header(-1).bytes();
-    QTest::newRow("count past the bytes") << header(3).text(QStringLiteral("a")).options({}).emptyNames().bytes();
+    QTest::newRow("count past the bytes")
+        << header(3).text(QStringLiteral("a")).options({}).emptyNames().bytes();
     QTest::newRow("huge count") << header(0x7FFFFFFF).bytes();
     QTest::newRow("more than the limit") << header(TPracticeList::kMaxPractices + 1).bytes();
-    QTest::newRow("huge name length") << header(1).integer(0x7FFFFFFF).raw(QByteArray(100, 'x')).bytes();
+    QTest::newRow("huge name length")
+        << header(1).integer(0x7FFFFFFF).raw(QByteArray(100, 'x')).bytes();
     QTest::newRow("empty name") << header(1).text({}).options({}).emptyNames().bytes();
-    QTest::newRow("name of spaces") << header(1).text(QStringLiteral("  ")).options({}).emptyNames().bytes();
-    QTest::newRow("spaces around a name") << header(1).text(QStringLiteral(" a")).options({}).emptyNames().bytes();
-    QTest::newRow("bad UTF-16 in a name") << header(1).text(loneSurrogate).options({}).emptyNames().bytes();
-    QTest::newRow("line break in a name") << header(1).text(QStringLiteral("a\nb")).options({}).emptyNames().bytes();
-    QTest::newRow("name too long")
-        << header(1).text(QString(TPracticeList::kMaxNameLength + 1, u'я')).options({}).emptyNames().bytes();
-    QTest::newRow("same name twice")
-        << header(2).text(QStringLiteral("Утро")).options({}).emptyNames().text(QStringLiteral("УТРО")).options({})
-               .emptyNames().bytes();
-    QTest::newRow("bad instructor") << header(1).text(QStringLiteral("a")).options(badInstructor).emptyNames().bytes();
+    QTest::newRow("name of spaces")
+        << header(1).text(QStringLiteral("  ")).options({}).emptyNames().bytes();
+    QTest::newRow("spaces around a name")
+        << header(1).text(QStringLiteral(" a")).options({}).emptyNames().bytes();
+    QTest::newRow("bad UTF-16 in a name")
+        << header(1).text(loneSurrogate).options({}).emptyNames().bytes();
+    QTest::newRow("line break in a name")
+        << header(1).text(QStringLiteral("a\nb")).options({}).emptyNames().bytes();
+    QTest::newRow("name too long") << header(1)
+                                          .text(QString(TPracticeList::kMaxNameLength + 1, u'я'))
+                                          .options({})
+                                          .emptyNames()
+                                          .bytes();
+    QTest::newRow("same name twice") << header(2)
+                                            .text(QStringLiteral("Утро"))
+                                            .options({})
+                                            .emptyNames()
+                                            .text(QStringLiteral("УТРО"))
+                                            .options({})
+                                            .emptyNames()
+                                            .bytes();
+    QTest::newRow("bad instructor")
+        << header(1).text(QStringLiteral("a")).options(badInstructor).emptyNames().bytes();
     QTest::newRow("bytes after the last practice") << good + QByteArray(1, '\0');
 }
 
@@ -184,8 +214,9 @@ void TestPractices::startUpKeepsADamagedFileAsBakAndReportsIt()
     TPracticeList list;
     const TSettingsFileLoad result = LoadPracticesAtStartUp(list, path);
     QVERIFY(!result.fromFile);
-    QVERIFY2(result.errorText.contains(path) && result.errorText.contains(path + QStringLiteral(".bak"))
-                 && result.errorText.contains(QStringLiteral("Список практик пуст")),
+    QVERIFY2(result.errorText.contains(path) &&
+                 result.errorText.contains(path + QStringLiteral(".bak")) &&
+                 result.errorText.contains(QStringLiteral("Список практик пуст")),
              qPrintable(result.errorText));
     QCOMPARE(list.Count(), 0);
     // Kept and never overwritten unasked.
@@ -212,7 +243,8 @@ void TestPractices::startUpIsSilentWithoutAFileAndDoesNotWaitForAFifo()
     TPracticeList fromFifo;
     result = LoadPracticesAtStartUp(fromFifo, path);
     QVERIFY(!result.fromFile);
-    QVERIFY2(result.errorText.contains(QStringLiteral("не обычный файл")), qPrintable(result.errorText));
+    QVERIFY2(result.errorText.contains(QStringLiteral("не обычный файл")),
+             qPrintable(result.errorText));
     QCOMPARE(fromFifo.Count(), 0);
 }
 
@@ -231,9 +263,11 @@ void TestPractices::namesAreRefused_data()
     QTest::addColumn<QString>("why");
     QTest::newRow("empty") << QString() << QStringLiteral("Введите название");
     QTest::newRow("spaces") << QStringLiteral(" \t ") << QStringLiteral("Введите название");
-    QTest::newRow("taken, other case") << QStringLiteral(" утро ") << QStringLiteral("«Утро» уже есть");
+    QTest::newRow("taken, other case")
+        << QStringLiteral(" утро ") << QStringLiteral("«Утро» уже есть");
     QTest::newRow("two lines") << QStringLiteral("раз\nдва") << QStringLiteral("одной строкой");
-    QTest::newRow("too long") << QString(TPracticeList::kMaxNameLength + 1, u'я') << QStringLiteral("длиннее");
+    QTest::newRow("too long") << QString(TPracticeList::kMaxNameLength + 1, u'я')
+                              << QStringLiteral("длиннее");
 }
 
 // Adding and renaming check the same way, and a refusal changes nothing.
@@ -304,7 +338,8 @@ void TestPractices::practiceFindsItsPlaylistsByNameAfterTheyMoved()
     options.FMusicSubFileNum = 2;
     options.FPlaySound = true;
     options.FBackSoundFileNum = 2;
-    const TPractice saved = PracticeFromChoices(QStringLiteral(" Вечер "), options, voices, music, back);
+    const TPractice saved =
+        PracticeFromChoices(QStringLiteral(" Вечер "), options, voices, music, back);
     QCOMPARE(saved.name, QStringLiteral("Вечер"));
     QCOMPARE(saved.preparationName, QStringLiteral("Йога-нидра"));
     QCOMPARE(saved.musicName, QStringLiteral("Флейта"));
@@ -341,9 +376,11 @@ void TestPractices::practiceSaysWhatIsGoneAndKeepsTheRest()
     saved.musicName = QStringLiteral("Флейта");
     saved.backSoundName = QStringLiteral("Дождь");
     const TPracticeChoices choices = ChoicesOfPractice(saved, voices, music, back);
-    QCOMPARE(choices.missing, QStringList({QStringLiteral("Подготовка «Йога-нидра» не найдена; медитация идёт без неё."),
-                                           QStringLiteral("Музыка «Флейта» не найдена; медитация идёт без неё."),
-                                           QStringLiteral("Фоновый звук «Дождь» не найден; медитация идёт без него.")}));
+    QCOMPARE(
+        choices.missing,
+        QStringList({QStringLiteral("Подготовка «Йога-нидра» не найдена; медитация идёт без неё."),
+                     QStringLiteral("Музыка «Флейта» не найдена; медитация идёт без неё."),
+                     QStringLiteral("Фоновый звук «Дождь» не найден; медитация идёт без него.")}));
     QVERIFY(!choices.options.FPlayNidra);
     QVERIFY(!choices.options.FPlayMusic);
     QCOMPARE(choices.options.FBackSoundFileNum, 0);

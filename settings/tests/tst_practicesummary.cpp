@@ -38,7 +38,8 @@ private slots:
         QTest::newRow("bells not known") << Breath() << std::optional<TBellPlan>()
                                          << breath + QStringLiteral(" · 12 мин · Ливень");
         QTest::newRow("no bells") << Breath() << std::optional(TBellPlan())
-                                  << breath + QStringLiteral(" · 12 мин · Ливень · без колокольчиков");
+                                  << breath +
+                                         QStringLiteral(" · 12 мин · Ливень · без колокольчиков");
 
         TBellPlan every;
         every.startBell = true;
@@ -47,7 +48,8 @@ private slots:
         every.endBell = true;
         QTest::newRow("start, every 5, end")
             << Breath() << std::optional(every)
-            << breath + QStringLiteral(" · 12 мин · Ливень · колокольчики: в начале, каждые 5 мин, в конце");
+            << breath + QStringLiteral(
+                            " · 12 мин · Ливень · колокольчики: в начале, каждые 5 мин, в конце");
 
         TBellPlan parts;
         parts.interval = TBellInterval::Segments;
@@ -57,7 +59,8 @@ private slots:
         silent.options.FPlaySound = false;
         QTest::newRow("the parts set the length, the background is off")
             << silent << std::optional(parts)
-            << QStringLiteral("Просто тишина · 55 мин · без фона · колокольчики: между частями 25,5,25");
+            << QStringLiteral(
+                   "Просто тишина · 55 мин · без фона · колокольчики: между частями 25,5,25");
 
         TBellPlan open = every;
         open.interval = TBellInterval::Random;
@@ -68,12 +71,14 @@ private slots:
         noBackground.options.FBackSoundFileNum = 0;
         QTest::newRow("no set end rings no end bell; \"(Без звука)\" is no background")
             << noBackground << std::optional(open)
-            << breath + QStringLiteral(" · без ограничения по времени · без фона · колокольчики: в начале, случайно, 3–8 мин");
+            << breath + QStringLiteral(" · без ограничения по времени · без фона · колокольчики: в "
+                                       "начале, случайно, 3–8 мин");
 
         TPractice unknown = Breath();
         unknown.options.FMedTechnique = TMedTech(200);
         QTest::newRow("an unknown technique plays as silence")
-            << unknown << std::optional<TBellPlan>() << QStringLiteral("Просто тишина · 12 мин · Ливень");
+            << unknown << std::optional<TBellPlan>()
+            << QStringLiteral("Просто тишина · 12 мин · Ливень");
     }
 
     void summary()

@@ -27,12 +27,16 @@ TechniquePhrases phrasesOf(const TInstructorVoices &v, const TOptionsData &optio
     static const QStringList none;
     const QStringList *introduction = options.FDoNotPlayIntro ? &v.FMedBegsQuickList : nullptr;
     switch (options.FMedTechnique) {
-    case TMedTech::mtSilence: return {introduction ? introduction : &v.FMedBegsTech8List, &none, &v.FMedEndsList};
+    case TMedTech::mtSilence:
+        return {introduction ? introduction : &v.FMedBegsTech8List, &none, &v.FMedEndsList};
     case TMedTech::mtBreathReminds:
-        return {introduction ? introduction : &v.FMedBegsTech2List, &v.FRemindersTech2List, &v.FMedEndsList};
+        return {introduction ? introduction : &v.FMedBegsTech2List, &v.FRemindersTech2List,
+                &v.FMedEndsList};
     case TMedTech::mtBodyPartsEnum:
-        return {introduction ? introduction : &v.FMedBegsTech6List, &v.FRemindersTech6List, &v.FMedEndsTech6List};
-    default: return {nullptr, nullptr, nullptr};
+        return {introduction ? introduction : &v.FMedBegsTech6List, &v.FRemindersTech6List,
+                &v.FMedEndsTech6List};
+    default:
+        return {nullptr, nullptr, nullptr};
     }
 }
 
@@ -98,8 +102,10 @@ private slots:
         TMp3FilesList backgrounds;
         backgrounds.SetBasicBackSounds(programDir);
         for (const TPractice &practice : ReadyPractices()) {
-            const TPracticeChoices choices = ChoicesOfPractice(practice, voices, music, backgrounds);
-            QVERIFY2(choices.missing.isEmpty(), qPrintable(practice.name + choices.missing.join(u' ')));
+            const TPracticeChoices choices =
+                ChoicesOfPractice(practice, voices, music, backgrounds);
+            QVERIFY2(choices.missing.isEmpty(),
+                     qPrintable(practice.name + choices.missing.join(u' ')));
             QCOMPARE(choices.options.FPlaySound, practice.options.FPlaySound);
             QCOMPARE(choices.options.FPlayNidra, practice.options.FPlayNidra);
             const TInstructorVoices &voice = voices[choices.options.FMedInstructor];
@@ -122,12 +128,17 @@ private slots:
         QTest::addColumn<bool>("offered");
         QTest::addColumn<qsizetype>("count");
         QTest::addColumn<bool>("reported");
-        QTest::newRow("no file") << QStringLiteral("none") << true << qsizetype(ReadyPractices().size()) << false;
+        QTest::newRow("no file") << QStringLiteral("none") << true
+                                 << qsizetype(ReadyPractices().size()) << false;
         QTest::newRow("the user's list") << QStringLiteral("one") << false << qsizetype(1) << false;
-        QTest::newRow("a list emptied by the user") << QStringLiteral("empty list") << false << qsizetype(0) << false;
-        QTest::newRow("an empty file") << QStringLiteral("zero bytes") << false << qsizetype(0) << true;
-        QTest::newRow("a damaged file") << QStringLiteral("damaged") << false << qsizetype(0) << true;
-        QTest::newRow("a dangling link") << QStringLiteral("dangling") << false << qsizetype(0) << false;
+        QTest::newRow("a list emptied by the user")
+            << QStringLiteral("empty list") << false << qsizetype(0) << false;
+        QTest::newRow("an empty file")
+            << QStringLiteral("zero bytes") << false << qsizetype(0) << true;
+        QTest::newRow("a damaged file")
+            << QStringLiteral("damaged") << false << qsizetype(0) << true;
+        QTest::newRow("a dangling link")
+            << QStringLiteral("dangling") << false << qsizetype(0) << false;
     }
 
     void offeredOnlyWithoutAFile()
@@ -154,7 +165,8 @@ private slots:
         else if (kind == QStringLiteral("dangling"))
             QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.bin")), file));
         QFile stored(file);
-        const QByteArray before = stored.open(QIODevice::ReadOnly) ? stored.readAll() : QByteArray();
+        const QByteArray before =
+            stored.open(QIODevice::ReadOnly) ? stored.readAll() : QByteArray();
         stored.close();
 
         TPracticeList practices;

@@ -94,23 +94,32 @@ void TestReminders::damagedFileChangesNothing_data()
     QTest::addColumn<QString>("says");
     const QByteArray good = oneReminder(60, 1, QStringLiteral("Утро"));
     QTest::newRow("empty") << QByteArray() << QStringLiteral("");
-    QTest::newRow("later version") << fields([](TMyStreamHelper &s) { s.hfWriteInteger(2); s.hfWriteInteger(0); })
-                                   << QStringLiteral("версия");
-    QTest::newRow("negative count") << fields([](TMyStreamHelper &s) { s.hfWriteInteger(1); s.hfWriteInteger(-1); })
-                                    << QStringLiteral("-1 напоминаний");
-    QTest::newRow("count beyond the data")
-        << fields([](TMyStreamHelper &s) { s.hfWriteInteger(1); s.hfWriteInteger(100); })
-        << QStringLiteral("кончаются");
-    QTest::newRow("too many") << fields([](TMyStreamHelper &s) { s.hfWriteInteger(1); s.hfWriteInteger(101); })
-                              << QStringLiteral("101");
+    QTest::newRow("later version") << fields([](TMyStreamHelper &s) {
+        s.hfWriteInteger(2);
+        s.hfWriteInteger(0);
+    }) << QStringLiteral("версия");
+    QTest::newRow("negative count") << fields([](TMyStreamHelper &s) {
+        s.hfWriteInteger(1);
+        s.hfWriteInteger(-1);
+    }) << QStringLiteral("-1 напоминаний");
+    QTest::newRow("count beyond the data") << fields([](TMyStreamHelper &s) {
+        s.hfWriteInteger(1);
+        s.hfWriteInteger(100);
+    }) << QStringLiteral("кончаются");
+    QTest::newRow("too many") << fields([](TMyStreamHelper &s) {
+        s.hfWriteInteger(1);
+        s.hfWriteInteger(101);
+    }) << QStringLiteral("101");
     QTest::newRow("minute 1440") << oneReminder(1440, 1, {}) << QStringLiteral("Время");
     QTest::newRow("negative minute") << oneReminder(-1, 1, {}) << QStringLiteral("Время");
     QTest::newRow("no weekday") << oneReminder(60, 0, {}) << QStringLiteral("день недели");
     QTest::newRow("weekday bit 7") << oneReminder(60, 0x80, {}) << QStringLiteral("день недели");
-    QTest::newRow("weekdays beyond a byte") << oneReminder(60, 0x101, {}) << QStringLiteral("дни недели");
-    QTest::newRow("name of two lines") << oneReminder(60, 1, QStringLiteral("a\nb")) << QStringLiteral("название");
-    QTest::newRow("name too long") << oneReminder(60, 1, QString(101, QLatin1Char('a')))
-                                   << QStringLiteral("название");
+    QTest::newRow("weekdays beyond a byte")
+        << oneReminder(60, 0x101, {}) << QStringLiteral("дни недели");
+    QTest::newRow("name of two lines")
+        << oneReminder(60, 1, QStringLiteral("a\nb")) << QStringLiteral("название");
+    QTest::newRow("name too long")
+        << oneReminder(60, 1, QString(101, QLatin1Char('a'))) << QStringLiteral("название");
     QTest::newRow("bytes after the last") << good + QByteArray(1, 'x') << QStringLiteral("лишние");
     QTest::newRow("cut in the name") << good.left(good.size() - 1) << QStringLiteral("");
 }
@@ -163,7 +172,8 @@ void TestReminders::refusedChangesLeaveTheListAsItWas()
     TReminderList list = twoReminders();
     QVERIFY_THROWS_EXCEPTION(RangeError, list.Add(reminder(24, 0, 1)));
     QVERIFY_THROWS_EXCEPTION(RangeError, list.Replace(0, reminder(8, 0, 0)));
-    QVERIFY_THROWS_EXCEPTION(RangeError, list.Replace(0, reminder(8, 0, 1, QStringLiteral(" Утро"))));
+    QVERIFY_THROWS_EXCEPTION(RangeError,
+                             list.Replace(0, reminder(8, 0, 1, QStringLiteral(" Утро"))));
     QVERIFY_THROWS_EXCEPTION(RangeError, list.Remove(2));
     QCOMPARE(list, twoReminders());
     for (int i = list.Count(); i < TReminderList::kMaxReminders; ++i)

@@ -9,13 +9,18 @@
 #include <QTest>
 #include <QTimeZone>
 
-
 namespace {
 
 constexpr quint8 kMonday = 0x01, kWednesday = 0x04, kFriday = 0x10, kSunday = 0x40;
 
-QTimeZone berlin() { return QTimeZone("Europe/Berlin"); }
-QTimeZone moscow() { return QTimeZone("Europe/Moscow"); }
+QTimeZone berlin()
+{
+    return QTimeZone("Europe/Berlin");
+}
+QTimeZone moscow()
+{
+    return QTimeZone("Europe/Moscow");
+}
 
 TReminder at(int hour, int minute, quint8 weekdays = TReminder::kEveryDay)
 {
@@ -28,7 +33,8 @@ TReminder at(int hour, int minute, quint8 weekdays = TReminder::kEveryDay)
 // "2024-03-31 01:59" in `zone`.
 QDateTime local(const char *text, const QTimeZone &zone)
 {
-    const QDateTime wall = QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QDateTime wall =
+        QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
     return QDateTime(wall.date(), wall.time(), zone);
 }
 
@@ -74,20 +80,23 @@ void TestReminderSchedule::nextReminder_data()
     QTest::newRow("none") << Reminders{} << local("2024-05-06 08:00", b) << QDateTime() << -1;
     QTest::newRow("later today") << Reminders{at(9, 30)} << local("2024-05-06 08:00", b)
                                  << utc("2024-05-06 07:30") << 0;
-    QTest::newRow("passed today: tomorrow") << Reminders{at(7, 0)} << local("2024-05-06 08:00", b)
-                                            << utc("2024-05-07 05:00") << 0;
-    QTest::newRow("exactly now: the next day") << Reminders{at(8, 0)} << local("2024-05-06 08:00", b)
-                                               << utc("2024-05-07 06:00") << 0;
+    QTest::newRow("passed today: tomorrow")
+        << Reminders{at(7, 0)} << local("2024-05-06 08:00", b) << utc("2024-05-07 05:00") << 0;
+    QTest::newRow("exactly now: the next day")
+        << Reminders{at(8, 0)} << local("2024-05-06 08:00", b) << utc("2024-05-07 06:00") << 0;
     // 2024-05-06 is a Monday.
     QTest::newRow("weekdays: Friday after Monday")
-        << Reminders{at(7, 0, kFriday)} << local("2024-05-06 08:00", b) << utc("2024-05-10 05:00") << 0;
+        << Reminders{at(7, 0, kFriday)} << local("2024-05-06 08:00", b) << utc("2024-05-10 05:00")
+        << 0;
     QTest::newRow("weekdays: only Monday, passed: a week on")
-        << Reminders{at(7, 0, kMonday)} << local("2024-05-06 08:00", b) << utc("2024-05-13 05:00") << 0;
+        << Reminders{at(7, 0, kMonday)} << local("2024-05-06 08:00", b) << utc("2024-05-13 05:00")
+        << 0;
     QTest::newRow("the earliest of several")
-        << Reminders{at(20, 0, kMonday), at(7, 0, kWednesday), at(18, 0, kSunday)} << local("2024-05-06 21:00", b)
-        << utc("2024-05-08 05:00") << 1;
-    QTest::newRow("Sunday late to Monday") << Reminders{at(6, 0, kMonday)} << local("2024-05-05 23:59", b)
-                                           << utc("2024-05-06 04:00") << 0;
+        << Reminders{at(20, 0, kMonday), at(7, 0, kWednesday), at(18, 0, kSunday)}
+        << local("2024-05-06 21:00", b) << utc("2024-05-08 05:00") << 1;
+    QTest::newRow("Sunday late to Monday")
+        << Reminders{at(6, 0, kMonday)} << local("2024-05-05 23:59", b) << utc("2024-05-06 04:00")
+        << 0;
     // Berlin: 2024-03-31 02:00 CET becomes 03:00 CEST; 2024-10-27 03:00 CEST becomes 02:00 CET.
     QTest::newRow("spring forward: 02:30 comes at the jump")
         << Reminders{at(2, 30)} << local("2024-03-31 00:00", b) << utc("2024-03-31 01:00") << 0;
@@ -98,13 +107,14 @@ void TestReminderSchedule::nextReminder_data()
     QTest::newRow("fall back: 02:30 the first time")
         << Reminders{at(2, 30)} << local("2024-10-27 00:00", b) << utc("2024-10-27 00:30") << 0;
     QTest::newRow("fall back: after the first 02:30, tomorrow's")
-        << Reminders{at(2, 30)} << utc("2024-10-27 00:31").toTimeZone(b) << utc("2024-10-28 01:30") << 0;
+        << Reminders{at(2, 30)} << utc("2024-10-27 00:31").toTimeZone(b) << utc("2024-10-28 01:30")
+        << 0;
     QTest::newRow("fall back: a day later in winter time")
         << Reminders{at(7, 0)} << local("2024-10-26 08:00", b) << utc("2024-10-27 06:00") << 0;
     QTest::newRow("Moscow has no change: 02:30 on Berlin's night")
         << Reminders{at(2, 30)} << local("2024-03-31 00:00", m) << utc("2024-03-30 23:30") << 0;
-    QTest::newRow("Moscow in autumn") << Reminders{at(7, 0)} << local("2024-10-26 08:00", m)
-                                      << utc("2024-10-27 04:00") << 0;
+    QTest::newRow("Moscow in autumn")
+        << Reminders{at(7, 0)} << local("2024-10-26 08:00", m) << utc("2024-10-27 04:00") << 0;
 }
 
 void TestReminderSchedule::nextReminder()
@@ -131,23 +141,25 @@ void TestReminderSchedule::dueReminder_data()
     QTest::addColumn<QDateTime>("due"); // in UTC; invalid for none
     const QTimeZone b = berlin();
 
-    QTest::newRow("the timer at the moment") << Reminders{at(7, 0)} << local("2024-05-06 06:00", b)
-                                             << local("2024-05-06 07:00", b) << utc("2024-05-06 05:00");
+    QTest::newRow("the timer at the moment")
+        << Reminders{at(7, 0)} << local("2024-05-06 06:00", b) << local("2024-05-06 07:00", b)
+        << utc("2024-05-06 05:00");
     QTest::newRow("not yet") << Reminders{at(7, 0)} << local("2024-05-06 06:00", b)
                              << local("2024-05-06 06:59", b) << QDateTime();
     QTest::newRow("woke 59 minutes late: shown")
         << Reminders{at(7, 0)} << local("2024-05-06 01:00", b) << local("2024-05-06 07:59", b)
         << utc("2024-05-06 05:00");
     QTest::newRow("woke an hour late: dropped")
-        << Reminders{at(7, 0)} << local("2024-05-06 01:00", b) << local("2024-05-06 08:00", b) << QDateTime();
-    QTest::newRow("shown already: not again")
-        << Reminders{at(7, 0)} << local("2024-05-06 07:00", b) << local("2024-05-06 07:30", b) << QDateTime();
-    QTest::newRow("two missed: the latest only")
-        << Reminders{at(7, 0), at(7, 20)} << local("2024-05-06 01:00", b) << local("2024-05-06 07:40", b)
-        << utc("2024-05-06 05:20");
-    QTest::newRow("not on this weekday")
-        << Reminders{at(7, 0, kSunday)} << local("2024-05-06 01:00", b) << local("2024-05-06 07:10", b)
+        << Reminders{at(7, 0)} << local("2024-05-06 01:00", b) << local("2024-05-06 08:00", b)
         << QDateTime();
+    QTest::newRow("shown already: not again") << Reminders{at(7, 0)} << local("2024-05-06 07:00", b)
+                                              << local("2024-05-06 07:30", b) << QDateTime();
+    QTest::newRow("two missed: the latest only")
+        << Reminders{at(7, 0), at(7, 20)} << local("2024-05-06 01:00", b)
+        << local("2024-05-06 07:40", b) << utc("2024-05-06 05:20");
+    QTest::newRow("not on this weekday")
+        << Reminders{at(7, 0, kSunday)} << local("2024-05-06 01:00", b)
+        << local("2024-05-06 07:10", b) << QDateTime();
     QTest::newRow("missed across midnight")
         << Reminders{at(23, 50)} << local("2024-05-06 20:00", b) << local("2024-05-07 00:20", b)
         << utc("2024-05-06 21:50");
@@ -186,7 +198,8 @@ void TestReminderSchedule::theRepeatedHourComesOnce()
         // The second 02:30 (01:30 UTC) passes without a reminder.
         QVERIFY(!DueReminder(reminders, since, utc("2024-10-27 01:45").toTimeZone(berlin())));
     }
-    QCOMPARE(shown, (QList<QDateTime>{utc("2024-10-27 00:30"), utc("2024-10-28 01:30"), utc("2024-10-29 01:30")}));
+    QCOMPARE(shown, (QList<QDateTime>{utc("2024-10-27 00:30"), utc("2024-10-28 01:30"),
+                                      utc("2024-10-29 01:30")}));
 }
 
 void TestReminderSchedule::anUnknownZoneStillGivesTheReminder_data()
@@ -197,11 +210,15 @@ void TestReminderSchedule::anUnknownZoneStillGivesTheReminder_data()
 
     QTest::newRow("known zone") << QByteArray() << QByteArrayLiteral("Europe/Berlin") << true;
     // A QDateTime in a zone that does not exist is itself invalid: nothing to go by.
-    QTest::newRow("unknown QTimeZone") << QByteArray() << QByteArrayLiteral("Europe/Moskow") << false;
+    QTest::newRow("unknown QTimeZone")
+        << QByteArray() << QByteArrayLiteral("Europe/Moskow") << false;
     // Local time stays valid while its timeZone() is not: this used to loop for ever.
-    QTest::newRow("local time, TZ misspelt") << QByteArrayLiteral("Europe/Moskow") << QByteArray() << true;
-    QTest::newRow("local time, TZ no zone at all") << QByteArrayLiteral("Nowhere") << QByteArray() << true;
-    QTest::newRow("local time, TZ known") << QByteArrayLiteral("Europe/Berlin") << QByteArray() << true;
+    QTest::newRow("local time, TZ misspelt")
+        << QByteArrayLiteral("Europe/Moskow") << QByteArray() << true;
+    QTest::newRow("local time, TZ no zone at all")
+        << QByteArrayLiteral("Nowhere") << QByteArray() << true;
+    QTest::newRow("local time, TZ known")
+        << QByteArrayLiteral("Europe/Berlin") << QByteArray() << true;
 }
 
 void TestReminderSchedule::anUnknownZoneStillGivesTheReminder()
@@ -225,7 +242,8 @@ void TestReminderSchedule::anUnknownZoneStillGivesTheReminder()
     QVERIFY(next->at.timeZone().isValid());
     QCOMPARE(next->at.toTimeZone(next->at.timeZone()).time(), QTime(7, 0));
     QVERIFY(next->at > now && now.secsTo(next->at) <= 24 * 60 * 60);
-    const std::optional<TReminderMoment> due = DueReminder(reminders, next->at.addSecs(-60), next->at.addSecs(60));
+    const std::optional<TReminderMoment> due =
+        DueReminder(reminders, next->at.addSecs(-60), next->at.addSecs(60));
     QVERIFY(due);
     QCOMPARE(due->at, next->at);
 }

@@ -23,7 +23,8 @@ public:
     {
         QDir().mkpath(m_path);
         const QByteArray options = "size=" + QByteArray::number(bytes);
-        m_mounted = ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0, options.constData()) == 0;
+        m_mounted = ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0,
+                            options.constData()) == 0;
     }
     ~SmallTmpfs()
     {

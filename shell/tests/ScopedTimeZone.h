@@ -11,8 +11,7 @@ class ScopedTimeZone
 {
 public:
     explicit ScopedTimeZone(const QByteArray &zone)
-        : m_saved(qgetenv("TZ"))
-        , m_hadZone(qEnvironmentVariableIsSet("TZ"))
+        : m_saved(qgetenv("TZ")), m_hadZone(qEnvironmentVariableIsSet("TZ"))
     {
         if (zone.isEmpty())
             return;

@@ -49,11 +49,15 @@ private slots:
         QTest::addColumn<QColor>("tone");
         QTest::addColumn<QColor>("background");
         QTest::addColumn<bool>("unchanged");
-        QTest::newRow("blue on white reads already") << QColor(Qt::blue) << QColor(Qt::white) << true;
-        QTest::newRow("black on a dark window") << QColor(Qt::black) << QColor(0x2b, 0x2b, 0x2b) << false;
-        QTest::newRow("green on a dark window") << QColor(Qt::darkGreen) << QColor(0x2b, 0x2b, 0x2b) << false;
+        QTest::newRow("blue on white reads already")
+            << QColor(Qt::blue) << QColor(Qt::white) << true;
+        QTest::newRow("black on a dark window")
+            << QColor(Qt::black) << QColor(0x2b, 0x2b, 0x2b) << false;
+        QTest::newRow("green on a dark window")
+            << QColor(Qt::darkGreen) << QColor(0x2b, 0x2b, 0x2b) << false;
         QTest::newRow("yellow on white") << QColor(Qt::yellow) << QColor(Qt::white) << false;
-        QTest::newRow("grey on middle grey") << QColor(0x80, 0x80, 0x80) << QColor(0x77, 0x77, 0x77) << false;
+        QTest::newRow("grey on middle grey")
+            << QColor(0x80, 0x80, 0x80) << QColor(0x77, 0x77, 0x77) << false;
     }
 
     void readableColours()
@@ -95,7 +99,8 @@ private slots:
             ++lines;
             const QRect area(label->mapTo(&about, QPoint(0, 0)), label->size());
             const double contrast = StrongestContrast(image, area, background);
-            QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("«%1»: %2:1").arg(label->text()).arg(contrast)));
+            QVERIFY2(contrast >= 4.5,
+                     qPrintable(QStringLiteral("«%1»: %2:1").arg(label->text()).arg(contrast)));
         }
         QCOMPARE(lines, 9);
     }

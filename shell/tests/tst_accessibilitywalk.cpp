@@ -40,11 +40,12 @@ private slots:
         box->setAccessibleName(QStringLiteral("Каталог"));
         auto *hidden = new QToolButton(&window);
         hidden->hide();
-        for (QWidget *widget : {static_cast<QWidget *>(arrow), static_cast<QWidget *>(namedArrow),
-                                static_cast<QWidget *>(slider), static_cast<QWidget *>(list),
-                                static_cast<QWidget *>(field), static_cast<QWidget *>(box),
-                                static_cast<QWidget *>(new QLabel(QStringLiteral("Текст"), &window)),
-                                static_cast<QWidget *>(new QPushButton(QStringLiteral("Ок"), &window))})
+        for (QWidget *widget :
+             {static_cast<QWidget *>(arrow), static_cast<QWidget *>(namedArrow),
+              static_cast<QWidget *>(slider), static_cast<QWidget *>(list),
+              static_cast<QWidget *>(field), static_cast<QWidget *>(box),
+              static_cast<QWidget *>(new QLabel(QStringLiteral("Текст"), &window)),
+              static_cast<QWidget *>(new QPushButton(QStringLiteral("Ок"), &window))})
             layout->addWidget(widget);
 
         const QStringList unnamed = UnnamedControls(&window);

@@ -121,7 +121,8 @@ private slots:
         } catch (const FileError &error) {
             QVERIFY2(error.text().contains(path), qPrintable(error.text()));
             if (acceptBytes == 0)
-                QVERIFY2(error.text().contains(QStringLiteral("устройство отказало")), qPrintable(error.text()));
+                QVERIFY2(error.text().contains(QStringLiteral("устройство отказало")),
+                         qPrintable(error.text()));
         }
         QCOMPARE(bytesOf(path), old);
         QCOMPARE(othersThan(tmp.path(), QStringLiteral("options.bin")), QStringList());
@@ -133,7 +134,8 @@ private slots:
         QTemporaryDir tmp;
         SmallTmpfs disk(tmp.path(), 256 * 1024);
         if (!disk.mounted())
-            QSKIP("mounting a tmpfs is not allowed here; the file size limit test covers the real failure");
+            QSKIP("mounting a tmpfs is not allowed here; the file size limit test covers the real "
+                  "failure");
         const QString path = disk.path() + QStringLiteral("/musiclists.bin");
         const QByteArray old = pattern(20000, 'o');
         writeBytes(path, old);
@@ -143,7 +145,8 @@ private slots:
             QFAIL("a save on a full disk was reported as done");
         } catch (const FileError &error) {
             QVERIFY2(error.text().contains(path), qPrintable(error.text()));
-            QVERIFY2(error.text().contains(QStringLiteral("на диске нет места")), qPrintable(error.text()));
+            QVERIFY2(error.text().contains(QStringLiteral("на диске нет места")),
+                     qPrintable(error.text()));
         }
         QCOMPARE(bytesOf(path), old);
         QCOMPARE(othersThan(disk.path(), QStringLiteral("musiclists.bin")), QStringList());
@@ -159,8 +162,10 @@ private slots:
         const QString path = tmp.filePath(QStringLiteral("options.bin"));
         const QByteArray old = pattern(61, 'o');
         writeBytes(path, old);
-        const QString error = runWithFileSizeLimit(30000, [&] { SaveFileAtomically(path, pattern(100000, 'n')); });
-        QVERIFY2(error.contains(path) && error.contains(QStringLiteral("больше, чем разрешено")), qPrintable(error));
+        const QString error =
+            runWithFileSizeLimit(30000, [&] { SaveFileAtomically(path, pattern(100000, 'n')); });
+        QVERIFY2(error.contains(path) && error.contains(QStringLiteral("больше, чем разрешено")),
+                 qPrintable(error));
         QCOMPARE(bytesOf(path), old);
         QCOMPARE(othersThan(tmp.path(), QStringLiteral("options.bin")), QStringList());
     }
@@ -180,7 +185,8 @@ private slots:
         writeBytes(SaveTemporaryName(path), "left by a killed save");
         writeBytes(path + QStringLiteral(".bak"), "the user's copy");
         RemoveSaveLeftovers(path);
-        QCOMPARE(othersThan(tmp.path(), QStringLiteral("options.bin")), QStringList{QStringLiteral("options.bin.bak")});
+        QCOMPARE(othersThan(tmp.path(), QStringLiteral("options.bin")),
+                 QStringList{QStringLiteral("options.bin.bak")});
         QCOMPARE(bytesOf(path), QByteArray("keep"));
     }
 };

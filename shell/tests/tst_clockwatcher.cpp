@@ -1,8 +1,8 @@
 // The wake-up and time-zone signals that make the reminders look at the clock again, sent on a
 // private bus by fake logind and timedated, and by an impostor that holds neither name.
 
-#include "shell/ClockWatcher.h"
 #include "dbus/PrivateBus.h"
+#include "shell/ClockWatcher.h"
 
 #include <QDBusMessage>
 #include <QSignalSpy>
@@ -12,19 +12,20 @@ namespace {
 
 QDBusMessage prepareForSleep(bool going)
 {
-    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
-                                                     QStringLiteral("org.freedesktop.login1.Manager"),
-                                                     QStringLiteral("PrepareForSleep"));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
+        QStringLiteral("PrepareForSleep"));
     return signal << going;
 }
 
 QDBusMessage timeZoneChanged()
 {
-    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/timedate1"),
-                                                     QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                     QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QStringLiteral("/org/freedesktop/timedate1"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
     return signal << QStringLiteral("org.freedesktop.timedate1")
-                  << QVariantMap{{QStringLiteral("Timezone"), QStringLiteral("Europe/Moscow")}} << QStringList();
+                  << QVariantMap{{QStringLiteral("Timezone"), QStringLiteral("Europe/Moscow")}}
+                  << QStringList();
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // The desktop's light or dark preference, read from a fake settings portal on a private bus:
 // the first answer from new and old portals, the changes that follow, and no portal at all.
 
-#include "shell/ColorSchemePortal.h"
 #include "dbus/FakeSettingsPortal.h"
 #include "dbus/PrivateBus.h"
+#include "shell/ColorSchemePortal.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -60,7 +60,8 @@ void TestColorSchemePortal::theFirstAnswerGivesTheScheme_data()
     QTest::newRow("dark, old portal") << number(1) << false << Dark << both;
     QTest::newRow("light, old portal") << number(2) << false << Light << both;
     QTest::newRow("unknown number") << number(7) << true << NoPreference << one;
-    QTest::newRow("not a number") << QVariant(QStringLiteral("dark")) << true << NoPreference << one;
+    QTest::newRow("not a number") << QVariant(QStringLiteral("dark")) << true << NoPreference
+                                  << one;
 }
 
 void TestColorSchemePortal::theFirstAnswerGivesTheScheme()
@@ -96,10 +97,10 @@ void TestColorSchemePortal::changesAreFollowed()
     m_portal->ChangeColorScheme(QVariant::fromValue(uint(1)));
     QTRY_COMPARE(scheme.Scheme(), TColorScheme::Dark);
     // Other settings, of the same group or another, are not the colour scheme.
-    m_portal->ChangeOtherSetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"),
-                                 QVariant::fromValue(uint(2)));
-    m_portal->ChangeOtherSetting(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme"),
-                                 QVariant::fromValue(uint(2)));
+    m_portal->ChangeOtherSetting(QStringLiteral("org.freedesktop.appearance"),
+                                 QStringLiteral("accent-color"), QVariant::fromValue(uint(2)));
+    m_portal->ChangeOtherSetting(QStringLiteral("org.gnome.desktop.interface"),
+                                 QStringLiteral("color-scheme"), QVariant::fromValue(uint(2)));
     m_portal->ChangeColorScheme(QVariant::fromValue(uint(0)));
     QTRY_COMPARE(scheme.Scheme(), TColorScheme::NoPreference);
     QCOMPARE(changed.size(), 3);

@@ -1,14 +1,13 @@
 // The end-of-meditation notification, sent to a fake notification service on a private
 // bus; and the words that say how long the meditation lasted.
 
-#include "shell/DesktopNotifier.h"
 #include "dbus/FakeNotifications.h"
 #include "dbus/PrivateBus.h"
+#include "shell/DesktopNotifier.h"
 
 #include <QDBusConnectionInterface>
 #include <QSignalSpy>
 #include <QTest>
-
 
 class TestDesktopNotifier : public QObject
 {
@@ -68,10 +67,12 @@ void TestDesktopNotifier::theDesktopIsToldTheMeditationEnded()
     QCOMPARE(request.appName, QStringLiteral("Nesvara"));
     QCOMPARE(request.summary, QStringLiteral("Медитация завершена"));
     QCOMPARE(request.body, QStringLiteral("Вы медитировали 12 минут."));
-    QCOMPARE(request.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral(NESVARA_APP_ID));
+    QCOMPARE(request.hints.value(QStringLiteral("desktop-entry")).toString(),
+             QStringLiteral(NESVARA_APP_ID));
     // Seen as the program's: its icon, normal urgency sent as the byte the protocol asks for.
     QCOMPARE(request.icon, QStringLiteral(NESVARA_APP_ID));
-    QCOMPARE(request.hints.value(QStringLiteral("urgency")).metaType(), QMetaType::fromType<uchar>());
+    QCOMPARE(request.hints.value(QStringLiteral("urgency")).metaType(),
+             QMetaType::fromType<uchar>());
     QCOMPARE(request.hints.value(QStringLiteral("urgency")).value<uchar>(), uchar(1));
     QVERIFY(!request.hints.contains(QStringLiteral("resident")));
     QCOMPARE(request.timeout, -1);
@@ -89,9 +90,10 @@ void TestDesktopNotifier::oneThatWaitsIsClosedOnceAnswered()
     QSignalSpy finished(&notifier, &TDesktopNotifier::finished);
     QSignalSpy invoked(&notifier, &TDesktopNotifier::actionInvoked);
     const QList<TNotificationAction> buttons{{QStringLiteral("start"), QStringLiteral("Начать")}};
-    QVERIFY(notifier.NotifyWithActions(QStringLiteral("Ждёт"), QString(), buttons, QStringLiteral("waits"),
-                                       TNotificationStay::UntilAnswered));
-    QVERIFY(notifier.NotifyWithActions(QStringLiteral("Уходит"), QString(), buttons, QStringLiteral("goes")));
+    QVERIFY(notifier.NotifyWithActions(QStringLiteral("Ждёт"), QString(), buttons,
+                                       QStringLiteral("waits"), TNotificationStay::UntilAnswered));
+    QVERIFY(notifier.NotifyWithActions(QStringLiteral("Уходит"), QString(), buttons,
+                                       QStringLiteral("goes")));
     QTRY_COMPARE(finished.size(), 2);
     const FakeNotifications::Request &waits = fake.requests.at(0);
     QCOMPARE(waits.timeout, 0);
@@ -123,13 +125,15 @@ void TestDesktopNotifier::aPressedButtonComesBackWithItsTag()
     QSignalSpy invoked(&notifier, &TDesktopNotifier::actionInvoked);
     const QList<TNotificationAction> buttons{{QStringLiteral("start"), QStringLiteral("Начать")},
                                              {QStringLiteral("later"), QStringLiteral("Позже")}};
-    QVERIFY(notifier.NotifyWithActions(QStringLiteral("Первое"), QString(), buttons, QStringLiteral("first")));
-    QVERIFY(notifier.NotifyWithActions(QStringLiteral("Второе"), QString(), buttons, QStringLiteral("second")));
+    QVERIFY(notifier.NotifyWithActions(QStringLiteral("Первое"), QString(), buttons,
+                                       QStringLiteral("first")));
+    QVERIFY(notifier.NotifyWithActions(QStringLiteral("Второе"), QString(), buttons,
+                                       QStringLiteral("second")));
     QVERIFY(notifier.Notify(QStringLiteral("Без кнопок"), QString()));
     QTRY_COMPARE(finished.size(), 3);
     QCOMPARE(fake.requests.at(0).actions,
-             (QStringList{QStringLiteral("start"), QStringLiteral("Начать"), QStringLiteral("later"),
-                          QStringLiteral("Позже")}));
+             (QStringList{QStringLiteral("start"), QStringLiteral("Начать"),
+                          QStringLiteral("later"), QStringLiteral("Позже")}));
     QVERIFY(fake.requests.at(2).actions.isEmpty());
 
     QVERIFY(fake.Press(FakeNotifications::IdOf(1), QStringLiteral("later")));

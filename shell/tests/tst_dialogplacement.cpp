@@ -26,19 +26,21 @@ private slots:
         QTest::addColumn<QRect>("placed");
 
         const QRect small(0, 0, 1024, 600);
-        QTest::newRow("centred on the opener") << small << QRect(100, 50, 800, 500) << QSize(400, 300)
-                                               << QRect(300, 150, 400, 300);
+        QTest::newRow("centred on the opener")
+            << small << QRect(100, 50, 800, 500) << QSize(400, 300) << QRect(300, 150, 400, 300);
         QTest::newRow("an opener at the right edge keeps the dialog on screen")
             << small << QRect(700, 100, 324, 400) << QSize(500, 200) << QRect(524, 200, 500, 200);
-        QTest::newRow("an opener partly off the top") << small << QRect(200, -300, 600, 400) << QSize(300, 300)
-                                                      << QRect(350, 0, 300, 300);
+        QTest::newRow("an opener partly off the top")
+            << small << QRect(200, -300, 600, 400) << QSize(300, 300) << QRect(350, 0, 300, 300);
         QTest::newRow("taller than the screen is cut to it")
             << small << QRect(0, 0, 1024, 600) << QSize(860, 700) << QRect(82, 0, 860, 600);
-        QTest::newRow("larger than the screen fills it") << small << QRect(0, 0, 400, 300) << QSize(1280, 800) << small;
-        QTest::newRow("no opener: the screen's centre") << small << QRect() << QSize(424, 200)
-                                                        << QRect(300, 200, 424, 200);
+        QTest::newRow("larger than the screen fills it")
+            << small << QRect(0, 0, 400, 300) << QSize(1280, 800) << small;
+        QTest::newRow("no opener: the screen's centre")
+            << small << QRect() << QSize(424, 200) << QRect(300, 200, 424, 200);
         QTest::newRow("a panel above and one at the left")
-            << QRect(48, 32, 976, 568) << QRect(0, 0, 300, 200) << QSize(400, 600) << QRect(48, 32, 400, 568);
+            << QRect(48, 32, 976, 568) << QRect(0, 0, 300, 200) << QSize(400, 600)
+            << QRect(48, 32, 400, 568);
     }
 
     void frameOnScreen()
@@ -59,9 +61,11 @@ private slots:
         QTest::addColumn<QMargins>("margins");
 
         const QRect inner(100, 100, 800, 500);
-        QTest::newRow("a title bar and borders") << QRect(99, 80, 802, 526) << inner << QMargins(1, 20, 1, 6);
+        QTest::newRow("a title bar and borders")
+            << QRect(99, 80, 802, 526) << inner << QMargins(1, 20, 1, 6);
         QTest::newRow("no frame at all") << inner << inner << QMargins();
-        QTest::newRow("reparented, not yet offset") << QRect(100, 100, 802, 527) << inner << QMargins();
+        QTest::newRow("reparented, not yet offset")
+            << QRect(100, 100, 802, 527) << inner << QMargins();
         QTest::newRow("negative") << QRect(101, 80, 800, 520) << inner << QMargins();
         QTest::newRow("as wide as the window") << QRect(-700, 80, 2400, 527) << inner << QMargins();
         QTest::newRow("as tall as the window") << QRect(99, -400, 802, 1100) << inner << QMargins();
@@ -91,11 +95,12 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         const QRect available = parent.screen()->availableGeometry();
-        QVERIFY2(available.contains(dialog.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                            .arg(dialog.frameGeometry().x())
-                                                                            .arg(dialog.frameGeometry().y())
-                                                                            .arg(dialog.frameGeometry().width())
-                                                                            .arg(dialog.frameGeometry().height())));
+        QVERIFY2(available.contains(dialog.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(dialog.frameGeometry().x())
+                                .arg(dialog.frameGeometry().y())
+                                .arg(dialog.frameGeometry().width())
+                                .arg(dialog.frameGeometry().height())));
         QCOMPARE(dialog.windowHandle()->transientParent(), parent.windowHandle());
         QVERIFY(QGuiApplication::modalWindow() == dialog.windowHandle());
     }
@@ -158,12 +163,18 @@ private slots:
         const int yes = QMessageBox::Yes;
         const int no = QMessageBox::No;
         const int cancel = QMessageBox::Cancel;
-        QTest::newRow("Enter on a plain question says Да") << "yesno" << int(Qt::Key_Return) << "Да" << yes;
-        QTest::newRow("Escape on a plain question says Нет") << "yesno" << int(Qt::Key_Escape) << "Да" << no;
-        QTest::newRow("Enter before a loss says Нет") << "loss" << int(Qt::Key_Return) << "Нет" << no;
-        QTest::newRow("Escape before a loss says Нет") << "loss" << int(Qt::Key_Escape) << "Нет" << no;
-        QTest::newRow("Enter with Отмена says Да") << "cancel" << int(Qt::Key_Return) << "Да" << yes;
-        QTest::newRow("Escape with Отмена says Отмена") << "cancel" << int(Qt::Key_Escape) << "Да" << cancel;
+        QTest::newRow("Enter on a plain question says Да")
+            << "yesno" << int(Qt::Key_Return) << "Да" << yes;
+        QTest::newRow("Escape on a plain question says Нет")
+            << "yesno" << int(Qt::Key_Escape) << "Да" << no;
+        QTest::newRow("Enter before a loss says Нет")
+            << "loss" << int(Qt::Key_Return) << "Нет" << no;
+        QTest::newRow("Escape before a loss says Нет")
+            << "loss" << int(Qt::Key_Escape) << "Нет" << no;
+        QTest::newRow("Enter with Отмена says Да")
+            << "cancel" << int(Qt::Key_Return) << "Да" << yes;
+        QTest::newRow("Escape with Отмена says Отмена")
+            << "cancel" << int(Qt::Key_Escape) << "Да" << cancel;
     }
 
     // The question opens and returns at once; the key's answer comes afterwards, once.
@@ -216,9 +227,12 @@ private slots:
 
 private:
     // Opens one kind of question; each answer is added to `answers` as a standard button.
-    static void OpenQuestion(const QString &kind, QWidget *parent, const QString &question, QList<int> &answers)
+    static void OpenQuestion(const QString &kind, QWidget *parent, const QString &question,
+                             QList<int> &answers)
     {
-        const auto yesNo = [&answers](bool yes) { answers << (yes ? QMessageBox::Yes : QMessageBox::No); };
+        const auto yesNo = [&answers](bool yes) {
+            answers << (yes ? QMessageBox::Yes : QMessageBox::No);
+        };
         if (kind == QLatin1String("yesno"))
             OpenNesvaraYesNo(parent, question, yesNo);
         else if (kind == QLatin1String("loss"))

@@ -28,7 +28,7 @@ class TestFileEnumeration : public QObject
     Q_OBJECT
 
     QTemporaryDir m_tmp;
-    QString m_root;  // D holding A (with A1, A2) and B, one matching file in each folder
+    QString m_root; // D holding A (with A1, A2) and B, one matching file in each folder
 
     QString d(const QString &relative = QString()) const
     {
@@ -48,19 +48,21 @@ private slots:
 
     void filesComeDepthFirstWithEachFolderAfterItsSubfolders()
     {
-        const QStringList expected{d(QStringLiteral("A/A1/a1.mp3")), d(QStringLiteral("A/A2/a2.mp3")),
-                                   d(QStringLiteral("A/a.mp3")), d(QStringLiteral("B/b.mp3")),
-                                   d(QStringLiteral("d.mp3"))};
+        const QStringList expected{d(QStringLiteral("A/A1/a1.mp3")),
+                                   d(QStringLiteral("A/A2/a2.mp3")), d(QStringLiteral("A/a.mp3")),
+                                   d(QStringLiteral("B/b.mp3")), d(QStringLiteral("d.mp3"))};
         QCOMPARE(GetFilesInDir(d(), QStringLiteral("*.mp3"), true), expected);
-        QCOMPARE(GetFilesInDir(d(), QStringLiteral("*.mp3"), false), QStringList{d(QStringLiteral("d.mp3"))});
+        QCOMPARE(GetFilesInDir(d(), QStringLiteral("*.mp3"), false),
+                 QStringList{d(QStringLiteral("d.mp3"))});
     }
 
     void foldersComeDepthFirst()
     {
-        const QStringList expected{d(QStringLiteral("A/A1")), d(QStringLiteral("A/A2")), d(QStringLiteral("A")),
-                                   d(QStringLiteral("B"))};
+        const QStringList expected{d(QStringLiteral("A/A1")), d(QStringLiteral("A/A2")),
+                                   d(QStringLiteral("A")), d(QStringLiteral("B"))};
         QCOMPARE(GetDirsInDir(d(), true), expected);
-        QCOMPARE(GetDirsInDir(d(), false), (QStringList{d(QStringLiteral("A")), d(QStringLiteral("B"))}));
+        QCOMPARE(GetDirsInDir(d(), false),
+                 (QStringList{d(QStringLiteral("A")), d(QStringLiteral("B"))}));
     }
 
     void trailingSeparatorRule()
@@ -109,7 +111,8 @@ private slots:
         touch(root + QStringLiteral("/old.mp3/inside.mp3"));
         touch(root + QStringLiteral("/.quiet.mp3"));
         QCOMPARE(GetFilesInDir(root, QStringLiteral("*.mp3"), true),
-                 (QStringList{root + QStringLiteral("/old.mp3/inside.mp3"), root + QStringLiteral("/.quiet.mp3")}));
+                 (QStringList{root + QStringLiteral("/old.mp3/inside.mp3"),
+                              root + QStringLiteral("/.quiet.mp3")}));
         QCOMPARE(GetFilesInDir(root, QStringLiteral("*.mp3"), false),
                  QStringList{root + QStringLiteral("/.quiet.mp3")});
         QCOMPARE(GetDirsInDir(root, true), QStringList{root + QStringLiteral("/old.mp3")});
@@ -145,7 +148,8 @@ private slots:
         }
         const QStringList files = GetFilesInDir(level(0), QStringLiteral("*.mp3"), true);
         QCOMPARE(files.size(), kLevels + 1);
-        QCOMPARE(files.first(), level(0) + QString(QStringLiteral("/a")).repeated(kLevels) + QStringLiteral("/f15.mp3"));
+        QCOMPARE(files.first(), level(0) + QString(QStringLiteral("/a")).repeated(kLevels) +
+                                    QStringLiteral("/f15.mp3"));
         QCOMPARE(GetDirsInDir(level(0), true).size(), kLevels);
     }
 
@@ -192,8 +196,11 @@ private slots:
     {
         QTemporaryDir tmp;
         touch(tmp.filePath(QStringLiteral("real.mp3")));
-        QCOMPARE(::mkfifo(QFile::encodeName(tmp.filePath(QStringLiteral("fifo.mp3"))).constData(), 0644), 0);
-        QVERIFY(QFile::link(QStringLiteral("/dev/null"), tmp.filePath(QStringLiteral("device.mp3"))));
+        QCOMPARE(
+            ::mkfifo(QFile::encodeName(tmp.filePath(QStringLiteral("fifo.mp3"))).constData(), 0644),
+            0);
+        QVERIFY(
+            QFile::link(QStringLiteral("/dev/null"), tmp.filePath(QStringLiteral("device.mp3"))));
         const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -209,7 +216,8 @@ private slots:
         QCOMPARE(FileKindOf(tmp.filePath(QStringLiteral("fifo.mp3"))), TFileKind::Other);
         QVERIFY(!IsRegularFile(tmp.filePath(QStringLiteral("fifo.mp3"))));
         QVERIFY(!IsRegularFile(tmp.filePath(QStringLiteral("missing.mp3"))));
-        QVERIFY(SkippedFilesText(listing.skipped).contains(tmp.filePath(QStringLiteral("fifo.mp3"))));
+        QVERIFY(
+            SkippedFilesText(listing.skipped).contains(tmp.filePath(QStringLiteral("fifo.mp3"))));
     }
 };
 

@@ -15,18 +15,31 @@ private slots:
     {
         QTest::addColumn<QString>("got");
         QTest::addColumn<QString>("expected");
-        const auto filled = [](const QString &text) { return StringFilled(text) ? QStringLiteral("filled") : QStringLiteral("blank"); };
-        QTest::newRow("a space is blank (> 32, not >= 32)") << filled(QString(QChar(32))) << QStringLiteral("blank");
-        QTest::newRow("'!' is filled (> 32, not > 33)") << filled(QString(QChar(33))) << QStringLiteral("filled");
+        const auto filled = [](const QString &text) {
+            return StringFilled(text) ? QStringLiteral("filled") : QStringLiteral("blank");
+        };
+        QTest::newRow("a space is blank (> 32, not >= 32)")
+            << filled(QString(QChar(32))) << QStringLiteral("blank");
+        QTest::newRow("'!' is filled (> 32, not > 33)")
+            << filled(QString(QChar(33))) << QStringLiteral("filled");
         // Backslashes go first, then slashes: the order of the two steps decides.
-        QTest::newRow("slash after backslash") << ExtractLastFolderFromDir(QStringLiteral("/m/Rain\\/")) << QString();
-        QTest::newRow("backslash after slash") << ExtractLastFolderFromDir(QStringLiteral("/m/Rain/\\")) << QStringLiteral("Rain");
+        QTest::newRow("slash after backslash")
+            << ExtractLastFolderFromDir(QStringLiteral("/m/Rain\\/")) << QString();
+        QTest::newRow("backslash after slash")
+            << ExtractLastFolderFromDir(QStringLiteral("/m/Rain/\\")) << QStringLiteral("Rain");
         const auto point = [](QPoint p) { return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()); };
-        // Halves go to the even neighbour: 500.5 -> 500 (round gives 501), 501.5 -> 502 (floor 501).
-        QTest::newRow("half to even, down") << point(RelativeFormPosition(QSize(1001, 1001), QSize(0, 0), 0, 0)) << QStringLiteral("500,500");
-        QTest::newRow("half to even, up") << point(RelativeFormPosition(QSize(1003, 1003), QSize(0, 0), 0, 0)) << QStringLiteral("502,502");
+        // Halves go to the even neighbour: 500.5 -> 500 (round gives 501), 501.5 -> 502 (floor
+        // 501).
+        QTest::newRow("half to even, down")
+            << point(RelativeFormPosition(QSize(1001, 1001), QSize(0, 0), 0, 0))
+            << QStringLiteral("500,500");
+        QTest::newRow("half to even, up")
+            << point(RelativeFormPosition(QSize(1003, 1003), QSize(0, 0), 0, 0))
+            << QStringLiteral("502,502");
         // (100 - 103) / 2 truncates toward zero: -1, where floor gives -2.
-        QTest::newRow("odd negative difference truncates") << point(CenteredFormPosition(QSize(100, 100), QSize(103, 103))) << QStringLiteral("-1,-1");
+        QTest::newRow("odd negative difference truncates")
+            << point(CenteredFormPosition(QSize(100, 100), QSize(103, 103)))
+            << QStringLiteral("-1,-1");
     }
 
     void pinnedBoundaries()
@@ -86,11 +99,15 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        QTest::newRow("backslash path") << QStringLiteral("C:\\Music\\Rain") << QStringLiteral("Rain");
-        QTest::newRow("trailing backslash") << QStringLiteral("C:\\Music\\Rain\\") << QStringLiteral("Rain");
-        QTest::newRow("several trailing") << QStringLiteral("C:\\Music\\Rain\\\\\\") << QStringLiteral("Rain");
+        QTest::newRow("backslash path")
+            << QStringLiteral("C:\\Music\\Rain") << QStringLiteral("Rain");
+        QTest::newRow("trailing backslash")
+            << QStringLiteral("C:\\Music\\Rain\\") << QStringLiteral("Rain");
+        QTest::newRow("several trailing")
+            << QStringLiteral("C:\\Music\\Rain\\\\\\") << QStringLiteral("Rain");
         QTest::newRow("slash path") << QStringLiteral("/home/u/Rain") << QStringLiteral("Rain");
-        QTest::newRow("trailing slash") << QStringLiteral("/home/u/Rain/") << QStringLiteral("Rain");
+        QTest::newRow("trailing slash")
+            << QStringLiteral("/home/u/Rain/") << QStringLiteral("Rain");
         QTest::newRow("no separator") << QStringLiteral("Rain") << QStringLiteral("Rain");
         QTest::newRow("root") << QStringLiteral("/") << QString();
         QTest::newRow("empty") << QString() << QString();
@@ -108,9 +125,12 @@ private slots:
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QSize>("window");
         QTest::addColumn<QPoint>("position");
-        QTest::newRow("odd width truncates") << QSize(1921, 1080) << QSize(400, 300) << QPoint(760, 390);
-        QTest::newRow("taller than the screen") << QSize(1920, 1080) << QSize(400, 1100) << QPoint(760, -5);
-        QTest::newRow("wider than the screen") << QSize(800, 600) << QSize(1000, 400) << QPoint(-100, 100);
+        QTest::newRow("odd width truncates")
+            << QSize(1921, 1080) << QSize(400, 300) << QPoint(760, 390);
+        QTest::newRow("taller than the screen")
+            << QSize(1920, 1080) << QSize(400, 1100) << QPoint(760, -5);
+        QTest::newRow("wider than the screen")
+            << QSize(800, 600) << QSize(1000, 400) << QPoint(-100, 100);
     }
 
     void centredPosition()
@@ -157,7 +177,8 @@ private slots:
         InstallAssertPresenter([&](const QString &text) { shown << text; });
         MyAssertProc(QStringLiteral("Assertion failure"), QStringLiteral("Main_u"), 646);
         InstallAssertPresenter([](const QString &) {});
-        QCOMPARE(shown, QStringList{QStringLiteral("Algorithm assert error: Assertion failure Main_u, line 646")});
+        QCOMPARE(shown, QStringList{QStringLiteral(
+                            "Algorithm assert error: Assertion failure Main_u, line 646")});
     }
 };
 

@@ -1,8 +1,8 @@
 // The media-player service on a private bus, seen by a client the way the desktop's media
 // panel sees it: its name, its properties, the methods it answers and what it announces.
 
-#include "shell/MprisService.h"
 #include "dbus/PrivateBus.h"
+#include "shell/MprisService.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -76,7 +76,8 @@ private slots:
     void withoutABusNothingIsRegistered();
 
 private:
-    QDBusMessage call(const QString &interface, const QString &method, const QVariantList &args = {});
+    QDBusMessage call(const QString &interface, const QString &method,
+                      const QVariantList &args = {});
     QVariant property(const QString &interface, const QString &name);
 
     std::unique_ptr<PrivateBus> m_bus;
@@ -103,11 +104,12 @@ void TestMprisService::cleanup()
     m_bus.reset();
 }
 
-QDBusMessage TestMprisService::call(const QString &interface, const QString &method, const QVariantList &args)
+QDBusMessage TestMprisService::call(const QString &interface, const QString &method,
+                                    const QVariantList &args)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(TMprisService::kServiceName),
-                                                          QString::fromLatin1(TMprisService::kObjectPath),
-                                                          interface, method);
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QString::fromLatin1(TMprisService::kServiceName),
+        QString::fromLatin1(TMprisService::kObjectPath), interface, method);
     message.setArguments(args);
     // The service answers from this very thread: the wait has to keep the event loop going.
     return m_client.call(message, QDBus::BlockWithGui, 5000);
@@ -128,7 +130,8 @@ void TestMprisService::theProgramIsKnownByNameAndIdentity()
     QCOMPARE(m_service->ServiceName(), QString::fromLatin1(TMprisService::kServiceName));
     QCOMPARE(property(kRoot, QStringLiteral("Identity")).toString(), QStringLiteral("Nesvara"));
     // The name of the installed menu entry, without ".desktop".
-    QCOMPARE(property(kRoot, QStringLiteral("DesktopEntry")).toString(), QStringLiteral(NESVARA_APP_ID));
+    QCOMPARE(property(kRoot, QStringLiteral("DesktopEntry")).toString(),
+             QStringLiteral(NESVARA_APP_ID));
     QCOMPARE(property(kRoot, QStringLiteral("CanRaise")), QVariant(true));
     QCOMPARE(property(kRoot, QStringLiteral("CanQuit")), QVariant(true));
     QCOMPARE(property(kRoot, QStringLiteral("HasTrackList")), QVariant(false));
@@ -138,19 +141,23 @@ void TestMprisService::theProgramIsKnownByNameAndIdentity()
 void TestMprisService::playerPropertiesFollowTheState()
 {
     // Before any meditation: stopped, and no track to show.
-    QCOMPARE(property(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
+    QCOMPARE(property(kPlayer, QStringLiteral("PlaybackStatus")).toString(),
+             QStringLiteral("Stopped"));
     QVERIFY(qdbus_cast<QVariantMap>(property(kPlayer, QStringLiteral("Metadata"))).isEmpty());
 
     m_service->SetState(playingState());
 
-    QCOMPARE(property(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
+    QCOMPARE(property(kPlayer, QStringLiteral("PlaybackStatus")).toString(),
+             QStringLiteral("Playing"));
     const QVariant metadataValue = property(kPlayer, QStringLiteral("Metadata"));
     QCOMPARE(metadataValue.value<QDBusArgument>().currentSignature(), QStringLiteral("a{sv}"));
     const QVariantMap metadata = qdbus_cast<QVariantMap>(metadataValue);
     QCOMPARE(metadata.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path(),
              QStringLiteral("/org/nesvara/Meditation/1"));
-    QCOMPARE(metadata.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Осознание дыхания"));
-    QCOMPARE(metadata.value(QStringLiteral("xesam:artist")).toStringList(), QStringList{QStringLiteral("Марвана")});
+    QCOMPARE(metadata.value(QStringLiteral("xesam:title")).toString(),
+             QStringLiteral("Осознание дыхания"));
+    QCOMPARE(metadata.value(QStringLiteral("xesam:artist")).toStringList(),
+             QStringList{QStringLiteral("Марвана")});
     const QVariant length = metadata.value(QStringLiteral("mpris:length"));
     QCOMPARE(length.typeId(), QMetaType::LongLong);
     QCOMPARE(length.toLongLong(), 720'000'000LL);
@@ -166,7 +173,8 @@ void TestMprisService::playerPropertiesFollowTheState()
     TMediaState paused = playingState();
     paused.status = TPlaybackStatus::Paused;
     m_service->SetState(paused);
-    QCOMPARE(property(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
+    QCOMPARE(property(kPlayer, QStringLiteral("PlaybackStatus")).toString(),
+             QStringLiteral("Paused"));
 }
 
 // Panels poll Position and, between polls, move it on at Rate while the status says
@@ -174,7 +182,9 @@ void TestMprisService::playerPropertiesFollowTheState()
 // included, hold while paused and start again at 0 with the next meditation.
 void TestMprisService::positionAdvancesOnlyWhilePlaying()
 {
-    const auto position = [this] { return property(kPlayer, QStringLiteral("Position")).toLongLong(); };
+    const auto position = [this] {
+        return property(kPlayer, QStringLiteral("Position")).toLongLong();
+    };
     QCOMPARE(position(), 0);
 
     m_service->SetState(playingState());
@@ -222,7 +232,8 @@ void TestMprisService::positionStopsAtTheLength()
     unended.meditationNumber = 2;
     unended.lengthUs = 0;
     m_service->SetState(unended);
-    QVERIFY(!qdbus_cast<QVariantMap>(property(kPlayer, QStringLiteral("Metadata"))).contains(QStringLiteral("mpris:length")));
+    QVERIFY(!qdbus_cast<QVariantMap>(property(kPlayer, QStringLiteral("Metadata")))
+                 .contains(QStringLiteral("mpris:length")));
     QTest::qWait(150);
     QVERIFY(property(kPlayer, QStringLiteral("Position")).toLongLong() > 50'000LL);
 }
@@ -232,16 +243,20 @@ void TestMprisService::changesAreAnnouncedOnlyWhenSomethingChanged()
     PropertiesChangedLog log;
     QVERIFY(m_client.connect(QString::fromLatin1(TMprisService::kServiceName),
                              QString::fromLatin1(TMprisService::kObjectPath), kProperties,
-                             QStringLiteral("PropertiesChanged"), &log, SLOT(onMessage(QDBusMessage))));
+                             QStringLiteral("PropertiesChanged"), &log,
+                             SLOT(onMessage(QDBusMessage))));
     // The subscription reaches the bus before anything is sent.
     call(kProperties, QStringLiteral("Get"), {kRoot, QStringLiteral("Identity")});
 
     m_service->SetState(playingState());
     QTRY_COMPARE(log.changes.size(), 1);
     QCOMPARE(log.interfaces.at(0), kPlayer);
-    QCOMPARE(log.changes.at(0).value(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
-    const QVariantMap metadata = qdbus_cast<QVariantMap>(log.changes.at(0).value(QStringLiteral("Metadata")));
-    QCOMPARE(metadata.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Осознание дыхания"));
+    QCOMPARE(log.changes.at(0).value(QStringLiteral("PlaybackStatus")).toString(),
+             QStringLiteral("Playing"));
+    const QVariantMap metadata =
+        qdbus_cast<QVariantMap>(log.changes.at(0).value(QStringLiteral("Metadata")));
+    QCOMPARE(metadata.value(QStringLiteral("xesam:title")).toString(),
+             QStringLiteral("Осознание дыхания"));
 
     // The same state again says nothing; a pause says only that.
     m_service->SetState(playingState());
@@ -250,7 +265,8 @@ void TestMprisService::changesAreAnnouncedOnlyWhenSomethingChanged()
     m_service->SetState(paused);
     QTRY_COMPARE(log.changes.size(), 2);
     QCOMPARE(log.changes.at(1).keys(), QStringList{QStringLiteral("PlaybackStatus")});
-    QCOMPARE(log.changes.at(1).value(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
+    QCOMPARE(log.changes.at(1).value(QStringLiteral("PlaybackStatus")).toString(),
+             QStringLiteral("Paused"));
 
     // The next meditation is a new track.
     TMediaState next = playingState();
@@ -275,9 +291,12 @@ void TestMprisService::methodsArriveAsCommands_data()
     using enum TPlaybackStatus;
     using C = TMediaCommand;
     const QString playPause = QStringLiteral("PlayPause");
-    QTest::newRow("PlayPause while playing pauses") << kPlayer << playPause << Playing << QList{C::Pause};
-    QTest::newRow("PlayPause while paused resumes") << kPlayer << playPause << Paused << QList{C::Play};
-    QTest::newRow("PlayPause while stopped starts") << kPlayer << playPause << Stopped << QList{C::Play};
+    QTest::newRow("PlayPause while playing pauses")
+        << kPlayer << playPause << Playing << QList{C::Pause};
+    QTest::newRow("PlayPause while paused resumes")
+        << kPlayer << playPause << Paused << QList{C::Play};
+    QTest::newRow("PlayPause while stopped starts")
+        << kPlayer << playPause << Stopped << QList{C::Play};
     QTest::newRow("Play") << kPlayer << QStringLiteral("Play") << Paused << QList{C::Play};
     QTest::newRow("Pause") << kPlayer << QStringLiteral("Pause") << Playing << QList{C::Pause};
     QTest::newRow("Stop") << kPlayer << QStringLiteral("Stop") << Playing << QList{C::Stop};
@@ -285,7 +304,8 @@ void TestMprisService::methodsArriveAsCommands_data()
     QTest::newRow("Quit") << kRoot << QStringLiteral("Quit") << Paused << QList{C::Quit};
     // The program decides whether there is a practice to choose.
     QTest::newRow("Next") << kPlayer << QStringLiteral("Next") << Stopped << QList{C::Next};
-    QTest::newRow("Previous") << kPlayer << QStringLiteral("Previous") << Stopped << QList{C::Previous};
+    QTest::newRow("Previous") << kPlayer << QStringLiteral("Previous") << Stopped
+                              << QList{C::Previous};
 }
 
 void TestMprisService::methodsArriveAsCommands()
@@ -312,8 +332,8 @@ void TestMprisService::aCommandThatRunsLongDoesNotHoldTheReply()
     // Play starts a whole meditation inside the command's handler; the desktop must have its
     // answer long before that ends.
     QDBusPendingCall pending = m_client.asyncCall(QDBusMessage::createMethodCall(
-        QString::fromLatin1(TMprisService::kServiceName), QString::fromLatin1(TMprisService::kObjectPath),
-        kPlayer, QStringLiteral("Play")));
+        QString::fromLatin1(TMprisService::kServiceName),
+        QString::fromLatin1(TMprisService::kObjectPath), kPlayer, QStringLiteral("Play")));
     bool answeredWhileRunning = false;
     bool handled = false;
     connect(m_service.get(), &TMprisService::commandRequested, this, [&] {
@@ -332,8 +352,9 @@ void TestMprisService::volumeSetFromTheDesktopIsKeptWithinRange()
 {
     QSignalSpy volumes(m_service.get(), &TMprisService::volumeRequested);
     for (double asked : {0.25, 7.0, -1.0}) {
-        const QDBusMessage reply = call(kProperties, QStringLiteral("Set"),
-                                        {kPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(asked))});
+        const QDBusMessage reply =
+            call(kProperties, QStringLiteral("Set"),
+                 {kPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(asked))});
         QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     }
     QTRY_COMPARE(volumes.size(), 3);
@@ -346,7 +367,8 @@ void TestMprisService::aSecondCopyOfTheProgramTakesANameOfItsOwn()
 {
     TMprisService second;
     QVERIFY(second.Register(m_bus->Connect(QStringLiteral("second program"))));
-    QVERIFY(second.ServiceName().startsWith(QString::fromLatin1(TMprisService::kServiceName) + QStringLiteral(".instance")));
+    QVERIFY(second.ServiceName().startsWith(QString::fromLatin1(TMprisService::kServiceName) +
+                                            QStringLiteral(".instance")));
     QCOMPARE(m_service->ServiceName(), QString::fromLatin1(TMprisService::kServiceName));
     // The first copy still answers under the plain name.
     QCOMPARE(property(kRoot, QStringLiteral("Identity")).toString(), QStringLiteral("Nesvara"));

@@ -2,10 +2,10 @@
 // following the desktop's light or dark preference, told by a fake settings portal on a
 // private session bus. The palettes themselves keep every text readable.
 
-#include "shell/ui/ColorSchemePalette.h"
-#include "shell/ui/NesvaraApplication.h"
 #include "dbus/FakeSettingsPortal.h"
 #include "dbus/PrivateBus.h"
+#include "shell/ui/ColorSchemePalette.h"
+#include "shell/ui/NesvaraApplication.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -18,8 +18,11 @@ namespace {
 
 double relativeLuminance(const QColor &color)
 {
-    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
 }
 
 // As the web's accessibility guidelines count it: 1 for equal colours, 21 for black on white.
@@ -93,16 +96,25 @@ void TestNesvaraApplication::palettesKeepTextReadable()
     QFETCH(bool, dark);
     QCOMPARE(palette.color(QPalette::Window).lightnessF() < 0.3, dark);
     using R = QPalette::ColorRole;
-    const std::pair<R, R> pairs[] = {{R::WindowText, R::Window}, {R::Text, R::Base}, {R::Text, R::AlternateBase},
-                                     {R::ButtonText, R::Button}, {R::HighlightedText, R::Highlight},
-                                     {R::ToolTipText, R::ToolTipBase}, {R::Link, R::Base}, {R::PlaceholderText, R::Base}};
+    const std::pair<R, R> pairs[] = {{R::WindowText, R::Window},
+                                     {R::Text, R::Base},
+                                     {R::Text, R::AlternateBase},
+                                     {R::ButtonText, R::Button},
+                                     {R::HighlightedText, R::Highlight},
+                                     {R::ToolTipText, R::ToolTipBase},
+                                     {R::Link, R::Base},
+                                     {R::PlaceholderText, R::Base}};
     for (const auto &[text, background] : pairs) {
-        const double ratio = contrast(palette.color(QPalette::Active, text), palette.color(QPalette::Active, background));
-        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3:1").arg(text).arg(background).arg(ratio)));
+        const double ratio = contrast(palette.color(QPalette::Active, text),
+                                      palette.color(QPalette::Active, background));
+        QVERIFY2(ratio >= 4.5,
+                 qPrintable(QStringLiteral("%1 on %2: %3:1").arg(text).arg(background).arg(ratio)));
     }
     // Disabled text is dimmer than enabled text, and still there.
-    const double enabled = contrast(palette.color(QPalette::Active, R::ButtonText), palette.color(R::Button));
-    const double disabled = contrast(palette.color(QPalette::Disabled, R::ButtonText), palette.color(QPalette::Disabled, R::Button));
+    const double enabled =
+        contrast(palette.color(QPalette::Active, R::ButtonText), palette.color(R::Button));
+    const double disabled = contrast(palette.color(QPalette::Disabled, R::ButtonText),
+                                     palette.color(QPalette::Disabled, R::Button));
     QVERIFY(disabled < enabled && disabled >= 1.5);
 }
 
@@ -118,17 +130,20 @@ void TestNesvaraApplication::colorsFollowTheDesktopPreference()
     portal.ChangeColorScheme(QVariant::fromValue(uint(1)));
     QTRY_COMPARE(qApp->palette().color(QPalette::Window), DarkPalette().color(QPalette::Window));
     QCOMPARE(qApp->style()->name(), QStringLiteral("fusion"));
-    QCOMPARE(button.palette().color(QPalette::ButtonText), DarkPalette().color(QPalette::ButtonText));
+    QCOMPARE(button.palette().color(QPalette::ButtonText),
+             DarkPalette().color(QPalette::ButtonText));
     const QImage dark = button.grab().toImage();
     const QColor face = dark.pixelColor(dark.width() / 8, dark.height() / 2);
     QVERIFY2(face.lightnessF() < 0.4, qPrintable(face.name()));
 
     portal.ChangeColorScheme(QVariant::fromValue(uint(2)));
     QTRY_COMPARE(qApp->palette().color(QPalette::Window), LightPalette().color(QPalette::Window));
-    QCOMPARE(button.palette().color(QPalette::ButtonText), LightPalette().color(QPalette::ButtonText));
+    QCOMPARE(button.palette().color(QPalette::ButtonText),
+             LightPalette().color(QPalette::ButtonText));
 
     portal.ChangeColorScheme(QVariant::fromValue(uint(0)));
-    QTRY_COMPARE(qApp->palette().color(QPalette::Highlight), m_platformPalette.color(QPalette::Highlight));
+    QTRY_COMPARE(qApp->palette().color(QPalette::Highlight),
+                 m_platformPalette.color(QPalette::Highlight));
     QCOMPARE(qApp->style()->name(), m_platformStyle);
     for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base})
         QCOMPARE(qApp->palette().color(role), m_platformPalette.color(role));

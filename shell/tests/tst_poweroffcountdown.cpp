@@ -3,8 +3,8 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
@@ -18,16 +18,18 @@ private slots:
         PowerOffCountdown countdown(nullptr, 60, 3'600'000);
         QSignalSpy accepted(&countdown, &QDialog::accepted);
         countdown.show();
-        QCOMPARE(countdown.TextLabel->text(), QStringLiteral("Компьютер будет выключен через 60 с."));
+        QCOMPARE(countdown.TextLabel->text(),
+                 QStringLiteral("Компьютер будет выключен через 60 с."));
         for (int i = 0; i < 59; ++i)
             countdown.Tick();
-        QCOMPARE(countdown.TextLabel->text(), QStringLiteral("Компьютер будет выключен через 1 с."));
+        QCOMPARE(countdown.TextLabel->text(),
+                 QStringLiteral("Компьютер будет выключен через 1 с."));
         QVERIFY(accepted.isEmpty());
         QVERIFY(countdown.isVisible());
         countdown.Tick();
         QCOMPARE(accepted.size(), 1);
         QVERIFY(!countdown.isVisible());
-        countdown.Tick();  // nothing after the end
+        countdown.Tick(); // nothing after the end
         QCOMPARE(accepted.size(), 1);
     }
 
@@ -36,8 +38,10 @@ private slots:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<int>("result");
         QTest::newRow("Escape cancels") << QStringLiteral("esc") << int(QDialog::Rejected);
-        QTest::newRow("Enter presses the default, Cancel") << QStringLiteral("enter") << int(QDialog::Rejected);
-        QTest::newRow("Tab back to power off now, then Space") << QStringLiteral("backtab space") << int(QDialog::Accepted);
+        QTest::newRow("Enter presses the default, Cancel")
+            << QStringLiteral("enter") << int(QDialog::Rejected);
+        QTest::newRow("Tab back to power off now, then Space")
+            << QStringLiteral("backtab space") << int(QDialog::Accepted);
     }
 
     void theKeyboardDecides()

@@ -13,8 +13,10 @@ namespace {
 // allowed.
 bool makeReadOnly(const QString &dir)
 {
-    return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), dir, dir}) == 0
-           && QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), dir, dir}) == 0;
+    return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), dir, dir}) == 0 &&
+           QProcess::execute(QStringLiteral("mount"),
+                             {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), dir, dir}) ==
+               0;
 }
 
 void unmount(const QString &dir)
@@ -29,7 +31,7 @@ class TestProgramFolders : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_tmp;
-    QString m_root;  // ends with "/"
+    QString m_root; // ends with "/"
 
     QString mk(const QString &relative)
     {
@@ -86,8 +88,10 @@ private slots:
     {
         QTest::addColumn<QString>("libraryAt");
         QTest::addColumn<QString>("expectedLibrary");
-        QTest::newRow("beside the executable") << QStringLiteral("usr/share/nesvara") << QStringLiteral("usr/share/nesvara/");
-        QTest::newRow("where the build was meant to go") << QStringLiteral("opt/share/nesvara") << QStringLiteral("opt/share/nesvara/");
+        QTest::newRow("beside the executable")
+            << QStringLiteral("usr/share/nesvara") << QStringLiteral("usr/share/nesvara/");
+        QTest::newRow("where the build was meant to go")
+            << QStringLiteral("opt/share/nesvara") << QStringLiteral("opt/share/nesvara/");
         // Nothing anywhere: the place beside the executable, where the missing recordings
         // are then reported.
         QTest::newRow("nowhere") << QString() << QStringLiteral("usr/share/nesvara/");
@@ -103,8 +107,9 @@ private slots:
         QVERIFY(!folders.portable);
         QCOMPARE(folders.optionsDir, m_root + QStringLiteral("home/.config/nesvara/"));
         QCOMPARE(folders.dataDir, m_root + QStringLiteral("home/.local/share/nesvara/"));
-        QCOMPARE(folders.libraryDirs, (QStringList{m_root + QStringLiteral("home/.local/share/nesvara/"),
-                                                   m_root + expectedLibrary}));
+        QCOMPARE(folders.libraryDirs,
+                 (QStringList{m_root + QStringLiteral("home/.local/share/nesvara/"),
+                              m_root + expectedLibrary}));
         QCOMPARE(folders.InstalledLibraryDir(), m_root + expectedLibrary);
     }
 
@@ -129,7 +134,7 @@ private slots:
         const QString file = m_root + QStringLiteral("home/.config/nesvara/options.bin");
         MakeFolderFor(file);
         QVERIFY(QFileInfo(m_root + QStringLiteral("home/.config/nesvara")).isDir());
-        MakeFolderFor(file);  // already there
+        MakeFolderFor(file); // already there
     }
 
     void makeFolderForNamesTheFolderItCannotCreate()
@@ -141,7 +146,9 @@ private slots:
             MakeFolderFor(m_root + QStringLiteral("home/.config/nesvara/options.bin"));
             QFAIL("no error");
         } catch (const FileError &error) {
-            QVERIFY2(error.text().startsWith(QStringLiteral("Не удалось создать папку \"%1home/.config/nesvara\"").arg(m_root)),
+            QVERIFY2(error.text().startsWith(
+                         QStringLiteral("Не удалось создать папку \"%1home/.config/nesvara\"")
+                             .arg(m_root)),
                      qPrintable(error.text()));
         }
     }

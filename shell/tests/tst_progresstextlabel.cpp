@@ -16,8 +16,7 @@ struct TRow
     QWidget window;
     QLabel *label;
 
-    TRow(QLabel *shown, int pixels, int width)
-        : label(shown)
+    TRow(QLabel *shown, int pixels, int width) : label(shown)
     {
         auto *layout = new QHBoxLayout(&window);
         layout->addStretch(1);
@@ -46,7 +45,9 @@ QStringList SomeTimesLeft()
 {
     QStringList texts;
     for (int seconds = 0; seconds < 4000; seconds += 37)
-        texts << QStringLiteral("осталось %1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+        texts << QStringLiteral("осталось %1:%2")
+                     .arg(seconds / 60)
+                     .arg(seconds % 60, 2, 10, QLatin1Char('0'));
     texts << QStringLiteral("осталось 16:39:00");
     return texts;
 }
@@ -65,8 +66,10 @@ private slots:
         QTest::addColumn<int>("pixels");
         QTest::addColumn<bool>("enabled");
         QTest::newRow("percentages") << EveryPercentage() << kPercentCharacters << 11 << true;
-        QTest::newRow("percentages, disabled") << EveryPercentage() << kPercentCharacters << 11 << false;
-        QTest::newRow("percentages, large") << EveryPercentage() << kPercentCharacters << 23 << true;
+        QTest::newRow("percentages, disabled")
+            << EveryPercentage() << kPercentCharacters << 11 << false;
+        QTest::newRow("percentages, large")
+            << EveryPercentage() << kPercentCharacters << 23 << true;
         QTest::newRow("times left") << SomeTimesLeft() << kTimeCharacters << 11 << true;
         QTest::newRow("times left, odd size") << SomeTimesLeft() << kTimeCharacters << 14 << true;
     }
@@ -98,10 +101,13 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("styleSheet");
         QTest::addColumn<int>("width");
-        QTest::newRow("a character it was not given") << QStringLiteral("12,3 %!") << QString() << 200;
+        QTest::newRow("a character it was not given")
+            << QStringLiteral("12,3 %!") << QString() << 200;
         QTest::newRow("rich text") << QStringLiteral("<b>12</b>") << QString() << 200;
-        QTest::newRow("a style sheet") << QStringLiteral("12,3%") << QStringLiteral("color: blue;") << 200;
-        QTest::newRow("wider than the label") << QStringLiteral("100,0%100,0%100,0%") << QString() << 30;
+        QTest::newRow("a style sheet")
+            << QStringLiteral("12,3%") << QStringLiteral("color: blue;") << 200;
+        QTest::newRow("wider than the label")
+            << QStringLiteral("100,0%100,0%100,0%") << QString() << 30;
     }
 
     void leavesToQLabelWhatItCannotDrawSo()

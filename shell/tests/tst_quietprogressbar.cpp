@@ -78,14 +78,16 @@ private slots:
         option.minimum = 0;
         option.maximum = 1000;
         option.progress = 333;
-        const QRect contents = plain.style()->subElementRect(QStyle::SE_ProgressBarContents, &option, &plain);
+        const QRect contents =
+            plain.style()->subElementRect(QStyle::SE_ProgressBarContents, &option, &plain);
         const int filledWidth = contents.width() * 333 / 1000;
-        const int edge = direction == Qt::LeftToRight ? contents.left() + filledWidth : contents.right() + 1 - filledWidth;
+        const int edge = direction == Qt::LeftToRight ? contents.left() + filledWidth
+                                                      : contents.right() + 1 - filledWidth;
         QVERIFY(filledWidth > 10);
         for (int y = 0; y < kSize.height(); ++y) {
             for (int x = 0; x < kSize.width(); ++x) {
-                const bool inFill = x >= contents.left() && x <= contents.right()
-                                    && (direction == Qt::LeftToRight ? x < edge : x >= edge);
+                const bool inFill = x >= contents.left() && x <= contents.right() &&
+                                    (direction == Qt::LeftToRight ? x < edge : x >= edge);
                 const QRgb expected = (inFill ? full : empty).pixel(x, y);
                 if (third.pixel(x, y) != expected)
                     QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(x).arg(y)));

@@ -47,16 +47,25 @@ private slots:
         QTest::addColumn<qint64>("maxBytes");
         QTest::addColumn<Status>("status");
         QTest::addColumn<qint64>("size");
-        QTest::newRow("regular") << QStringLiteral("ten") << qint64(100) << Status::Read << qint64(10);
-        QTest::newRow("exactly at the bound") << QStringLiteral("ten") << qint64(10) << Status::Read << qint64(10);
-        QTest::newRow("one byte over") << QStringLiteral("ten") << qint64(9) << Status::TooLarge << qint64(0);
-        QTest::newRow("empty") << QStringLiteral("empty") << qint64(10) << Status::Read << qint64(0);
-        QTest::newRow("link to a regular file") << QStringLiteral("link-to-ten") << qint64(100) << Status::Read << qint64(10);
-        QTest::newRow("missing") << QStringLiteral("nothing") << qint64(100) << Status::Missing << qint64(0);
+        QTest::newRow("regular") << QStringLiteral("ten") << qint64(100) << Status::Read
+                                 << qint64(10);
+        QTest::newRow("exactly at the bound")
+            << QStringLiteral("ten") << qint64(10) << Status::Read << qint64(10);
+        QTest::newRow("one byte over")
+            << QStringLiteral("ten") << qint64(9) << Status::TooLarge << qint64(0);
+        QTest::newRow("empty") << QStringLiteral("empty") << qint64(10) << Status::Read
+                               << qint64(0);
+        QTest::newRow("link to a regular file")
+            << QStringLiteral("link-to-ten") << qint64(100) << Status::Read << qint64(10);
+        QTest::newRow("missing") << QStringLiteral("nothing") << qint64(100) << Status::Missing
+                                 << qint64(0);
         QTest::newRow("folder") << QString() << qint64(100) << Status::NotRegular << qint64(0);
-        QTest::newRow("fifo") << QStringLiteral("fifo") << qint64(100) << Status::NotRegular << qint64(0);
-        QTest::newRow("link to a fifo") << QStringLiteral("link-to-fifo") << qint64(100) << Status::NotRegular << qint64(0);
-        QTest::newRow("link to /dev/zero") << QStringLiteral("link-to-zero") << qint64(100) << Status::NotRegular << qint64(0);
+        QTest::newRow("fifo") << QStringLiteral("fifo") << qint64(100) << Status::NotRegular
+                              << qint64(0);
+        QTest::newRow("link to a fifo")
+            << QStringLiteral("link-to-fifo") << qint64(100) << Status::NotRegular << qint64(0);
+        QTest::newRow("link to /dev/zero")
+            << QStringLiteral("link-to-zero") << qint64(100) << Status::NotRegular << qint64(0);
     }
 
     void readsOnlyBoundedRegularFiles()
@@ -71,7 +80,8 @@ private slots:
         QCOMPARE(read.bytes.size(), size);
         QCOMPARE(read.errorText.isEmpty(), status == Status::Read);
         if (!read.ok())
-            QVERIFY2(read.errorText.contains(QFileInfo(path).fileName()), qPrintable(read.errorText));
+            QVERIFY2(read.errorText.contains(QFileInfo(path).fileName()),
+                     qPrintable(read.errorText));
     }
 
     void unreadableFileSaysSo()
@@ -82,7 +92,8 @@ private slots:
         QVERIFY(QFile::setPermissions(Path(QStringLiteral("locked")), QFileDevice::WriteOwner));
         const TRegularFileRead read = ReadRegularFile(Path(QStringLiteral("locked")), 10);
         QCOMPARE(read.status, Status::Failed);
-        QVERIFY2(read.errorText.contains(QStringLiteral("нет прав на чтение")), qPrintable(read.errorText));
+        QVERIFY2(read.errorText.contains(QStringLiteral("нет прав на чтение")),
+                 qPrintable(read.errorText));
     }
 };
 

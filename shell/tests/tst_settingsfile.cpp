@@ -35,15 +35,15 @@ struct Parsed
 
 TSettingsFileKind testKind(Parsed &parsed, qint64 maxBytes)
 {
-    return TSettingsFileKind{maxBytes,
-                             [&parsed](const QByteArray &content) {
-                                 ++parsed.calls;
-                                 if (!content.startsWith("good"))
-                                     throw StreamError(QStringLiteral("Файл повреждён: нет слова good."));
-                                 parsed.content = content;
-                             },
-                             QStringLiteral("Взято то, что по умолчанию."),
-                             QStringLiteral("при следующем сохранении")};
+    return TSettingsFileKind{
+        maxBytes,
+        [&parsed](const QByteArray &content) {
+            ++parsed.calls;
+            if (!content.startsWith("good"))
+                throw StreamError(QStringLiteral("Файл повреждён: нет слова good."));
+            parsed.content = content;
+        },
+        QStringLiteral("Взято то, что по умолчанию."), QStringLiteral("при следующем сохранении")};
 }
 
 // A content larger than one chunk of a copy, so that the copy takes several.
@@ -101,19 +101,23 @@ private slots:
         QTest::addColumn<bool>("copied");
         const QString insteadText = QStringLiteral("Взято то, что по умолчанию.");
         const QString notRegular = QStringLiteral("не обычный файл");
-        QTest::newRow("missing") << QStringLiteral("missing") << false << 0 << QStringList() << false;
+        QTest::newRow("missing") << QStringLiteral("missing") << false << 0 << QStringList()
+                                 << false;
         QTest::newRow("good") << QStringLiteral("good") << true << 1 << QStringList() << false;
         QTest::newRow("damaged") << QStringLiteral("damaged") << false << 1
-                                 << QStringList{QStringLiteral("нет слова good"), insteadText} << true;
+                                 << QStringList{QStringLiteral("нет слова good"), insteadText}
+                                 << true;
         QTest::newRow("longer than the bound")
             << QStringLiteral("large") << false << 0
-            << QStringList{QString::number(largeContent().size()), QStringLiteral("1000 байт"), insteadText} << true;
-        QTest::newRow("fifo") << QStringLiteral("fifo") << false << 0 << QStringList{notRegular, insteadText}
-                              << false;
+            << QStringList{QString::number(largeContent().size()), QStringLiteral("1000 байт"),
+                           insteadText}
+            << true;
+        QTest::newRow("fifo") << QStringLiteral("fifo") << false << 0
+                              << QStringList{notRegular, insteadText} << false;
         QTest::newRow("link to /dev/zero") << QStringLiteral("link to /dev/zero") << false << 0
                                            << QStringList{notRegular, insteadText} << false;
-        QTest::newRow("folder") << QStringLiteral("folder") << false << 0 << QStringList{notRegular, insteadText}
-                                << false;
+        QTest::newRow("folder") << QStringLiteral("folder") << false << 0
+                                << QStringList{notRegular, insteadText} << false;
     }
 
     void startUpReadsOnlyWhatItCanUse()
@@ -133,7 +137,8 @@ private slots:
         QCOMPARE(parsed.calls, parseCalls);
         QCOMPARE(result.errorText.isEmpty(), told.isEmpty());
         if (!told.isEmpty())
-            QVERIFY2(result.errorText.contains(QDir::toNativeSeparators(path())), qPrintable(result.errorText));
+            QVERIFY2(result.errorText.contains(QDir::toNativeSeparators(path())),
+                     qPrintable(result.errorText));
         for (const QString &part : told)
             QVERIFY2(result.errorText.contains(part), qPrintable(result.errorText));
         const QString backup = path() + QStringLiteral(".bak");
@@ -153,7 +158,8 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(path() + QStringLiteral(".bak")).constData(), 0600), 0);
         Parsed parsed;
         const TSettingsFileLoad result = LoadSettingsFileAtStartUp(path(), testKind(parsed, 1000));
-        QVERIFY2(result.errorText.contains(path() + QStringLiteral(".bak.1")), qPrintable(result.errorText));
+        QVERIFY2(result.errorText.contains(path() + QStringLiteral(".bak.1")),
+                 qPrintable(result.errorText));
         QCOMPARE(QFileInfo(path() + QStringLiteral(".bak.1")).size(), 0);
     }
 

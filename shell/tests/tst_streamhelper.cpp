@@ -45,7 +45,9 @@ private slots:
             ::getrlimit(RLIMIT_AS, &limit);
             limit.rlim_cur = rlim_t(1) << 30; // the test process itself needs well under 1 GB
             ::setrlimit(RLIMIT_AS, &limit);
-            QByteArray bytes("\xFF\xFF\xFF\x7F" "abcdefgh", 12);
+            QByteArray bytes("\xFF\xFF\xFF\x7F"
+                             "abcdefgh",
+                             12);
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::ReadOnly);
             try {
@@ -70,17 +72,18 @@ private slots:
 
         QTest::newRow("empty string") << Writer([](auto &s) { s.hfWriteString(QString()); })
                                       << QByteArray::fromHex("00000000");
-        QTest::newRow("empty list") << Writer([](auto &s) { s.hfWriteStrings({}); })
-                                    << QByteArray::fromHex("00000000");
+        QTest::newRow("empty list")
+            << Writer([](auto &s) { s.hfWriteStrings({}); }) << QByteArray::fromHex("00000000");
         QTest::newRow("abc") << Writer([](auto &s) { s.hfWriteString(QStringLiteral("abc")); })
                              << QByteArray::fromHex("03000000610062006300");
-        QTest::newRow("cyrillic Ya") << Writer([](auto &s) { s.hfWriteString(QStringLiteral("Я")); })
-                                     << QByteArray::fromHex("010000002f04");
-        QTest::newRow("list of a and empty")
-            << Writer([](auto &s) { s.hfWriteStrings({QStringLiteral("a"), QString()}); })
-            << QByteArray::fromHex("0200000001000000610000000000");
-        QTest::newRow("integer -2") << Writer([](auto &s) { s.hfWriteInteger(-2); })
-                                    << QByteArray::fromHex("feffffff");
+        QTest::newRow("cyrillic Ya")
+            << Writer([](auto &s) { s.hfWriteString(QStringLiteral("Я")); })
+            << QByteArray::fromHex("010000002f04");
+        QTest::newRow("list of a and empty") << Writer([](auto &s) {
+            s.hfWriteStrings({QStringLiteral("a"), QString()});
+        }) << QByteArray::fromHex("0200000001000000610000000000");
+        QTest::newRow("integer -2")
+            << Writer([](auto &s) { s.hfWriteInteger(-2); }) << QByteArray::fromHex("feffffff");
         QTest::newRow("true") << Writer([](auto &s) { s.hfWriteBoolean(true); })
                               << QByteArray::fromHex("01");
         QTest::newRow("false") << Writer([](auto &s) { s.hfWriteBoolean(false); })
@@ -133,7 +136,9 @@ private slots:
     void negativeLengthsReadAsEmpty()
     {
         QBuffer buffer;
-        buffer.setData(QByteArray::fromHex("ffffffff" "feffffff" "2a000000"));
+        buffer.setData(QByteArray::fromHex("ffffffff"
+                                           "feffffff"
+                                           "2a000000"));
         buffer.open(QIODevice::ReadOnly);
         TMyStreamHelper stream(buffer);
         QCOMPARE(stream.hfReadString(), QString());
@@ -157,12 +162,13 @@ private slots:
     void readingPastTheEndThrows_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<int>("field");  // 0 integer, 1 boolean, 2 double, 3 string, 4 list
+        QTest::addColumn<int>("field"); // 0 integer, 1 boolean, 2 double, 3 string, 4 list
 
         QTest::newRow("integer of 3 bytes") << QByteArray::fromHex("010203") << 0;
         QTest::newRow("no boolean") << QByteArray() << 1;
         QTest::newRow("double of 7 bytes") << QByteArray::fromHex("00000000000000") << 2;
-        QTest::newRow("string shorter than its length") << QByteArray::fromHex("0300000061006200") << 3;
+        QTest::newRow("string shorter than its length")
+            << QByteArray::fromHex("0300000061006200") << 3;
         QTest::newRow("string length beyond any file") << QByteArray::fromHex("ffffff7f") << 3;
         QTest::newRow("list count beyond the data") << QByteArray::fromHex("0500000000000000") << 4;
         QTest::newRow("list count of two billion") << QByteArray::fromHex("ffffff7f") << 4;
@@ -179,11 +185,21 @@ private slots:
         QStringList list;
         const auto read = [&] {
             switch (field) {
-            case 0: stream.hfReadInteger(); break;
-            case 1: stream.hfReadBoolean(); break;
-            case 2: stream.hfReadDouble(); break;
-            case 3: stream.hfReadString(); break;
-            default: stream.hfReadStrings(list); break;
+            case 0:
+                stream.hfReadInteger();
+                break;
+            case 1:
+                stream.hfReadBoolean();
+                break;
+            case 2:
+                stream.hfReadDouble();
+                break;
+            case 3:
+                stream.hfReadString();
+                break;
+            default:
+                stream.hfReadStrings(list);
+                break;
             }
         };
         QVERIFY_THROWS_EXCEPTION(StreamError, read());

@@ -8,7 +8,6 @@
 #include <QTest>
 #include <QTimer>
 
-
 class TestSystemServices : public QObject
 {
     Q_OBJECT
@@ -17,7 +16,10 @@ class TestSystemServices : public QObject
     std::unique_ptr<FakeLogind> m_logind;
     int m_connections = 0;
 
-    QDBusConnection client() { return m_bus->Connect(QStringLiteral("client%1").arg(++m_connections)); }
+    QDBusConnection client()
+    {
+        return m_bus->Connect(QStringLiteral("client%1").arg(++m_connections));
+    }
 
 private slots:
     void init()
@@ -25,7 +27,8 @@ private slots:
         m_bus = std::make_unique<PrivateBus>();
         QVERIFY2(m_bus->IsRunning(), "dbus-daemon did not start");
         m_logind = std::make_unique<FakeLogind>();
-        QVERIFY(m_logind->Register(m_bus->Connect(QStringLiteral("logind%1").arg(++m_connections))));
+        QVERIFY(
+            m_logind->Register(m_bus->Connect(QStringLiteral("logind%1").arg(++m_connections))));
     }
 
     void cleanup()
@@ -38,7 +41,7 @@ private slots:
     {
         SleepInhibitor inhibitor(client());
         inhibitor.Acquire();
-        inhibitor.Acquire();  // wanted already: no second lock
+        inhibitor.Acquire(); // wanted already: no second lock
         QTRY_VERIFY(inhibitor.IsHeld());
         QCOMPARE(m_logind->inhibitCalls,
                  (QList<QStringList>{{QStringLiteral("sleep:idle"), QStringLiteral("Nesvara"),
@@ -53,7 +56,7 @@ private slots:
     {
         SleepInhibitor inhibitor(client());
         inhibitor.Acquire();
-        inhibitor.Release();  // before logind could answer
+        inhibitor.Release(); // before logind could answer
         QTRY_COMPARE(m_logind->inhibitCalls.size(), 1);
         QTest::qWait(50);
         QVERIFY(!inhibitor.IsHeld());
@@ -81,11 +84,13 @@ private slots:
     {
         QFETCH(bool, noBus);
         m_logind->refuseInhibit = true;
-        const QDBusConnection bus = noBus ? QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                                                          QStringLiteral("nowhere"))
-                                          : client();
+        const QDBusConnection bus =
+            noBus ? QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                                  QStringLiteral("nowhere"))
+                  : client();
         SleepInhibitor inhibitor(bus);
-        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("the computer may sleep")));
+        QTest::ignoreMessage(QtInfoMsg,
+                             QRegularExpression(QStringLiteral("the computer may sleep")));
         inhibitor.Acquire();
         if (!noBus)
             QTRY_COMPARE(m_logind->inhibitCalls.size(), 1);
@@ -128,13 +133,15 @@ private slots:
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("logind refused")));
         powerOff.Start();
         QTRY_COMPARE(accepted.size() + failed.size(), 1);
-        QCOMPARE(commands.runs, (QList<QStringList>{{QStringLiteral("systemctl"), QStringLiteral("poweroff")}}));
+        QCOMPARE(commands.runs,
+                 (QList<QStringList>{{QStringLiteral("systemctl"), QStringLiteral("poweroff")}}));
         if (commandError.isEmpty()) {
             QCOMPARE(accepted.size(), 1);
             return;
         }
         const QString text = failed.at(0).at(0).toString();
-        QVERIFY2(text.startsWith(QStringLiteral("Не удалось выключить компьютер.")), qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("Не удалось выключить компьютер.")),
+                 qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Interactive authentication required.")));
         QVERIFY(text.contains(commandError));
     }
@@ -143,9 +150,11 @@ private slots:
     {
         ProcessRunner runner;
         QStringList answers;
-        runner.Run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo refused; exit 3")},
+        runner.Run(QStringLiteral("sh"),
+                   {QStringLiteral("-c"), QStringLiteral("echo refused; exit 3")},
                    [&](const QString &error) { answers << error; });
-        runner.Run(QStringLiteral("/nonexistent/program"), {}, [&](const QString &error) { answers << error; });
+        runner.Run(QStringLiteral("/nonexistent/program"), {},
+                   [&](const QString &error) { answers << error; });
         runner.Run(QStringLiteral("true"), {}, [&](const QString &error) { answers << error; });
         QTRY_COMPARE(answers.size(), 3);
         QVERIFY(answers.contains(QStringLiteral("refused")));

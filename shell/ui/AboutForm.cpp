@@ -24,7 +24,11 @@ constexpr int kLineHeight = 23;
 // reads against the window, a lighter or darker one where it does not.
 const QColor kNamesGreen = Qt::darkGreen;
 
-enum class Tone { Text, Names };
+enum class Tone
+{
+    Text,
+    Names
+};
 
 const QString kWebSite = QStringLiteral("http://www.nesvara.example/");
 
@@ -49,8 +53,8 @@ void SetTextColour(QLabel *label, QPalette::ColorRole role, const QColor &colour
 TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("О программе"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setWindowModality(Qt::WindowModal);
     setFont(ProgramFont(11));
     setFixedSize(kClientWidth, kClientHeight);
@@ -79,7 +83,8 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
     addLine(QString(), Tone::Text);
     addLine(QStringLiteral("Контактный email:"), Tone::Text);
     addLine(QStringLiteral("info@nesvara.example"), Tone::Names);
-    WebSiteLabel = line(QStringLiteral("Сайт: <a href=\"%1\">%2</a>").arg(kWebSite, QUrl(kWebSite).host()), this);
+    WebSiteLabel = line(
+        QStringLiteral("Сайт: <a href=\"%1\">%2</a>").arg(kWebSite, QUrl(kWebSite).host()), this);
     WebSiteLabel->setTextFormat(Qt::RichText);
     WebSiteLabel->setOpenExternalLinks(true);
     WebSiteLabel->setTextInteractionFlags(Qt::TextBrowserInteraction);

@@ -32,7 +32,8 @@ QPalette DarkPalette()
     palette.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
     palette.setColor(QPalette::Link, QColor(0x8a, 0xb8, 0xff));
     palette.setColor(QPalette::LinkVisited, QColor(0xc0, 0xa8, 0xf0));
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, disabledText);
     palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0x4a, 0x4a, 0x4e));
     palette.setColor(QPalette::Disabled, QPalette::HighlightedText, disabledText);

@@ -24,11 +24,12 @@ QMargins FrameMargins(const QWidget *window)
 
 QMargins TrustedFrameMargins(const QRect &frame, const QRect &inner, QSize area)
 {
-    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                           frame.bottom() - inner.bottom());
-    const bool plausible = margins.left() >= 0 && margins.right() >= 0 && margins.bottom() >= 0 && margins.top() > 0
-                           && margins.left() + margins.right() < area.width() / 4
-                           && margins.top() + margins.bottom() < area.height() / 4;
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    const bool plausible = margins.left() >= 0 && margins.right() >= 0 && margins.bottom() >= 0 &&
+                           margins.top() > 0 &&
+                           margins.left() + margins.right() < area.width() / 4 &&
+                           margins.top() + margins.bottom() < area.height() / 4;
     return plausible ? margins : QMargins();
 }
 
@@ -59,7 +60,8 @@ void PlaceOverParent(QWidget *window)
         return;
     const QMargins frame = ExpectedFrameMargins(window, opener);
     const QRect openerFrame = opener && opener->isVisible() ? opener->frameGeometry() : QRect();
-    const QRect placed = DialogFrameOnScreen(screen->availableGeometry(), openerFrame, window->size().grownBy(frame));
+    const QRect placed = DialogFrameOnScreen(screen->availableGeometry(), openerFrame,
+                                             window->size().grownBy(frame));
     window->resize(placed.size().shrunkBy(frame));
     window->move(placed.topLeft());
 }
@@ -85,8 +87,10 @@ QRect DialogFrameOnScreen(const QRect &available, const QRect &opener, QSize fra
 {
     QRect placed(QPoint(), frame.boundedTo(available.size()));
     placed.moveCenter(opener.isEmpty() ? available.center() : opener.center());
-    placed.moveLeft(std::clamp(placed.left(), available.left(), available.right() - placed.width() + 1));
-    placed.moveTop(std::clamp(placed.top(), available.top(), available.bottom() - placed.height() + 1));
+    placed.moveLeft(
+        std::clamp(placed.left(), available.left(), available.right() - placed.width() + 1));
+    placed.moveTop(
+        std::clamp(placed.top(), available.top(), available.bottom() - placed.height() + 1));
     return placed;
 }
 
@@ -102,7 +106,8 @@ class LentDialog : public QObject
 {
 public:
     LentDialog(QDialog *dialog, QWidget *openerWindow)
-        : QObject(dialog), m_dialog(dialog), m_parent(dialog->parentWidget()), m_opener(openerWindow)
+        : QObject(dialog), m_dialog(dialog), m_parent(dialog->parentWidget()),
+          m_opener(openerWindow)
     {
         dialog->setParent(openerWindow, dialog->windowFlags());
         openerWindow->installEventFilter(this);
@@ -113,7 +118,8 @@ public:
     // children; a minimised one is hidden spontaneously and keeps the dialog.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_opener && event->type() == QEvent::Hide && !event->spontaneous() && m_dialog) {
+        if (watched == m_opener && event->type() == QEvent::Hide && !event->spontaneous() &&
+            m_dialog) {
             GiveBack();
             m_dialog->reject();
         }
@@ -141,7 +147,8 @@ private:
 void OpenFrom(QDialog *dialog, QWidget *opener)
 {
     QWidget *openerWindow = opener ? opener->window() : nullptr;
-    if (openerWindow && openerWindow != dialog && openerWindow != dialog->parentWidget() && openerWindow->isVisible())
+    if (openerWindow && openerWindow != dialog && openerWindow != dialog->parentWidget() &&
+        openerWindow->isVisible())
         new LentDialog(dialog, openerWindow);
     dialog->open();
 }

@@ -43,7 +43,8 @@ QList<QMessageBox *> ShownBoxes(QWidget *parent)
 
 // Opened without a loop of its own, so nothing runs inside it and nothing can be deleted
 // under it; a text already on screen there is brought forward instead of shown twice.
-void showWithOkButton(QMessageBox::Icon icon, const QString &caption, const QString &text, QWidget *parent)
+void showWithOkButton(QMessageBox::Icon icon, const QString &caption, const QString &text,
+                      QWidget *parent)
 {
     for (QMessageBox *shown : ShownBoxes(parent)) {
         if (shown->text() == text && shown->windowTitle() == caption) {
@@ -60,9 +61,9 @@ void showWithOkButton(QMessageBox::Icon icon, const QString &caption, const QStr
 
 // A question box of the program, deleted once closed; `answered` gets the standard button the
 // user chose. A box closed without a choice (its parent went) gives no answer.
-void openQuestion(QWidget *parent, const QString &caption, const QString &question, QMessageBox::StandardButtons buttons,
-                  QMessageBox::StandardButton defaultAnswer, QMessageBox::StandardButton escapeAnswer,
-                  std::function<void(int)> answered)
+void openQuestion(QWidget *parent, const QString &caption, const QString &question,
+                  QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultAnswer,
+                  QMessageBox::StandardButton escapeAnswer, std::function<void(int)> answered)
 {
     auto *box = new QMessageBox(QMessageBox::Question, caption, question, buttons, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -82,8 +83,10 @@ void openQuestion(QWidget *parent, const QString &caption, const QString &questi
 void openYesNo(QWidget *parent, const QString &question, QMessageBox::StandardButton defaultAnswer,
                std::function<void(bool)> answered)
 {
-    openQuestion(parent, NesvaraCaption(), question, QMessageBox::Yes | QMessageBox::No, defaultAnswer,
-                 QMessageBox::No, [answered = std::move(answered)](int button) { answered(button == QMessageBox::Yes); });
+    openQuestion(parent, NesvaraCaption(), question, QMessageBox::Yes | QMessageBox::No,
+                 defaultAnswer, QMessageBox::No, [answered = std::move(answered)](int button) {
+                     answered(button == QMessageBox::Yes);
+                 });
 }
 
 } // namespace
@@ -111,10 +114,11 @@ void ShowNesvaraMessage(QWidget *parent, const QString &text)
     showWithOkButton(QMessageBox::Information, NesvaraCaption(), text, parent);
 }
 
-void OpenSafeYesNoQuestion(QWidget *parent, const QString &caption, const QString &question, std::function<void()> yes)
+void OpenSafeYesNoQuestion(QWidget *parent, const QString &caption, const QString &question,
+                           std::function<void()> yes)
 {
-    openQuestion(parent, caption, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::No,
-                 [yes = std::move(yes)](int button) {
+    openQuestion(parent, caption, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                 QMessageBox::No, [yes = std::move(yes)](int button) {
                      if (button == QMessageBox::Yes)
                          yes();
                  });
@@ -140,17 +144,21 @@ void OpenBeforeLosing(QWidget *parent, const QString &question, std::function<vo
     openYesNo(parent, question, QMessageBox::No, std::move(answered));
 }
 
-void OpenNesvaraYesNoCancel(QWidget *parent, const QString &question, std::function<void(int)> answered)
+void OpenNesvaraYesNoCancel(QWidget *parent, const QString &question,
+                            std::function<void(int)> answered)
 {
-    openQuestion(parent, NesvaraCaption(), question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                 QMessageBox::Yes, QMessageBox::Cancel, std::move(answered));
+    openQuestion(parent, NesvaraCaption(), question,
+                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
+                 QMessageBox::Cancel, std::move(answered));
 }
 
 QSize SizeOnScreen(const QWidget *near, QSize wanted)
 {
-    const QScreen *screen = near && near->screen() ? near->screen() : QGuiApplication::primaryScreen();
+    const QScreen *screen =
+        near && near->screen() ? near->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return wanted;
     const QRect room = screen->availableGeometry();
-    return {std::min(wanted.width(), room.width() - 40), std::min(wanted.height(), room.height() - 60)};
+    return {std::min(wanted.width(), room.width() - 40),
+            std::min(wanted.height(), room.height() - 60)};
 }

@@ -41,5 +41,6 @@ void OpenNesvaraYesNo(QWidget *parent, const QString &question, std::function<vo
 // answer, so Enter keeps what there is.
 void OpenBeforeLosing(QWidget *parent, const QString &question, std::function<void(bool)> answered);
 // Да / Нет / Отмена; `answered` gets QMessageBox::Yes, No or Cancel (also for Escape).
-void OpenNesvaraYesNoCancel(QWidget *parent, const QString &question, std::function<void(int)> answered);
+void OpenNesvaraYesNoCancel(QWidget *parent, const QString &question,
+                            std::function<void(int)> answered);
 // None of these answers comes once `parent` is gone: the box goes with it, unanswered.

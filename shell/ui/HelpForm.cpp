@@ -1,7 +1,7 @@
 #include "shell/ui/HelpForm.h"
 
-#include "shell/ui/FocusRing.h"
 #include "shell/ui/DialogPlacement.h"
+#include "shell/ui/FocusRing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,15 +50,13 @@ QUrl THelpForm::PageUrl(const QString &file)
 }
 
 THelpForm::THelpForm(QWidget *parent)
-    : QDialog(parent)
-    , ContentsList(new QListWidget(this))
-    , Browser(new QTextBrowser(this))
-    , BackButton(new QPushButton(QStringLiteral("Назад"), this))
-    , CloseButton(new QPushButton(QStringLiteral("Закрыть"), this))
+    : QDialog(parent), ContentsList(new QListWidget(this)), Browser(new QTextBrowser(this)),
+      BackButton(new QPushButton(QStringLiteral("Назад"), this)),
+      CloseButton(new QPushButton(QStringLiteral("Закрыть"), this))
 {
     setWindowTitle(QStringLiteral("Справка Nesvara"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowMinMaxButtonsHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinMaxButtonsHint);
 
     for (const Page &page : Contents())
         ContentsList->addItem(page.title);
@@ -68,8 +66,9 @@ THelpForm::THelpForm(QWidget *parent)
     // Links between the pages open here; an address outside the program goes to the browser.
     Browser->setOpenExternalLinks(true);
     BackButton->setShortcut(QKeySequence::Back);
-    BackButton->setToolTip(QStringLiteral("Предыдущая страница (%1)")
-                               .arg(QKeySequence(QKeySequence::Back).toString(QKeySequence::NativeText)));
+    BackButton->setToolTip(
+        QStringLiteral("Предыдущая страница (%1)")
+            .arg(QKeySequence(QKeySequence::Back).toString(QKeySequence::NativeText)));
     BackButton->setAccessibleName(QStringLiteral("Назад"));
     BackButton->setEnabled(false);
     BackButton->setAutoDefault(false);

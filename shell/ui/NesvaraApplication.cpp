@@ -33,7 +33,8 @@ QIcon ProgramIcon()
 
 } // namespace
 
-TNesvaraApplication::TNesvaraApplication(int &argc, char **argv) : QApplication(WithQtEventLoop(argc), argv)
+TNesvaraApplication::TNesvaraApplication(int &argc, char **argv)
+    : QApplication(WithQtEventLoop(argc), argv)
 {
     setWindowIcon(ProgramIcon());
     FollowDesktopColorScheme();

@@ -16,7 +16,8 @@ bool HasTahoma()
 QFont ProgramFont(int pixels)
 {
     const bool hasTahoma = HasTahoma();
-    QFont font = hasTahoma ? QFont(QStringLiteral("Tahoma")) : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font = hasTahoma ? QFont(QStringLiteral("Tahoma"))
+                           : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     if (!hasTahoma)
         font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixels);

@@ -16,7 +16,8 @@ qreal ToLayoutUnits(qreal value)
 
 } // namespace
 
-TProgressTextLabel::TProgressTextLabel(const QString &text, const QString &characters, QWidget *parent)
+TProgressTextLabel::TProgressTextLabel(const QString &text, const QString &characters,
+                                       QWidget *parent)
     : QLabel(text, parent), m_characters(characters)
 {
 }
@@ -30,11 +31,13 @@ void TProgressTextLabel::paintEvent(QPaintEvent *event)
 
 bool TProgressTextLabel::CanPaintFromGlyphs() const
 {
-    return !text().isEmpty() && textFormat() != Qt::RichText && !Qt::mightBeRichText(text())
-           && frameWidth() == 0 && margin() == 0 && indent() <= 0 && layoutDirection() == Qt::LeftToRight
-           && !testAttribute(Qt::WA_StyleSheet) && style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0
+    return !text().isEmpty() && textFormat() != Qt::RichText && !Qt::mightBeRichText(text()) &&
+           frameWidth() == 0 && margin() == 0 && indent() <= 0 &&
+           layoutDirection() == Qt::LeftToRight && !testAttribute(Qt::WA_StyleSheet) &&
+           style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0
            // Links are all a label lets the mouse reach by default, and plain text has none.
-           && (textInteractionFlags() & ~Qt::LinksAccessibleByMouse) == Qt::NoTextInteraction && !wordWrap()
+           && (textInteractionFlags() & ~Qt::LinksAccessibleByMouse) == Qt::NoTextInteraction &&
+           !wordWrap()
            // Only an unscaled screen is checked against QLabel's pixels; a scaled one keeps
            // QLabel's painting.
            && devicePixelRatioF() == 1.0;
@@ -126,13 +129,15 @@ void TProgressTextLabel::PrepareGlyphs()
     if (indexes.size() != sample.size() || positions.size() != sample.size())
         return;
     for (qsizetype i = 0; i < sample.size(); ++i) {
-        const qreal next = i + 1 < sample.size() ? positions.at(i + 1).x() : line.naturalTextWidth();
+        const qreal next =
+            i + 1 < sample.size() ? positions.at(i + 1).x() : line.naturalTextWidth();
         const qreal advance = next - positions.at(i).x();
         const char16_t character = sample.at(i).unicode();
         if (positions.at(i).y() != positions.first().y())
             return;
-        if (m_glyphs.index.contains(character)
-            && (m_glyphs.index.value(character) != indexes.at(i) || m_glyphs.advance.value(character) != advance))
+        if (m_glyphs.index.contains(character) &&
+            (m_glyphs.index.value(character) != indexes.at(i) ||
+             m_glyphs.advance.value(character) != advance))
             return;
         m_glyphs.index.insert(character, indexes.at(i));
         m_glyphs.advance.insert(character, advance);

@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-TQuietProgressBar::TQuietProgressBar(QWidget *parent)
-    : QProgressBar(parent)
+TQuietProgressBar::TQuietProgressBar(QWidget *parent) : QProgressBar(parent)
 {
     // The images hold the window's background too: drawn on it, the style's anti-aliased
     // edges come out as they would have painted directly, and nothing behind needs painting.
@@ -20,14 +19,15 @@ void TQuietProgressBar::paintEvent(QPaintEvent *event)
     const qreal ratio = devicePixelRatioF();
     // Text is drawn over the fill, a busy bar moves by itself, and at a fractional scale a
     // copied part would land between device pixels: the style paints those whole.
-    if (option.textVisible || minimum() == maximum() || ratio != std::floor(ratio)
-        || orientation() != Qt::Horizontal) {
+    if (option.textVisible || minimum() == maximum() || ratio != std::floor(ratio) ||
+        orientation() != Qt::Horizontal) {
         QPainter(this).fillRect(rect(), palette().brush(QPalette::Window));
         QProgressBar::paintEvent(event);
         return;
     }
-    const TLook look{size(), ratio, int(option.state), option.direction, palette().cacheKey(), style(),
-                     option.minimum, option.maximum};
+    const TLook look{
+        size(),  ratio,          int(option.state), option.direction, palette().cacheKey(),
+        style(), option.minimum, option.maximum};
     if (!(look == m_look)) {
         m_empty = Render(option, option.minimum);
         m_full = Render(option, option.maximum);
@@ -37,7 +37,8 @@ void TQuietProgressBar::paintEvent(QPaintEvent *event)
     painter.drawImage(0, 0, m_empty);
     const QRect filled = FilledPart(option);
     if (!filled.isEmpty())
-        painter.drawImage(filled.topLeft(), m_full, QRectF(QPointF(filled.topLeft()) * ratio, QSizeF(filled.size()) * ratio));
+        painter.drawImage(filled.topLeft(), m_full,
+                          QRectF(QPointF(filled.topLeft()) * ratio, QSizeF(filled.size()) * ratio));
 }
 
 QImage TQuietProgressBar::Render(const QStyleOptionProgressBar &option, int value) const

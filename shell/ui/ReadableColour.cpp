@@ -13,7 +13,8 @@ double Linear(double channel)
 double Luminance(const QColor &colour)
 {
     const QColor rgb = colour.toRgb();
-    return 0.2126 * Linear(rgb.redF()) + 0.7152 * Linear(rgb.greenF()) + 0.0722 * Linear(rgb.blueF());
+    return 0.2126 * Linear(rgb.redF()) + 0.7152 * Linear(rgb.greenF()) +
+           0.0722 * Linear(rgb.blueF());
 }
 
 } // namespace
@@ -30,12 +31,17 @@ QColor ReadableOn(const QColor &tone, const QColor &background, double ratio)
     if (ContrastRatio(tone, background) >= ratio)
         return tone;
     // Towards white on a dark background, towards black on a light one: the side with more room.
-    const bool lighten = ContrastRatio(Qt::white, background) > ContrastRatio(Qt::black, background);
+    const bool lighten =
+        ContrastRatio(Qt::white, background) > ContrastRatio(Qt::black, background);
     const QColor hsl = tone.toHsl();
     constexpr int kSteps = 255;
     for (int step = 1; step <= kSteps; ++step) {
-        const double lightness = hsl.lightnessF() + (lighten ? 1.0 - hsl.lightnessF() : -hsl.lightnessF()) * step / kSteps;
-        const QColor candidate = QColor::fromHslF(std::max(hsl.hslHueF(), 0.0f), hsl.hslSaturationF(), lightness, hsl.alphaF()).toRgb();
+        const double lightness =
+            hsl.lightnessF() +
+            (lighten ? 1.0 - hsl.lightnessF() : -hsl.lightnessF()) * step / kSteps;
+        const QColor candidate = QColor::fromHslF(std::max(hsl.hslHueF(), 0.0f),
+                                                  hsl.hslSaturationF(), lightness, hsl.alphaF())
+                                     .toRgb();
         if (ContrastRatio(candidate, background) >= ratio)
             return candidate;
     }

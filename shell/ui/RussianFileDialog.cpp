@@ -20,7 +20,13 @@ namespace {
 constexpr int kWidth = 900;
 constexpr int kHeight = 560;
 
-enum Column { NameColumn, SizeColumn, TypeColumn, DateColumn };
+enum Column
+{
+    NameColumn,
+    SizeColumn,
+    TypeColumn,
+    DateColumn
+};
 
 QString SizeText(qint64 bytes)
 {
@@ -101,7 +107,8 @@ void FitColumns(QFileDialog *dialog)
     const int pad = 3 * metrics.averageCharWidth();
     header->resizeSection(SizeColumn, metrics.horizontalAdvance(QStringLiteral("1023 КБ")) + pad);
     header->resizeSection(TypeColumn, metrics.horizontalAdvance(QStringLiteral("Файл JPEG")) + pad);
-    header->resizeSection(DateColumn, metrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + pad);
+    header->resizeSection(DateColumn,
+                          metrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + pad);
 }
 
 QList<QUrl> Places()
@@ -137,28 +144,31 @@ QFileDialog *NewRussianFileDialog(QWidget *parent, const QString &title, const Q
     dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Папка:"));
     dialog->setLabelText(QFileDialog::FileName, FileNameLabel(accept, files));
     dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Показывать:"));
-    dialog->setLabelText(QFileDialog::Accept, accept == QFileDialog::AcceptSave ? QStringLiteral("Сохранить")
-                                                                                 : QStringLiteral("Открыть"));
+    dialog->setLabelText(QFileDialog::Accept, accept == QFileDialog::AcceptSave
+                                                  ? QStringLiteral("Сохранить")
+                                                  : QStringLiteral("Открыть"));
     dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Отмена"));
     dialog->resize(SizeOnScreen(parent, {kWidth, kHeight}));
     FitColumns(dialog);
     return dialog;
 }
 
-void OpenRussianFileDialog(QWidget *parent, const QString &title, const QString &suggested, const QString &filter,
-                           QFileDialog::AcceptMode accept, std::function<void(const QString &)> chosen)
+void OpenRussianFileDialog(QWidget *parent, const QString &title, const QString &suggested,
+                           const QString &filter, QFileDialog::AcceptMode accept,
+                           std::function<void(const QString &)> chosen)
 {
     const QFileInfo start(suggested);
     const QString folder = start.isDir() ? start.filePath() : start.path();
-    const QFileDialog::FileMode mode = accept == QFileDialog::AcceptSave ? QFileDialog::AnyFile
-                                                                          : QFileDialog::ExistingFile;
+    const QFileDialog::FileMode mode =
+        accept == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile;
     QFileDialog *dialog = NewRussianFileDialog(parent, title, folder, filter, accept, mode);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (!start.isDir())
         dialog->selectFile(start.fileName());
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, chosen = std::move(chosen)](int result) {
-        const QStringList files = dialog->selectedFiles();
-        chosen(result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString());
-    });
+    QObject::connect(
+        dialog, &QDialog::finished, dialog, [dialog, chosen = std::move(chosen)](int result) {
+            const QStringList files = dialog->selectedFiles();
+            chosen(result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString());
+        });
     dialog->open();
 }

@@ -17,5 +17,6 @@ QFileDialog *NewRussianFileDialog(QWidget *parent, const QString &title, const Q
 // Opens such a dialog for one file (window-modal) and returns at once; `chosen` gets the
 // path, or an empty string when the user cancels. `suggested` (a path or a name) is
 // preselected. Never called once `parent` is gone: the dialog goes with it.
-void OpenRussianFileDialog(QWidget *parent, const QString &title, const QString &suggested, const QString &filter,
-                           QFileDialog::AcceptMode accept, std::function<void(const QString &)> chosen);
+void OpenRussianFileDialog(QWidget *parent, const QString &title, const QString &suggested,
+                           const QString &filter, QFileDialog::AcceptMode accept,
+                           std::function<void(const QString &)> chosen);

@@ -68,7 +68,8 @@ MonoAudio DecodeMono(const QString &path)
     std::unique_ptr<mpg123_handle, HandleDeleter> handle(mpg123_new(nullptr, &error));
     if (!handle)
         return audio;
-    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_MONO_MIX, 0.0);
+    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_MONO_MIX,
+                 0.0);
     mpg123_format_none(handle.get());
     const long *rates = nullptr;
     std::size_t count = 0;
@@ -84,9 +85,11 @@ MonoAudio DecodeMono(const QString &path)
     std::vector<float> buffer(16384);
     for (;;) {
         std::size_t done = 0;
-        const int result = mpg123_read(handle.get(), reinterpret_cast<unsigned char *>(buffer.data()),
-                                       buffer.size() * sizeof(float), &done);
-        audio.samples.insert(audio.samples.end(), buffer.begin(), buffer.begin() + done / sizeof(float));
+        const int result =
+            mpg123_read(handle.get(), reinterpret_cast<unsigned char *>(buffer.data()),
+                        buffer.size() * sizeof(float), &done);
+        audio.samples.insert(audio.samples.end(), buffer.begin(),
+                             buffer.begin() + done / sizeof(float));
         if (result == MPG123_DONE)
             break;
         if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
@@ -114,7 +117,8 @@ std::vector<double> BlockLoudness(const MonoAudio &audio)
     }
     std::vector<double> blocks;
     for (std::size_t i = 3; i < quarters.size(); ++i)
-        blocks.push_back(LufsOf((quarters[i - 3] + quarters[i - 2] + quarters[i - 1] + quarters[i]) / 4));
+        blocks.push_back(
+            LufsOf((quarters[i - 3] + quarters[i - 2] + quarters[i - 1] + quarters[i]) / 4));
     return blocks;
 }
 

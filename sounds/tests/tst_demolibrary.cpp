@@ -122,7 +122,8 @@ class TestDemoLibrary : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QFileInfo(programDir() + QStringLiteral("Sounds")).isDir(), "the demo library is missing");
+        QVERIFY2(QFileInfo(programDir() + QStringLiteral("Sounds")).isDir(),
+                 "the demo library is missing");
         InstallAssertPresenter([this](const QString &text) { m_reports << text; });
         LoadVoiceLibrary(programDir(), m_voices);
     }
@@ -149,7 +150,8 @@ private slots:
         const QStringList &parts = m_voices[0].FRemindersTech6List;
         QVERIFY(parts.size() >= 30);
         for (int i = 0; i < parts.size(); ++i)
-            QCOMPARE(QFileInfo(parts.at(i)).fileName(), QStringLiteral("%1.mp3").arg(i + 1, 2, 10, QLatin1Char('0')));
+            QCOMPARE(QFileInfo(parts.at(i)).fileName(),
+                     QStringLiteral("%1.mp3").arg(i + 1, 2, 10, QLatin1Char('0')));
     }
 
     void everyRecordingOpensInTheAudioLayer()
@@ -191,7 +193,6 @@ private slots:
         QVERIFY2(seconds >= minSeconds && seconds <= maxSeconds,
                  qPrintable(QStringLiteral("%1 lasts %2 s").arg(file).arg(seconds)));
     }
-
 
     void preparationsLastAsTheirTitlesSay_data()
     {
@@ -236,9 +237,12 @@ private slots:
             for (const QString &file : files) {
                 QVERIFY2(!phrasesOf(file).empty(), qPrintable(file));
                 for (const Phrase &phrase : phrasesOf(file)) {
-                    QVERIFY2(std::abs(phrase.lufs - kVoiceLufs) <= kLoudnessTolerance,
-                             qPrintable(QStringLiteral("%1: the phrase ending at %2 s is at %3 LUFS")
-                                            .arg(file).arg(phrase.endSeconds).arg(phrase.lufs)));
+                    QVERIFY2(
+                        std::abs(phrase.lufs - kVoiceLufs) <= kLoudnessTolerance,
+                        qPrintable(QStringLiteral("%1: the phrase ending at %2 s is at %3 LUFS")
+                                       .arg(file)
+                                       .arg(phrase.endSeconds)
+                                       .arg(phrase.lufs)));
                     energy += std::pow(10.0, phrase.lufs / 10);
                     ++phrases;
                 }
@@ -246,8 +250,10 @@ private slots:
             QVERIFY(phrases > 300);
             instructorMean[instructor] = 10 * std::log10(energy / phrases);
         }
-        QVERIFY2(std::abs(instructorMean[0] - instructorMean[1]) <= 1,
-                 qPrintable(QStringLiteral("%1 and %2 LUFS").arg(instructorMean[0]).arg(instructorMean[1])));
+        QVERIFY2(
+            std::abs(instructorMean[0] - instructorMean[1]) <= 1,
+            qPrintable(
+                QStringLiteral("%1 and %2 LUFS").arg(instructorMean[0]).arg(instructorMean[1])));
     }
 
     void preparationPausesGrowTowardsTheEnd()
@@ -264,11 +270,16 @@ private slots:
                 auto longestGap = [&](std::size_t from, std::size_t to) {
                     double longest = 0;
                     for (std::size_t p = from + 1; p < to; ++p)
-                        longest = std::max(longest, phrases[p].startSeconds - phrases[p - 1].endSeconds);
+                        longest =
+                            std::max(longest, phrases[p].startSeconds - phrases[p - 1].endSeconds);
                     return longest;
                 };
-                const double early = longestGap(0, fifth), late = longestGap(phrases.size() - fifth, phrases.size());
-                QVERIFY2(late > 1.4 * early, qPrintable(QStringLiteral("%1: %2 s early, %3 s late").arg(file).arg(early).arg(late)));
+                const double early = longestGap(0, fifth),
+                             late = longestGap(phrases.size() - fifth, phrases.size());
+                QVERIFY2(late > 1.4 * early, qPrintable(QStringLiteral("%1: %2 s early, %3 s late")
+                                                            .arg(file)
+                                                            .arg(early)
+                                                            .arg(late)));
             }
         }
     }
@@ -285,14 +296,15 @@ private slots:
         auto lists = std::make_unique<TMp3FilesList>();
         lists->SetBasicBackSounds(programDir());
         for (qint32 i = 0; i < lists->flistscount; ++i)
-            QTest::newRow(qPrintable(lists->at(i).name)) << lists->at(i).mp3files.first() << kBackgroundHeardLufs
-                                                         << lists->at(i).Vol * coef << kBackgroundGapMinLu << kBackgroundGapMaxLu;
+            QTest::newRow(qPrintable(lists->at(i).name))
+                << lists->at(i).mp3files.first() << kBackgroundHeardLufs << lists->at(i).Vol * coef
+                << kBackgroundGapMinLu << kBackgroundGapMaxLu;
         lists->SetBasicMusic(programDir());
         for (qint32 i = 0; i < lists->flistscount; ++i)
             for (const QString &file : lists->at(i).mp3files)
                 QTest::newRow(qPrintable(QFileInfo(file).fileName()))
-                    << file << kMusicLufs + 20 * std::log10(lists->at(i).Vol * coef) << lists->at(i).Vol * coef
-                    << kMusicGapMinLu << kMusicGapMaxLu;
+                    << file << kMusicLufs + 20 * std::log10(lists->at(i).Vol * coef)
+                    << lists->at(i).Vol * coef << kMusicGapMinLu << kMusicGapMaxLu;
     }
 
     // The program plays these at the playlist's factor times the instructor's coefficient and
@@ -340,9 +352,13 @@ private slots:
         const std::size_t n = left.size(), window = Mp3Decoder::kOutputRate / 10;
         QVERIFY(n > 20 * window);
         // Whole seconds: a loop is made of whole seconds of samples.
-        QVERIFY2(std::abs(double(n) / Mp3Decoder::kOutputRate - std::round(double(n) / Mp3Decoder::kOutputRate)) < 0.002,
+        QVERIFY2(std::abs(double(n) / Mp3Decoder::kOutputRate -
+                          std::round(double(n) / Mp3Decoder::kOutputRate)) < 0.002,
                  qPrintable(QString::number(double(n) / Mp3Decoder::kOutputRate)));
-        auto at = [&](std::ptrdiff_t i) { return left[std::size_t((i % std::ptrdiff_t(n) + std::ptrdiff_t(n)) % std::ptrdiff_t(n))]; };
+        auto at = [&](std::ptrdiff_t i) {
+            return left[std::size_t((i % std::ptrdiff_t(n) + std::ptrdiff_t(n)) %
+                                    std::ptrdiff_t(n))];
+        };
         auto rmsDb = [&](std::ptrdiff_t from) {
             double sum = 0;
             for (std::ptrdiff_t i = from; i < from + std::ptrdiff_t(window); ++i)
@@ -357,16 +373,25 @@ private slots:
         };
         const std::ptrdiff_t seam = std::ptrdiff_t(n);
         const double seamStep = std::abs(at(seam) - at(seam - 1));
-        const double aroundStep = std::max(largestStep(seam - 2 * std::ptrdiff_t(window), seam - 2),
-                                           largestStep(seam + 1, seam + 2 * std::ptrdiff_t(window)));
-        QVERIFY2(seamStep <= aroundStep, qPrintable(QStringLiteral("a step of %1 at the seam, at most %2 around it").arg(seamStep).arg(aroundStep)));
+        const double aroundStep =
+            std::max(largestStep(seam - 2 * std::ptrdiff_t(window), seam - 2),
+                     largestStep(seam + 1, seam + 2 * std::ptrdiff_t(window)));
+        QVERIFY2(seamStep <= aroundStep,
+                 qPrintable(QStringLiteral("a step of %1 at the seam, at most %2 around it")
+                                .arg(seamStep)
+                                .arg(aroundStep)));
         // The level jump across the seam, against the largest jump between neighbouring windows
         // elsewhere in the loop.
         const double seamJump = std::abs(rmsDb(seam) - rmsDb(seam - std::ptrdiff_t(window)));
         double usualJump = 0;
-        for (std::ptrdiff_t at0 = std::ptrdiff_t(window); at0 + std::ptrdiff_t(window) < seam; at0 += std::ptrdiff_t(window))
-            usualJump = std::max(usualJump, std::abs(rmsDb(at0) - rmsDb(at0 - std::ptrdiff_t(window))));
-        QVERIFY2(seamJump <= std::max(1.0, usualJump), qPrintable(QStringLiteral("%1 dB across the seam, %2 dB elsewhere").arg(seamJump).arg(usualJump)));
+        for (std::ptrdiff_t at0 = std::ptrdiff_t(window); at0 + std::ptrdiff_t(window) < seam;
+             at0 += std::ptrdiff_t(window))
+            usualJump =
+                std::max(usualJump, std::abs(rmsDb(at0) - rmsDb(at0 - std::ptrdiff_t(window))));
+        QVERIFY2(seamJump <= std::max(1.0, usualJump),
+                 qPrintable(QStringLiteral("%1 dB across the seam, %2 dB elsewhere")
+                                .arg(seamJump)
+                                .arg(usualJump)));
     }
 
     // The demo bells are levelled, and start and end in silence, so that they ring over
@@ -391,7 +416,8 @@ private slots:
             const std::size_t edge = std::size_t(audio.rate / 100);
             // A struck bell rises within a millisecond, but from silence: no step at its start.
             QVERIFY2(peakDb(0, 1) < -60, qPrintable(file));
-            QVERIFY2(peakDb(audio.samples.size() - edge, audio.samples.size()) < -60, qPrintable(file));
+            QVERIFY2(peakDb(audio.samples.size() - edge, audio.samples.size()) < -60,
+                     qPrintable(file));
         }
     }
 
@@ -399,8 +425,10 @@ private slots:
     void libraryIsMarkedComplete()
     {
         QVERIFY(QFileInfo(programDir() + QStringLiteral("Sounds/.demo-library.stamp")).isFile());
-        const QStringList leftovers = QDir(programDir()).entryList(
-            {QStringLiteral("Sounds.tmp.*"), QStringLiteral("Sounds.old.*")}, QDir::AllEntries | QDir::Hidden);
+        const QStringList leftovers =
+            QDir(programDir())
+                .entryList({QStringLiteral("Sounds.tmp.*"), QStringLiteral("Sounds.old.*")},
+                           QDir::AllEntries | QDir::Hidden);
         QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(QStringLiteral(", "))));
     }
 };

@@ -48,7 +48,8 @@ private slots:
         QFETCH(int, instructor);
         QFETCH(int, tech);
         QFETCH(int, index);
-        QCOMPARE(InstructorsInfo.GetListIndexForTech(instructor, static_cast<TMedTech>(tech)), index);
+        QCOMPARE(InstructorsInfo.GetListIndexForTech(instructor, static_cast<TMedTech>(tech)),
+                 index);
     }
 
     void techForListIndex_data()
@@ -58,10 +59,12 @@ private slots:
         QTest::addColumn<int>("tech");
         // Instructor 0 offers all nine: index i is technique i; anything else is silence.
         for (int index = -1; index <= 9; ++index)
-            QTest::addRow("0, %d", index) << 0 << index << (index >= 0 && index < kTechCount ? index : 0);
+            QTest::addRow("0, %d", index)
+                << 0 << index << (index >= 0 && index < kTechCount ? index : 0);
         // Instructor 1 offers silence and the thoughts reminders only.
         for (int index = -1; index <= 9; ++index)
-            QTest::addRow("1, %d", index) << 1 << index << (index == 1 ? int(mtThoughtsReminds) : int(mtSilence));
+            QTest::addRow("1, %d", index)
+                << 1 << index << (index == 1 ? int(mtThoughtsReminds) : int(mtSilence));
     }
 
     void techForListIndex()
@@ -78,7 +81,9 @@ private slots:
             for (int t = 0; t < kTechCount; ++t) {
                 const auto tech = static_cast<TMedTech>(t);
                 if (InstructorsInfo.IsAvailable(i, tech))
-                    QCOMPARE(InstructorsInfo.GetTechForListIndex(i, InstructorsInfo.GetListIndexForTech(i, tech)), tech);
+                    QCOMPARE(InstructorsInfo.GetTechForListIndex(
+                                 i, InstructorsInfo.GetListIndexForTech(i, tech)),
+                             tech);
             }
     }
 };

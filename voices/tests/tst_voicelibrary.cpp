@@ -88,19 +88,33 @@ const QStringList kTitles1{
 // Instructor 1's preparation folders, in the order of her titles.
 const int kFolders1[] = {2, 5, 1, 3, 4, 7, 8, 10, 11, 12, 6, 9, 13};
 
-
 QStringList allLists(const TInstructorVoices &v)
 {
     QStringList all;
-    for (QStringList V::*list :
-         {&V::FRemindersTech1List, &V::FRemindersTech2List, &V::FRemindersTech3InhalList,
-          &V::FRemindersTech3ExhalList, &V::FRemindersTech6List, &V::FRemindersConcIntSecList,
-          &V::FRemindersConcIntSecNotBegList, &V::FRemindersConcIntTimeList,
-          &V::FRemindersConcIntTimeNotBegList, &V::FRemindersConcIntEndList, &V::FMedBegsTech1List,
-          &V::FMedBegsTech2List, &V::FMedBegsTech3List, &V::FMedBegsTech4List, &V::FMedBegsTech5List,
-          &V::FMedBegsTech6List, &V::FMedBegsTech7List, &V::FMedBegsTech8List, &V::FMedBegsQuickList,
-          &V::FMedBegsTechConcAddList, &V::FMedBegsTechPrepContIntSecList,
-          &V::FMedBegsTechPrepContIntTimeList, &V::FMedEndsList, &V::FMedEndsTech6List})
+    for (QStringList V::*list : {&V::FRemindersTech1List,
+                                 &V::FRemindersTech2List,
+                                 &V::FRemindersTech3InhalList,
+                                 &V::FRemindersTech3ExhalList,
+                                 &V::FRemindersTech6List,
+                                 &V::FRemindersConcIntSecList,
+                                 &V::FRemindersConcIntSecNotBegList,
+                                 &V::FRemindersConcIntTimeList,
+                                 &V::FRemindersConcIntTimeNotBegList,
+                                 &V::FRemindersConcIntEndList,
+                                 &V::FMedBegsTech1List,
+                                 &V::FMedBegsTech2List,
+                                 &V::FMedBegsTech3List,
+                                 &V::FMedBegsTech4List,
+                                 &V::FMedBegsTech5List,
+                                 &V::FMedBegsTech6List,
+                                 &V::FMedBegsTech7List,
+                                 &V::FMedBegsTech8List,
+                                 &V::FMedBegsQuickList,
+                                 &V::FMedBegsTechConcAddList,
+                                 &V::FMedBegsTechPrepContIntSecList,
+                                 &V::FMedBegsTechPrepContIntTimeList,
+                                 &V::FMedEndsList,
+                                 &V::FMedEndsTech6List})
         all += v.*list;
     return all;
 }
@@ -117,7 +131,10 @@ class TestVoiceLibrary : public QObject
     QStringList m_reports; // the folders reported empty
     std::unique_ptr<TInstructorVoiceSets> m_voices;
 
-    QString sounds(const QString &relative) const { return m_programDir + QStringLiteral("Sounds/") + relative; }
+    QString sounds(const QString &relative) const
+    {
+        return m_programDir + QStringLiteral("Sounds/") + relative;
+    }
 
     void touch(const QString &relative)
     {
@@ -162,11 +179,13 @@ private slots:
         QCOMPARE(m_reports, QStringList());
         const TInstructorVoices &ostrel = (*m_voices)[0];
         for (const ListSource &row : kInstructor0)
-            QCOMPARE(ostrel.*row.list, QStringList{sounds(QString::fromLatin1(row.folder) + QStringLiteral("/1.mp3"))});
+            QCOMPARE(ostrel.*row.list, QStringList{sounds(QString::fromLatin1(row.folder) +
+                                                          QStringLiteral("/1.mp3"))});
 
         const TInstructorVoices &marvane = (*m_voices)[1];
         for (const ListSource &row : kInstructor1)
-            QCOMPARE(marvane.*row.list, QStringList{sounds(QString::fromLatin1(row.folder) + QStringLiteral("/1.mp3"))});
+            QCOMPARE(marvane.*row.list, QStringList{sounds(QString::fromLatin1(row.folder) +
+                                                           QStringLiteral("/1.mp3"))});
         QCOMPARE(allLists(marvane).size(), 5); // her other 19 lists stay empty
 
         QCOMPARE(ostrel.VoiceCoef, 0.4);
@@ -182,8 +201,10 @@ private slots:
         for (qint32 i = 0; i < 12; ++i) {
             QCOMPARE(ostrel.at(i).name, kTitles0[i]);
             QCOMPARE(ostrel.at(i).Vol, 1.0);
-            QCOMPARE(ostrel.at(i).mp3files,
-                     QStringList{sounds(QStringLiteral("Ostrel/Nidras%1/1.mp3").arg(i + 1, 2, 10, QLatin1Char('0')))});
+            QCOMPARE(
+                ostrel.at(i).mp3files,
+                QStringList{sounds(
+                    QStringLiteral("Ostrel/Nidras%1/1.mp3").arg(i + 1, 2, 10, QLatin1Char('0')))});
         }
         const TMp3FilesList &marvane = *(*m_voices)[1].FNidrasLists;
         QCOMPARE(marvane.flistscount, 13);
@@ -191,7 +212,8 @@ private slots:
             QCOMPARE(marvane.at(i).name, kTitles1[i]);
             QCOMPARE(marvane.at(i).Vol, 1.0);
             QCOMPARE(marvane.at(i).mp3files,
-                     QStringList{sounds(QStringLiteral("Marvane/Nidras%1/1.mp3").arg(kFolders1[i], 2, 10, QLatin1Char('0')))});
+                     QStringList{sounds(QStringLiteral("Marvane/Nidras%1/1.mp3")
+                                            .arg(kFolders1[i], 2, 10, QLatin1Char('0')))});
         }
     }
 
@@ -213,7 +235,8 @@ private slots:
         load();
         QCOMPARE(m_reports, QStringList{sounds(QStringLiteral("Marvane/MedEnds/"))});
         const QString text = VoiceLibraryProblemsText(m_report);
-        QVERIFY2(text.contains(sounds(QStringLiteral("Marvane/MedEnds/"))) && text.contains(QStringLiteral("нет записей")),
+        QVERIFY2(text.contains(sounds(QStringLiteral("Marvane/MedEnds/"))) &&
+                     text.contains(QStringLiteral("нет записей")),
                  qPrintable(text));
         QVERIFY((*m_voices)[1].FMedEndsList.isEmpty());
         QCOMPARE((*m_voices)[1].FNidrasLists->flistscount, 13);
@@ -230,7 +253,8 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(preparationFifo).constData(), 0644), 0);
         load();
         QCOMPARE(m_reports, QStringList());
-        QCOMPARE((*m_voices)[0].FRemindersTech2List, QStringList{sounds(QStringLiteral("Ostrel/RemindsTech2/1.mp3"))});
+        QCOMPARE((*m_voices)[0].FRemindersTech2List,
+                 QStringList{sounds(QStringLiteral("Ostrel/RemindsTech2/1.mp3"))});
         QCOMPARE(m_report.skippedFiles, (QStringList{fifo, preparationFifo}));
         QVERIFY(VoiceLibraryProblemsText(m_report).contains(fifo));
     }
@@ -277,12 +301,14 @@ private slots:
         QCOMPARE((*m_voices)[0].FRemindersTech1List,
                  (QStringList{user + QStringLiteral("Sounds/Ostrel/RemindsTech1/mine.mp3"),
                               installed + QStringLiteral("Sounds/Ostrel/RemindsTech1/1.mp3")}));
-        QCOMPARE((*m_voices)[1].FMedEndsList, QStringList{user + QStringLiteral("Sounds/Marvane/MedEnds/mine.mp3")});
+        QCOMPARE((*m_voices)[1].FMedEndsList,
+                 QStringList{user + QStringLiteral("Sounds/Marvane/MedEnds/mine.mp3")});
         QCOMPARE((*m_voices)[0].FNidrasLists->at(0).mp3files,
                  (QStringList{user + QStringLiteral("Sounds/Ostrel/Nidras01/mine.mp3"),
                               installed + QStringLiteral("Sounds/Ostrel/Nidras01/1.mp3")}));
         QCOMPARE((*m_voices)[0].FNidrasLists->at(0).name, kTitles0[0]);
-        QCOMPARE((*m_voices)[0].FMedEndsList, QStringList{installed + QStringLiteral("Sounds/Ostrel/MedEnds/1.mp3")});
+        QCOMPARE((*m_voices)[0].FMedEndsList,
+                 QStringList{installed + QStringLiteral("Sounds/Ostrel/MedEnds/1.mp3")});
     }
 
     // The user's bells join the installed ones; a bell of the same name is the user's own.
@@ -296,12 +322,15 @@ private slots:
         m_programDir = m_tmp->path() + QStringLiteral("/user/");
         touch(QStringLiteral("Bells/Гонг.mp3"));
         touch(QStringLiteral("Bells/Ашрам.mp3"));
-        QVERIFY(mkfifo(QFile::encodeName(sounds(QStringLiteral("Bells/Труба.mp3"))).constData(), 0600) == 0);
+        QVERIFY(mkfifo(QFile::encodeName(sounds(QStringLiteral("Bells/Труба.mp3"))).constData(),
+                       0600) == 0);
         const QString user = m_programDir;
         QCOMPARE(FindBellSounds(QStringList{user, installed}),
-                 (QStringList{user + QStringLiteral("Sounds/Bells/Ашрам.mp3"), user + QStringLiteral("Sounds/Bells/Гонг.mp3"),
+                 (QStringList{user + QStringLiteral("Sounds/Bells/Ашрам.mp3"),
+                              user + QStringLiteral("Sounds/Bells/Гонг.mp3"),
                               installed + QStringLiteral("Sounds/Bells/Чаша.mp3")}));
-        QCOMPARE(FindBellSounds(QStringList{m_tmp->path() + QStringLiteral("/nowhere/")}), QStringList());
+        QCOMPARE(FindBellSounds(QStringList{m_tmp->path() + QStringLiteral("/nowhere/")}),
+                 QStringList());
     }
 
     void reloadingReplacesThePreviousSets()

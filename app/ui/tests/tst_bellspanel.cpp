@@ -33,8 +33,7 @@ TBellPlan EveryField(TBellInterval interval)
     return plan;
 }
 
-template <typename T>
-T *Named(QWidget &panel, const QString &accessibleName)
+template <typename T> T *Named(QWidget &panel, const QString &accessibleName)
 {
     for (T *widget : panel.findChildren<T *>())
         if (widget->accessibleName() == accessibleName)
@@ -84,7 +83,8 @@ private slots:
     {
         BellsPanel panel;
         panel.Show(EveryField(TBellInterval::Segments), kSounds);
-        auto *segments = Named<QLineEdit>(panel, QStringLiteral("Части практики, минут через запятую"));
+        auto *segments =
+            Named<QLineEdit>(panel, QStringLiteral("Части практики, минут через запятую"));
         QVERIFY(segments != nullptr);
         segments->setText(QStringLiteral("25,,5"));
         try {
@@ -135,9 +135,11 @@ private slots:
             reached << focus->accessibleName();
             QTest::keyClick(focus, Qt::Key_Tab);
         }
-        for (const char *name : {"Колокольчики в середине", "Случайный интервал от, минут", "Случайный интервал до, минут",
-                                 "Звук колокольчика в середине", "Колокольчик в конце", "Громкость колокольчиков"})
-            QVERIFY2(reached.contains(QString::fromUtf8(name)), qPrintable(reached.join(QStringLiteral(", "))));
+        for (const char *name : {"Колокольчики в середине", "Случайный интервал от, минут",
+                                 "Случайный интервал до, минут", "Звук колокольчика в середине",
+                                 "Колокольчик в конце", "Громкость колокольчиков"})
+            QVERIFY2(reached.contains(QString::fromUtf8(name)),
+                     qPrintable(reached.join(QStringLiteral(", "))));
     }
 };
 

@@ -1,18 +1,18 @@
+#include "app/ProgramWindows.h"
+#include "app/ui/PracticesDialog.h"
+#include "dbus/FakeCommands.h"
+#include "dbus/FakeLogind.h"
+#include "dbus/PrivateBus.h"
 #include "journal/PracticeJournal.h"
 #include "journal/ui/PracticeJournalForm.h"
 #include "player/MeditationPlayer.h"
 #include "player/tests/NoSoundAudio.h"
-#include "app/ProgramWindows.h"
-#include "app/ui/PracticesDialog.h"
 #include "settings/ReadyPractices.h"
 #include "shell/Assert.h"
 #include "shell/Errors.h"
 #include "shell/Helpers.h"
 #include "shell/SleepInhibitor.h"
 #include "shell/ui/PowerOffCountdown.h"
-#include "dbus/FakeCommands.h"
-#include "dbus/FakeLogind.h"
-#include "dbus/PrivateBus.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -24,19 +24,19 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QLocale>
+#include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
-#include <QPointer>
-#include <QSignalSpy>
 #include <QTest>
-#include <QWindow>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -63,8 +63,7 @@ TOptionsData storedOptions()
     return o;
 }
 
-template <typename T>
-T *namedChild(QWidget &parent, const QString &accessibleName)
+template <typename T> T *namedChild(QWidget &parent, const QString &accessibleName)
 {
     for (T *widget : parent.findChildren<T *>())
         if (widget->accessibleName() == accessibleName)
@@ -110,7 +109,8 @@ public:
 
 QLabel *welcomeLine(QWidget &window)
 {
-    return namedChild<QLabel>(window, QStringLiteral("Начните с готовой практики в «Мои практики…»"));
+    return namedChild<QLabel>(window,
+                              QStringLiteral("Начните с готовой практики в «Мои практики…»"));
 }
 
 } // namespace
@@ -153,7 +153,8 @@ class TestMainForm : public QObject
         env.hooks.reportError = [this](const QString &text) { m_errors << text; };
         env.hooks.runShutdown = [this] { ++m_shutdowns; };
         if (!m_realQuestions)
-            env.hooks.askYesNoCancel = [this](const QString &question, const std::function<void(int)> &answered) {
+            env.hooks.askYesNoCancel = [this](const QString &question,
+                                              const std::function<void(int)> &answered) {
                 m_questions << question;
                 if (m_answerLater)
                     m_pendingAnswer = answered;
@@ -196,7 +197,7 @@ private slots:
     void initTestCase()
     {
         InstructorsInfo.Init();
-        InstallAssertPresenter([](const QString &) {});  // no Sounds folder in these tests
+        InstallAssertPresenter([](const QString &) {}); // no Sounds folder in these tests
     }
 
     void init()
@@ -242,7 +243,8 @@ private slots:
 
         std::exchange(m_pendingAnswer, {})(answer);
         QCOMPARE(form->mainForm.isVisible(), answer == QMessageBox::Cancel);
-        QCOMPARE(QFile::exists(m_programDir + QStringLiteral("options.bin")), answer == QMessageBox::Yes);
+        QCOMPARE(QFile::exists(m_programDir + QStringLiteral("options.bin")),
+                 answer == QMessageBox::Yes);
         if (answer == QMessageBox::Cancel) {
             // The next close asks again.
             QVERIFY(!form->mainForm.close());
@@ -290,16 +292,19 @@ private slots:
         auto form = makeForm();
         form->mainForm.show();
         QCOMPARE(m_voiceMessages.size(), 1);
-        QVERIFY(m_voiceMessages.first().contains(m_programDir + QStringLiteral("Sounds/Ostrel/RemindsTech1/")));
+        QVERIFY(m_voiceMessages.first().contains(m_programDir +
+                                                 QStringLiteral("Sounds/Ostrel/RemindsTech1/")));
         QVERIFY(form->mainForm.isVisible());
     }
 
     void defaultsWithoutOptionsFile()
     {
         auto form = makeForm();
-        QCOMPARE(form->mainForm.Panel().MedInstructorCombo->currentText(), QStringLiteral("Мужской (Острель)"));
+        QCOMPARE(form->mainForm.Panel().MedInstructorCombo->currentText(),
+                 QStringLiteral("Мужской (Острель)"));
         // What the controls show is what the options hold.
-        QCOMPARE(form->mainForm.Panel().MedTechinkCombo->currentText(), QStringLiteral("Просто тишина"));
+        QCOMPARE(form->mainForm.Panel().MedTechinkCombo->currentText(),
+                 QStringLiteral("Просто тишина"));
         QVERIFY(form->mainForm.Panel().AnyRemindersPanel->isHidden());
         QCOMPARE(form->mainForm.Panel().MedLenEdit->text(), QStringLiteral("12"));
         // A first start is audible; the options take the shown volume.
@@ -372,7 +377,8 @@ private slots:
             QVERIFY(welcomeLine(form->mainForm));
             QVERIFY(form->session->ApplyPractice(form->services->practices.at(0)));
             QTRY_VERIFY(!welcomeLine(form->mainForm));
-            QCOMPARE(form->mainForm.windowTitle(), GetProgVerString() + QStringLiteral(" — Дыхание · 10 мин"));
+            QCOMPARE(form->mainForm.windowTitle(),
+                     GetProgVerString() + QStringLiteral(" — Дыхание · 10 мин"));
             m_answer = QMessageBox::No;
             QVERIFY(form->mainForm.close());
         }
@@ -402,8 +408,9 @@ private slots:
         QVERIFY2(area.width() < 1000, "the test wants a screen narrower than the two columns");
         QTRY_VERIFY(window.frameGeometry().width() <= area.width());
         QVERIFY(window.height() <= area.height());
-        for (QPushButton *button : {window.Button1, window.JournalButton, window.PracticesButton, window.RemindersButton,
-                                    window.Button2, window.PauseButton, window.StopButton, window.Button3}) {
+        for (QPushButton *button :
+             {window.Button1, window.JournalButton, window.PracticesButton, window.RemindersButton,
+              window.Button2, window.PauseButton, window.StopButton, window.Button3}) {
             const QRect shown(button->mapTo(&window, QPoint(0, 0)), button->size());
             QVERIFY2(window.rect().contains(shown), qPrintable(button->text()));
         }
@@ -434,7 +441,8 @@ private slots:
         QTest::addColumn<QString>("selected");
         QTest::newRow("silence") << int(mtSilence) << QStringLiteral("Просто тишина");
         QTest::newRow("breath, which she lacks")
-            << int(mtBreathReminds) << QStringLiteral("Медитация с напоминаниями о наблюдении за мыслями");
+            << int(mtBreathReminds)
+            << QStringLiteral("Медитация с напоминаниями о наблюдении за мыслями");
     }
 
     void instructorOneFromTheOptionsFile()
@@ -447,9 +455,10 @@ private slots:
         writeOptions(m_programDir, options);
         auto form = makeForm();
         QCOMPARE(form->mainForm.Panel().MedInstructorCombo->currentIndex(), 1);
-        QCOMPARE(items(form->mainForm.Panel().MedTechinkCombo),
-                 (QStringList{QStringLiteral("Просто тишина"),
-                              QStringLiteral("Медитация с напоминаниями о наблюдении за мыслями")}));
+        QCOMPARE(
+            items(form->mainForm.Panel().MedTechinkCombo),
+            (QStringList{QStringLiteral("Просто тишина"),
+                         QStringLiteral("Медитация с напоминаниями о наблюдении за мыслями")}));
         QCOMPARE(form->mainForm.Panel().MedTechinkCombo->currentText(), selected);
         QCOMPARE(form->mainForm.Panel().NidraTypeCombo->count(), 13);
         QCOMPARE(form->mainForm.Panel().VolumeScroll->value(), 50);
@@ -496,9 +505,12 @@ private slots:
     {
         auto form = makeForm();
         TOptionsPanel &panel = form->mainForm.Panel();
-        auto *kind = namedChild<QComboBox>(form->mainForm, QStringLiteral("Колокольчики в середине"));
-        auto *parts = namedChild<QLineEdit>(form->mainForm, QStringLiteral("Части практики, минут через запятую"));
-        auto *unended = namedChild<QCheckBox>(form->mainForm, QStringLiteral("Без ограничения по времени"));
+        auto *kind =
+            namedChild<QComboBox>(form->mainForm, QStringLiteral("Колокольчики в середине"));
+        auto *parts = namedChild<QLineEdit>(form->mainForm,
+                                            QStringLiteral("Части практики, минут через запятую"));
+        auto *unended =
+            namedChild<QCheckBox>(form->mainForm, QStringLiteral("Без ограничения по времени"));
         QVERIFY(kind && parts && unended);
         QVERIFY(panel.MedLenEdit->isEnabled());
 
@@ -559,7 +571,7 @@ private slots:
     void reminderRowsPerTechnique_data()
     {
         QTest::addColumn<int>("tech");
-        QTest::addColumn<QString>("rows");  // visible rows, top to bottom
+        QTest::addColumn<QString>("rows"); // visible rows, top to bottom
         QTest::newRow("silence") << int(mtSilence) << QString();
         QTest::newRow("thoughts") << int(mtThoughtsReminds) << QStringLiteral("1");
         QTest::newRow("breath") << int(mtBreathReminds) << QStringLiteral("1");
@@ -582,10 +594,11 @@ private slots:
         QCOMPARE(form->mainForm.Panel().AnyRemindersPanel->isVisible(), !rows.isEmpty());
         QString shown;
         std::vector<std::pair<int, QString>> visible;
-        const std::pair<QWidget *, QString> all[] = {{form->mainForm.Panel().RemindTech1IntPanel, QStringLiteral("1")},
-                                                     {form->mainForm.Panel().RemindTech2IntPanel, QStringLiteral("2")},
-                                                     {form->mainForm.Panel().RemindTech5IntPanel, QStringLiteral("5")},
-                                                     {form->mainForm.Panel().RemindConcPanel, QStringLiteral("C")}};
+        const std::pair<QWidget *, QString> all[] = {
+            {form->mainForm.Panel().RemindTech1IntPanel, QStringLiteral("1")},
+            {form->mainForm.Panel().RemindTech2IntPanel, QStringLiteral("2")},
+            {form->mainForm.Panel().RemindTech5IntPanel, QStringLiteral("5")},
+            {form->mainForm.Panel().RemindConcPanel, QStringLiteral("C")}};
         for (const auto &[panel, name] : all)
             if (panel->isVisible())
                 visible.emplace_back(panel->y(), name);
@@ -597,7 +610,9 @@ private slots:
         QCoreApplication::processEvents();
         const QWidget *lengthRow = form->mainForm.Panel().MedLenEdit->parentWidget();
         if (!rows.isEmpty())
-            QVERIFY(form->mainForm.Panel().AnyRemindersPanel->y() - lengthRow->geometry().bottom() <= 16);
+            QVERIFY(form->mainForm.Panel().AnyRemindersPanel->y() -
+                        lengthRow->geometry().bottom() <=
+                    16);
     }
 
     void enablingFollowsTheCheckBoxes()
@@ -607,10 +622,14 @@ private slots:
         form->mainForm.Panel().PlaySoundCheck->setChecked(false);
         form->mainForm.Panel().PlayNidraCheck->setChecked(true);
         form->mainForm.Panel().WatchCompsEnabled();
-        for (QWidget *w : {static_cast<QWidget *>(form->mainForm.Panel().PlayMusicBeforeCombo), static_cast<QWidget *>(form->mainForm.Panel().MusFileLabel),
-                           static_cast<QWidget *>(form->mainForm.Panel().MusFileCombo), static_cast<QWidget *>(form->mainForm.Panel().AlterMusFilesListButton),
-                           static_cast<QWidget *>(form->mainForm.Panel().SoundFileCombo), static_cast<QWidget *>(form->mainForm.Panel().BackSoundsFileLabel),
-                           static_cast<QWidget *>(form->mainForm.Panel().AlterBackSoundsFilesListButton)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(form->mainForm.Panel().PlayMusicBeforeCombo),
+              static_cast<QWidget *>(form->mainForm.Panel().MusFileLabel),
+              static_cast<QWidget *>(form->mainForm.Panel().MusFileCombo),
+              static_cast<QWidget *>(form->mainForm.Panel().AlterMusFilesListButton),
+              static_cast<QWidget *>(form->mainForm.Panel().SoundFileCombo),
+              static_cast<QWidget *>(form->mainForm.Panel().BackSoundsFileLabel),
+              static_cast<QWidget *>(form->mainForm.Panel().AlterBackSoundsFilesListButton)})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
         QVERIFY(form->mainForm.Panel().MusicFileButton->isEnabled());
         QVERIFY(form->mainForm.Panel().AutoUpdateMusListsButton->isEnabled());
@@ -719,8 +738,10 @@ private slots:
         QVERIFY(!form->session->Player().IsPlaying());
         QVERIFY(!form->mainForm.StopButton->isEnabled());
         QVERIFY(!form->mainForm.Progress().ProgressScroll->isEnabled());
-        QCOMPARE(form->mainForm.Progress().PercentLabel->text(), QLocale::system().toString(0.0, 'f', 1) + QLatin1Char('%'));
-        QCOMPARE(form->mainForm.Progress().StatusLabel->text(), QStringLiteral("Медитация остановлена"));
+        QCOMPARE(form->mainForm.Progress().PercentLabel->text(),
+                 QLocale::system().toString(0.0, 'f', 1) + QLatin1Char('%'));
+        QCOMPARE(form->mainForm.Progress().StatusLabel->text(),
+                 QStringLiteral("Медитация остановлена"));
         QCOMPARE(m_shutdowns, 0);
     }
 
@@ -740,17 +761,22 @@ private slots:
         LayoutRequestCounter requests;
         row->installEventFilter(&requests);
         form->mainForm.installEventFilter(&requests);
-        for (const QString &text : {QStringLiteral("0,1%"), QStringLiteral("55,5%"), QStringLiteral("100,0%")})
+        for (const QString &text :
+             {QStringLiteral("0,1%"), QStringLiteral("55,5%"), QStringLiteral("100,0%")})
             form->mainForm.Progress().PercentLabel->setText(text);
-        for (const QString &text : {QStringLiteral("Медитация · осталось 0:59"), QStringLiteral("Медитация · осталось 16:39:00"),
-                                    QStringLiteral("Музыка после медитации · 1:05:00 из 1:12:00"), QString()})
+        for (const QString &text :
+             {QStringLiteral("Медитация · осталось 0:59"),
+              QStringLiteral("Медитация · осталось 16:39:00"),
+              QStringLiteral("Музыка после медитации · 1:05:00 из 1:12:00"), QString()})
             form->mainForm.Progress().StatusLabel->setText(text);
         QCoreApplication::processEvents();
         QCOMPARE(requests.count, 0);
         QCOMPARE(form->mainForm.Progress().PercentLabel->geometry(), percentPlace);
         QCOMPARE(form->mainForm.Progress().StatusLabel->geometry(), statusPlace);
-        form->mainForm.Progress().StatusLabel->setText(QStringLiteral("Музыка перед медитацией · 9:59:59 из 9:59:59"));
-        QVERIFY(form->mainForm.Progress().StatusLabel->width() >= form->mainForm.Progress().StatusLabel->sizeHint().width());
+        form->mainForm.Progress().StatusLabel->setText(
+            QStringLiteral("Музыка перед медитацией · 9:59:59 из 9:59:59"));
+        QVERIFY(form->mainForm.Progress().StatusLabel->width() >=
+                form->mainForm.Progress().StatusLabel->sizeHint().width());
     }
 
     // A screen reader hears the status line when the meditation's part changes, each change
@@ -761,7 +787,8 @@ private slots:
         QSignalSpy announced(&form->mainForm.Progress(), &TProgressRow::statusAnnounced);
         form->mainForm.Panel().PlayMusicCheck->setChecked(false);
         form->mainForm.Button2Click();
-        QCOMPARE(form->mainForm.Progress().StatusLabel->text(), QStringLiteral("Медитация остановлена"));
+        QCOMPARE(form->mainForm.Progress().StatusLabel->text(),
+                 QStringLiteral("Медитация остановлена"));
         QVERIFY(announced.size() >= 2);
         QCOMPARE(announced.last().first().toString(), QStringLiteral("Медитация остановлена"));
         for (qsizetype i = 1; i < announced.size(); ++i)
@@ -776,10 +803,12 @@ private slots:
         TProgressRow &row = form->mainForm.Progress();
         row.ShowProgress(1.059);
         QCOMPARE(row.ProgressScroll->value(), 100);
-        QCOMPARE(row.PercentLabel->text(), QLocale::system().toString(100.0, 'f', 1) + QLatin1Char('%'));
+        QCOMPARE(row.PercentLabel->text(),
+                 QLocale::system().toString(100.0, 'f', 1) + QLatin1Char('%'));
         row.ShowProgress(0.5);
         QCOMPARE(row.ProgressScroll->value(), 50);
-        QCOMPARE(QAccessible::queryAccessibleInterface(row.ProgressScroll)->role(), QAccessible::ProgressBar);
+        QCOMPARE(QAccessible::queryAccessibleInterface(row.ProgressScroll)->role(),
+                 QAccessible::ProgressBar);
     }
 
     void volumeBarRefreshesTheOptions()
@@ -806,7 +835,8 @@ private slots:
         QFETCH(double, moved);
         QFETCH(int, part);
         const auto partOf = [part](const TExtraOptions &extra) {
-            return std::array{extra.FVoiceVolume, extra.FBackSoundVolume, extra.FBellVolume}[std::size_t(part)];
+            return std::array{extra.FVoiceVolume, extra.FBackSoundVolume,
+                              extra.FBellVolume}[std::size_t(part)];
         };
         auto form = makeForm();
         QSlider *bar = nullptr;
@@ -836,7 +866,9 @@ private slots:
         // is up, the meditation still runs and the lock must be there.
         bool heldDuringTheMeditation = false;
         services.onMessage = [&] {
-            heldDuringTheMeditation = QTest::qWaitFor([&] { return services.logind.OpenLocks() == 1 && form->session->Inhibitor().IsHeld(); });
+            heldDuringTheMeditation = QTest::qWaitFor([&] {
+                return services.logind.OpenLocks() == 1 && form->session->Inhibitor().IsHeld();
+            });
         };
         form->mainForm.Button2Click();
         QCOMPARE(m_messages, QStringList{QStringLiteral("Звуковой файл не найден.")});
@@ -928,7 +960,8 @@ private slots:
         folders.dataDir = m_programDir + QStringLiteral("data/nesvara/");
         const QString installed = m_programDir + QStringLiteral("share/nesvara/");
         folders.libraryDirs = {folders.dataDir, installed};
-        const QStringList preparation{folders.dataDir + QStringLiteral("Sounds/Ostrel/Nidras01/mine.mp3"),
+        const QStringList preparation{folders.dataDir +
+                                          QStringLiteral("Sounds/Ostrel/Nidras01/mine.mp3"),
                                       installed + QStringLiteral("Sounds/Ostrel/Nidras01/1.mp3")};
         for (const QString &path : preparation) {
             QVERIFY(QDir().mkpath(QFileInfo(path).path()));
@@ -938,8 +971,10 @@ private slots:
 
         auto form = makeForm(folders);
         QCOMPARE(form->services->OptionsFile(), folders.optionsDir + QStringLiteral("options.bin"));
-        QCOMPARE(form->services->MusicListsFile(), folders.dataDir + QStringLiteral("musiclists.bin"));
-        QCOMPARE(form->services->BackSoundsListFile(), folders.dataDir + QStringLiteral("backsoundslists.bin"));
+        QCOMPARE(form->services->MusicListsFile(),
+                 folders.dataDir + QStringLiteral("musiclists.bin"));
+        QCOMPARE(form->services->BackSoundsListFile(),
+                 folders.dataDir + QStringLiteral("backsoundslists.bin"));
         QCOMPARE(form->services->backSoundsLists.at(0).mp3files,
                  QStringList{installed + QStringLiteral("Sounds/BackSounds/heavyrain.mp3")});
         QCOMPARE(form->services->voices[0].FNidrasLists->at(0).mp3files, preparation);
@@ -964,7 +999,8 @@ private slots:
         auto form = makeForm(folders);
         form->mainForm.Button1->click();
         QCOMPARE(m_errors.size(), 1);
-        QVERIFY2(m_errors.first().contains(QStringLiteral("config/nesvara")), qPrintable(m_errors.first()));
+        QVERIFY2(m_errors.first().contains(QStringLiteral("config/nesvara")),
+                 qPrintable(m_errors.first()));
         QCOMPARE(QFileInfo(m_programDir + QStringLiteral("config")).size(), 0);
     }
 
@@ -985,8 +1021,10 @@ private slots:
         auto form = makeForm();
         form->mainForm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form->mainForm));
-        QCOMPARE(form->mainForm.JournalButton->accessibleName(), QStringLiteral("Дневник практики"));
-        QCOMPARE(form->mainForm.JournalButton->parentWidget(), form->mainForm.Button1->parentWidget());
+        QCOMPARE(form->mainForm.JournalButton->accessibleName(),
+                 QStringLiteral("Дневник практики"));
+        QCOMPARE(form->mainForm.JournalButton->parentWidget(),
+                 form->mainForm.Button1->parentWidget());
         QVERIFY(form->mainForm.JournalButton->focusPolicy() & Qt::TabFocus);
         form->mainForm.JournalButton->setFocus();
         QTest::keyClick(form->mainForm.JournalButton, Qt::Key_Space);

@@ -1,5 +1,5 @@
-#include "app/ui/tests/MainFormTestTools.h"
 #include "app/MeditationSession.h"
+#include "app/ui/tests/MainFormTestTools.h"
 #include "player/tests/FakeAudio.h"
 #include "player/tests/MusicFirstProgram.h"
 #include "player/tests/VirtualHost.h"
@@ -14,17 +14,16 @@
 #include <QFile>
 #include <QKeySequence>
 #include <QLabel>
-#include <QMessageBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QToolButton>
+#include <QMessageBox>
 #include <QPushButton>
-#include <QSlider>
-#include <QTemporaryDir>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <cstdlib>
 
 namespace {
@@ -84,7 +83,7 @@ private slots:
     void initTestCase()
     {
         InstructorsInfo.Init();
-        InstallAssertPresenter([](const QString &) {});  // no Sounds folder here
+        InstallAssertPresenter([](const QString &) {}); // no Sounds folder here
     }
 
     void init()
@@ -92,7 +91,8 @@ private slots:
         QFile::remove(m_dir.path() + QStringLiteral("/options.bin"));
         m_questions.clear();
         m_answer = QMessageBox::Cancel;
-        m_form = MakeQuietMainForm(m_dir.path() + QLatin1Char('/'), &m_messages, &m_errors, &m_questions, &m_answer);
+        m_form = MakeQuietMainForm(m_dir.path() + QLatin1Char('/'), &m_messages, &m_errors,
+                                   &m_questions, &m_answer);
         m_form->mainForm.show();
         m_form->mainForm.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&m_form->mainForm));
@@ -101,7 +101,7 @@ private slots:
 
     void cleanup()
     {
-        m_answer = QMessageBox::No;  // nothing left to ask about
+        m_answer = QMessageBox::No; // nothing left to ask about
         m_form.reset();
     }
 
@@ -114,20 +114,26 @@ private slots:
         const QString volume = QStringLiteral("Общая громкость:");
         const QString length = QStringLiteral("Продолжительность медитации, мин.");
         QTest::newRow("Alt+О: volume") << QStringLiteral("Alt+О") << volume << "volume" << 50;
-        QTest::newRow("volume, Right") << QStringLiteral("Alt+О, Right") << volume << "volume" << 51;
+        QTest::newRow("volume, Right")
+            << QStringLiteral("Alt+О, Right") << volume << "volume" << 51;
         QTest::newRow("volume, Left") << QStringLiteral("Alt+О, Left") << volume << "volume" << 49;
-        QTest::newRow("volume, Page Up") << QStringLiteral("Alt+О, PgUp") << volume << "volume" << 60;
-        QTest::newRow("volume, Page Down") << QStringLiteral("Alt+О, PgDown") << volume << "volume" << 40;
+        QTest::newRow("volume, Page Up")
+            << QStringLiteral("Alt+О, PgUp") << volume << "volume" << 60;
+        QTest::newRow("volume, Page Down")
+            << QStringLiteral("Alt+О, PgDown") << volume << "volume" << 40;
         QTest::newRow("volume, Home") << QStringLiteral("Alt+О, Home") << volume << "volume" << 0;
         QTest::newRow("Alt+П: length field") << QStringLiteral("Alt+П") << length << "length" << 12;
-        QTest::newRow("length bar, Right") << QStringLiteral("Alt+П, Tab, Right") << length << "length" << 13;
-        QTest::newRow("length bar, Page Down") << QStringLiteral("Alt+П, Tab, PgDown") << length << "length" << 2;
+        QTest::newRow("length bar, Right")
+            << QStringLiteral("Alt+П, Tab, Right") << length << "length" << 13;
+        QTest::newRow("length bar, Page Down")
+            << QStringLiteral("Alt+П, Tab, PgDown") << length << "length" << 2;
         QTest::newRow("Alt+К ticks the preparation")
-            << QStringLiteral("Alt+К") << QStringLiteral("Проигрывать подготовку к медитации") << "preparation" << 1;
-        QTest::newRow("Alt+Г: instructor") << QStringLiteral("Alt+Г") << QStringLiteral("Голос инструктора:")
-                                           << "volume" << 50;
-        QTest::newRow("Alt+Т: technique") << QStringLiteral("Alt+Т") << QStringLiteral("Техника медитации:")
-                                          << "volume" << 50;
+            << QStringLiteral("Alt+К") << QStringLiteral("Проигрывать подготовку к медитации")
+            << "preparation" << 1;
+        QTest::newRow("Alt+Г: instructor")
+            << QStringLiteral("Alt+Г") << QStringLiteral("Голос инструктора:") << "volume" << 50;
+        QTest::newRow("Alt+Т: technique")
+            << QStringLiteral("Alt+Т") << QStringLiteral("Техника медитации:") << "volume" << 50;
         QTest::newRow("F1 is the help button's key, Tab leaves it")
             << QStringLiteral("Alt+Г, Tab, Tab") << length << "length" << 12;
     }
@@ -140,9 +146,11 @@ private slots:
         QFETCH(int, expected);
         press(&m_form->mainForm, QKeySequence::fromString(keys));
         QCOMPARE(accessibleName(QApplication::focusWidget()), focused);
-        const int actual = value == QLatin1String("volume") ? m_form->mainForm.Panel().VolumeScroll->value()
-                           : value == QLatin1String("length") ? m_form->mainForm.Panel().MedLenEdit->text().toInt()
-                                                              : int(m_form->mainForm.Panel().PlayNidraCheck->isChecked());
+        const int actual = value == QLatin1String("volume")
+                               ? m_form->mainForm.Panel().VolumeScroll->value()
+                           : value == QLatin1String("length")
+                               ? m_form->mainForm.Panel().MedLenEdit->text().toInt()
+                               : int(m_form->mainForm.Panel().PlayNidraCheck->isChecked());
         QCOMPARE(actual, expected);
         QVERIFY(m_errors.isEmpty());
     }
@@ -153,7 +161,13 @@ private slots:
         for (int step = 0; step < 40; ++step) {
             QWidget *focus = QApplication::focusWidget();
             const QString name = accessibleName(focus);
-            QVERIFY2(!name.isEmpty(), focus ? qPrintable(visited.mid(18).join(QLatin1Char(0x7c)) + QLatin1Char(0x7c) + QString::fromLatin1(focus->metaObject()->className()) + QLatin1Char(0x3a) + focus->accessibleName() + QLatin1Char(0x3a) + focus->accessibleDescription()) : "no focus");
+            QVERIFY2(!name.isEmpty(),
+                     focus
+                         ? qPrintable(visited.mid(18).join(QLatin1Char(0x7c)) + QLatin1Char(0x7c) +
+                                      QString::fromLatin1(focus->metaObject()->className()) +
+                                      QLatin1Char(0x3a) + focus->accessibleName() +
+                                      QLatin1Char(0x3a) + focus->accessibleDescription())
+                         : "no focus");
             if (!visited.isEmpty() && focus == m_form->mainForm.Panel().MedTechinkCombo)
                 break;
             visited << name;
@@ -200,7 +214,8 @@ private slots:
 
     void reminderBarsJoinTheOrderWithTheirNames()
     {
-        m_form->mainForm.Panel().MedTechinkCombo->setCurrentIndex(3);  // "Медитация с периодами концентрации"
+        m_form->mainForm.Panel().MedTechinkCombo->setCurrentIndex(
+            3); // "Медитация с периодами концентрации"
         m_form->mainForm.Panel().MedTechinkComboClick();
         m_form->mainForm.Panel().MedLenScroll->setFocus();
         press(&m_form->mainForm, QKeySequence::fromString(QStringLiteral("Tab, Tab, Right")));
@@ -209,7 +224,8 @@ private slots:
         QCOMPARE(m_form->mainForm.Panel().RemindIntervalTech1Edit->text(), QStringLiteral("91"));
         press(&m_form->mainForm, QKeySequence::fromString(QStringLiteral("Alt+Д")));
         QCOMPARE(QApplication::focusWidget(), m_form->mainForm.Panel().ConcIntDurEdit);
-        QCOMPARE(accessibleName(m_form->mainForm.Panel().ConcIntDurScroll), QStringLiteral("Средняя длина периода концентрации, сек."));
+        QCOMPARE(accessibleName(m_form->mainForm.Panel().ConcIntDurScroll),
+                 QStringLiteral("Средняя длина периода концентрации, сек."));
     }
 
     void fitsASmallScreenAndKeepsItsSizeAcrossTechniques()
@@ -254,11 +270,17 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("name");
-        QTest::newRow("length 0") << "length" << "0" << QStringLiteral("Продолжительность медитации, мин.");
-        QTest::newRow("length in letters") << "length" << "abc" << QStringLiteral("Продолжительность медитации, мин.");
+        QTest::newRow("length 0") << "length"
+                                  << "0" << QStringLiteral("Продолжительность медитации, мин.");
+        QTest::newRow("length in letters")
+            << "length"
+            << "abc" << QStringLiteral("Продолжительность медитации, мин.");
         QTest::newRow("interval past its bar")
-            << "interval" << "601" << QStringLiteral("Средний интервал между напоминаниями, сек.");
-        QTest::newRow("milliseconds below 100") << "ms" << "50" << QStringLiteral("Интервал между фразами, мсек");
+            << "interval"
+            << "601" << QStringLiteral("Средний интервал между напоминаниями, сек.");
+        QTest::newRow("milliseconds below 100")
+            << "ms"
+            << "50" << QStringLiteral("Интервал между фразами, мсек");
     }
 
     void numberOutsideItsRangeIsRefusedByName()
@@ -266,9 +288,10 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, text);
         QFETCH(QString, name);
-        QLineEdit *edit = field == QLatin1String("length")     ? m_form->mainForm.Panel().MedLenEdit
-                          : field == QLatin1String("interval") ? m_form->mainForm.Panel().RemindIntervalTech1Edit
-                                                               : m_form->mainForm.Panel().RemindIntervalTech5Edit;
+        QLineEdit *edit = field == QLatin1String("length") ? m_form->mainForm.Panel().MedLenEdit
+                          : field == QLatin1String("interval")
+                              ? m_form->mainForm.Panel().RemindIntervalTech1Edit
+                              : m_form->mainForm.Panel().RemindIntervalTech5Edit;
         edit->setText(text);
         QTest::mouseClick(m_form->mainForm.Button1, Qt::LeftButton);
         QCOMPARE(m_errors.size(), 1);
@@ -311,9 +334,12 @@ private slots:
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("closed");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("nothing changed: no question") << false << int(QMessageBox::Cancel) << false << true << false;
-        QTest::newRow("Да saves and leaves") << true << int(QMessageBox::Yes) << true << true << true;
-        QTest::newRow("Нет leaves without saving") << true << int(QMessageBox::No) << true << true << false;
+        QTest::newRow("nothing changed: no question")
+            << false << int(QMessageBox::Cancel) << false << true << false;
+        QTest::newRow("Да saves and leaves")
+            << true << int(QMessageBox::Yes) << true << true << true;
+        QTest::newRow("Нет leaves without saving")
+            << true << int(QMessageBox::No) << true << true << false;
         QTest::newRow("Отмена stays") << true << int(QMessageBox::Cancel) << true << false << false;
     }
 
@@ -378,10 +404,12 @@ private slots:
     {
         QFETCH(QString, control);
         TOptionsPanel &panel = m_form->mainForm.Panel();
-        QWidget *target = control == QLatin1String("field")    ? static_cast<QWidget *>(panel.MedLenEdit)
-                          : control == QLatin1String("slider") ? static_cast<QWidget *>(panel.MedLenScroll)
-                          : control == QLatin1String("list")   ? static_cast<QWidget *>(panel.MedInstructorCombo)
-                                                               : static_cast<QWidget *>(panel.NoPlayIntroductionToMed);
+        QWidget *target =
+            control == QLatin1String("field")    ? static_cast<QWidget *>(panel.MedLenEdit)
+            : control == QLatin1String("slider") ? static_cast<QWidget *>(panel.MedLenScroll)
+            : control == QLatin1String("list")
+                ? static_cast<QWidget *>(panel.MedInstructorCombo)
+                : static_cast<QWidget *>(panel.NoPlayIntroductionToMed);
         const bool ticked = panel.NoPlayIntroductionToMed->isChecked();
         QSignalSpy finished(m_form->session.get(), &MeditationSession::finished);
         target->setFocus();
@@ -399,12 +427,18 @@ private slots:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<bool>("paused");
         QTest::addColumn<bool>("stopped");
-        QTest::newRow("Space on Остановить") << "stop" << "Space" << false << true;
-        QTest::newRow("Return on Остановить") << "stop" << "Return" << false << true;
-        QTest::newRow("Space on a slider") << "slider" << "Space" << true << false;
-        QTest::newRow("Ctrl+P in a field") << "field" << "Ctrl+P" << true << false;
-        QTest::newRow("Ctrl+P on Остановить") << "stop" << "Ctrl+P" << true << false;
-        QTest::newRow("Space on a check box ticks it") << "check" << "Space" << false << false;
+        QTest::newRow("Space on Остановить") << "stop"
+                                             << "Space" << false << true;
+        QTest::newRow("Return on Остановить") << "stop"
+                                              << "Return" << false << true;
+        QTest::newRow("Space on a slider") << "slider"
+                                           << "Space" << true << false;
+        QTest::newRow("Ctrl+P in a field") << "field"
+                                           << "Ctrl+P" << true << false;
+        QTest::newRow("Ctrl+P on Остановить") << "stop"
+                                              << "Ctrl+P" << true << false;
+        QTest::newRow("Space on a check box ticks it") << "check"
+                                                       << "Space" << false << false;
     }
 
     void keysDuringAMeditation()
@@ -441,10 +475,13 @@ private slots:
         const bool ticked = form.Panel().NotifyCheck->isChecked();
         bool wasPaused = false;
         virtualHost.At(5'000, [&] {
-            QWidget *target = focus == QLatin1String("stop")     ? static_cast<QWidget *>(form.StopButton)
-                              : focus == QLatin1String("slider") ? static_cast<QWidget *>(form.Panel().VolumeScroll)
-                              : focus == QLatin1String("field")  ? static_cast<QWidget *>(form.Panel().MedLenEdit)
-                                                                 : static_cast<QWidget *>(form.Panel().NotifyCheck);
+            QWidget *target = focus == QLatin1String("stop")
+                                  ? static_cast<QWidget *>(form.StopButton)
+                              : focus == QLatin1String("slider")
+                                  ? static_cast<QWidget *>(form.Panel().VolumeScroll)
+                              : focus == QLatin1String("field")
+                                  ? static_cast<QWidget *>(form.Panel().MedLenEdit)
+                                  : static_cast<QWidget *>(form.Panel().NotifyCheck);
             target->setFocus();
             const QKeySequence sequence = QKeySequence::fromString(keys);
             QTest::keyClick(target, sequence[0].key(), sequence[0].keyboardModifiers());
@@ -458,7 +495,8 @@ private slots:
         QCOMPARE(wasPaused, paused);
         QCOMPARE(m_form->session->LastSummary().end == TMedEnd::Stopped, true);
         QCOMPARE(form.Panel().MedLenEdit->text(), QStringLiteral("1"));
-        QCOMPARE(form.Panel().NotifyCheck->isChecked(), focus == QLatin1String("check") ? !ticked : ticked);
+        QCOMPARE(form.Panel().NotifyCheck->isChecked(),
+                 focus == QLatin1String("check") ? !ticked : ticked);
         if (stopped)
             QCOMPARE(QApplication::focusWidget(), form.Button2);
         QVERIFY(m_errors.isEmpty());
@@ -476,10 +514,12 @@ private slots:
 
     void focusedControlWearsARing()
     {
-        for (QWidget *control : {static_cast<QWidget *>(m_form->mainForm.Button2), static_cast<QWidget *>(m_form->mainForm.Panel().VolumeScroll)}) {
+        for (QWidget *control : {static_cast<QWidget *>(m_form->mainForm.Button2),
+                                 static_cast<QWidget *>(m_form->mainForm.Panel().VolumeScroll)}) {
             control->setFocus(Qt::TabFocusReason);
             QApplication::processEvents();
-            const QWidget *ring = m_form->mainForm.findChild<QWidget *>(QStringLiteral("focusRing"));
+            const QWidget *ring =
+                m_form->mainForm.findChild<QWidget *>(QStringLiteral("focusRing"));
             QVERIFY(ring && ring->isVisible());
             const QRect around(control->mapTo(&m_form->mainForm, QPoint(0, 0)), control->size());
             QVERIFY(ring->geometry().contains(around));

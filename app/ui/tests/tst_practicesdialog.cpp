@@ -48,7 +48,8 @@ struct DialogRig
                 throw ConversionError(QStringLiteral("Части практики: впишите их длительность."));
             return *bells;
         };
-        hooks.confirm = [this](QWidget *, const QString &question, const std::function<void(bool)> &answered) {
+        hooks.confirm = [this](QWidget *, const QString &question,
+                               const std::function<void(bool)> &answered) {
             questions << question;
             answered(answer);
         };
@@ -192,7 +193,8 @@ void TestPracticesDialog::savingUnderATakenNameAsksFirst()
     rig.windowMinutes = 30;
     rig.answer = false;
     rig.SaveAs(QStringLiteral("утро"));
-    QCOMPARE(rig.questions, QStringList{QStringLiteral("Заменить настройки практики «Утро» текущими?")});
+    QCOMPARE(rig.questions,
+             QStringList{QStringLiteral("Заменить настройки практики «Утро» текущими?")});
     QCOMPARE(rig.practices.at(0).options.FMedLenMin, 20);
     rig.answer = true;
     rig.SaveAs(QStringLiteral("утро"));
@@ -209,8 +211,10 @@ void TestPracticesDialog::refusalsAreToldAndChangeNothing_data()
     QTest::addColumn<QString>("rename");
     QTest::addColumn<QString>("told");
     QTest::newRow("empty name saved") << QString() << QStringLiteral("Введите название практики.");
-    QTest::newRow("renamed to a taken name") << QStringLiteral("Вечер") << QStringLiteral("Практика «Вечер» уже есть.");
-    QTest::newRow("renamed to spaces") << QStringLiteral("   ") << QStringLiteral("Введите название практики.");
+    QTest::newRow("renamed to a taken name")
+        << QStringLiteral("Вечер") << QStringLiteral("Практика «Вечер» уже есть.");
+    QTest::newRow("renamed to spaces")
+        << QStringLiteral("   ") << QStringLiteral("Введите название практики.");
 }
 
 void TestPracticesDialog::refusalsAreToldAndChangeNothing()
@@ -244,7 +248,8 @@ void TestPracticesDialog::aFailedSaveKeepsTheListAsItWas()
     // A folder where the file goes: no save can replace it.
     QVERIFY(QDir().mkpath(rig.path + QStringLiteral("/inside")));
     rig.SaveAs(QStringLiteral("Вечер"));
-    QVERIFY2(rig.dialog->StatusLabel->text().contains(rig.path), qPrintable(rig.dialog->StatusLabel->text()));
+    QVERIFY2(rig.dialog->StatusLabel->text().contains(rig.path),
+             qPrintable(rig.dialog->StatusLabel->text()));
     QCOMPARE(rig.Shown(), QStringList{QStringLiteral("Утро")});
     QCOMPARE(rig.practices.Count(), 1);
 }
@@ -261,10 +266,14 @@ void TestPracticesDialog::eachPracticeSaysWhatItPlays()
     parts.segmentsMin = {25, 5, 25};
     rig.bells = parts;
     rig.SaveAs(QStringLiteral("Вечер"));
-    QCOMPARE(rig.Summary(0), QStringLiteral("Просто тишина · 55 мин · без фона · колокольчики: между частями 25,5,25"));
-    QCOMPARE(rig.dialog->PracticesList->item(1)->data(Qt::AccessibleDescriptionRole).toString(), rig.Summary(1));
+    QCOMPARE(
+        rig.Summary(0),
+        QStringLiteral("Просто тишина · 55 мин · без фона · колокольчики: между частями 25,5,25"));
+    QCOMPARE(rig.dialog->PracticesList->item(1)->data(Qt::AccessibleDescriptionRole).toString(),
+             rig.Summary(1));
     // Editing edits the name alone.
-    QCOMPARE(rig.dialog->PracticesList->item(0)->data(Qt::EditRole).toString(), QStringLiteral("Утро"));
+    QCOMPARE(rig.dialog->PracticesList->item(0)->data(Qt::EditRole).toString(),
+             QStringLiteral("Утро"));
 }
 
 void TestPracticesDialog::startingGoesThroughChoosing_data()
@@ -324,8 +333,9 @@ void TestPracticesDialog::everyControlIsNamedAndReachedByTab()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     const TPracticesDialog &d = *rig.dialog;
-    QCOMPARE(visited, (QList<QWidget *>{d.PracticesList, d.StartButton, d.ChooseButton, d.RenameButton, d.DeleteButton,
-                                        d.UpButton, d.DownButton, d.NameEdit, d.SaveCurrentButton, d.CloseButton}));
+    QCOMPARE(visited, (QList<QWidget *>{d.PracticesList, d.StartButton, d.ChooseButton,
+                                        d.RenameButton, d.DeleteButton, d.UpButton, d.DownButton,
+                                        d.NameEdit, d.SaveCurrentButton, d.CloseButton}));
     QCOMPARE(QApplication::focusWidget(), d.PracticesList);
     // Escape closes without choosing.
     QTest::keyClick(d.PracticesList, Qt::Key_Escape);

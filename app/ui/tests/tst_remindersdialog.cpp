@@ -22,14 +22,17 @@ struct DialogRig
 {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("config/nesvara/reminders.bin"));
-    AutostartPlace autostart{dir.filePath(QStringLiteral("autostart/")), QStringLiteral("/usr/bin/nesvara"), false};
+    AutostartPlace autostart{dir.filePath(QStringLiteral("autostart/")),
+                             QStringLiteral("/usr/bin/nesvara"), false};
     TReminderList reminders;
     std::unique_ptr<TRemindersDialog> dialog;
 
     DialogRig()
     {
         TRemindersDialog::Hooks hooks;
-        hooks.practiceNames = [] { return QStringList{QStringLiteral("Утро"), QStringLiteral("Вечер")}; };
+        hooks.practiceNames = [] {
+            return QStringList{QStringLiteral("Утро"), QStringLiteral("Вечер")};
+        };
         hooks.save = [this](const TReminderList &changed) {
             SaveRemindersWithAutostart(changed, path, autostart);
             reminders = changed;
@@ -86,7 +89,8 @@ void TestRemindersDialog::addChangeAndDeleteFromTheKeyboard()
     QTest::keyClick(d.ChangeButton, Qt::Key_Space);
     QCOMPARE(rig.Saved().at(0).minuteOfDay, 21 * 60);
     QVERIFY(rig.Saved().at(0).practice.isEmpty());
-    QCOMPARE(d.RemindersList->item(0)->text(), QStringLiteral("21:00 — пн, вт, ср, чт, пт — текущие настройки"));
+    QCOMPARE(d.RemindersList->item(0)->text(),
+             QStringLiteral("21:00 — пн, вт, ср, чт, пт — текущие настройки"));
 
     d.RemindersList->setFocus();
     QTest::keyClick(d.RemindersList, Qt::Key_Delete);

@@ -56,7 +56,8 @@ private slots:
         std::optional<double> musicShare;
         std::optional<double> preparationShare = 0.0;
         rig.host->At(133'000, [&] { musicShare = MusicBeforeProgress(rig.session->Status()); });
-        rig.host->At(kMusicMs + 190'000, [&] { preparationShare = MusicBeforeProgress(rig.session->Status()); });
+        rig.host->At(kMusicMs + 190'000,
+                     [&] { preparationShare = MusicBeforeProgress(rig.session->Status()); });
         rig.host->At(133'000, note);
         rig.host->At(kMusicMs + 190'000, note);
         rig.host->At(kMusicMs + 200'000, [&] { rig.session->Pause(); });
@@ -66,10 +67,11 @@ private slots:
         });
         // The meditation time starts after the preparation and the introduction: 7:26 into
         // it, 12:34 of 20:00 are left.
-        QObject::connect(rig.session.get(), &MeditationSession::progressShown, rig.session.get(), [&](bool shown) {
-            if (shown)
-                rig.host->At(rig.clock + 446'000, note);
-        });
+        QObject::connect(rig.session.get(), &MeditationSession::progressShown, rig.session.get(),
+                         [&](bool shown) {
+                             if (shown)
+                                 rig.host->At(rig.clock + 446'000, note);
+                         });
         QVERIFY(rig.session->Start());
         QVERIFY(!rig.session->IsRunning());
         const QStringList expected = {
@@ -81,7 +83,8 @@ private slots:
         QCOMPARE(seen, expected);
         QCOMPARE(rig.Shown(), QStringLiteral("Медитация завершена"));
         QVERIFY(musicShare);
-        QVERIFY2(qAbs(*musicShare - 133.0 / 327.0) < 0.01, qPrintable(QString::number(*musicShare)));
+        QVERIFY2(qAbs(*musicShare - 133.0 / 327.0) < 0.01,
+                 qPrintable(QString::number(*musicShare)));
         QVERIFY(!preparationShare);
     }
 
@@ -97,9 +100,11 @@ private slots:
     {
         QTest::addColumn<int>("phase");
         QTest::addColumn<QString>("text");
-        QTest::newRow("introduction") << int(TMedPhase::Introduction) << QStringLiteral("Вступление");
+        QTest::newRow("introduction")
+            << int(TMedPhase::Introduction) << QStringLiteral("Вступление");
         QTest::newRow("closing") << int(TMedPhase::Closing) << QStringLiteral("Завершение");
-        QTest::newRow("music after") << int(TMedPhase::MusicAfter) << QStringLiteral("Музыка после медитации");
+        QTest::newRow("music after")
+            << int(TMedPhase::MusicAfter) << QStringLiteral("Музыка после медитации");
     }
 
     void phasesWithoutKnownTimesShowTheirName()

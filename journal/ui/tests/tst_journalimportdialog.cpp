@@ -49,7 +49,8 @@ private slots:
         QVERIFY(writeLargeCsv(csv));
         QStringList messages;
         JournalFormDialogs dialogs;
-        dialogs.chooseOpenFile = [&](QWidget *, const QString &, JournalFormDialogs::FileChosen chosen) { chosen(csv); };
+        dialogs.chooseOpenFile = [&](QWidget *, const QString &,
+                                     JournalFormDialogs::FileChosen chosen) { chosen(csv); };
         dialogs.showMessage = [&](QWidget *, const QString &text) { messages << text; };
         TPracticeJournalForm form(journal, nullptr, dialogs);
         form.Proceed();
@@ -67,7 +68,8 @@ private slots:
         cancel->click();
 
         QTRY_COMPARE(messages.size(), 1);
-        QVERIFY2(messages.front().contains(QStringLiteral("отменён")), qPrintable(messages.front()));
+        QVERIFY2(messages.front().contains(QStringLiteral("отменён")),
+                 qPrintable(messages.front()));
         QVERIFY(!form.ImportProgress());
         QVERIFY(form.ImportButton->isEnabled());
         std::vector<JournalEntry> stored;

@@ -3,8 +3,8 @@
 #include "journal/ui/NoteDialog.h"
 
 #include <QDateTime>
-#include <QFontMetrics>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -63,7 +63,8 @@ private slots:
     void aNoteOverTheLimitStaysInTheField()
     {
         QInputDialog dialog;
-        PrepareNoteDialog(dialog, NoteDialogTitle(QDateTime(QDate(2026, 12, 1), QTime(7, 30))), QString());
+        PrepareNoteDialog(dialog, NoteDialogTitle(QDateTime(QDate(2026, 12, 1), QTime(7, 30))),
+                          QString());
         QSignalSpy saved(&dialog, &QInputDialog::textValueSelected);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -79,7 +80,9 @@ private slots:
         Type(field, QStringLiteral("бв"));
         QVERIFY(!save->isEnabled());
         QCOMPARE(dialog.labelText(),
-                 QStringLiteral("Заметка длиннее %1 знаков: лишних знаков — 2. Сократите её, чтобы сохранить:").arg(limit));
+                 QStringLiteral(
+                     "Заметка длиннее %1 знаков: лишних знаков — 2. Сократите её, чтобы сохранить:")
+                     .arg(limit));
         QTest::keyClick(save, Qt::Key_Space);
         QVERIFY(dialog.isVisible());
         QCOMPARE(field->toPlainText().size(), kLongestNoteChars + 2);

@@ -1,7 +1,7 @@
 // The "Дневник практики" window on a real journal: what it shows, sorting, deleting with a
 // question first, CSV export and import through its buttons, and a journal that is off.
-#include "journal/tests/JournalTestTools.h"
 #include "journal/PendingMeditations.h"
+#include "journal/tests/JournalTestTools.h"
 #include "journal/ui/DaysHeatmap.h"
 #include "journal/ui/JournalTableModel.h"
 #include "journal/ui/MinutesChart.h"
@@ -10,26 +10,26 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QSpinBox>
-#include <QTabWidget>
-#include <QTimeEdit>
 #include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QInputDialog>
-#include <QPointer>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QScreen>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
 
 namespace {
 
@@ -37,8 +37,9 @@ const QDate kToday(2026, 12, 16); // a Wednesday
 
 JournalEntry meditation(int daysAgo, int minutes, const QString &technique)
 {
-    JournalEntry entry = EntryAt(QDateTime(kToday.addDays(-daysAgo), QTime(7, 0), Qt::OffsetFromUTC, 3 * 3600),
-                                 minutes * 60);
+    JournalEntry entry =
+        EntryAt(QDateTime(kToday.addDays(-daysAgo), QTime(7, 0), Qt::OffsetFromUTC, 3 * 3600),
+                minutes * 60);
     entry.technique = technique;
     return entry;
 }
@@ -59,17 +60,22 @@ JournalFormDialogs scripted(Answers &answers)
 {
     JournalFormDialogs dialogs;
     dialogs.chooseSaveFile = [&answers](QWidget *, const QString &, const QString &,
-                                        JournalFormDialogs::FileChosen chosen) { chosen(answers.saveFile); };
-    dialogs.chooseOpenFile = [&answers](QWidget *, const QString &, JournalFormDialogs::FileChosen chosen) {
+                                        JournalFormDialogs::FileChosen chosen) {
+        chosen(answers.saveFile);
+    };
+    dialogs.chooseOpenFile = [&answers](QWidget *, const QString &,
+                                        JournalFormDialogs::FileChosen chosen) {
         chosen(answers.openFile);
     };
-    dialogs.askYesNo = [&answers](QWidget *, const QString &question, const std::function<void()> &yes) {
+    dialogs.askYesNo = [&answers](QWidget *, const QString &question,
+                                  const std::function<void()> &yes) {
         answers.questions << question;
         if (answers.yes)
             yes();
     };
     dialogs.showMessage = [&answers](QWidget *, const QString &text) { answers.messages << text; };
-    dialogs.editNote = [&answers](QWidget *, const QString &title, const QString &, const NoteSaver &save) {
+    dialogs.editNote = [&answers](QWidget *, const QString &title, const QString &,
+                                  const NoteSaver &save) {
         answers.noteTitles << title;
         if (answers.note)
             answers.noteTrouble = save(*answers.note);
@@ -94,8 +100,9 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         m_journal = std::make_unique<PracticeJournal>(m_dir->path());
-        for (const JournalEntry &entry : {meditation(3, 20, QStringLiteral("Б")), meditation(0, 30, QStringLiteral("В")),
-                                          meditation(1, 15, QStringLiteral("А")), meditation(9, 45, QStringLiteral("Г"))})
+        for (const JournalEntry &entry :
+             {meditation(3, 20, QStringLiteral("Б")), meditation(0, 30, QStringLiteral("В")),
+              meditation(1, 15, QStringLiteral("А")), meditation(9, 45, QStringLiteral("Г"))})
             QVERIFY(m_journal->Record(entry).ok);
     }
 
@@ -128,9 +135,11 @@ private slots:
         QCOMPARE(chart->Minutes().at(JournalStats::kChartDays - 10), 45.0);
         QCOMPARE(chart->Labels().size(), JournalStats::kChartDays);
         QCOMPARE(chart->Labels().last(), QString::number(kToday.day()));
-        QCOMPARE(chart->Labels().first(), QString::number(kToday.addDays(1 - JournalStats::kChartDays).day()));
+        QCOMPARE(chart->Labels().first(),
+                 QString::number(kToday.addDays(1 - JournalStats::kChartDays).day()));
         QCOMPARE(chart->Top(), 50.0);
-        QVERIFY(chart->BarRect(JournalStats::kChartDays - 10).height() > chart->BarRect(JournalStats::kChartDays - 1).height());
+        QVERIFY(chart->BarRect(JournalStats::kChartDays - 10).height() >
+                chart->BarRect(JournalStats::kChartDays - 1).height());
         QVERIFY(answers.messages.isEmpty());
     }
 
@@ -140,14 +149,14 @@ private slots:
         QTest::addColumn<int>("clicks");
         QTest::addColumn<QString>("firstTechnique");
         QTest::addColumn<QString>("lastTechnique");
-        QTest::newRow("start, oldest first") << int(JournalTableModel::Start) << 1 << QStringLiteral("Г")
-                                             << QStringLiteral("В");
-        QTest::newRow("technique, А to Г") << int(JournalTableModel::Technique) << 1 << QStringLiteral("А")
-                                           << QStringLiteral("Г");
-        QTest::newRow("technique, Г to А") << int(JournalTableModel::Technique) << 2 << QStringLiteral("Г")
-                                           << QStringLiteral("А");
-        QTest::newRow("length, shortest first") << int(JournalTableModel::Meditated) << 1 << QStringLiteral("А")
-                                                << QStringLiteral("Г");
+        QTest::newRow("start, oldest first")
+            << int(JournalTableModel::Start) << 1 << QStringLiteral("Г") << QStringLiteral("В");
+        QTest::newRow("technique, А to Г")
+            << int(JournalTableModel::Technique) << 1 << QStringLiteral("А") << QStringLiteral("Г");
+        QTest::newRow("technique, Г to А")
+            << int(JournalTableModel::Technique) << 2 << QStringLiteral("Г") << QStringLiteral("А");
+        QTest::newRow("length, shortest first")
+            << int(JournalTableModel::Meditated) << 1 << QStringLiteral("А") << QStringLiteral("Г");
     }
     void headersSort()
     {
@@ -163,7 +172,8 @@ private slots:
         // A click on a new column sorts it ascending; on the sorted column it turns round.
         // The start column starts out descending, so one click turns it.
         for (int i = 0; i < clicks; ++i) {
-            const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+            const QPoint centre(header->sectionViewportPosition(column) +
+                                    header->sectionSize(column) / 2,
                                 header->height() / 2);
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
         }
@@ -215,7 +225,8 @@ private slots:
         answers.openFile = answers.saveFile;
         form.ImportButton->click();
         QTRY_COMPARE(answers.messages.size(), 2);
-        QCOMPARE(answers.messages.last(), QStringLiteral("Добавлено медитаций: 0; уже были в дневнике: 4."));
+        QCOMPARE(answers.messages.last(),
+                 QStringLiteral("Добавлено медитаций: 0; уже были в дневнике: 4."));
         QCOMPARE(form.Model()->rowCount(), 4);
 
         QFile file(answers.saveFile);
@@ -225,7 +236,8 @@ private slots:
         file.close();
         form.ImportButton->click();
         QTRY_COMPARE(answers.messages.size(), 3);
-        QVERIFY2(answers.messages.last().contains(QStringLiteral("строка 7")), qPrintable(answers.messages.last()));
+        QVERIFY2(answers.messages.last().contains(QStringLiteral("строка 7")),
+                 qPrintable(answers.messages.last()));
         QCOMPARE(form.Model()->rowCount(), 4);
     }
 
@@ -305,7 +317,8 @@ private slots:
         QVERIFY(day < chart->Minutes().size());
         const QRect bar = chart->BarRect(day);
         QCOMPARE(image.pixelColor(bar.center()), QColor(64, 140, 220));
-        QCOMPARE(image.pixelColor(plot.left() + 2, plot.top() + plot.height() / 10), QColor(30, 30, 32));
+        QCOMPARE(image.pixelColor(plot.left() + 2, plot.top() + plot.height() / 10),
+                 QColor(30, 30, 32));
         QCOMPARE(image.pixelColor(1, 1), QColor(45, 45, 48));
         // The title and the scale are written in the theme's text colour.
         bool textColoured = false;
@@ -361,11 +374,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form));
         const QRect room = opener.screen()->availableGeometry();
         QVERIFY2(room.contains(form->frameGeometry()), qPrintable(QStringLiteral("%1x%2 on %3x%4")
-                                                                      .arg(form->width()).arg(form->height())
-                                                                      .arg(room.width()).arg(room.height())));
+                                                                      .arg(form->width())
+                                                                      .arg(form->height())
+                                                                      .arg(room.width())
+                                                                      .arg(room.height())));
         QVERIFY(form->width() < 1180 || room.width() >= 1220);
         QVERIFY(form->frameGeometry().contains(opener.frameGeometry().center()));
-        for (QPushButton *button : {form->DeleteButton, form->ExportButton, form->ImportButton, form->CloseButton})
+        for (QPushButton *button :
+             {form->DeleteButton, form->ExportButton, form->ImportButton, form->CloseButton})
             QVERIFY(room.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
     }
 
@@ -413,7 +429,8 @@ private slots:
         TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
         form.Proceed();
         QCOMPARE(answers.messages.size(), 1);
-        QVERIFY2(answers.messages.front().contains(QStringLiteral(".bak")), qPrintable(answers.messages.front()));
+        QVERIFY2(answers.messages.front().contains(QStringLiteral(".bak")),
+                 qPrintable(answers.messages.front()));
         QCOMPARE(form.DayStartEdit->time(), QTime(4, 0));
     }
 
@@ -428,8 +445,9 @@ private slots:
         QCOMPARE(answers.messages.size(), 1); // the folder cannot be read either
         form.ShowStreakBox->setChecked(false);
         QCOMPARE(answers.messages.size(), 2);
-        QVERIFY2(answers.messages.last().startsWith(QStringLiteral("Настройки дневника не сохранены.")),
-                 qPrintable(answers.messages.last()));
+        QVERIFY2(
+            answers.messages.last().startsWith(QStringLiteral("Настройки дневника не сохранены.")),
+            qPrintable(answers.messages.last()));
         QVERIFY(form.ShowStreakBox->isChecked());
         QVERIFY(form.Settings().showStreak);
         QVERIFY(!form.CurrentStreakLabel->isHidden());
@@ -444,7 +462,8 @@ private slots:
         form.Table()->selectRow(1);
         answers.note = QStringLiteral("Спокойно, без спешки");
         form.NoteButtonClick();
-        QCOMPARE(answers.noteTitles, QStringList{QStringLiteral("Заметка к медитации 15.12.2026 07:00")});
+        QCOMPARE(answers.noteTitles,
+                 QStringList{QStringLiteral("Заметка к медитации 15.12.2026 07:00")});
         QCOMPARE(form.Model()->EntryAt(1).note, QStringLiteral("Спокойно, без спешки"));
         QCOMPARE(form.NoteLabel->text(), QStringLiteral("Заметка: Спокойно, без спешки"));
         form.Table()->selectRow(0);
@@ -469,7 +488,8 @@ private slots:
         Answers answers;
         JournalFormDialogs dialogs = scripted(answers);
         dialogs.showMessage = nullptr;
-        QPointer<TPracticeJournalForm> form = new TPracticeJournalForm(*m_journal, nullptr, dialogs);
+        QPointer<TPracticeJournalForm> form =
+            new TPracticeJournalForm(*m_journal, nullptr, dialogs);
         QPointer<QMessageBox> open;
         QTimer::singleShot(0, [&] {
             open = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -502,8 +522,10 @@ private slots:
         const QString tooLong(kLongestNoteChars + 3, QLatin1Char('x'));
         editor->setTextValue(tooLong);
         QVERIFY(!save->isEnabled());
-        QVERIFY2(editor->labelText().contains(QLocale(QLocale::Russian).toString(kLongestNoteChars)) && editor->labelText().contains(QStringLiteral("— 3")),
-                 qPrintable(editor->labelText()));
+        QVERIFY2(
+            editor->labelText().contains(QLocale(QLocale::Russian).toString(kLongestNoteChars)) &&
+                editor->labelText().contains(QStringLiteral("— 3")),
+            qPrintable(editor->labelText()));
         editor->accept();
         QVERIFY(editor->isVisible());
         QCOMPARE(editor->textValue(), tooLong);
@@ -514,7 +536,8 @@ private slots:
         save->click();
         QVERIFY(editor->isVisible());
         QCOMPARE(editor->textValue(), QStringLiteral("Спокойно"));
-        QVERIFY2(editor->labelText().contains(QStringLiteral("больше нет в дневнике")), qPrintable(editor->labelText()));
+        QVERIFY2(editor->labelText().contains(QStringLiteral("больше нет в дневнике")),
+                 qPrintable(editor->labelText()));
         editor->reject();
         QTRY_VERIFY(!QApplication::activeModalWidget());
     }
@@ -524,7 +547,8 @@ private slots:
     void keptMeditationShownWhenTheWindowOpens()
     {
         QString error;
-        QVERIFY2(PendingMeditations(m_journal->Path()).Keep(meditation(2, 25, QStringLiteral("Д")), error),
+        QVERIFY2(PendingMeditations(m_journal->Path())
+                     .Keep(meditation(2, 25, QStringLiteral("Д")), error),
                  qPrintable(error));
         Answers answers;
         TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
@@ -554,7 +578,8 @@ private slots:
         QCOMPARE(map->Level(kToday.dayOfYear() - 2), 3); // 15 of 20 minutes
         QCOMPARE(map->Level(kToday.dayOfYear() - 3), 0);
         QVERIFY2(map->accessibleDescription().startsWith(
-                     QStringLiteral("2026 год: дней с медитацией — 4 из 365, всего 1 ч 50 мин. декабрь — 4 дня, 1 ч 50 мин")),
+                     QStringLiteral("2026 год: дней с медитацией — 4 из 365, всего 1 ч 50 мин. "
+                                    "декабрь — 4 дня, 1 ч 50 мин")),
                  qPrintable(map->accessibleDescription()));
         form.YearSpin->setValue(2024);
         QCOMPARE(map->CellCount(), 366);
@@ -625,14 +650,16 @@ private slots:
         VERIFY_EVERY_CONTROL_NAMED(&form);
         const QList<QWidget *> widgets = form.findChildren<QWidget *>();
         for (QWidget *widget : widgets) {
-            const bool control = qobject_cast<QAbstractButton *>(widget) || qobject_cast<QTableView *>(widget)
-                                 || widget == form.Chart()
-                                 || (qobject_cast<QLabel *>(widget) && qobject_cast<QLabel *>(widget)->text().isEmpty());
+            const bool control = qobject_cast<QAbstractButton *>(widget) ||
+                                 qobject_cast<QTableView *>(widget) || widget == form.Chart() ||
+                                 (qobject_cast<QLabel *>(widget) &&
+                                  qobject_cast<QLabel *>(widget)->text().isEmpty());
             if (!control || widget->parentWidget() == form.Table())
                 continue;
-            const QString name = widget->accessibleName().isEmpty() && qobject_cast<QAbstractButton *>(widget)
-                                     ? qobject_cast<QAbstractButton *>(widget)->text()
-                                     : widget->accessibleName();
+            const QString name =
+                widget->accessibleName().isEmpty() && qobject_cast<QAbstractButton *>(widget)
+                    ? qobject_cast<QAbstractButton *>(widget)->text()
+                    : widget->accessibleName();
             QVERIFY2(!name.isEmpty(), widget->metaObject()->className());
         }
     }
@@ -652,8 +679,8 @@ private slots:
         QCOMPARE(cell(form, 0, JournalTableModel::Technique), QStringLiteral("В"));
         QCOMPARE(form.TotalLabels[2][0]->text(), QStringLiteral("4"));
         QVERIFY(!form.StatusLabel->isHidden());
-        QVERIFY2(form.StatusLabel->text().contains(QStringLiteral("только для чтения"))
-                     && form.StatusLabel->text().contains(QStringLiteral("-wal")),
+        QVERIFY2(form.StatusLabel->text().contains(QStringLiteral("только для чтения")) &&
+                     form.StatusLabel->text().contains(QStringLiteral("-wal")),
                  qPrintable(form.StatusLabel->text()));
         QCOMPARE(answers.messages, QStringList{form.StatusLabel->text()});
         QVERIFY(form.ExportButton->isEnabled());
@@ -688,7 +715,8 @@ private slots:
         }
         for (int row = 0; row < kRows; row += 97)
             QCOMPARE(EntryNumber(model->EntryAt(row)), qint64(kRows - 1 - row));
-        QVERIFY(model->RowsInMemory() <= JournalTableModel::kPageRows * JournalTableModel::kPagesKept);
+        QVERIFY(model->RowsInMemory() <=
+                JournalTableModel::kPageRows * JournalTableModel::kPagesKept);
         // The planned minutes follow n % 120 + 1: sorted, the first rows plan one minute.
         model->sort(JournalTableModel::Planned, Qt::AscendingOrder);
         QCOMPARE(model->EntryAt(0).plannedMinutes, 1);
@@ -706,8 +734,10 @@ private slots:
         QTest::newRow("45 minutes") << qint64(45 * 60 + 30) << QStringLiteral("45 мин");
         QTest::newRow("an hour less a second") << qint64(3599) << QStringLiteral("59 мин");
         QTest::newRow("whole hours") << qint64(12 * 3600) << QStringLiteral("12 ч");
-        QTest::newRow("hours and minutes") << qint64(3 * 3600 + 20 * 60) << QStringLiteral("3 ч 20 мин");
-        QTest::newRow("years of practice") << qint64(5000) * 3600 + 60 << QStringLiteral("5000 ч 1 мин");
+        QTest::newRow("hours and minutes")
+            << qint64(3 * 3600 + 20 * 60) << QStringLiteral("3 ч 20 мин");
+        QTest::newRow("years of practice")
+            << qint64(5000) * 3600 + 60 << QStringLiteral("5000 ч 1 мин");
     }
     void practiceTimeText()
     {
@@ -720,9 +750,18 @@ private slots:
     {
         QTest::addColumn<int>("days");
         QTest::addColumn<QString>("text");
-        for (const auto &[days, text] : std::initializer_list<std::pair<int, const char *>>{
-                 {0, "0 дней"}, {1, "1 день"}, {2, "2 дня"}, {4, "4 дня"}, {5, "5 дней"}, {11, "11 дней"},
-                 {14, "14 дней"}, {21, "21 день"}, {22, "22 дня"}, {111, "111 дней"}, {101, "101 день"}})
+        for (const auto &[days, text] :
+             std::initializer_list<std::pair<int, const char *>>{{0, "0 дней"},
+                                                                 {1, "1 день"},
+                                                                 {2, "2 дня"},
+                                                                 {4, "4 дня"},
+                                                                 {5, "5 дней"},
+                                                                 {11, "11 дней"},
+                                                                 {14, "14 дней"},
+                                                                 {21, "21 день"},
+                                                                 {22, "22 дня"},
+                                                                 {111, "111 дней"},
+                                                                 {101, "101 день"}})
             QTest::newRow(text) << days << QString::fromUtf8(text);
     }
     void daysText()

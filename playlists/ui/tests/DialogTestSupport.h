@@ -9,7 +9,8 @@
 // Opens the dialog by `openDialog`, which returns at once, runs `steps` while it is open, then
 // closes it if the steps left it open, so that a failing check never leaves it up. Returns
 // whether the steps left the dialog open.
-inline bool RunWhileOpen(QDialog &dialog, const std::function<void()> &openDialog, const std::function<void()> &steps)
+inline bool RunWhileOpen(QDialog &dialog, const std::function<void()> &openDialog,
+                         const std::function<void()> &steps)
 {
     openDialog();
     if (!dialog.isVisible())

@@ -60,28 +60,36 @@ bool ChooseFolder(TChooseFolderForm &form, QString &dir, qint32 &extrtype, QStri
                   const std::function<void()> &steps)
 {
     bool answered = false;
-    RunWhileOpen(form, [&] {
-        form.OpenFolder(nullptr, history, [&](const QString &chosen, qint32 mode, const QStringList &prevdirs) {
-            answered = true;
-            dir = chosen;
-            extrtype = mode;
-            history = prevdirs;
-        });
-    }, steps);
+    RunWhileOpen(
+        form,
+        [&] {
+            form.OpenFolder(nullptr, history,
+                            [&](const QString &chosen, qint32 mode, const QStringList &prevdirs) {
+                                answered = true;
+                                dir = chosen;
+                                extrtype = mode;
+                                history = prevdirs;
+                            });
+        },
+        steps);
     return answered;
 }
 
 // Opens the browser at `typed` and runs `steps` in it; on OK `res` gets the folder. True when
 // it answered.
-bool ChooseDir(TChooseDirForm &form, QString &res, const QString &typed, const std::function<void()> &steps)
+bool ChooseDir(TChooseDirForm &form, QString &res, const QString &typed,
+               const std::function<void()> &steps)
 {
     bool answered = false;
-    RunWhileOpen(form, [&] {
-        form.OpenDir(typed, nullptr, [&](const QString &chosen) {
-            answered = true;
-            res = chosen;
-        });
-    }, steps);
+    RunWhileOpen(
+        form,
+        [&] {
+            form.OpenDir(typed, nullptr, [&](const QString &chosen) {
+                answered = true;
+                res = chosen;
+            });
+        },
+        steps);
     return answered;
 }
 
@@ -90,7 +98,8 @@ bool CheckUpdate(TAutoMusicListsUpdateForm &form, TMp3FilesList &lists, const QS
                  const std::function<void()> &steps, bool *leftOpen = nullptr)
 {
     bool updated = false;
-    const bool open = RunWhileOpen(form, [&] { form.CheckUpdate(lists, file, [&updated] { updated = true; }); }, steps);
+    const bool open = RunWhileOpen(
+        form, [&] { form.CheckUpdate(lists, file, [&updated] { updated = true; }); }, steps);
     if (leftOpen)
         *leftOpen = open;
     return updated;
@@ -201,9 +210,9 @@ void TestFolderDialogs::getFolderHistoryRules_data()
         << QStringList{QStringLiteral("/Music/Rock/"), QStringLiteral("/b/")};
     QTest::newRow("20 folders kept") << NumberedFolders(1, 19) << QStringLiteral("/d20") << true
                                      << QStringLiteral("/d20/") << NumberedFolders(1, 20);
-    QTest::newRow("21st drops the oldest") << NumberedFolders(0, 19) << QStringLiteral("/d20")
-                                           << true << QStringLiteral("/d20/")
-                                           << NumberedFolders(1, 20);
+    QTest::newRow("21st drops the oldest")
+        << NumberedFolders(0, 19) << QStringLiteral("/d20") << true << QStringLiteral("/d20/")
+        << NumberedFolders(1, 20);
     // A blank field is answered in the dialog, which stays open; leaving it is a cancel.
     QTest::newRow("blank") << QStringList{QStringLiteral("/a/")} << QStringLiteral(" \t ") << false
                            << QString() << QStringList{QStringLiteral("/a/")};
@@ -358,7 +367,8 @@ void TestFolderDialogs::dirBrowserOpensAtTypedFolder()
             // The tree is opened down to it and shows it, once its folders have loaded.
             QTreeView *tree = form.DirectoryListBox1;
             if (tree->currentIndex() != tree->rootIndex())
-                QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
+                QTRY_VERIFY(
+                    tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
             if (opening == 0)
                 form.SetCurrentFolder(QDir::rootPath());
             form.SpeedButton1->click();
@@ -395,7 +405,8 @@ void TestFolderDialogs::checkUpdateWithoutUsableFolder()
     form.ShowMessage = [&](QWidget *, const QString &text) { messages.append(text); };
 
     bool shown = true;
-    const bool result = CheckUpdate(form, music.lists, file, [] {}, &shown);
+    const bool result = CheckUpdate(
+        form, music.lists, file, [] {}, &shown);
 
     QVERIFY(!result);
     QVERIFY(!shown);
@@ -409,8 +420,8 @@ void TestFolderDialogs::checkUpdateRebuildsAndSaves()
 {
     QTemporaryDir tmp;
     const QString root = tmp.filePath(QStringLiteral("Музыка")) + QLatin1Char('/');
-    for (const char *file : {"loose.mp3", "Sub1/b.mp3", "Sub1/Deep/c.mp3", "Sub2/d.mp3",
-                             "Empty/readme.txt"})
+    for (const char *file :
+         {"loose.mp3", "Sub1/b.mp3", "Sub1/Deep/c.mp3", "Sub2/d.mp3", "Empty/readme.txt"})
         TouchFile(root + QString::fromUtf8(file));
     const QStringList history{tmp.path() + QLatin1Char('/'), root};
     MusicCollection music(history);
@@ -419,7 +430,8 @@ void TestFolderDialogs::checkUpdateRebuildsAndSaves()
     QStringList messages;
     form.ShowMessage = [&](QWidget *, const QString &text) { messages.append(text); };
     QStringList questions;
-    form.ConfirmLoss = [&](QWidget *, const QString &question, const std::function<void(bool)> &answered) {
+    form.ConfirmLoss = [&](QWidget *, const QString &question,
+                           const std::function<void(bool)> &answered) {
         questions.append(question);
         answered(true);
     };
@@ -431,7 +443,8 @@ void TestFolderDialogs::checkUpdateRebuildsAndSaves()
 
     QVERIFY(result);
     QVERIFY(messages.isEmpty());
-    QCOMPARE(questions, QStringList{QStringLiteral("Будет удалено плейлистов: 1 из 1. Продолжить?")});
+    QCOMPARE(questions,
+             QStringList{QStringLiteral("Будет удалено плейлистов: 1 из 1. Продолжить?")});
     TMp3FilesList saved;
     saved.LoadFromFile(file);
     const QStringList expected{QStringLiteral("Deep"), QStringLiteral("Sub1"),
@@ -466,12 +479,15 @@ void TestFolderDialogs::checkUpdateCancelChangesNothing()
     TAutoMusicListsUpdateForm form;
 
     bool leftOpen = true;
-    const bool result = CheckUpdate(form, music.lists, file, [&] {
-        if (key == 0)
-            form.Button2->click();
-        else
-            QTest::keyClick(form.focusWidget() ? form.focusWidget() : &form, Qt::Key(key));
-    }, &leftOpen);
+    const bool result = CheckUpdate(
+        form, music.lists, file,
+        [&] {
+            if (key == 0)
+                form.Button2->click();
+            else
+                QTest::keyClick(form.focusWidget() ? form.focusWidget() : &form, Qt::Key(key));
+        },
+        &leftOpen);
 
     QVERIFY(!leftOpen);
     QVERIFY(!result);
@@ -509,7 +525,9 @@ void TestFolderDialogs::folderTreeOpensAboveTheChooser()
         QVERIFY(tree->isVisible());
         treeParent = tree->parentWidget();
         treeAbove = tree->windowHandle() ? tree->windowHandle()->transientParent() : nullptr;
-        treeModality = QGuiApplication::modalWindow() == tree->windowHandle() ? tree->windowModality() : Qt::NonModal;
+        treeModality = QGuiApplication::modalWindow() == tree->windowHandle()
+                           ? tree->windowModality()
+                           : Qt::NonModal;
         tree->reject();
         chooser.reject();
     });
@@ -559,7 +577,8 @@ void TestFolderDialogs::checkUpdateAsksBeforeDroppingPlaylists()
     const QString file = tmp.filePath(QStringLiteral("musiclists.bin"));
     TAutoMusicListsUpdateForm form;
     QStringList questions;
-    form.ConfirmLoss = [&](QWidget *, const QString &question, const std::function<void(bool)> &answered) {
+    form.ConfirmLoss = [&](QWidget *, const QString &question,
+                           const std::function<void(bool)> &answered) {
         questions.append(question);
         answered(answer);
     };
@@ -567,7 +586,8 @@ void TestFolderDialogs::checkUpdateAsksBeforeDroppingPlaylists()
     const bool result = CheckUpdate(form, music.lists, file, [&] { form.Button1->click(); });
 
     // "Старый" comes back from its subfolder; the two others would go.
-    QCOMPARE(questions, QStringList{QStringLiteral("Будет удалено плейлистов: 2 из 3. Продолжить?")});
+    QCOMPARE(questions,
+             QStringList{QStringLiteral("Будет удалено плейлистов: 2 из 3. Продолжить?")});
     QCOMPARE(result, answer);
     QCOMPARE(QFileInfo::exists(file), answer);
     QCOMPARE(music.lists.flistscount, answer ? 2 : 3);
@@ -585,7 +605,9 @@ void TestFolderDialogs::checkUpdateFailedSaveKeepsCollection()
     TAutoMusicListsUpdateForm form;
     QStringList messages;
     form.ShowMessage = [&](QWidget *, const QString &text) { messages.append(text); };
-    form.ConfirmLoss = [](QWidget *, const QString &, const std::function<void(bool)> &answered) { answered(true); };
+    form.ConfirmLoss = [](QWidget *, const QString &, const std::function<void(bool)> &answered) {
+        answered(true);
+    };
 
     const bool result = CheckUpdate(form, music.lists, file, [&] { form.Button1->click(); });
 
@@ -631,12 +653,14 @@ void TestFolderDialogs::checkUpdateAnswersThroughTheRealQuestion()
         QVERIFY(!question);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     } else {
-        question->button(then == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No)->click();
+        question->button(then == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No)
+            ->click();
     }
     const bool rebuilt = then == QLatin1String("yes");
     QCOMPARE(updates, rebuilt ? 1 : 0);
     QCOMPARE(QFileInfo::exists(file), rebuilt);
-    QCOMPARE(Names(music.lists), rebuilt ? QStringList{QStringLiteral("Новый")} : QStringList{QStringLiteral("Старый")});
+    QCOMPARE(Names(music.lists), rebuilt ? QStringList{QStringLiteral("Новый")}
+                                         : QStringList{QStringLiteral("Старый")});
 }
 
 // The folder tree is the program's one browser: a chooser deleted while the tree is open
@@ -647,7 +671,8 @@ void TestFolderDialogs::chooserDeletedWhileTheTreeIsOpen()
     mainWindow.show();
     auto chooser = std::make_unique<TChooseFolderForm>(&mainWindow);
     int answers = 0;
-    chooser->OpenFolder(nullptr, {}, [&answers](const QString &, qint32, const QStringList &) { ++answers; });
+    chooser->OpenFolder(nullptr, {},
+                        [&answers](const QString &, qint32, const QStringList &) { ++answers; });
     chooser->CommonFolderCombo->setEditText(QDir::homePath());
     chooser->Button10->click();
     TChooseDirForm *tree = ChooseDirForm();

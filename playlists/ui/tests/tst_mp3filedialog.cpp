@@ -5,11 +5,11 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,7 +40,8 @@ QList<QStringList> DetailRows(QFileDialog &dialog)
 // The file dialog on screen, opened window-modal by the call before.
 QFileDialog *OpenFileDialog(QWidget *parent)
 {
-    const QList<QFileDialog *> dialogs = parent ? parent->findChildren<QFileDialog *>() : QList<QFileDialog *>();
+    const QList<QFileDialog *> dialogs =
+        parent ? parent->findChildren<QFileDialog *>() : QList<QFileDialog *>();
     for (QFileDialog *dialog : dialogs)
         if (dialog->isVisible() && dialog->windowModality() == Qt::WindowModal)
             return dialog;
@@ -55,13 +56,17 @@ class TestMp3FileDialog : public QObject
 
     QTemporaryDir m_dir;
 
-    QString Music(const QString &name) const { return m_dir.filePath(QStringLiteral("Утро/") + name); }
+    QString Music(const QString &name) const
+    {
+        return m_dir.filePath(QStringLiteral("Утро/") + name);
+    }
 
 private slots:
     void initTestCase()
     {
-        for (const QString &name : {QStringLiteral("c.mp3"), QStringLiteral("a.mp3"), QStringLiteral("b.MP3"),
-                                   QStringLiteral("readme.txt"), QStringLiteral("Вложенная/d.mp3")})
+        for (const QString &name :
+             {QStringLiteral("c.mp3"), QStringLiteral("a.mp3"), QStringLiteral("b.MP3"),
+              QStringLiteral("readme.txt"), QStringLiteral("Вложенная/d.mp3")})
             TouchFile(Music(name));
     }
 
@@ -85,11 +90,13 @@ private slots:
         QCOMPARE(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("Открыть"));
         QVERIFY(chosen.isEmpty());
         buttons->button(QDialogButtonBox::Open)->click();
-        QCOMPARE(chosen, (QList<QStringList>{{Music(QStringLiteral("c.mp3")), Music(QStringLiteral("a.mp3")),
+        QCOMPARE(chosen, (QList<QStringList>{{Music(QStringLiteral("c.mp3")),
+                                              Music(QStringLiteral("a.mp3")),
                                               Music(QStringLiteral("b.MP3"))}}));
 
         QStringList one;
-        StandardFileChooser()(&window, QStringLiteral("Выберите файл"), [&one](const QString &file) { one << file; });
+        StandardFileChooser()(&window, QStringLiteral("Выберите файл"),
+                              [&one](const QString &file) { one << file; });
         QTRY_VERIFY(OpenFileDialog(&window));
         dialog = OpenFileDialog(&window);
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
@@ -105,7 +112,8 @@ private slots:
         auto window = std::make_unique<QWidget>();
         window->show();
         int answers = 0;
-        StandardFileChooser()(window.get(), QStringLiteral("Выберите файл"), [&answers](const QString &) { ++answers; });
+        StandardFileChooser()(window.get(), QStringLiteral("Выберите файл"),
+                              [&answers](const QString &) { ++answers; });
         const QPointer<QFileDialog> dialog = OpenFileDialog(window.get());
         QVERIFY(dialog);
         window.reset();
@@ -121,30 +129,33 @@ private slots:
         QFileDialog *dialog = NewMp3FileDialog(nullptr, QStringLiteral("Выберите файл"), false);
         dialog->setDirectory(Music(QString()));
         dialog->show();
-        QCOMPARE(dialog->nameFilters(),
-                 (QStringList{QStringLiteral("Файлы MP3 (*.mp3 *.MP3)"), QStringLiteral("Все файлы (*)")}));
+        QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("Файлы MP3 (*.mp3 *.MP3)"),
+                                                     QStringLiteral("Все файлы (*)")}));
         QTRY_COMPARE(DetailRows(*dialog).size(), 4);
         const QList<QStringList> rows = DetailRows(*dialog);
         QCOMPARE(rows.at(0).mid(0, 3), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("0 Б"),
                                                     QStringLiteral("Звук MP3")}));
         QCOMPARE(rows.at(3).at(0), QStringLiteral("Вложенная"));
         QCOMPARE(rows.at(3).at(2), QStringLiteral("Папка"));
-        QCOMPARE(rows.at(0).at(3), QFileInfo(Music(QStringLiteral("a.mp3"))).lastModified().toString(
-                                       QStringLiteral("dd.MM.yyyy HH:mm")));
+        QCOMPARE(rows.at(0).at(3), QFileInfo(Music(QStringLiteral("a.mp3")))
+                                       .lastModified()
+                                       .toString(QStringLiteral("dd.MM.yyyy HH:mm")));
 
         auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
         const QFontMetrics metrics = details->fontMetrics();
         for (const QStringList &row : rows)
             for (int column = 1; column < 4; ++column)
-                QVERIFY2(metrics.horizontalAdvance(row.at(column)) < details->header()->sectionSize(column),
+                QVERIFY2(metrics.horizontalAdvance(row.at(column)) <
+                             details->header()->sectionSize(column),
                          qPrintable(row.at(column)));
-        QCOMPARE(details->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Изменён"));
+        QCOMPARE(details->model()->headerData(3, Qt::Horizontal).toString(),
+                 QStringLiteral("Изменён"));
 
         dialog->selectNameFilter(dialog->nameFilters().at(1));
         QTRY_COMPARE(DetailRows(*dialog).size(), 5);
-        QCOMPARE(DetailRows(*dialog).at(3).mid(0, 3), (QStringList{QStringLiteral("readme.txt"),
-                                                                   QStringLiteral("0 Б"),
-                                                                   QStringLiteral("Файл TXT")}));
+        QCOMPARE(DetailRows(*dialog).at(3).mid(0, 3),
+                 (QStringList{QStringLiteral("readme.txt"), QStringLiteral("0 Б"),
+                              QStringLiteral("Файл TXT")}));
         const QRect room = dialog->screen()->availableGeometry();
         QVERIFY(dialog->frameGeometry().width() <= room.width());
         QVERIFY(dialog->frameGeometry().height() <= room.height());

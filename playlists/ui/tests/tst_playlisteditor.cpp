@@ -86,16 +86,19 @@ struct Editor
 
     Editor()
     {
-        form.AskYesNo = [this](QWidget *, const QString &question, const std::function<void(bool)> &answered) {
+        form.AskYesNo = [this](QWidget *, const QString &question,
+                               const std::function<void(bool)> &answered) {
             questions.append(question);
             answered(answer);
         };
-        form.ConfirmLoss = [this](QWidget *, const QString &question, const std::function<void(bool)> &answered) {
+        form.ConfirmLoss = [this](QWidget *, const QString &question,
+                                  const std::function<void(bool)> &answered) {
             lossQuestions.append(question);
             answered(answer);
         };
         form.ShowMessage = [this](QWidget *, const QString &text) { messages.append(text); };
-        form.ChooseFile = [this](QWidget *, const QString &title, const std::function<void(const QString &)> &chosen) {
+        form.ChooseFile = [this](QWidget *, const QString &title,
+                                 const std::function<void(const QString &)> &chosen) {
             fileTitles.append(title);
             if (!filesToChoose.isEmpty())
                 chosen(filesToChoose.takeFirst());
@@ -114,7 +117,8 @@ struct Editor
               bool *leftOpen = nullptr)
     {
         bool accepted = false;
-        const bool open = RunWhileOpen(form, [&] { form.EditList(lists, file, [&accepted] { accepted = true; }); }, steps);
+        const bool open = RunWhileOpen(
+            form, [&] { form.EditList(lists, file, [&accepted] { accepted = true; }); }, steps);
         if (leftOpen)
             *leftOpen = open;
         return accepted;
@@ -160,8 +164,8 @@ void TestPlaylistEditor::cancelAfterSaveKeepsCallerCollection()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("musiclists.bin"));
-    auto lists = MakeLists({{QStringLiteral("Утро"), {QStringLiteral("/m/1.mp3")}},
-                            {QStringLiteral("Вечер"), {}}});
+    auto lists = MakeLists(
+        {{QStringLiteral("Утро"), {QStringLiteral("/m/1.mp3")}}, {QStringLiteral("Вечер"), {}}});
     Editor editor;
 
     const bool result = editor.Edit(*lists, file, [&] {
@@ -273,9 +277,8 @@ void TestPlaylistEditor::clickInNamesBoxWritesBackFirst()
 
 void TestPlaylistEditor::deletingLastPlaylistSelectsFirst()
 {
-    auto lists = MakeLists({{QStringLiteral("А"), {}, 0.5},
-                            {QStringLiteral("Б"), {}},
-                            {QStringLiteral("В"), {}}});
+    auto lists = MakeLists(
+        {{QStringLiteral("А"), {}, 0.5}, {QStringLiteral("Б"), {}}, {QStringLiteral("В"), {}}});
     Editor editor;
 
     editor.Edit(*lists, QString(), [&] {
@@ -351,13 +354,16 @@ void TestPlaylistEditor::volumeThatIsNoNumberStopsOk()
     editor.answer = true;
 
     bool leftOpen = false;
-    const bool result = editor.Edit(*lists, file, [&] {
-        editor.form.CurListNameEdit->setText(QStringLiteral("Новое"));
-        editor.form.VolumeEdit->setText(QStringLiteral("громко"));
-        editor.form.Button5->click();
-        QCOMPARE(editor.form.WorkingCopy().at(0).name, QStringLiteral("Новое"));
-        QCOMPARE(editor.form.WorkingCopy().at(0).Vol, 0.3);
-    }, &leftOpen);
+    const bool result = editor.Edit(
+        *lists, file,
+        [&] {
+            editor.form.CurListNameEdit->setText(QStringLiteral("Новое"));
+            editor.form.VolumeEdit->setText(QStringLiteral("громко"));
+            editor.form.Button5->click();
+            QCOMPARE(editor.form.WorkingCopy().at(0).name, QStringLiteral("Новое"));
+            QCOMPARE(editor.form.WorkingCopy().at(0).Vol, 0.3);
+        },
+        &leftOpen);
 
     QVERIFY(leftOpen);
     QVERIFY(!result);
@@ -381,13 +387,16 @@ void TestPlaylistEditor::failedSaveKeepsWindowOpen()
     editor.answer = true;
 
     bool leftOpen = false;
-    const bool result = editor.Edit(*lists, file, [&] {
-        editor.form.CurListNameEdit->setText(QStringLiteral("Новое"));
-        editor.form.Button4->click();
-        QVERIFY(editor.form.Changed());
-        QVERIFY(editor.form.isVisible());
-        editor.form.Button5->click();
-    }, &leftOpen);
+    const bool result = editor.Edit(
+        *lists, file,
+        [&] {
+            editor.form.CurListNameEdit->setText(QStringLiteral("Новое"));
+            editor.form.Button4->click();
+            QVERIFY(editor.form.Changed());
+            QVERIFY(editor.form.isVisible());
+            editor.form.Button5->click();
+        },
+        &leftOpen);
 
     QVERIFY(leftOpen);
     QVERIFY(!result);
@@ -434,8 +443,7 @@ void TestPlaylistEditor::addFolderByMode_data()
         << 0 << QStringList{QStringLiteral("Корень")}
         << QStringList{QStringLiteral("a.mp3"), QStringLiteral("z.MP3")} << false << 7;
     QTest::newRow("1: each subfolder")
-        << 1
-        << QStringList{QStringLiteral("Deep"), QStringLiteral("Sub1"), QStringLiteral("Sub2")}
+        << 1 << QStringList{QStringLiteral("Deep"), QStringLiteral("Sub1"), QStringLiteral("Sub2")}
         << QStringList{QStringLiteral("Sub1/Deep/c.mp3")} << true << 0;
     QTest::newRow("2: each file of the folder")
         << 2 << QStringList{QStringLiteral("a.mp3"), QStringLiteral("z.MP3")}
@@ -491,10 +499,14 @@ void TestPlaylistEditor::addFolderThatGivesNothingSaysSo_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing folder") << QStringLiteral("missing/") << 1 << QStringLiteral("не найден");
-    QTest::newRow("no MP3 file, one playlist") << QStringLiteral("Empty/") << 0 << QStringLiteral("не найдено MP3");
-    QTest::newRow("no MP3 file, each subfolder") << QStringLiteral("Empty/") << 1 << QStringLiteral("не найдено MP3");
-    QTest::newRow("no MP3 file, each file") << QStringLiteral("Empty/") << 3 << QStringLiteral("не найдено MP3");
+    QTest::newRow("missing folder")
+        << QStringLiteral("missing/") << 1 << QStringLiteral("не найден");
+    QTest::newRow("no MP3 file, one playlist")
+        << QStringLiteral("Empty/") << 0 << QStringLiteral("не найдено MP3");
+    QTest::newRow("no MP3 file, each subfolder")
+        << QStringLiteral("Empty/") << 1 << QStringLiteral("не найдено MP3");
+    QTest::newRow("no MP3 file, each file")
+        << QStringLiteral("Empty/") << 3 << QStringLiteral("не найдено MP3");
 }
 
 // A folder that gives no playlist is named in a message, and no empty playlist appears.
@@ -557,7 +569,8 @@ void TestPlaylistEditor::deleteAllAsksFirst()
         editor.form.Button5->click();
     });
 
-    QCOMPARE(editor.lossQuestions, QStringList({QStringLiteral("Очистить всё?"), QStringLiteral("Очистить всё?")}));
+    QCOMPARE(editor.lossQuestions,
+             QStringList({QStringLiteral("Очистить всё?"), QStringLiteral("Очистить всё?")}));
     QCOMPARE(editor.questions, QStringList{QStringLiteral("Сохранить изменения?")});
     QCOMPARE(lists->flistscount, 0);
 }
@@ -590,8 +603,7 @@ void TestPlaylistEditor::fileButtonsEditDisplayedPlaylist()
         form.Button5->click();
     });
 
-    QCOMPARE(lists->at(0).mp3files,
-             QStringList({files[2], files[1], QStringLiteral("/m/4.mp3")}));
+    QCOMPARE(lists->at(0).mp3files, QStringList({files[2], files[1], QStringLiteral("/m/4.mp3")}));
 }
 
 void TestPlaylistEditor::everyControlIsNamed()
@@ -619,16 +631,19 @@ void TestPlaylistEditor::opensTitledAboveItsCallerOnScreen()
     QString shownTitle;
     QRect frame;
     const QWindow *above = nullptr;
-    RunWhileOpen(form, [&] {
-        if (title.isNull())
-            form.EditList(*lists, QString());
-        else
-            form.EditList(*lists, QString(), title);
-    }, [&] {
-        shownTitle = form.windowTitle();
-        frame = form.frameGeometry();
-        above = form.windowHandle()->transientParent();
-    });
+    RunWhileOpen(
+        form,
+        [&] {
+            if (title.isNull())
+                form.EditList(*lists, QString());
+            else
+                form.EditList(*lists, QString(), title);
+        },
+        [&] {
+            shownTitle = form.windowTitle();
+            frame = form.frameGeometry();
+            above = form.windowHandle()->transientParent();
+        });
     QCOMPARE(shownTitle, title.isNull() ? QStringLiteral("Плейлисты") : title);
     QVERIFY(mainWindow.screen()->availableGeometry().contains(frame));
     QCOMPARE(above, mainWindow.windowHandle());
@@ -643,12 +658,14 @@ void TestPlaylistEditor::folderChooserOpensAboveTheEditor()
     TMp3FilesListsForm form(&chooser, &mainWindow);
     auto lists = MakeLists({});
     const QWindow *chooserAbove = nullptr;
-    RunWhileOpen(form, [&] { form.EditList(*lists, QString()); }, [&] {
-        form.Button16->click();
-        QVERIFY(chooser.isVisible());
-        chooserAbove = chooser.windowHandle()->transientParent();
-        chooser.reject();
-    });
+    RunWhileOpen(
+        form, [&] { form.EditList(*lists, QString()); },
+        [&] {
+            form.Button16->click();
+            QVERIFY(chooser.isVisible());
+            chooserAbove = chooser.windowHandle()->transientParent();
+            chooser.reject();
+        });
     QCOMPARE(chooserAbove, form.windowHandle());
     QCOMPARE(chooser.parentWidget(), &mainWindow);
 }

@@ -5,8 +5,9 @@
 
 bool FakeLogind::Register(QDBusConnection bus)
 {
-    return bus.registerObject(QStringLiteral("/org/freedesktop/login1"), this, QDBusConnection::ExportAllSlots)
-           && bus.registerService(QStringLiteral("org.freedesktop.login1"));
+    return bus.registerObject(QStringLiteral("/org/freedesktop/login1"), this,
+                              QDBusConnection::ExportAllSlots) &&
+           bus.registerService(QStringLiteral("org.freedesktop.login1"));
 }
 
 FakeLogind::~FakeLogind()
@@ -23,8 +24,8 @@ int FakeLogind::OpenLocks() const
     return open;
 }
 
-QDBusUnixFileDescriptor FakeLogind::Inhibit(const QString &what, const QString &who, const QString &why,
-                                            const QString &mode)
+QDBusUnixFileDescriptor FakeLogind::Inhibit(const QString &what, const QString &who,
+                                            const QString &why, const QString &mode)
 {
     inhibitCalls << QStringList{what, who, why, mode};
     if (refuseInhibit) {
@@ -49,7 +50,7 @@ QDBusUnixFileDescriptor FakeLogind::Inhibit(const QString &what, const QString &
         }
     });
     m_locks.push_back(std::move(lock));
-    QDBusUnixFileDescriptor handedOut(fds[1]);  // keeps a copy of its own
+    QDBusUnixFileDescriptor handedOut(fds[1]); // keeps a copy of its own
     ::close(fds[1]);
     return handedOut;
 }
@@ -58,6 +59,7 @@ void FakeLogind::PowerOff(bool interactive)
 {
     powerOffCalls << interactive;
     if (refusePowerOff)
-        sendErrorReply(QStringLiteral("org.freedesktop.DBus.Error.InteractiveAuthorizationRequired"),
-                       QStringLiteral("Interactive authentication required."));
+        sendErrorReply(
+            QStringLiteral("org.freedesktop.DBus.Error.InteractiveAuthorizationRequired"),
+            QStringLiteral("Interactive authentication required."));
 }

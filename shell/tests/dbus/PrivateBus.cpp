@@ -43,7 +43,9 @@ bool PrivateBus::WriteConfig(const QString &path) const
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray config = QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+    const QByteArray config =
+        QStringLiteral(
+            R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
@@ -55,6 +57,8 @@ bool PrivateBus::WriteConfig(const QString &path) const
     <allow own="*"/>
   </policy>
 </busconfig>
-)").arg(m_dir.path()).toUtf8();
+)")
+            .arg(m_dir.path())
+            .toUtf8();
     return file.write(config) == config.size() && file.flush();
 }

@@ -78,8 +78,11 @@ inline QString Describe(QWidget *control)
 {
     QAccessibleInterface *iface = InterfaceOf(control);
     const QString role = iface ? QString::number(int(iface->role()), 16) : QStringLiteral("none");
-    const QString object = control->objectName().isEmpty() ? QString() : QStringLiteral(" '%1'").arg(control->objectName());
-    return QStringLiteral("%1%2 (role 0x%3)").arg(QString::fromLatin1(control->metaObject()->className()), object, role);
+    const QString object = control->objectName().isEmpty()
+                               ? QString()
+                               : QStringLiteral(" '%1'").arg(control->objectName());
+    return QStringLiteral("%1%2 (role 0x%3)")
+        .arg(QString::fromLatin1(control->metaObject()->className()), object, role);
 }
 
 // Every control with no name for a screen reader.
@@ -121,8 +124,9 @@ inline QStringList Problems(QWidget *window)
 } // namespace accessibility_walk
 
 // Fails the running test, naming each unnamed control and each shared button name of `window`.
-#define VERIFY_EVERY_CONTROL_NAMED(window)                                                            \
-    do {                                                                                              \
-        const QStringList accessibilityProblems = accessibility_walk::Problems(window);               \
-        QVERIFY2(accessibilityProblems.isEmpty(), qPrintable(accessibilityProblems.join(QStringLiteral("; ")))); \
+#define VERIFY_EVERY_CONTROL_NAMED(window)                                                         \
+    do {                                                                                           \
+        const QStringList accessibilityProblems = accessibility_walk::Problems(window);            \
+        QVERIFY2(accessibilityProblems.isEmpty(),                                                  \
+                 qPrintable(accessibilityProblems.join(QStringLiteral("; "))));                    \
     } while (false)
