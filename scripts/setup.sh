@@ -13,7 +13,7 @@ PACKAGES=(
     espeak-ng lame sox libsox-fmt-mp3 ffmpeg
     xvfb xauth
     dbus-daemon desktop-file-utils appstream dpkg-dev file imagemagick xdotool
-    librsvg2-bin lintian x11-utils openbox
+    librsvg2-bin lintian x11-utils openbox clang-format
     ffmpeg time
 )
 
