@@ -52,8 +52,11 @@ MeditationSession::MeditationSession(MeditationSessionParts parts, QObject *pare
     m_player =
         std::make_unique<TMeditationPlayer>(m_parts.audio, host, m_parts.options, m_parts.voices,
                                             m_parts.musicLists, m_parts.backSoundsLists);
-    if (m_parts.bellPlan != nullptr && m_parts.bellSounds != nullptr)
-        m_player->UseBells(*m_parts.bellPlan, *m_parts.bellSounds);
+    const MeditationRequest held = Held();
+    m_bells = held.bells;
+    m_extra = held.extra;
+    if (m_parts.bellSounds != nullptr)
+        m_player->UseBells(m_bells, *m_parts.bellSounds);
     // The audio layer reports every end of a stream on this thread: a waiting phrase or
     // piece of music goes on at once instead of at its next poll.
     m_parts.audio.SetStreamEndedCallback([clock = m_parts.clock.get()] { clock->Wake(); });
@@ -70,34 +73,45 @@ MeditationSession::~MeditationSession()
 
 // ---- commands -----------------------------------------------------------------------
 
-bool MeditationSession::TryUpdateOptions()
+bool MeditationSession::Start()
 {
-    try {
-        UpdateOptions();
-        return true;
-    } catch (const NesvaraError &error) {
-        emit errorReported(error.text());
+    // A number field holding no number ends it here, before anything plays.
+    if (!m_heldProblem.isEmpty()) {
+        emit errorReported(m_heldProblem);
         return false;
     }
+    return Start(Held());
 }
 
-bool MeditationSession::Start()
+MeditationRequest MeditationSession::Held() const
+{
+    if (m_held)
+        return *m_held;
+    MeditationRequest request{m_parts.options, {}, {}, m_parts.options.FMusicFileNum};
+    if (m_parts.bellPlan != nullptr)
+        request.bells = *m_parts.bellPlan;
+    // Without the program's own choices the end is not told on the desktop.
+    request.extra.FNotifyWhenDone = false;
+    if (m_parts.extraOptions != nullptr)
+        request.extra = *m_parts.extraOptions;
+    return request;
+}
+
+bool MeditationSession::Start(const MeditationRequest &request)
 {
     if (m_player->IsPlaying()) {
         // A second Start only refreshes the options.
-        if (TryUpdateOptions())
-            m_player->OptionsChanged();
+        Apply(request);
+        m_player->OptionsChanged();
         return false;
     }
-    // A number field holding no number ends it here, before anything plays.
-    if (!TryUpdateOptions())
-        return false;
+    Apply(request);
     // A countdown left from the last meditation must not switch this one off.
     NoticePresence();
     m_startedMeditation = StartedMeditation(m_parts.options, m_parts.voices,
                                             m_parts.backSoundsLists, QDateTime::currentDateTime());
     // A practice without a set end planned no time.
-    if (m_parts.bellPlan != nullptr && m_parts.bellPlan->unended)
+    if (m_bells.unended)
         m_startedMeditation->plannedMinutes = 0;
     // The computer stays awake while the meditation sounds.
     m_inhibitor->Acquire();
@@ -126,15 +140,17 @@ bool MeditationSession::ApplyPractice(const TPractice &practice)
     const TPracticeChoices choices =
         ChoicesOfPractice(practice, m_parts.voices, m_parts.musicLists, m_parts.backSoundsLists);
     m_parts.options = choices.options;
-    emit optionsReplaced();
-    // As the window shows them, so that what its controls round is no change.
-    m_practice = ActivePractice{practice.name, false};
-    m_practiceOptions = m_parts.options;
-    try {
-        if (shownOptions)
-            m_practiceOptions = shownOptions();
-    } catch (const NesvaraError &) {
+    if (m_held) {
+        m_held->options = choices.options;
+        m_held->musicPlaylist = choices.options.FMusicFileNum;
     }
+    m_heldProblem.clear();
+    m_practice.reset();
+    // A window shows them now and tells what it shows (ChoicesEdited), so that what its
+    // controls round is no change.
+    emit optionsReplaced();
+    m_practice = ActivePractice{practice.name, false};
+    m_practiceOptions = Held().options;
     emit practiceChanged();
     emit mediaStateChanged();
     for (const QString &text : choices.missing)
@@ -147,26 +163,70 @@ std::optional<ActivePractice> MeditationSession::Practice() const
     return m_practice;
 }
 
-bool MeditationSession::ChoicesDifferFromPractice() const
+void MeditationSession::ChoicesEdited(const MeditationRequest &shown)
 {
-    try {
-        return !sameChoices(shownOptions ? shownOptions() : m_parts.options, m_practiceOptions);
-    } catch (const NesvaraError &) {
-        // A field that holds no number is a change.
-        return true;
-    }
+    m_held = shown;
+    m_heldProblem.clear();
+    MarkPracticeChanged(!sameChoices(shown.options, m_practiceOptions));
 }
 
-void MeditationSession::ChoicesEdited()
+void MeditationSession::ChoicesUnreadable(const QString &problem)
 {
-    if (!m_practice)
-        return;
-    const bool changed = ChoicesDifferFromPractice();
-    if (changed == m_practice->changed)
+    m_heldProblem = problem;
+    // A field that holds no number is a change.
+    MarkPracticeChanged(true);
+}
+
+void MeditationSession::MarkPracticeChanged(bool changed)
+{
+    if (!m_practice || changed == m_practice->changed)
         return;
     m_practice->changed = changed;
     emit practiceChanged();
     emit mediaStateChanged();
+}
+
+void MeditationSession::ChangeOptions(const MeditationRequest &request)
+{
+    m_held = request;
+    m_heldProblem.clear();
+    if (!m_player->IsPlaying())
+        return;
+    Apply(request);
+    m_player->OptionsChanged();
+    emit mediaStateChanged();
+}
+
+void MeditationSession::ChangePartVolumes(const TExtraOptions &extra)
+{
+    if (m_held)
+        m_held->extra = extra;
+    m_extra = extra;
+    TakePartVolumes();
+    m_player->OptionsChanged();
+}
+
+void MeditationSession::ChangeMusicPlaylist(int playlist)
+{
+    if (m_held)
+        m_held->musicPlaylist = playlist;
+    m_player->SetMusicPlaylist(playlist);
+    m_player->OptionsChanged();
+    emit mediaStateChanged();
+}
+
+void MeditationSession::SetWindowInFront(bool inFront)
+{
+    m_windowInFront = inFront;
+}
+
+void MeditationSession::Apply(const MeditationRequest &request)
+{
+    m_parts.options = request.options;
+    m_bells = request.bells;
+    m_extra = request.extra;
+    m_player->SetMusicPlaylist(request.musicPlaylist);
+    TakePartVolumes();
 }
 
 void MeditationSession::Pause()
@@ -209,13 +269,6 @@ void MeditationSession::Close()
     // The stop is noticed at once: the meditation winds up and is recorded before the
     // event loop ends.
     m_parts.clock->ResumeNow();
-}
-
-void MeditationSession::OptionsChanged()
-{
-    TakePartVolumes();
-    m_player->OptionsChanged();
-    emit mediaStateChanged();
 }
 
 void MeditationSession::ConfirmPowerOff()
@@ -286,9 +339,7 @@ TMediaState MeditationSession::MediaState() const
     if (m_practice)
         state.practice = m_practice->Label();
     // A practice without a set end has no length to show.
-    const bool unended = m_player->IsPlaying()
-                             ? m_player->IsUnended()
-                             : (m_parts.bellPlan != nullptr && m_parts.bellPlan->unended);
+    const bool unended = m_player->IsPlaying() ? m_player->IsUnended() : Held().bells.unended;
     state.lengthUs = unended ? 0 : qint64(std::max(options.FMedLenMin, 1)) * 60 * 1000 * 1000;
     state.volume = options.FVolume;
     return state;
@@ -452,45 +503,28 @@ void MeditationSession::ReportFailure(std::exception_ptr failure)
     }
 }
 
-void MeditationSession::UpdateOptions()
-{
-    if (updateOptions)
-        updateOptions();
-    TakePartVolumes();
-}
-
 void MeditationSession::TakePartVolumes()
 {
-    if (const TExtraOptions *extra = m_parts.extraOptions)
-        m_player->SetPartVolumes(extra->FVoiceVolume, extra->FBackSoundVolume, extra->FBellVolume);
+    m_player->SetPartVolumes(m_extra.FVoiceVolume, m_extra.FBackSoundVolume, m_extra.FBellVolume);
 }
 
-int MeditationSession::SelectedMusicPlaylist()
+void MeditationSession::ProgressChanged(double progress)
 {
-    return selectedMusicPlaylist ? selectedMusicPlaylist() : m_parts.options.FMusicFileNum;
+    emit progressChanged(progress);
 }
 
-void MeditationSession::ShowProgress(double progr)
-{
-    emit progressChanged(progr);
-}
-
-void MeditationSession::EnableStopButton() {}
-
-void MeditationSession::EnableProgressScroll()
+void MeditationSession::TimedPartBegan()
 {
     emit progressShown(true);
     ShowTimeLeft();
 }
 
-void MeditationSession::DisableProgressScroll()
+void MeditationSession::TimedPartEnded()
 {
     emit progressChanged(0.0);
     emit progressShown(false);
     ShowTimeLeft();
 }
-
-void MeditationSession::DisableStopButton() {}
 
 void MeditationSession::StateChanged()
 {
@@ -507,8 +541,8 @@ void MeditationSession::Finished()
     // Told only when the window is not in front as the meditation ends, and once its record
     // is in, so that its note button finds it.
     const TMedSummary &summary = m_player->LastSummary();
-    const EndNotice notice{summary, summary.end == TMedEnd::Completed && wantsEndNotification &&
-                                        wantsEndNotification()};
+    const EndNotice notice{summary, summary.end == TMedEnd::Completed && m_extra.FNotifyWhenDone &&
+                                        !m_windowInFront};
     if (m_recordsInFlight > 0)
         m_noticeAfterRecord = notice;
     else
@@ -516,7 +550,7 @@ void MeditationSession::Finished()
     emit finished(summary);
 }
 
-void MeditationSession::RunShutdownCommand()
+void MeditationSession::PowerOffWanted()
 {
     // The computer may be off before the end is told.
     RecordMeditation();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MeditationRequest.h"
 #include "journal/JournalEntry.h"
 #include "journal/PracticeJournal.h"
 #include "player/MeditationPlayer.h"
@@ -42,10 +43,12 @@ struct MeditationSessionParts
     std::optional<QDBusConnection> sessionBus;
     // The player's clock and waits: the event loop's unless a test gives a virtual one.
     std::unique_ptr<PlayerClock> clock;
-    // The bells and their sounds, read as each meditation starts; none without them.
+    // The bells and their sounds, as a start without a request of its own takes them; none
+    // without them.
     const TBellPlan *bellPlan = nullptr;
     const QStringList *bellSounds = nullptr;
-    // The voice's and the background's own volumes; without them both are whole.
+    // The parts' volumes and the end notification's box, taken the same way; without them
+    // every part is whole and nothing is told on the desktop.
     const TExtraOptions *extraOptions = nullptr;
     // Records each meditation off this thread; without it the journal above records it here,
     // before the end is told.
@@ -95,27 +98,37 @@ public:
     explicit MeditationSession(MeditationSessionParts parts, QObject *parent = nullptr);
     ~MeditationSession() override;
 
-    // The window's part: copies its controls into the options (may throw ConversionError),
-    // names the music playlist selected now, and says whether an end notification is wanted
-    // (the box is ticked and the window is not in front).
-    std::function<void()> updateOptions;
-    std::function<int()> selectedMusicPlaylist;
-    std::function<bool()> wantsEndNotification;
-    // The options the window's controls show now (may throw ConversionError); without it the
-    // options themselves are what a chosen practice is compared with.
-    std::function<TOptionsData()> shownOptions;
-
-    // Starts a meditation with the options as they are now; while one runs, only refreshes
-    // the options. False, with `message` or `errorReported` said, when it could not start.
+    // Starts a meditation from `request`; while one runs, only gives it the new choices.
+    // False, with `message` or `errorReported` said, when it could not start.
+    bool Start(const MeditationRequest &request);
+    // The same from the choices held (Held).
     bool Start();
+    // What a start without a request of its own takes: the window's choices as it last
+    // showed them; without a window, the program's options, bells and volumes as they are.
+    MeditationRequest Held() const;
+    // The window's choices as it shows them now: held for the next start; the running
+    // meditation takes them only at a second start. They may no longer be the practice's.
+    void ChoicesEdited(const MeditationRequest &shown);
+    // The window's choices cannot be read (a field holds no number): a start without a
+    // request of its own says `problem` and starts nothing.
+    void ChoicesUnreadable(const QString &problem);
+    // The overall volume moved: held, and the running meditation takes all of `request`
+    // now, as it takes the window's choices at that moment.
+    void ChangeOptions(const MeditationRequest &request);
+    // The parts' volumes and the end notification's box: they count at once.
+    void ChangePartVolumes(const TExtraOptions &extra);
+    // The music playlist chosen, or the instructor or the one music file the window has put
+    // into the options: the running meditation takes them at once.
+    void ChangeMusicPlaylist(int playlist);
+    // Whether the window is in front: the end of a meditation nobody saw is told on the
+    // desktop, when its request asked for that.
+    void SetWindowInFront(bool inFront);
     // Takes a saved practice's choices into the options, with its playlists and preparation
     // found by name as they are now (optionsReplaced), and says whatever it names that is
     // gone. While a meditation runs nothing changes and it returns false.
     bool ApplyPractice(const TPractice &practice);
     // The practice chosen last; none before the first is chosen.
     std::optional<ActivePractice> Practice() const;
-    // The window's choices were edited: they may no longer be the chosen practice's.
-    void ChoicesEdited();
     // The same, and starts it: the rest of the practice plays.
     bool StartPractice(const TPractice &practice);
     void Pause();
@@ -126,8 +139,6 @@ public:
     void Exit();
     // Closing the program: a running meditation winds up now, recorded as closed.
     void Close();
-    // An option the running meditation reads has changed.
-    void OptionsChanged();
     // Asks for the power-off, as a meditation that ended by itself with the box ticked does.
     void RequestPowerOff();
     // The countdown window's answer to the power-off request.
@@ -199,19 +210,16 @@ private:
     double RandomReal() override;
     void ShowMessage(const QString &text) override;
     void ReportFailure(std::exception_ptr failure) override;
-    void UpdateOptions() override;
-    int SelectedMusicPlaylist() override;
-    void ShowProgress(double progr) override;
-    void EnableStopButton() override;
-    void EnableProgressScroll() override;
-    void DisableProgressScroll() override;
-    void DisableStopButton() override;
+    void ProgressChanged(double progress) override;
+    void TimedPartBegan() override;
+    void TimedPartEnded() override;
     void StateChanged() override;
     void Finished() override;
-    void RunShutdownCommand() override;
+    void PowerOffWanted() override;
 
-    bool TryUpdateOptions();
-    bool ChoicesDifferFromPractice() const;
+    // The running meditation, or the next, plays from `request` now.
+    void Apply(const MeditationRequest &request);
+    void MarkPracticeChanged(bool changed);
     void KeepSleepLockWithSound();
     void TakePartVolumes();
     void ShowTimeLeft();
@@ -227,6 +235,15 @@ private:
     void TakeNotificationAction(const QString &tag, const QString &key);
 
     MeditationSessionParts m_parts;
+    // The window's choices as it last showed them (none before it first did), and why they
+    // cannot be read.
+    std::optional<MeditationRequest> m_held;
+    QString m_heldProblem;
+    // What the meditation plays with, beside the options: the bells the player reads, and
+    // the parts' volumes and the wish for an end notification.
+    TBellPlan m_bells;
+    TExtraOptions m_extra;
+    bool m_windowInFront = false;
     std::unique_ptr<SleepInhibitor> m_inhibitor;
     std::unique_ptr<PowerOff> m_powerOff;
     std::unique_ptr<TDesktopNotifier> m_notifier;

@@ -84,7 +84,6 @@ TMeditationPlayer::~TMeditationPlayer()
 
 void TMeditationPlayer::Button2Click()
 {
-    m_host.UpdateOptions();
     DoPlayMed();
 }
 
@@ -807,8 +806,6 @@ void TMeditationPlayer::DoPlayMed()
 {
     if (FPlaying)
         return;
-    m_host.UpdateOptions();
-    m_host.EnableStopButton();
     FPlaying = true;
     FStopped = false;
     FPaused = false;
@@ -839,7 +836,7 @@ PlayerTask<> TMeditationPlayer::RunMeditation()
             m_end = TMedEnd::Completed;
             co_await PlayClosing();
             if (!FStopped) {
-                m_host.DisableProgressScroll();
+                m_host.TimedPartEnded();
                 co_await PlayMusicAfterMeditation();
             }
         }
@@ -898,8 +895,8 @@ PlayerTask<bool> TMeditationPlayer::PlayBeginning()
     StartBells();
     m_mainPartRunning = true;
     SetPhase(TMedPhase::Meditation);
-    // After the start of the time: the window asks for the time left as it enables the row.
-    m_host.EnableProgressScroll();
+    // After the start of the time: whoever hears of it may ask for the time left at once.
+    m_host.TimedPartBegan();
     co_return true;
 }
 
@@ -1123,7 +1120,7 @@ void TMeditationPlayer::ShowProgressIfChanged()
     const quint64 elapsed = MedClock() - m_run.starttime;
     if (m_run.shownelapsed && elapsed < m_run.nextprogresschange)
         return;
-    m_host.ShowProgress(static_cast<double>(elapsed) / static_cast<double>(m_run.medtime));
+    m_host.ProgressChanged(static_cast<double>(elapsed) / static_cast<double>(m_run.medtime));
     m_run.shownelapsed = elapsed;
     m_run.nextprogresschange = NextProgressChangeMs(elapsed, m_run.medtime);
 }
@@ -1260,7 +1257,7 @@ PlayerTask<> TMeditationPlayer::PlayMusicAfterMeditation()
         co_return;
     SetPhase(TMedPhase::MusicAfter);
     co_await FadeOutBackSound();
-    co_await PlayMusic(m_host.SelectedMusicPlaylist());
+    co_await PlayMusic(m_musicPlaylist);
 }
 
 // The first cause of a stop is the one kept.
@@ -1319,8 +1316,7 @@ PlayerTask<> TMeditationPlayer::Finish()
     // Stopped or closed while paused: that pause counts too.
     if (FPaused)
         Resume();
-    m_host.DisableProgressScroll();
-    m_host.DisableStopButton();
+    m_host.TimedPartEnded();
     // Decided before anyone hears of the end: what they do then cannot switch a new
     // meditation off.
     const bool switchOff = m_options.FSwitchOffComputerAfterMeditation && !FStopped;
@@ -1328,6 +1324,6 @@ PlayerTask<> TMeditationPlayer::Finish()
     FPlaying = false;
     SetState();
     if (switchOff)
-        m_host.RunShutdownCommand();
+        m_host.PowerOffWanted();
     m_host.Finished();
 }

@@ -55,7 +55,7 @@ public:
 
     ~TMeditationPlayer();
 
-    // The Start button: refreshes the options, then starts a meditation unless one runs.
+    // The Start button: starts a meditation with the options as they are, unless one runs.
     // Returns at the meditation's first wait; the host hears of its end through Finished.
     void Button2Click();
     void DoPlayMed();
@@ -82,6 +82,8 @@ public:
     // The voice's, the background's and the bells' own volumes (0 to 1) under the whole
     // volume; a phrase, a background file or a bell takes the ones in force when it starts.
     void SetPartVolumes(double voice, double background, double bells);
+    // The music playlist chosen now (-1: none): the music after the meditation plays it.
+    void SetMusicPlaylist(int playlist) { m_musicPlaylist = playlist; }
     // Something the running meditation reads has changed (an option): its wait ends now,
     // so that the change counts from the next pass.
     void OptionsChanged();
@@ -272,6 +274,7 @@ private:
     double m_voiceVolume = 1.0;
     double m_backVolume = 1.0;
     double m_bellVolume = 0.7;
+    int m_musicPlaylist = -1;
 
     const TBellPlan *m_bellPlan = nullptr;
     const QStringList *m_bellFiles = nullptr;

@@ -66,9 +66,8 @@ public:
     static constexpr int kActivityWaitMs = 1000;
 };
 
-// What the meditation player needs from whoever runs it: the clock, messages, the progress,
-// the state, the options refresh and the shutdown command. The session implements it for
-// real; tests implement it on a virtual clock.
+// Whoever runs the meditation player: its clock, and what the player tells of the
+// meditation as it goes. The session implements it for real; tests on a virtual clock.
 class PlayerHost : public PlayerClock
 {
 public:
@@ -77,21 +76,18 @@ public:
     // An error nobody foresaw ended the meditation (it has wound up already).
     virtual void ReportFailure(std::exception_ptr failure) = 0;
 
-    // Copies the controls into the options (the Start button does it before playing).
-    virtual void UpdateOptions() = 0;
-    // The music playlist selected in the main window's list right now (-1: none).
-    virtual int SelectedMusicPlaylist() = 0;
-
-    virtual void ShowProgress(double progr) = 0;
-    virtual void EnableStopButton() = 0;
-    virtual void EnableProgressScroll() = 0;
-    virtual void DisableProgressScroll() = 0;
-    virtual void DisableStopButton() = 0;
+    // How much of the timed part has passed, 0 to 1.
+    virtual void ProgressChanged(double progress) = 0;
+    // The timed part began: from now on there is a time left and a progress.
+    virtual void TimedPartBegan() = 0;
+    // The timed part is over (the closing phrase has played, or the meditation ended).
+    virtual void TimedPartEnded() = 0;
     // The player's state or the part of the meditation that plays has changed.
     virtual void StateChanged() {}
     // The meditation has ended (LastSummary holds how).
     virtual void Finished() {}
 
-    // Switches the computer off; its result is ignored.
-    virtual void RunShutdownCommand() = 0;
+    // The meditation ran its course with the power-off asked for: the computer is to be
+    // switched off, as far as whoever runs the player lets it.
+    virtual void PowerOffWanted() = 0;
 };

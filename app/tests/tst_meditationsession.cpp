@@ -136,28 +136,27 @@ private slots:
         QCOMPARE(rig.session->Practice()->Label(), QStringLiteral("Утро"));
         QCOMPARE(rig.session->MediaState().practice, QStringLiteral("Утро"));
 
-        rig.options.FVolume = rig.options.FVolume / 2 + 0.1;
-        rig.session->ChoicesEdited();
+        MeditationRequest shown = rig.session->Held();
+        QCOMPARE(shown.options.FMedLenMin, 7);
+        shown.options.FVolume = shown.options.FVolume / 2 + 0.1;
+        rig.session->ChoicesEdited(shown);
         QCOMPARE(named.size(), 1);
         QCOMPARE(rig.session->Practice()->changed, false);
 
-        rig.options.FMedLenMin = 9;
-        rig.session->ChoicesEdited();
-        rig.session->ChoicesEdited();
+        shown.options.FMedLenMin = 9;
+        rig.session->ChoicesEdited(shown);
+        rig.session->ChoicesEdited(shown);
         QCOMPARE(named.size(), 2);
         QCOMPARE(rig.session->Practice()->Label(), QStringLiteral("Утро (изменена)"));
         QCOMPARE(rig.session->MediaState().practice, QStringLiteral("Утро (изменена)"));
 
-        rig.options.FMedLenMin = 7;
-        rig.session->ChoicesEdited();
+        shown.options.FMedLenMin = 7;
+        rig.session->ChoicesEdited(shown);
         QCOMPARE(named.size(), 3);
         QCOMPARE(rig.session->Practice()->Label(), QStringLiteral("Утро"));
 
-        // A window whose field holds no number: changed, and nothing thrown.
-        rig.session->shownOptions = []() -> TOptionsData {
-            throw ConversionError(QStringLiteral("не число"));
-        };
-        rig.session->ChoicesEdited();
+        // A window whose field holds no number: changed.
+        rig.session->ChoicesUnreadable(QStringLiteral("не число"));
         QCOMPARE(rig.session->Practice()->changed, true);
     }
 
@@ -237,15 +236,40 @@ private slots:
         QCOMPARE(rig.Recorded(), 1);
     }
 
+    // A start from elsewhere (the media keys, the command line) takes the choices the window
+    // last showed, not the options the last meditation ran with; while one plays, the
+    // window's edits wait for a second start.
+    void aStartFromElsewhereTakesTheWindowsChoices()
+    {
+        SessionRig rig;
+        MeditationRequest shown = rig.session->Held();
+        shown.options.FMedLenMin = 5;
+        rig.session->ChoicesEdited(shown);
+        QCOMPARE(rig.options.FMedLenMin, 2);
+        quint64 length = 0;
+        rig.host->At(30'000, [&] {
+            length = rig.session->Status().lengthMs;
+            MeditationRequest edited = shown;
+            edited.options.FMedLenMin = 9;
+            rig.session->ChoicesEdited(edited);
+            QCOMPARE(rig.options.FMedLenMin, 5);
+            rig.session->Stop();
+        });
+        QVERIFY(rig.session->Start());
+        QCOMPARE(length, quint64(5 * 60'000));
+        QCOMPARE(rig.session->Held().options.FMedLenMin, 9);
+    }
+
+    // Started from elsewhere (the media keys, the command line) while the window's field
+    // holds no number: the window's words, and nothing plays.
     void aFieldWithoutANumberStartsNothing()
     {
         SessionRig rig;
-        rig.session->updateOptions = [] {
-            throw ConversionError(QStringLiteral("Поле «Продолжительность»"));
-        };
+        rig.session->ChoicesUnreadable(QStringLiteral("Поле «Продолжительность»"));
         QSignalSpy errors(rig.session.get(), &MeditationSession::errorReported);
         QVERIFY(!rig.session->Start());
         QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Поле «Продолжительность»"));
         QCOMPARE(rig.audio.Plays().size(), std::size_t(0));
         QCOMPARE(rig.Recorded(), 0);
     }
@@ -371,9 +395,10 @@ private slots:
         SessionRig::Setting setting;
         setting.sessionBus = bus.Connect(QStringLiteral("nesvara"));
         SessionRig rig(setting);
-        rig.session->wantsEndNotification = [] { return true; };
+        MeditationRequest request = rig.session->Held();
+        request.extra.FNotifyWhenDone = true;
         QSignalSpy wanted(rig.session.get(), &MeditationSession::noteWanted);
-        QVERIFY(rig.session->Start());
+        QVERIFY(rig.session->Start(request));
         QVERIFY(QTest::qWaitFor([&] { return desktop.requests.size() == 1; }, 5000));
         const FakeNotifications::Request &shown = desktop.requests.at(0);
         QCOMPARE(shown.summary, QStringLiteral("Медитация завершена"));
@@ -408,12 +433,14 @@ private slots:
         setting.sessionBus = bus.Connect(QStringLiteral("nesvara"));
         setting.journalFolder = blocker.fileName() + QStringLiteral("/journal/");
         SessionRig rig(setting);
-        bool wants = false;
-        rig.session->wantsEndNotification = [&] { return wants; };
+        MeditationRequest request = rig.session->Held();
+        request.extra.FNotifyWhenDone = true;
         QSignalSpy messages(rig.session.get(), &MeditationSession::message);
-        QVERIFY(rig.session->Start());
-        wants = true;
-        QVERIFY(rig.session->Start());
+        // Seen: not told.
+        rig.session->SetWindowInFront(true);
+        QVERIFY(rig.session->Start(request));
+        rig.session->SetWindowInFront(false);
+        QVERIFY(rig.session->Start(request));
         QVERIFY(QTest::qWaitFor([&] { return desktop.requests.size() == 1; }, 5000));
         QTest::qWait(200);
         QCOMPARE(desktop.requests.size(), 1);

@@ -149,6 +149,7 @@ void TMainForm::ShowLoadedOptions()
     // panel shows by its first sound, is no change.
     m_savedBells = m_bells->Plan();
     m_savedExtraOptions = ShownExtraOptions();
+    TellChoices();
 }
 
 void TMainForm::FinishCreate()
@@ -244,20 +245,23 @@ void TMainForm::ConnectHandlers()
     connect(RemindersButton, &QPushButton::clicked, this, &TMainForm::remindersRequested);
     connect(m_panel, &TOptionsPanel::errorRaised, this,
             [this](const QString &text) { m_hooks.reportError(text); });
-    // The volume counts at once; the other options when Start is pressed.
+    // A volume counts at once, in the program's options too. The overall one takes every
+    // choice shown along, as Start would; the bells' counts alone.
     connect(m_panel, &TOptionsPanel::volumeMoved, this, [this] {
         Guarded([this] {
+            const MeditationRequest request = ShownRequest();
             m_panel->UpdateOptions();
-            m_services.extraOptions.FVoiceVolume = m_panel->VoiceVolume();
-            m_services.extraOptions.FBackSoundVolume = m_panel->BackVolume();
-            m_session.OptionsChanged();
+            m_services.extraOptions.FVoiceVolume = request.extra.FVoiceVolume;
+            m_services.extraOptions.FBackSoundVolume = request.extra.FBackSoundVolume;
+            m_session.ChangeOptions(request);
         });
     });
     connect(m_bells, &BellsPanel::volumeMoved, this, [this] {
         m_services.extraOptions.FBellVolume = m_bells->Volume();
-        m_session.OptionsChanged();
+        m_session.ChangePartVolumes(ShownExtraOptions());
     });
-    connect(m_panel, &TOptionsPanel::optionsEdited, &m_session, &MeditationSession::OptionsChanged);
+    connect(m_panel, &TOptionsPanel::optionsEdited, this,
+            [this] { m_session.ChangeMusicPlaylist(m_panel->MusFileCombo->currentIndex()); });
     // Keys of their own, which no control of the window uses; Space too, where the focused
     // control has no use for it (keyPressEvent).
     const auto onKeys = [this](QKeyCombination keys, auto action) {
@@ -278,17 +282,6 @@ void TMainForm::ConnectHandlers()
 
 void TMainForm::ConnectSession()
 {
-    // The bells too may hold a list of minutes that is no list: nothing starts then.
-    m_session.updateOptions = [this] {
-        const TBellPlan bells = m_bells->Plan();
-        m_panel->UpdateOptions();
-        m_services.bellPlan = bells;
-    };
-    m_session.selectedMusicPlaylist = [this] { return m_panel->MusFileCombo->currentIndex(); };
-    m_session.wantsEndNotification = [this] {
-        return m_panel->NotifyCheck->isChecked() && !isActiveWindow();
-    };
-    m_session.shownOptions = [this] { return m_panel->Shown(); };
     connect(&m_session, &MeditationSession::stateChanged, this, &TMainForm::ShowSessionState);
     connect(&m_session, &MeditationSession::practiceChanged, this, &TMainForm::ShowActivePractice);
     WatchChoices();
@@ -298,9 +291,11 @@ void TMainForm::ConnectSession()
             &TProgressRow::SetProgressShown);
     connect(&m_session, &MeditationSession::timeLeftChanged, this, &TMainForm::ShowStatus);
     connect(&m_session, &MeditationSession::elapsedChanged, this, &TMainForm::ShowStatus);
-    // A practice's choices are shown before Start copies the controls back into the options.
-    connect(&m_session, &MeditationSession::optionsReplaced, this,
-            [this] { m_panel->UpdateComponents(); });
+    // A practice's choices are shown, and what the controls make of them is what starts.
+    connect(&m_session, &MeditationSession::optionsReplaced, this, [this] {
+        m_panel->UpdateComponents();
+        TellChoices();
+    });
     connect(&m_session, &MeditationSession::message, this, &TMainForm::ShowMessage);
     connect(&m_session, &MeditationSession::errorReported, this,
             [this](const QString &text) { m_hooks.reportError(text); });
@@ -456,6 +451,13 @@ void TMainForm::moveEvent(QMoveEvent *event)
     }
 }
 
+void TMainForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        m_session.SetWindowInFront(isActiveWindow());
+}
+
 void TMainForm::Raise()
 {
     showNormal();
@@ -502,7 +504,8 @@ void TMainForm::WatchChoices()
 {
     m_choicesTimer.setSingleShot(true);
     m_choicesTimer.setInterval(0);
-    connect(&m_choicesTimer, &QTimer::timeout, &m_session, &MeditationSession::ChoicesEdited);
+    connect(&m_choicesTimer, &QTimer::timeout, this, &TMainForm::TellChoices);
+    connect(m_bells, &BellsPanel::changed, this, [this] { m_choicesTimer.start(); });
     const auto edited = [this] { m_choicesTimer.start(); };
     for (QComboBox *combo : m_panel->findChildren<QComboBox *>())
         connect(combo, &QComboBox::currentIndexChanged, this, edited);
@@ -589,9 +592,28 @@ void TMainForm::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
 }
 
+// The bells too may hold a list of minutes that is no list: nothing starts then.
 void TMainForm::Button2Click()
 {
-    m_session.Start();
+    Guarded([this] { m_session.Start(ShownRequest()); });
+}
+
+// What "Начать" would start now. Throws ConversionError for a field that holds no number.
+MeditationRequest TMainForm::ShownRequest() const
+{
+    return MeditationRequest{m_panel->Shown(), m_bells->Plan(), ShownExtraOptions(),
+                             m_panel->MusFileCombo->currentIndex()};
+}
+
+// The session holds what the window shows, for a start from elsewhere (the media keys, the
+// command line) and to tell whether the practice was changed.
+void TMainForm::TellChoices()
+{
+    try {
+        m_session.ChoicesEdited(ShownRequest());
+    } catch (const NesvaraError &error) {
+        m_session.ChoicesUnreadable(error.text());
+    }
 }
 
 void TMainForm::StopButtonClick()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MeditationRequest.h"
 #include "app/ui/OptionsPanel.h"
 #include "app/ui/ProgressRow.h"
 #include "player/PlayerState.h"
@@ -113,6 +114,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    // The session tells the end of a meditation on the desktop only when this is not in front.
+    void changeEvent(QEvent *event) override;
 
 private:
     QWidget *BuildButtonsPanel();
@@ -130,6 +133,8 @@ private:
     void StartPowerOffCountdown();
     bool SettingsChanged() const;
     TExtraOptions ShownExtraOptions() const;
+    MeditationRequest ShownRequest() const;
+    void TellChoices();
     void ConfirmLeaving(std::function<void()> leave);
     void Guarded(const std::function<void()> &handler);
 
@@ -140,7 +145,7 @@ private:
     QScrollArea *m_panelArea = nullptr;
     TProgressRow *m_progress = nullptr;
     QTimer m_statusTimer;
-    // Coalesces the edits of one moment into one look at whether the practice still holds.
+    // Coalesces the edits of one moment into one telling of the choices to the session.
     QTimer m_choicesTimer;
     // The newcomer's one line above the options; null once gone.
     QPointer<class QLabel> m_welcome;

@@ -108,44 +108,31 @@ double VirtualHost::RandomReal()
     return ::RandomReal();
 }
 
-void VirtualHost::UpdateOptions()
+void VirtualHost::PressStart(TMeditationPlayer &player)
 {
-    ++updateOptionsCalls;
     if (onUpdateOptions)
         onUpdateOptions();
+    player.Button2Click();
 }
 
-void VirtualHost::ShowProgress(double progr)
+void VirtualHost::ProgressChanged(double value)
 {
-    progress.push_back({progr, m_clock});
+    progress.push_back({value, m_clock});
 }
 
-void VirtualHost::EnableStopButton()
+void VirtualHost::TimedPartBegan()
 {
-    stopButtonEnabled = true;
-    progressScrollEnabled = true;
-}
-
-void VirtualHost::EnableProgressScroll()
-{
-    progressScrollEnabled = true;
-    percentLabelEnabled = true;
+    timedPart = true;
     progressEnabledAt = m_clock;
     if (onProgressEnabled)
         onProgressEnabled();
 }
 
-void VirtualHost::DisableProgressScroll()
+// The window shows an empty bar once the timed part is over.
+void VirtualHost::TimedPartEnded()
 {
-    ShowProgress(0.0);
-    progressScrollEnabled = false;
-    percentLabelEnabled = false;
-}
-
-void VirtualHost::DisableStopButton()
-{
-    stopButtonEnabled = false;
-    progressScrollEnabled = false;
+    ProgressChanged(0.0);
+    timedPart = false;
 }
 
 // A player that handles messages or pauses again and again while no time passes would

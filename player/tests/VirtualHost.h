@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeAudio.h"
+#include "player/MeditationPlayer.h"
 #include "player/PlayerHost.h"
 
 #include <QStringList>
@@ -31,10 +32,11 @@ public:
 
     // Runs `action` inside the first event handling at or after virtual time `at`.
     void At(quint64 at, std::function<void()> action, HandledIn where = HandledIn::Anywhere);
-    // The controls: what UpdateOptions copies into the options.
+    // The controls: what the window puts into the options as "Начать" is pressed.
     std::function<void()> onUpdateOptions;
-    int selectedMusicPlaylist = -1;
-    // Runs as the progress display is enabled, as the window then reads the time left.
+    // "Начать", as the session presses it: the controls into the options, then the player.
+    void PressStart(TMeditationPlayer &player);
+    // Runs as the timed part begins, as the window then reads the time left.
     std::function<void()> onProgressEnabled;
     // A real timer ends a sleep a little after its time: so much later, here.
     quint64 sleepOvershootMs = 0;
@@ -49,14 +51,10 @@ public:
     void ReportFailure(std::exception_ptr failure) override;
     qint32 RandomInt(qint32 range) override;
     double RandomReal() override;
-    void UpdateOptions() override;
-    int SelectedMusicPlaylist() override { return selectedMusicPlaylist; }
-    void ShowProgress(double progr) override;
-    void EnableStopButton() override;
-    void EnableProgressScroll() override;
-    void DisableProgressScroll() override;
-    void DisableStopButton() override;
-    void RunShutdownCommand() override { ++shutdownRuns; }
+    void ProgressChanged(double progress) override;
+    void TimedPartBegan() override;
+    void TimedPartEnded() override;
+    void PowerOffWanted() override { ++shutdownRuns; }
     void StateChanged() override { ++stateChanges; }
     void Finished() override { ++finishedCalls; }
 
@@ -68,7 +66,6 @@ public:
 
     QStringList messages;
     std::vector<Progress> progress;
-    int updateOptionsCalls = 0;
     int processMessagesCalls = 0;
     // Sleep and WaitForActivity calls: every one is a wake of the real program.
     int pauses = 0;
@@ -80,10 +77,9 @@ public:
     // Draws the player's dice, in order, before the shared generator; tests that pin a
     // rule's chance give the values here.
     std::vector<double> scriptedReals;
-    bool stopButtonEnabled = false;
-    bool progressScrollEnabled = false;
-    bool percentLabelEnabled = false;
-    // When the progress display was last enabled: the start of the meditation time.
+    // The timed part runs: there is a time left and a progress to show.
+    bool timedPart = false;
+    // When the timed part last began: the start of the meditation time.
     std::optional<quint64> progressEnabledAt;
 
     // A wait that never ends is a fault of the player: a meditation of any length in these

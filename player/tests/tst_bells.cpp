@@ -52,7 +52,7 @@ struct Rig : PlayerRig
 
     void Run()
     {
-        player.Button2Click();
+        host.PressStart(player);
         QVERIFY(!player.IsPlaying());
     }
 

@@ -159,7 +159,7 @@ struct Rig : PlayerRig
         lists.at(index).Vol = vol;
     }
 
-    void Start() { player.Button2Click(); }
+    void Start() { host.PressStart(player); }
     // The start of the meditation time (the progress display is enabled then).
     quint64 MainStart() const { return host.progressEnabledAt.value_or(0); }
 
@@ -181,9 +181,7 @@ struct Rig : PlayerRig
     void ExpectWoundUp() const
     {
         QVERIFY(!player.IsPlaying());
-        QVERIFY(!host.stopButtonEnabled);
-        QVERIFY(!host.progressScrollEnabled);
-        QVERIFY(!host.percentLabelEnabled);
+        QVERIFY(!host.timedPart);
         QVERIFY(!host.progress.empty());
         QCOMPARE(host.progress.back().value, 0.0);
         QVERIFY(!audio.AnythingSounds());
@@ -813,8 +811,8 @@ void TestMeditationPlayer::musicAtEachPosition()
     rig.controls.FNidraFileNum = 2;
     rig.controls.FPlaySound = true;
     rig.controls.FBackSoundFileNum = 1;
-    rig.host.selectedMusicPlaylist = 0;
-    rig.host.At(30'000, [&rig] { rig.host.selectedMusicPlaylist = 1; });
+    rig.player.SetMusicPlaylist(0);
+    rig.host.At(30'000, [&rig] { rig.player.SetMusicPlaylist(1); });
     rig.Start();
 
     const std::vector<Played> plays = rig.audio.Plays();
@@ -980,7 +978,7 @@ void TestMeditationPlayer::nothingWaitingOutlivesTheBackground()
     rig.controls.FBackSoundFileNum = 1;
     rig.controls.FPlayMusic = event == QStringLiteral("music after the meditation");
     rig.controls.FMusicPosition = 2;
-    rig.host.selectedMusicPlaylist = 0;
+    rig.player.SetMusicPlaylist(0);
     std::optional<quint64> cut;
     if (event == QStringLiteral("stop"))
         rig.host.At(at, [&] {
@@ -995,7 +993,7 @@ void TestMeditationPlayer::nothingWaitingOutlivesTheBackground()
     if (event == QStringLiteral("switched off"))
         rig.host.At(at, [&] {
             rig.controls.FPlaySound = false;
-            rig.player.Button2Click();
+            rig.host.PressStart(rig.player);
             cut = rig.clock;
         });
     rig.Start();
@@ -1104,7 +1102,7 @@ void TestMeditationPlayer::backgroundSwitchedOffMidwayStillEndsWithTheMeditation
     // not outlive the meditation.
     rig.host.At(10'000, [&rig] {
         rig.controls.FPlaySound = false;
-        rig.player.Button2Click();
+        rig.host.PressStart(rig.player);
     });
     rig.Start();
 
@@ -1133,7 +1131,7 @@ void TestMeditationPlayer::volumeRuleAndAChangeDuringTheMeditation()
     // The volume bar copies the controls into the options at once.
     rig.host.At(change, [&rig] {
         rig.controls.FVolume = 0.3;
-        rig.host.UpdateOptions();
+        rig.host.onUpdateOptions();
     });
     rig.Start();
 
@@ -1215,7 +1213,7 @@ void TestMeditationPlayer::optionsTakeEffectAtTheirNextUse()
     // Start pressed again copies the controls into the options.
     rig.host.At(change, [&] {
         apply();
-        rig.player.Button2Click();
+        rig.host.PressStart(rig.player);
     });
     rig.Start();
 
@@ -1270,36 +1268,31 @@ void TestMeditationPlayer::optionsTakeEffectAtTheirNextUse()
     }
 }
 
-// Which controls are enabled at each step: the Stop button (with the bar) from the start,
-// the percentage from the main part on, the bar and percentage off again after the
-// closing phrase, everything off at the end.
+// What the host hears at each step: the meditation runs from the start, the timed part
+// from the main part on until the closing phrase has played, nothing at the end.
 void TestMeditationPlayer::controlsFollowTheSteps_data()
 {
     QTest::addColumn<int>("musicPosition");
     QTest::addColumn<QString>("during");
-    QTest::addColumn<bool>("stop");
-    QTest::addColumn<bool>("bar");
-    QTest::addColumn<bool>("percent");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("timed");
 
-    QTest::newRow("music at the beginning")
-        << 0 << QStringLiteral("music/0/0") << true << true << false;
-    QTest::newRow("preparation") << 0 << QStringLiteral("pinidra1") << true << true << false;
-    QTest::newRow("introduction") << 0 << QStringLiteral("pimedbegtechsil") << true << true
-                                  << false;
-    QTest::newRow("main part") << 0 << QStringLiteral("piremexhal") << true << true << true;
-    QTest::newRow("closing phrase") << 2 << QStringLiteral("pimedend") << true << true << true;
+    QTest::newRow("music at the beginning") << 0 << QStringLiteral("music/0/0") << true << false;
+    QTest::newRow("preparation") << 0 << QStringLiteral("pinidra1") << true << false;
+    QTest::newRow("introduction") << 0 << QStringLiteral("pimedbegtechsil") << true << false;
+    QTest::newRow("main part") << 0 << QStringLiteral("piremexhal") << true << true;
+    QTest::newRow("closing phrase") << 2 << QStringLiteral("pimedend") << true << true;
     QTest::newRow("music after the meditation")
-        << 2 << QStringLiteral("music/0/0") << true << false << false;
-    QTest::newRow("after the end") << 0 << QString() << false << false << false;
+        << 2 << QStringLiteral("music/0/0") << true << false;
+    QTest::newRow("after the end") << 0 << QString() << false << false;
 }
 
 void TestMeditationPlayer::controlsFollowTheSteps()
 {
     QFETCH(int, musicPosition);
     QFETCH(QString, during);
-    QFETCH(bool, stop);
-    QFETCH(bool, bar);
-    QFETCH(bool, percent);
+    QFETCH(bool, running);
+    QFETCH(bool, timed);
 
     Rig rig;
     rig.audio.SetDefaultDuration(1000);
@@ -1309,11 +1302,10 @@ void TestMeditationPlayer::controlsFollowTheSteps()
     rig.controls.FPlayMusic = true;
     rig.controls.FMusicPosition = musicPosition;
     rig.controls.FPlayNidra = true;
-    rig.host.selectedMusicPlaylist = 0;
-    QList<std::array<bool, 3>> seen;
+    rig.player.SetMusicPlaylist(0);
+    QList<std::array<bool, 2>> seen;
     const auto snapshot = [&rig, &seen] {
-        seen << std::array<bool, 3>{rig.host.stopButtonEnabled, rig.host.progressScrollEnabled,
-                                    rig.host.percentLabelEnabled};
+        seen << std::array<bool, 2>{rig.player.IsPlaying(), rig.host.timedPart};
     };
     // Every half second, with what was playing then.
     QList<QString> playing;
@@ -1331,14 +1323,14 @@ void TestMeditationPlayer::controlsFollowTheSteps()
 
     if (during.isEmpty()) {
         snapshot();
-        QCOMPARE(seen.back(), (std::array<bool, 3>{stop, bar, percent}));
+        QCOMPARE(seen.back(), (std::array<bool, 2>{running, timed}));
         return;
     }
     int checked = 0;
     for (qsizetype i = 0; i < playing.size(); ++i) {
         if (playing.at(i) != during)
             continue;
-        QCOMPARE(seen.at(i), (std::array<bool, 3>{stop, bar, percent}));
+        QCOMPARE(seen.at(i), (std::array<bool, 2>{running, timed}));
         ++checked;
     }
     QVERIFY(checked > 0);
@@ -1443,7 +1435,7 @@ void TestMeditationPlayer::stopAtEachStage()
         rig.controls.FPlaySound = true;
         rig.controls.FBackSoundFileNum = 1;
         rig.controls.FSwitchOffComputerAfterMeditation = true;
-        rig.host.selectedMusicPlaylist = 0;
+        rig.player.SetMusicPlaylist(0);
     };
 
     quint64 clickAt = 0;
@@ -1615,11 +1607,11 @@ void TestMeditationPlayer::startDuringAMeditationOnlyRefreshesTheOptions()
     rig.host.At(10'000, [&rig] {
         rig.controls.FMedLenMin = 30;
         rig.controls.FVolume = 0.5;
-        rig.player.Button2Click();
+        rig.host.PressStart(rig.player);
     });
     rig.Start();
 
-    QCOMPARE(rig.host.updateOptionsCalls, 3);
+    QCOMPARE(rig.host.finishedCalls, 1);
     const std::vector<Played> voice = rig.Voice();
     QCOMPARE(Names(voice),
              (QStringList{QStringLiteral("pimedbegtechsil"), QStringLiteral("pimedend")}));
@@ -1649,7 +1641,7 @@ void TestMeditationPlayer::closingTheWindowReleasesTheAudioSafely()
     QCOMPARE(rig.audio.ActivityQueries(), queriesAtFree);
     QVERIFY(!rig.player.IsPlaying());
     QCOMPARE(rig.host.shutdownRuns, 0);
-    QVERIFY(!rig.host.stopButtonEnabled);
+    QVERIFY(!rig.player.IsPlaying());
 }
 
 void TestMeditationPlayer::exitAndClosingSilenceAtOnce_data()

@@ -43,7 +43,7 @@ private slots:
         Rig rig;
         std::optional<quint64> left;
         rig.host.onProgressEnabled = [&rig, &left] { left = rig.player.MeditationTimeLeftMs(); };
-        rig.player.Button2Click();
+        rig.host.PressStart(rig.player);
         QCOMPARE(left, std::optional<quint64>(120'000));
     }
 
@@ -89,7 +89,7 @@ private slots:
             });
         else if (action == QLatin1String("lose closing"))
             rig.host.At(at, [&rig] { rig.voices[0].FMedEndsList.clear(); });
-        rig.player.Button2Click();
+        rig.host.PressStart(rig.player);
         QVERIFY(!rig.player.IsPlaying());
         QCOMPARE(int(rig.player.LastSummary().end), end);
         // The timed part is checked every 20 ms: it ends at most one pass late.
@@ -109,7 +109,7 @@ private slots:
             rig.options.FMedTechnique = TMedTech::mtThoughtsReminds;
             rig.options.FRemIntTech1Sec = 5;
         };
-        rig.player.Button2Click();
+        rig.host.PressStart(rig.player);
         QCOMPARE(rig.host.messages, QStringList{QStringLiteral("Звуковой файл не найден.")});
         QCOMPARE(rig.player.LastSummary().end, TMedEnd::MissingPhrase);
         QVERIFY(rig.player.LastSummary().meditatedMs > 0);
@@ -121,9 +121,9 @@ private slots:
     {
         Rig rig;
         rig.host.At(10'000, [&rig] { rig.player.StopButtonClick(); });
-        rig.player.Button2Click();
+        rig.host.PressStart(rig.player);
         QCOMPARE(rig.player.LastSummary().end, TMedEnd::Stopped);
-        rig.player.Button2Click();
+        rig.host.PressStart(rig.player);
         QCOMPARE(rig.player.LastSummary().end, TMedEnd::Completed);
         QVERIFY(rig.player.LastSummary().meditatedMs >= 120'000);
     }

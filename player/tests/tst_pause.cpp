@@ -43,7 +43,7 @@ struct Rig : PlayerRig
 
     void Run()
     {
-        player.Button2Click();
+        host.PressStart(player);
         QVERIFY(!player.IsPlaying());
     }
 
@@ -189,7 +189,7 @@ void TestPause::stopExitAndClosingWorkWhilePaused()
     QVERIFY(!rig.audio.AnythingWaitsToStart());
     // Asked to switch the computer off, but the meditation never ended by itself.
     QCOMPARE(rig.host.shutdownRuns, 0);
-    QVERIFY(!rig.host.stopButtonEnabled);
+    QVERIFY(!rig.player.IsPlaying());
 }
 
 void TestPause::pauseOutsideAMeditationDoesNothing()

@@ -222,7 +222,7 @@ std::vector<Entry> PlayerMainPart(Library &library, const Settings &s)
         options.FBackSoundFileNum = 1;
         options.FVolume = 1.0;
     };
-    player.Button2Click();
+    host.PressStart(player);
 
     std::vector<Entry> out;
     const quint64 start = host.progressEnabledAt.value_or(0);
