@@ -2,7 +2,9 @@
 
 #include "journal/PracticeJournal.h"
 #include "player/AudioLibrary.h"
+#include "shell/DesktopNotifier.h"
 #include "shell/PowerOff.h"
+#include "shell/ui/NesvaraApplication.h"
 #include "shell/ui/ProgramFont.h"
 #include "voices/Techniques.h"
 
@@ -43,6 +45,16 @@ std::unique_ptr<MeditationSession> MakeSession(AppServices &services,
     return std::make_unique<MeditationSession>(std::move(parts));
 }
 
+// Messages and error reports reach the person the one way everything told does.
+TMainFormHooks ThroughNotices(TMainFormHooks hooks, Notices &notices)
+{
+    if (!hooks.showMessage)
+        hooks.showMessage = [&notices](const QString &text) { notices.Inform(text); };
+    if (!hooks.reportError)
+        hooks.reportError = [&notices](const QString &text) { notices.ReportError(text); };
+    return hooks;
+}
+
 } // namespace
 
 void PrepareApplication(QApplication &app)
@@ -59,10 +71,17 @@ void PrepareApplication(QApplication &app)
 TProgramWindows::TProgramWindows(TProgramEnvironment environment)
     : services(MakeServices(environment)), startUpMessages(services->LoadAtStartUp()),
       session(MakeSession(*services, environment)),
-      mainForm(*services, *session, std::move(environment.hooks)), chooseFolderForm(&mainForm),
-      listsEditor(&chooseFolderForm, &mainForm), aboutForm(&mainForm), autoUpdateForm(&mainForm),
-      helpForm(&mainForm), mediaControls(*session)
+      desktop(environment.sessionBus ? std::make_unique<TDesktopNotifier>(*environment.sessionBus)
+                                     : nullptr),
+      mainForm(*services, *session, ThroughNotices(std::move(environment.hooks), notices)),
+      chooseFolderForm(&mainForm), listsEditor(&chooseFolderForm, &mainForm), aboutForm(&mainForm),
+      autoUpdateForm(&mainForm), helpForm(&mainForm), mediaControls(*session)
 {
+    notices.UseDesktop(desktop.get());
+    QObject::connect(&notices, &Notices::shown, &mainForm, &TMainForm::ShowNotice);
+    QObject::connect(&mainForm, &TMainForm::shownChanged, &notices, &Notices::SetWindowShown);
+    TNesvaraApplication::SetErrorReporter(
+        [this](const QString &text) { notices.ReportError(text); });
     for (const QString &message : std::as_const(startUpMessages))
         mainForm.ShowMessage(message);
     mainForm.ShowLoadedOptions();
@@ -83,5 +102,6 @@ TProgramWindows::TProgramWindows(TProgramEnvironment environment)
 // The session goes before the windows that watch it, and winds a meditation up first.
 TProgramWindows::~TProgramWindows()
 {
+    TNesvaraApplication::SetErrorReporter({});
     session->Close();
 }

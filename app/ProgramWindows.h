@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/MediaControls.h"
 #include "app/MeditationSession.h"
+#include "app/Notices.h"
 #include "app/ui/MainForm.h"
 #include "playlists/ui/AutoMusicListsUpdateForm.h"
 #include "playlists/ui/ChooseFolderForm.h"
@@ -14,6 +15,7 @@
 #include <optional>
 
 class QApplication;
+class TDesktopNotifier;
 class CommandRunner;
 
 // Loads Qt's Russian texts, sets the program's font and fills the technique tables: what the
@@ -29,6 +31,8 @@ struct TProgramEnvironment
     // in programDir (portable mode).
     std::optional<ProgramFolders> folders;
     std::unique_ptr<AudioLibrary> audio;
+    // The window's messages and error reports go through the program's notices unless a test
+    // takes them.
     TMainFormHooks hooks;
     // The bus of logind; without it, the system bus. Tests give a private one.
     std::optional<QDBusConnection> systemBus;
@@ -52,6 +56,9 @@ struct TProgramWindows
     std::unique_ptr<AppServices> services;
     QStringList startUpMessages;
     std::unique_ptr<MeditationSession> session;
+    // Everything the program tells goes this way: into the main window, or to the desktop.
+    Notices notices;
+    std::unique_ptr<TDesktopNotifier> desktop;
     TMainForm mainForm;
     // The editor is handed the folder chooser it uses, so the chooser comes before it.
     TChooseFolderForm chooseFolderForm;

@@ -162,7 +162,6 @@ int main(int argc, char **argv)
         environment.programDir = folders.dataDir;
         environment.folders = folders;
         environment.audio = std::make_unique<SdlMpg123Audio>();
-        environment.hooks.reportError = TNesvaraApplication::ShowErrorReport;
         environment.sessionBus = sessionBus;
         return std::make_unique<TProgramWindows>(std::move(environment));
     };

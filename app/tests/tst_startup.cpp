@@ -2,6 +2,7 @@
 #include "player/tests/NoSoundAudio.h"
 #include "shell/Assert.h"
 #include "shell/ui/FormHelpers.h"
+#include "shell/ui/MessageBar.h"
 #include "shell/ui/NesvaraApplication.h"
 #include "voices/Techniques.h"
 
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -59,19 +61,49 @@ class TestStartup : public QObject
     std::unique_ptr<TProgramWindows> m_windows;
 
 private slots:
-    // The error report, the assertion box and the plain message all answer with "Ок".
+    // An error nobody foresaw, told before the window first shows, waits for it and then
+    // shows in its message bar, once; no box opens. Told while it shows, it shows at once.
+    void anErrorNobodyForesawShowsInTheWindow()
+    {
+        const QString early = QStringLiteral("Не удалось сохранить файл");
+        TNesvaraApplication::ShowErrorReport(early);
+        TNesvaraApplication::ShowErrorReport(early);
+        MessageBar &bar = m_windows->mainForm.Messages();
+        QVERIFY(bar.Texts().isEmpty());
+        m_windows->mainForm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_windows->mainForm));
+        QCOMPARE(bar.Texts(), QStringList{early});
+        QVERIFY(bar.isVisible());
+        const QString later = QStringLiteral("Не удалось открыть файл");
+        TNesvaraApplication::ShowErrorReport(later);
+        QCOMPARE(bar.Texts(), (QStringList{later, early}));
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<QMessageBox *>(widget) || !widget->isVisible());
+        bar.Clear();
+        m_windows->mainForm.hide();
+    }
+
+    // The assertion box and the plain message both answer with "Ок"; so does the error
+    // report without the program's windows.
     void everyMessageBoxButtonReadsOk_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::newRow("default error report") << 0;
         QTest::newRow("assertion box") << 1;
         QTest::newRow("message") << 2;
+        QTest::newRow("error report without windows") << 0;
     }
 
     void everyMessageBoxButtonReadsOk()
     {
         QFETCH(int, kind);
         const QString text = QStringLiteral("Не удалось сохранить файл");
+        // As before the program's windows are made, or after they are gone.
+        if (kind == 0)
+            TNesvaraApplication::SetErrorReporter({});
+        const auto restore = qScopeGuard([this] {
+            TNesvaraApplication::SetErrorReporter(
+                [this](const QString &error) { m_windows->notices.ReportError(error); });
+        });
         const auto show = [&] {
             if (kind == 0)
                 TNesvaraApplication::ShowErrorReport(text);

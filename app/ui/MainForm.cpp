@@ -16,6 +16,7 @@
 #include "shell/ui/DialogPlacement.h"
 #include "shell/ui/FocusRing.h"
 #include "shell/ui/FormHelpers.h"
+#include "shell/ui/MessageBar.h"
 #include "shell/ui/PowerOffCountdown.h"
 
 #include <QAbstractSlider>
@@ -77,9 +78,13 @@ TMainForm::TMainForm(AppServices &services, MeditationSession &session, TMainFor
 {
     // A message never holds anything up: the meditation and every command go on meanwhile.
     if (!m_hooks.showMessage)
-        m_hooks.showMessage = [this](const QString &text) { ShowNesvaraMessage(this, text); };
+        m_hooks.showMessage = [this](const QString &text) {
+            ShowNotice({Notice::Kind::Information, text});
+        };
     if (!m_hooks.reportError)
-        m_hooks.reportError = [this](const QString &text) { ShowNesvaraError(this, text); };
+        m_hooks.reportError = [this](const QString &text) {
+            ShowNotice({Notice::Kind::Error, text});
+        };
     if (!m_hooks.runShutdown)
         m_hooks.runShutdown = [this] { StartPowerOffCountdown(); };
     if (!m_hooks.askYesNoCancel)
@@ -97,6 +102,8 @@ TMainForm::TMainForm(AppServices &services, MeditationSession &session, TMainFor
     m_panel->AddBelowPractice(m_bells);
     m_progress = new TProgressRow(this);
     m_panelArea = InScrollArea(m_panel);
+    m_messages = new MessageBar(this);
+    layout->addWidget(m_messages);
     layout->addWidget(m_panelArea, 1);
     layout->addWidget(m_progress);
     layout->addWidget(BuildButtonsPanel());
@@ -160,6 +167,13 @@ void TMainForm::FinishCreate()
 void TMainForm::ShowMessage(const QString &text)
 {
     m_hooks.showMessage(text);
+}
+
+void TMainForm::ShowNotice(const Notice &notice)
+{
+    m_messages->Show(notice.kind == Notice::Kind::Error ? MessageBar::Kind::Error
+                                                        : MessageBar::Kind::Information,
+                     notice.text);
 }
 
 // ---- building the window ------------------------------------------------------------
@@ -417,9 +431,19 @@ void TMainForm::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
+void TMainForm::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Minimised is still shown; a window closed or hidden is not.
+    if (!event->spontaneous())
+        emit shownChanged(false);
+}
+
 void TMainForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!event->spontaneous())
+        emit shownChanged(true);
     if (m_placedOnScreen)
         return;
     m_placedOnScreen = true;
@@ -533,7 +557,8 @@ void TMainForm::ShowWelcome()
     m_welcome->setAccessibleName(QStringLiteral("Начните с готовой практики в «Мои практики…»"));
     connect(m_welcome, &QLabel::linkActivated, this,
             [this] { Guarded([this] { PracticesButtonClick(); }); });
-    static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_welcome);
+    // Under the messages: what went wrong at start-up comes first.
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, m_welcome);
 }
 
 // Said aloud when the part that plays changes; the time in it is only shown.

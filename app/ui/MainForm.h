@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MeditationRequest.h"
+#include "app/Notices.h"
 #include "app/ui/OptionsPanel.h"
 #include "app/ui/ProgressRow.h"
 #include "player/PlayerState.h"
@@ -27,13 +28,14 @@ class TMp3FilesListsForm;
 class TPracticeJournalForm;
 class TPracticesDialog;
 class BellsPanel;
+class MessageBar;
 
 // How the main window talks to the user; tests replace the message boxes and the countdown.
 struct TMainFormHooks
 {
-    // A "Nesvara" message box with one OK button; it never holds up a meditation.
+    // A message for the user, and an error report; by default both show in the window's
+    // message bar. Neither ever holds up a meditation.
     std::function<void(const QString &)> showMessage;
-    // The default error report for errors nobody foresaw.
     std::function<void(const QString &)> reportError;
     // The 60-second countdown before the power-off; by default its window.
     std::function<void()> runShutdown;
@@ -60,6 +62,9 @@ public:
     void ShowLoadedOptions();
     void FinishCreate();
     void ShowMessage(const QString &text);
+    // Shows a notice in the window's message bar.
+    void ShowNotice(const Notice &notice);
+    MessageBar &Messages() { return *m_messages; }
 
     // Handlers, callable directly (tests) and wired to the controls.
     void Button1Click();
@@ -97,6 +102,8 @@ public:
     QPushButton *RemindersButton = nullptr;
 
 signals:
+    // The window was shown, or hidden or closed (not merely minimised).
+    void shownChanged(bool shown);
     void aboutRequested();
     // A page of the program's help, by its file name.
     void helpRequested(const QString &page);
@@ -111,6 +118,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -142,6 +150,7 @@ private:
     MeditationSession &m_session;
     TMainFormHooks m_hooks;
     TOptionsPanel *m_panel = nullptr;
+    MessageBar *m_messages = nullptr;
     QScrollArea *m_panelArea = nullptr;
     TProgressRow *m_progress = nullptr;
     QTimer m_statusTimer;

@@ -79,7 +79,25 @@ bool TNesvaraApplication::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
+namespace {
+
+std::function<void(const QString &)> &ErrorReporter()
+{
+    static std::function<void(const QString &)> reporter;
+    return reporter;
+}
+
+} // namespace
+
+void TNesvaraApplication::SetErrorReporter(std::function<void(const QString &)> reporter)
+{
+    ErrorReporter() = std::move(reporter);
+}
+
 void TNesvaraApplication::ShowErrorReport(const QString &text)
 {
-    ShowNesvaraError(activeWindow(), text);
+    if (ErrorReporter())
+        ErrorReporter()(text);
+    else
+        ShowNesvaraError(activeWindow(), text);
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QString>
+#include <functional>
 
 // The application object. Qt does not let exceptions cross its event loop, so errors that
 // no handler foresaw are caught where events are delivered and shown in the default error
@@ -18,6 +19,9 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
     static void ShowErrorReport(const QString &text);
+    // Where ShowErrorReport sends its text while the program's windows live; without it, an
+    // error box over the active window.
+    static void SetErrorReporter(std::function<void(const QString &)> reporter);
 
 private:
     void FollowDesktopColorScheme();

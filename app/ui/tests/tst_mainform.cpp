@@ -12,6 +12,7 @@
 #include "shell/Errors.h"
 #include "shell/Helpers.h"
 #include "shell/SleepInhibitor.h"
+#include "shell/ui/MessageBar.h"
 #include "shell/ui/PowerOffCountdown.h"
 
 #include <QAccessible>
@@ -295,6 +296,29 @@ private slots:
         QVERIFY(m_voiceMessages.first().contains(m_programDir +
                                                  QStringLiteral("Sounds/Ostrel/RemindsTech1/")));
         QVERIFY(form->mainForm.isVisible());
+    }
+
+    // Without hooks of a test, start-up's message waits for the window and shows in its
+    // message bar, and so does a meditation's: no box opens, nothing waits for an answer.
+    void messagesShowInTheWindowsBar()
+    {
+        TProgramEnvironment env;
+        env.programDir = m_programDir;
+        env.audio = std::make_unique<NoSoundAudio>(&m_frees);
+        TProgramWindows windows(std::move(env));
+        MessageBar &bar = windows.mainForm.Messages();
+        QVERIFY(bar.Texts().isEmpty());
+        windows.mainForm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&windows.mainForm));
+        QCOMPARE(bar.Texts().size(), 1);
+        QVERIFY(IsVoiceLibraryMessage(bar.Texts().constFirst()));
+        QVERIFY(bar.isVisible());
+        windows.mainForm.Panel().PlayMusicCheck->setChecked(false);
+        windows.mainForm.Button2Click();
+        QVERIFY(bar.Texts().size() >= 2);
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget))
+                QVERIFY2(!box->isVisible(), qPrintable(box->text()));
     }
 
     void defaultsWithoutOptionsFile()

@@ -1,0 +1,115 @@
+#include "shell/ui/MessageBar.h"
+
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const kTextProperty = "nesvaraMessageText";
+
+} // namespace
+
+MessageBar::MessageBar(QWidget *parent) : QFrame(parent), m_rows(new QVBoxLayout(this))
+{
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(2);
+    setAccessibleName(QStringLiteral("Сообщения"));
+    hide();
+}
+
+void MessageBar::Show(Kind kind, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    if (QWidget *shown = RowWith(text)) {
+        m_rows->removeWidget(shown);
+        m_rows->insertWidget(0, shown);
+        return;
+    }
+    while (m_rows->count() >= kMostRows)
+        Close(m_rows->itemAt(m_rows->count() - 1)->widget());
+    QWidget *row = MakeRow(kind, text);
+    m_rows->insertWidget(0, row);
+    row->show();
+    show();
+    // Read out as an alert, as a message box would be.
+    QAccessibleEvent alert(row, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+    emit announced(text);
+    emit changed();
+}
+
+QStringList MessageBar::Texts() const
+{
+    QStringList texts;
+    for (int i = 0; i < m_rows->count(); ++i)
+        texts << m_rows->itemAt(i)->widget()->property(kTextProperty).toString();
+    return texts;
+}
+
+void MessageBar::Clear()
+{
+    while (m_rows->count() > 0)
+        Close(m_rows->itemAt(0)->widget());
+}
+
+QWidget *MessageBar::RowWith(const QString &text) const
+{
+    for (int i = 0; i < m_rows->count(); ++i) {
+        QWidget *row = m_rows->itemAt(i)->widget();
+        if (row->property(kTextProperty).toString() == text)
+            return row;
+    }
+    return nullptr;
+}
+
+QWidget *MessageBar::MakeRow(Kind kind, const QString &text)
+{
+    auto *row = new QFrame(this);
+    row->setFrameShape(QFrame::StyledPanel);
+    // The window's own colours, a shade apart: light and dark alike.
+    row->setBackgroundRole(QPalette::AlternateBase);
+    row->setAutoFillBackground(true);
+    row->setProperty(kTextProperty, text);
+    row->setAccessibleName(text);
+    auto *line = new QHBoxLayout(row);
+    const QStyle::StandardPixmap sign =
+        kind == Kind::Error ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxInformation;
+    const int side = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    auto *icon = new QLabel(row);
+    icon->setPixmap(style()->standardIcon(sign, nullptr, this).pixmap(side, side));
+    icon->setAccessibleName(kind == Kind::Error ? QStringLiteral("Ошибка")
+                                                : QStringLiteral("Сообщение"));
+    auto *words = new QLabel(text, row);
+    words->setWordWrap(true);
+    words->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    words->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *close = new QToolButton(row);
+    close->setText(QStringLiteral("Закрыть"));
+    close->setAccessibleName(QStringLiteral("Закрыть сообщение"));
+    close->setToolTip(QStringLiteral("Закрыть сообщение"));
+    close->setFocusPolicy(Qt::StrongFocus);
+    connect(close, &QToolButton::clicked, this, [this, row] { Close(row); });
+    line->addWidget(icon, 0, Qt::AlignTop);
+    line->addWidget(words, 1);
+    line->addWidget(close, 0, Qt::AlignTop);
+    return row;
+}
+
+void MessageBar::Close(QWidget *row)
+{
+    // The focus stays in the window: on the next row's button, or wherever Qt passes it.
+    const bool hadFocus = row->isAncestorOf(focusWidget());
+    m_rows->removeWidget(row);
+    row->hide();
+    row->deleteLater();
+    if (m_rows->count() == 0)
+        hide();
+    else if (hadFocus)
+        m_rows->itemAt(0)->widget()->findChild<QToolButton *>()->setFocus();
+    emit changed();
+}
