@@ -8,6 +8,7 @@
 #include "shell/Errors.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/FormHelpers.h"
+#include "shell/ui/MessageBar.h"
 #include "shell/ui/RussianFileDialog.h"
 
 #include <QCheckBox>
@@ -69,8 +70,6 @@ JournalFormDialogs withStandardDialogs(JournalFormDialogs dialogs)
             OpenSafeYesNoQuestion(parent, parent ? parent->windowTitle() : QString(), question,
                                   std::move(yes));
         };
-    if (!dialogs.showMessage)
-        dialogs.showMessage = ShowNesvaraMessage;
     if (!dialogs.editNote)
         dialogs.editNote = OpenNoteDialog;
     if (!dialogs.now)
@@ -159,6 +158,8 @@ TPracticeJournalForm::TPracticeJournalForm(PracticeJournal &journal, QWidget *pa
     setWindowTitle(QStringLiteral("Дневник практики"));
     setModal(false);
     auto *layout = new QVBoxLayout(this);
+    m_messages = new MessageBar(this);
+    layout->addWidget(m_messages);
     StatusLabel = new QLabel(this);
     StatusLabel->setAccessibleName(QStringLiteral("Состояние дневника"));
     StatusLabel->setWordWrap(true);
@@ -563,9 +564,13 @@ QString TPracticeJournalForm::SaveNote(const JournalEntry &entry, int row, const
     return QString();
 }
 
+// In the window's own message bar, unless a test takes the message.
 void TPracticeJournalForm::Tell(const QString &text)
 {
-    m_dialogs.showMessage(this, text);
+    if (m_dialogs.showMessage)
+        m_dialogs.showMessage(this, text);
+    else
+        m_messages->Show(MessageBar::Kind::Information, text);
 }
 
 void TPracticeJournalForm::DeleteButtonClick()

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QLabel;
+class MessageBar;
 class QSpinBox;
 class QTabWidget;
 class QTimeEdit;
@@ -37,6 +38,7 @@ struct JournalFormDialogs
     // `yes` runs only when the user answers yes.
     std::function<void(QWidget *parent, const QString &question, std::function<void()> yes)>
         askYesNo;
+    // A message; by default it shows in the window's message bar.
     std::function<void(QWidget *parent, const QString &text)> showMessage;
     // The note's editor: `save` is handed the text the user saves and returns what to tell
     // when it could not be saved (the editor then keeps the text), empty when it is done.
@@ -91,6 +93,7 @@ public:
     QSpinBox *YearSpin = nullptr;
     QTabWidget *ChartTabs = nullptr;
     QLabel *StatusLabel = nullptr;
+    MessageBar &Messages() { return *m_messages; }
     // Totals: rows week, month, all time; columns meditations, time.
     std::array<std::array<QLabel *, 2>, 3> TotalLabels{};
     QLabel *CurrentStreakLabel = nullptr;
@@ -118,6 +121,7 @@ private:
     void ImportFrom(const QString &path);
     void ImportFinished();
 
+    MessageBar *m_messages = nullptr;
     PracticeJournal &m_journal;
     JournalFormDialogs m_dialogs;
     JournalTableModel *m_model = nullptr;

@@ -6,6 +6,7 @@
 #include "journal/ui/JournalTableModel.h"
 #include "journal/ui/MinutesChart.h"
 #include "journal/ui/PracticeJournalForm.h"
+#include "shell/ui/MessageBar.h"
 #include "shell/ui/tests/AccessibilityWalk.h"
 
 #include <QApplication>
@@ -477,9 +478,9 @@ private slots:
         QVERIFY(answers.messages.isEmpty());
     }
 
-    // The program told to quit deletes the window while its message is open (here about a
-    // damaged journal-settings.json): nothing waits in a loop of its own inside the window,
-    // so nothing runs on in a window that is gone.
+    // The program told to quit deletes the window while its message shows (here about a
+    // damaged journal-settings.json): the message is in the window's own bar, no box and no
+    // loop of its own, so nothing runs on in a window that is gone.
     void windowDeletedWhileItsMessageIsOpen()
     {
         QFile settings(JournalSettings::PathIn(m_dir->path()));
@@ -497,6 +498,7 @@ private slots:
         });
         form->Proceed();
         QVERIFY(form);
+        QCOMPARE(form->Messages().Texts().size(), 1);
         QTRY_VERIFY(!form);
         QVERIFY(open.isNull());
         for (QWidget *window : QApplication::topLevelWidgets())
