@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -11,6 +12,32 @@ namespace {
 
 const char *const kTextProperty = "nesvaraMessageText";
 
+// Wrapped words as tall as their text at the width they are given. A wrapped label guesses
+// its height at a width of its own, and a window would keep the row that tall.
+class Words : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        const QSize guess = QLabel::sizeHint();
+        return {guess.width(), heightForWidth(width() > 1 ? width() : guess.width())};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {fontMetrics().averageCharWidth() * 20, sizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        if (event->oldSize().width() != width())
+            updateGeometry();
+    }
+};
+
 } // namespace
 
 MessageBar::MessageBar(QWidget *parent) : QFrame(parent), m_rows(new QVBoxLayout(this))
@@ -18,6 +45,7 @@ MessageBar::MessageBar(QWidget *parent) : QFrame(parent), m_rows(new QVBoxLayout
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(2);
     setAccessibleName(QStringLiteral("Сообщения"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     hide();
 }
 
@@ -71,6 +99,7 @@ QWidget *MessageBar::MakeRow(Kind kind, const QString &text)
 {
     auto *row = new QFrame(this);
     row->setFrameShape(QFrame::StyledPanel);
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     // The window's own colours, a shade apart: light and dark alike.
     row->setBackgroundRole(QPalette::AlternateBase);
     row->setAutoFillBackground(true);
@@ -84,7 +113,7 @@ QWidget *MessageBar::MakeRow(Kind kind, const QString &text)
     icon->setPixmap(style()->standardIcon(sign, nullptr, this).pixmap(side, side));
     icon->setAccessibleName(kind == Kind::Error ? QStringLiteral("Ошибка")
                                                 : QStringLiteral("Сообщение"));
-    auto *words = new QLabel(text, row);
+    auto *words = new Words(text, row);
     words->setWordWrap(true);
     words->setTextInteractionFlags(Qt::TextSelectableByMouse);
     words->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
