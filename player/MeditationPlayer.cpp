@@ -217,7 +217,7 @@ PlayerTask<bool> TMeditationPlayer::DoSleep(quint64 timems, bool canstopiftimeov
         quint64 wakeAt = sbegtime + timems;
         if (canstopiftimeover)
             wakeAt = std::min(wakeAt, overAt);
-        co_await m_host.Sleep(SleepSpan(UntilNextBell(wakeAt) - now));
+        co_await m_host.Sleep(SleepSpan(UntilNextEvent(wakeAt) - now));
     }
     RingDueBells();
     // A pause clicked in the last round holds the caller here too.
@@ -391,10 +391,12 @@ PlayerTask<bool> TMeditationPlayer::PlayChannel1ToEnd(std::function<void()> afte
         RingDueBells();
         if (FStopped)
             continue;
-        // A bell due before the safety net's poll wakes the wait at its moment.
+        // A bell or a background file due before the safety net's poll wakes the wait at
+        // its moment.
         const quint64 now = MedClock();
-        if (NextBellAt() && *NextBellAt() < now + PlayerClock::kActivityWaitMs)
-            co_await m_host.Sleep(SleepSpan(*NextBellAt() - now));
+        const quint64 poll = now + PlayerClock::kActivityWaitMs;
+        if (const quint64 wakeAt = UntilNextEvent(poll); wakeAt < poll)
+            co_await m_host.Sleep(SleepSpan(wakeAt - now));
         else
             co_await m_host.WaitForActivity();
     }
@@ -719,6 +721,27 @@ quint64 TMeditationPlayer::UntilNextBell(quint64 wakeAt) const
     return bell ? std::min(wakeAt, *bell) : wakeAt;
 }
 
+// When the background's playing file gives way to the next, by the meditation clock: the
+// player then chains the one after it, whether or not the audio layer tells of the end.
+std::optional<quint64> TMeditationPlayer::BackSoundHandoverAt() const
+{
+    if (fhstr2 == 0 || m_backFading || FStopped)
+        return std::nullopt;
+    const std::optional<std::uint64_t> length = m_audio.StreamLengthMs(fhstr2);
+    const std::optional<std::uint64_t> position = m_audio.StreamPositionMs(fhstr2);
+    if (!length || !position || *position >= *length || !m_audio.ChannelIsActive(fhstr2))
+        return std::nullopt;
+    return MedClock() + (*length - *position);
+}
+
+// A wait towards `wakeAt` ends at the next bell or background file instead when that comes
+// first.
+quint64 TMeditationPlayer::UntilNextEvent(quint64 wakeAt) const
+{
+    const std::optional<quint64> handover = BackSoundHandoverAt();
+    return std::min(UntilNextBell(wakeAt), handover.value_or(wakeAt));
+}
+
 // Bells that fell due together (a late wake) ring once, as the last of them.
 void TMeditationPlayer::RingDueBells()
 {
@@ -964,7 +987,7 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::RunMainPart()
         RingDueBells();
         const quint64 pass = NextPassWithWork();
         if (MedClock() < PassTime(pass)) {
-            const TNext next = co_await WaitForPass(UntilNextBell(PassTime(pass)));
+            const TNext next = co_await WaitForPass(PassTime(pass));
             if (next != TNext::Continue)
                 co_return next;
             continue;
@@ -1079,7 +1102,8 @@ quint64 TMeditationPlayer::ProgressPass(quint64 first) const
     return FirstPassFrom(m_run.starttime + m_run.nextprogresschange);
 }
 
-// One wake of the wait for a pass. The time is over only on the pass grid: a wake between
+// One wake of the wait for the pass due at `due`, or for a bell or background file before
+// it. The time is over only on the pass grid: a wake between
 // two passes (the end of a stream, a command) never ends the meditation early, and the pass
 // after the end still runs in full.
 PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::WaitForPass(quint64 due)
@@ -1090,9 +1114,11 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::WaitForPass(quint64 due)
         co_return TNext::Finish;
     if (FPaused)
         co_return TNext::Continue;
+    // After the check: a background file it started is one to wake for.
+    const quint64 wakeAt = UntilNextEvent(due);
     const quint64 now = MedClock();
-    if (now < due)
-        co_await m_host.Sleep(SleepSpan(due - now));
+    if (now < wakeAt)
+        co_await m_host.Sleep(SleepSpan(wakeAt - now));
     co_return TNext::Continue;
 }
 

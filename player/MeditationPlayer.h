@@ -214,6 +214,8 @@ private:
     void StartBells();
     std::optional<quint64> NextBellAt() const;
     quint64 UntilNextBell(quint64 wakeAt) const;
+    std::optional<quint64> BackSoundHandoverAt() const;
+    quint64 UntilNextEvent(quint64 wakeAt) const;
     void RingDueBells();
     void RingBell(TBellKind kind);
     void HaltBell();

@@ -109,6 +109,8 @@ private slots:
     void aPauseMovesTheBellsAndHoldsARingingOne();
     void anUnendedPracticeRunsUntilStop_data();
     void anUnendedPracticeRunsUntilStop();
+    void theBackgroundGoesOnWithoutStreamEndWakes_data();
+    void theBackgroundGoesOnWithoutStreamEndWakes();
     void aBellSoundThatIsGone_data();
     void aBellSoundThatIsGone();
     void aStopSilencesTheBellAndTheEndLetsItRingOut();
@@ -281,6 +283,48 @@ void TestBells::anUnendedPracticeRunsUntilStop()
     QVERIFY(rig.host.progress.empty() || rig.host.progress.back().value == 0.0);
     QVERIFY(!rig.audio.AnythingSounds());
     QCOMPARE(rig.host.shutdownRuns, 0);
+}
+
+void TestBells::theBackgroundGoesOnWithoutStreamEndWakes_data()
+{
+    QTest::addColumn<bool>("unended");
+    QTest::addColumn<TMedTech>("technique");
+    QTest::newRow("no set end, silent technique") << true << TMedTech::mtSilence;
+    QTest::newRow("a long concentration period") << false << TMedTech::mtConcIntervals;
+}
+
+// 5 s background files, and an audio layer that never tells of a stream's end: the player
+// wakes for each file's change itself, so the background never falls silent.
+void TestBells::theBackgroundGoesOnWithoutStreamEndWakes()
+{
+    QFETCH(bool, unended);
+    QFETCH(TMedTech, technique);
+    Rig rig;
+    rig.technique = technique;
+    rig.minutes = 2;
+    rig.plan.unended = unended;
+    rig.voices[0].FMedBegsTech8List = NumberedFiles(QStringLiteral("i/silence"), 1);
+    rig.voices[0].FMedBegsTechConcAddList = NumberedFiles(QStringLiteral("i/conc"), 1);
+    rig.voices[0].FRemindersConcIntTimeList = NumberedFiles(QStringLiteral("i/announce"), 1);
+    rig.voices[0].FRemindersConcIntTimeNotBegList = rig.voices[0].FRemindersConcIntTimeList;
+    rig.voices[0].FRemindersConcIntEndList = NumberedFiles(QStringLiteral("i/periodend"), 1);
+    rig.audio.SetDuration(QStringLiteral("/back/0.mp3"), 5000);
+    rig.host.onUpdateOptions = [&rig, base = rig.host.onUpdateOptions] {
+        base();
+        rig.options.FConcIntSec = 100;
+    };
+    rig.host.streamEndsWake = false;
+    const quint64 stopAt = 112'000;
+    rig.host.At(stopAt, [&] { rig.player.StopButtonClick(); });
+    rig.Run();
+    const std::vector<Played> background = rig.audio.PlaysUnder(QStringLiteral("/back/"));
+    QVERIFY(!background.empty());
+    QCOMPARE(background.front().start, quint64(0));
+    for (std::size_t i = 1; i < background.size(); ++i)
+        QCOMPARE(background[i].start, background[i - 1].end);
+    QCOMPARE(background.back().end, stopAt);
+    QVERIFY(background.back().halted);
+    QVERIFY(rig.host.messages.isEmpty());
 }
 
 void TestBells::aBellSoundThatIsGone_data()
