@@ -711,6 +711,9 @@ std::optional<quint64> TMeditationPlayer::NextBellAt() const
 {
     if (!m_mainPartRunning || !m_run.bells.Upcoming())
         return std::nullopt;
+    // The end bell of a concentration technique marks the end of its last period.
+    if (m_run.concPeriodRunning && m_run.bells.Upcoming()->kind == TBellKind::End)
+        return std::nullopt;
     return m_run.starttime + m_run.bells.Upcoming()->atMs;
 }
 
@@ -767,6 +770,7 @@ void TMeditationPlayer::RingBell(TBellKind kind)
             m_host.ShowMessage(LoadFailureText(file));
         return;
     }
+    m_bellKind = kind;
     m_audio.ChannelSetVolume(m_bell, static_cast<float>(m_bellVolume * m_options.FVolume));
     m_audio.ChannelPlay(m_bell);
 }
@@ -793,6 +797,29 @@ PlayerTask<> TMeditationPlayer::LetBellRingOut()
         if (!m_audio.ChannelIsActive(m_bell))
             co_return;
         co_await m_host.WaitForActivity();
+    }
+}
+
+// The closing phrase never starts over the end bell: it waits until the bell has died away.
+// A stop ends the wait; the background goes on meanwhile.
+PlayerTask<> TMeditationPlayer::WaitForEndBell()
+{
+    RingDueBells();
+    while (m_bell != 0 && m_bellKind == TBellKind::End && !FStopped) {
+        if (FPaused) {
+            co_await WaitWhilePaused();
+            continue;
+        }
+        if (!m_audio.ChannelIsActive(m_bell))
+            co_return;
+        const quint64 now = MedClock();
+        const quint64 poll = now + PlayerClock::kActivityWaitMs;
+        if (const quint64 wakeAt = UntilNextEvent(poll); wakeAt < poll)
+            co_await m_host.Sleep(SleepSpan(wakeAt - now));
+        else
+            co_await m_host.WaitForActivity();
+        m_host.ProcessMessages();
+        CheckPlayingBackSound();
     }
 }
 
@@ -824,6 +851,8 @@ void TMeditationPlayer::FixRunValues()
     m_run.averemintsec = std::max(m_options.FRemIntTech1Sec, 1);
     m_run.intremprob = 20.0 / m_run.averemintsec / 1000.0;
     m_run.unended = m_bellPlan != nullptr && m_bellPlan->unended;
+    m_run.voiceless =
+        m_bellPlan != nullptr && m_bellPlan->voiceless && CurrentTechnique() == TMedTech::mtSilence;
 }
 
 void TMeditationPlayer::DoPlayMed()
@@ -930,6 +959,8 @@ PlayerTask<> TMeditationPlayer::PlayIntroduction()
 {
     m_run.lastremtime.reset();
     m_run.lastremexhal = true;
+    if (m_run.voiceless)
+        co_return;
     if (m_options.FDoNotPlayIntro) {
         co_await PlayPhase(TPhaseId::pimedbegtechquick);
         co_return;
@@ -1255,8 +1286,13 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::PlayConcentrationCycle()
         co_await PlayPhase(TPhaseId::piConcIntTimeNotBeg);
 
     bool timeover = false;
-    if (!co_await DoSleep(m_run.ConcInterval, false, timeover))
+    m_run.concPeriodRunning = true;
+    const bool periodEnded = co_await DoSleep(m_run.ConcInterval, false, timeover);
+    m_run.concPeriodRunning = false;
+    if (!periodEnded)
         co_return TNext::Finish;
+    // An end bell held back by the period rings as it ends.
+    RingDueBells();
     co_await PlayPhase(TPhaseId::piConcIntEnd);
     m_run.FirstConcIntPlayed = true;
 
@@ -1269,6 +1305,9 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::PlayConcentrationCycle()
 PlayerTask<> TMeditationPlayer::PlayClosing()
 {
     SetPhase(TMedPhase::Closing);
+    co_await WaitForEndBell();
+    if (m_run.voiceless || FStopped)
+        co_return;
     switch (CurrentTechnique()) {
     case TMedTech::mtBodyPartsEnum:
     case TMedTech::mtRandomBodyPartsEnum:

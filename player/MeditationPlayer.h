@@ -163,6 +163,10 @@ private:
 
         // "без ограничения": no end by time; a Stop in the main part is how it ends.
         bool unended = false;
+        // A silent timer with no voice: neither introduction nor closing phrase.
+        bool voiceless = false;
+        // A concentration period runs: the end bell waits for its end.
+        bool concPeriodRunning = false;
         TBellSchedule bells;
         // The bell files for the start, interval and end bells; empty: that bell is silent.
         std::array<QString, 3> bellFiles;
@@ -220,6 +224,7 @@ private:
     void RingBell(TBellKind kind);
     void HaltBell();
     PlayerTask<> LetBellRingOut();
+    PlayerTask<> WaitForEndBell();
     void FreeBell();
     void NoteEnd(TMedEnd end);
     void NoteMainPartEnd();
@@ -277,8 +282,9 @@ private:
 
     const TBellPlan *m_bellPlan = nullptr;
     const QStringList *m_bellFiles = nullptr;
-    // The bell that rings or rang last (0: none).
+    // The bell that rings or rang last (0: none), and its kind.
     StreamHandle m_bell = 0;
+    TBellKind m_bellKind = TBellKind::Start;
 
     // The background file chained after fhstr2: its handle (0 when it could not be
     // opened), its file (empty when none was tried) and the volume it was given.
