@@ -461,8 +461,10 @@ void MeditationSession::UpdateOptions()
 
 void MeditationSession::TakePartVolumes()
 {
-    if (const TExtraOptions *extra = m_parts.extraOptions)
+    if (const TExtraOptions *extra = m_parts.extraOptions) {
         m_player->SetPartVolumes(extra->FVoiceVolume, extra->FBackSoundVolume, extra->FBellVolume);
+        m_player->KeepBackgroundAfterEnd(quint64(extra->FBackAfterMin) * 60'000);
+    }
 }
 
 int MeditationSession::SelectedMusicPlaylist()

@@ -516,7 +516,8 @@ const TMp3ListItem *TMeditationPlayer::ChosenBackSoundList() const
 
 float TMeditationPlayer::BackSoundVolume(const TMp3ListItem &list) const
 {
-    return static_cast<float>(list.Vol * CurrentVoiceCoef() * m_options.FVolume * m_backVolume);
+    return static_cast<float>(list.Vol * CurrentVoiceCoef() * m_options.FVolume * m_backVolume *
+                              FallFactor());
 }
 
 qint32 TMeditationPlayer::NextBackSoundFile(const TMp3ListItem &list) const
@@ -1372,11 +1373,68 @@ PlayerTask<> TMeditationPlayer::FadeOutBackSound()
     StopPlayingBackSound();
 }
 
+// The share of the background's loudness left while it falls asleep; 1 otherwise.
+double TMeditationPlayer::FallFactor() const
+{
+    if (!m_fallingAsleep || m_fallLength == 0)
+        return 1.0;
+    const quint64 now = MedClock();
+    return now >= m_fallEnd ? 0.0 : double(m_fallEnd - now) / double(m_fallLength);
+}
+
+// The playing file falls from where the fall has come to silence at its end; the mixer does
+// it sample by sample, so the player only wakes for a new file or a changed volume.
+void TMeditationPlayer::KeepBackSoundFalling()
+{
+    const TMp3ListItem *list = ChosenBackSoundList();
+    if (list == nullptr || !IsPlayingSomethingIn2())
+        return;
+    const float from = BackSoundVolume(*list);
+    const quint64 now = MedClock();
+    if (fhstr2 == m_fallingStream && from == m_fallingFrom)
+        return;
+    m_fallingStream = fhstr2;
+    m_fallingFrom = from;
+    m_audio.ChannelSetVolume(fhstr2, from);
+    m_audio.ChannelFadeOut(fhstr2, SleepSpan(m_fallEnd - now));
+}
+
+// "Фон после медитации": the background goes on from file to file after the end and dies
+// away evenly over the minutes chosen. A stop silences it at once.
+PlayerTask<> TMeditationPlayer::FallAsleep()
+{
+    if (FStopped || ChosenBackSoundList() == nullptr || !IsPlayingSomethingIn2())
+        co_return;
+    SetPhase(TMedPhase::FallingAsleep);
+    const QScopedValueRollback falling(m_fallingAsleep, true);
+    m_fallLength = m_backAfterMs;
+    m_fallEnd = MedClock() + m_backAfterMs;
+    m_fallingStream = 0;
+    for (;;) {
+        m_host.ProcessMessages();
+        CheckPlayingBackSound();
+        if (FStopped)
+            break;
+        if (FPaused) {
+            co_await WaitWhilePaused();
+            // A held fade is told again from where the fall has come.
+            m_fallingStream = 0;
+            continue;
+        }
+        const quint64 now = MedClock();
+        if (now >= m_fallEnd || !IsPlayingSomethingIn2())
+            break;
+        KeepBackSoundFalling();
+        co_await m_host.Sleep(SleepSpan(UntilNextEvent(m_fallEnd) - now));
+    }
+    StopPlayingBackSound();
+}
+
 PlayerTask<> TMeditationPlayer::Finish()
 {
     m_summary.end = m_end.value_or(TMedEnd::Completed);
     if (!FStopped && m_end == TMedEnd::Completed)
-        co_await FadeOutBackSound();
+        co_await (m_backAfterMs > 0 ? FallAsleep() : FadeOutBackSound());
     StopPlayingBackSound();
     FreeBackSound();
     co_await LetBellRingOut();

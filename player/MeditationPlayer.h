@@ -82,6 +82,9 @@ public:
     // The voice's, the background's and the bells' own volumes (0 to 1) under the whole
     // volume; a phrase, a background file or a bell takes the ones in force when it starts.
     void SetPartVolumes(double voice, double background, double bells);
+    // "Фон после медитации": after a meditation that ran its course the background plays on
+    // for `ms`, dying away evenly over it, before the end is told (0: a short fade).
+    void KeepBackgroundAfterEnd(quint64 ms) { m_backAfterMs = ms; }
     // Something the running meditation reads has changed (an option): its wait ends now,
     // so that the change counts from the next pass.
     void OptionsChanged();
@@ -185,6 +188,9 @@ private:
     PlayerTask<> RunMeditation();
     std::array<StreamHandle, 5> HeldStreams() const;
     PlayerTask<> FadeOutBackSound();
+    PlayerTask<> FallAsleep();
+    double FallFactor() const;
+    void KeepBackSoundFalling();
 
     void FixRunValues();
     PlayerTask<bool> PlayBeginning();
@@ -276,6 +282,13 @@ private:
     // When the running pause began, by the host's clock.
     quint64 m_pausedAt = 0;
     bool m_backFading = false;
+    quint64 m_backAfterMs = 0;
+    // While falling asleep: the background falls to silence at m_fallEnd, over m_fallLength.
+    bool m_fallingAsleep = false;
+    quint64 m_fallEnd = 0;
+    quint64 m_fallLength = 0;
+    StreamHandle m_fallingStream = 0;
+    float m_fallingFrom = -1.0f;
     double m_voiceVolume = 1.0;
     double m_backVolume = 1.0;
     double m_bellVolume = 0.7;

@@ -36,6 +36,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -132,6 +133,8 @@ void TMainForm::SetDialogs(TMp3FilesListsForm *listsEditor, TAutoMusicListsUpdat
 void TMainForm::ShowLoadedOptions()
 {
     m_panel->NotifyCheck->setChecked(m_services.extraOptions.FNotifyWhenDone);
+    m_panel->BackAfterSpin->setValue(m_services.extraOptions.FBackAfterMin);
+    m_panel->DoNotDisturbCheck->setChecked(m_services.extraOptions.FDoNotDisturb);
     m_panel->ShowPartVolumes(m_services.extraOptions.FVoiceVolume,
                              m_services.extraOptions.FBackSoundVolume);
     if (m_services.OptionsFromFile()) {
@@ -258,6 +261,13 @@ void TMainForm::ConnectHandlers()
         m_session.OptionsChanged();
     });
     connect(m_panel, &TOptionsPanel::optionsEdited, &m_session, &MeditationSession::OptionsChanged);
+    // Read as they are needed: the background after the end, the desktop at the next start.
+    connect(m_panel->BackAfterSpin, &QSpinBox::valueChanged, this, [this](int minutes) {
+        m_services.extraOptions.FBackAfterMin = minutes;
+        m_session.OptionsChanged();
+    });
+    connect(m_panel->DoNotDisturbCheck, &QCheckBox::toggled, this,
+            [this](bool quiet) { m_services.extraOptions.FDoNotDisturb = quiet; });
     // Keys of their own, which no control of the window uses; Space too, where the focused
     // control has no use for it (keyPressEvent).
     const auto onKeys = [this](QKeyCombination keys, auto action) {
@@ -637,6 +647,8 @@ TExtraOptions TMainForm::ShownExtraOptions() const
 {
     TExtraOptions shown = m_services.extraOptions;
     shown.FNotifyWhenDone = m_panel->NotifyCheck->isChecked();
+    shown.FBackAfterMin = m_panel->BackAfterSpin->value();
+    shown.FDoNotDisturb = m_panel->DoNotDisturbCheck->isChecked();
     shown.FVoiceVolume = m_panel->VoiceVolume();
     shown.FBackSoundVolume = m_panel->BackVolume();
     shown.FBellVolume = m_bells->Volume();
