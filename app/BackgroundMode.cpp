@@ -4,6 +4,7 @@
 #include "app/PracticeCatalog.h"
 #include "app/ProgramInstance.h"
 #include "app/ProgramWindows.h"
+#include "app/QuietDesktopGuard.h"
 #include "app/ReminderService.h"
 #include "app/ui/RemindersDialog.h"
 #include "shell/ClockWatcher.h"
@@ -39,6 +40,10 @@ BackgroundMode::BackgroundMode(InstanceService &instance, Setup setup)
       m_notifier(std::make_unique<TDesktopNotifier>(m_setup.sessionBus)),
       m_clockWatcher(std::make_unique<ClockWatcher>(m_setup.systemBus))
 {
+    // A do-not-disturb setting that a crash left held is given back, at login too.
+    if (m_setup.sessionBus.isConnected())
+        QuietDesktopGuard(m_setup.sessionBus, QuietMarkerFileIn(m_setup.folders.optionsDir))
+            .RestoreLeftover();
     const TSettingsFileLoad loaded =
         LoadRemindersAtStartUp(m_reminders, RemindersFile(m_setup.folders));
     if (!loaded.errorText.isEmpty())

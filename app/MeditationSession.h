@@ -20,6 +20,7 @@ class CommandRunner;
 class JournalRecorder;
 class PowerOff;
 class PracticeJournal;
+class QuietDesktopGuard;
 class SleepInhibitor;
 class TDesktopNotifier;
 struct TPractice;
@@ -50,6 +51,9 @@ struct MeditationSessionParts
     // Records each meditation off this thread; without it the journal above records it here,
     // before the end is told.
     JournalRecorder *recorder = nullptr;
+    // Where a do-not-disturb setting held on the desktop is noted until it is given back;
+    // empty: the desktop is never asked to hold its notifications.
+    QString quietMarkerFile;
 };
 
 // What plays now, for every view of the session.
@@ -152,6 +156,8 @@ public:
     TMediaState MediaState() const;
     bool PowerOffPending() const { return m_powerOffPending; }
     SleepInhibitor &Inhibitor() { return *m_inhibitor; }
+    // Whether the desktop holds its notifications back for the running meditation.
+    bool DesktopHeldQuiet() const;
     TMeditationPlayer &Player() { return *m_player; }
 
 signals:
@@ -228,6 +234,7 @@ private:
 
     MeditationSessionParts m_parts;
     std::unique_ptr<SleepInhibitor> m_inhibitor;
+    std::unique_ptr<QuietDesktopGuard> m_quietDesktop;
     std::unique_ptr<PowerOff> m_powerOff;
     std::unique_ptr<TDesktopNotifier> m_notifier;
     std::unique_ptr<TMeditationPlayer> m_player;
