@@ -81,6 +81,10 @@ TProgramWindows &BackgroundMode::Windows()
 {
     if (!m_windows) {
         m_windows = m_setup.makeWindows();
+        // Its own reminders wait while a meditation plays.
+        m_service->meditating = [this] { return m_windows && m_windows->session->IsRunning(); };
+        connect(m_windows->session.get(), &MeditationSession::finished, m_service.get(),
+                &ReminderService::MeditationEnded);
         connect(&m_windows->mainForm, &TMainForm::remindersRequested, this,
                 &BackgroundMode::ShowReminders);
         BindInstanceToProgram(m_instance, *m_windows,

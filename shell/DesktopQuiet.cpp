@@ -3,6 +3,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QProcess>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -20,6 +21,50 @@ const QString kXfceProperty = QStringLiteral("/do-not-disturb");
 const QString kPlasmaText = QStringLiteral("plasma");
 const QString kDunstText = QStringLiteral("dunst");
 const QString kXfceText = QStringLiteral("xfce");
+const QString kGnomeText = QStringLiteral("gnome");
+const QString kGnomeSchema = QStringLiteral("org.gnome.desktop.notifications");
+const QString kGnomeKey = QStringLiteral("show-banners");
+
+bool OnGnome()
+{
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+        .contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
+}
+
+// `gsettings` with its arguments; the output when it ran to a good end in time.
+std::optional<QString> RunGSettings(const QStringList &arguments)
+{
+    QProcess gsettings;
+    gsettings.setProcessChannelMode(QProcess::SeparateChannels);
+    gsettings.start(QStringLiteral("gsettings"), arguments, QIODevice::ReadOnly);
+    if (!gsettings.waitForFinished(DesktopQuiet::kCallTimeoutMs)) {
+        gsettings.kill();
+        gsettings.waitForFinished(DesktopQuiet::kCallTimeoutMs);
+        return std::nullopt;
+    }
+    if (gsettings.exitStatus() != QProcess::NormalExit || gsettings.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(gsettings.readAllStandardOutput()).trimmed();
+}
+
+// Banners shown: notifications are not held back.
+std::optional<bool> GnomeBannersShown()
+{
+    const std::optional<QString> value =
+        RunGSettings({QStringLiteral("get"), kGnomeSchema, kGnomeKey});
+    if (value == QLatin1String("true"))
+        return true;
+    if (value == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+bool ShowGnomeBanners(bool shown)
+{
+    return RunGSettings({QStringLiteral("set"), kGnomeSchema, kGnomeKey,
+                         shown ? QStringLiteral("true") : QStringLiteral("false")}) &&
+           GnomeBannersShown() == shown;
+}
 
 // An unwrapped answer: QtDBus hands a variant in a variant as QDBusVariant.
 QVariant Unwrapped(QVariant value)
@@ -50,6 +95,8 @@ QString QuietClaim::ToText() const
         return kDunstText;
     case Way::XfceDoNotDisturb:
         return kXfceText;
+    case Way::GnomeBanners:
+        return kGnomeText;
     }
     return QString();
 }
@@ -61,6 +108,8 @@ std::optional<QuietClaim> QuietClaim::FromText(const QString &text)
         return QuietClaim{Way::DunstPaused, 0};
     if (words.size() == 1 && words.front() == kXfceText)
         return QuietClaim{Way::XfceDoNotDisturb, 0};
+    if (words.size() == 1 && words.front() == kGnomeText)
+        return QuietClaim{Way::GnomeBanners, 0};
     bool ok = false;
     if (words.size() == 2 && words.front() == kPlasmaText) {
         const quint32 cookie = words.back().toUInt(&ok);
@@ -87,7 +136,9 @@ std::optional<QuietClaim> DesktopQuiet::Hold(const ClaimFirst &claimFirst)
         return claim;
     if (std::optional<QuietClaim> claim = PauseDunst(claimFirst))
         return claim;
-    return QuietXfce(claimFirst);
+    if (std::optional<QuietClaim> claim = QuietXfce(claimFirst))
+        return claim;
+    return QuietGnome(claimFirst);
 }
 
 bool DesktopQuiet::Release(const QuietClaim &claim)
@@ -112,6 +163,12 @@ bool DesktopQuiet::Release(const QuietClaim &claim)
         if (!quiet)
             return false;
         return !*quiet || SetXfceDoNotDisturb(false);
+    }
+    case QuietClaim::Way::GnomeBanners: {
+        const std::optional<bool> shown = GnomeBannersShown();
+        if (!shown)
+            return false;
+        return *shown || ShowGnomeBanners(true);
     }
     }
     return false;
@@ -198,6 +255,17 @@ std::optional<QuietClaim> DesktopQuiet::QuietXfce(const ClaimFirst &claimFirst)
     const QuietClaim claim{QuietClaim::Way::XfceDoNotDisturb, 0};
     const std::optional<bool> quiet = XfceDoNotDisturb();
     if (!quiet || *quiet || !claimFirst(claim) || !SetXfceDoNotDisturb(true))
+        return std::nullopt;
+    return claim;
+}
+
+std::optional<QuietClaim> DesktopQuiet::QuietGnome(const ClaimFirst &claimFirst)
+{
+    if (!OnGnome())
+        return std::nullopt;
+    const QuietClaim claim{QuietClaim::Way::GnomeBanners, 0};
+    const std::optional<bool> shown = GnomeBannersShown();
+    if (!shown || !*shown || !claimFirst(claim) || !ShowGnomeBanners(false))
         return std::nullopt;
     return claim;
 }

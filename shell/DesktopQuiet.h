@@ -15,7 +15,8 @@ struct QuietClaim
     {
         PlasmaInhibit,
         DunstPaused,
-        XfceDoNotDisturb
+        XfceDoNotDisturb,
+        GnomeBanners
     };
     Way way = Way::PlasmaInhibit;
     // Plasma's cookie for the inhibition.
@@ -30,8 +31,10 @@ struct QuietClaim
 
 // The desktop's do-not-disturb over the session bus: Plasma's Inhibit/UnInhibit on
 // org.freedesktop.Notifications, dunst's `paused` property (org.dunstproject.cmd0) and
-// xfce4-notifyd's /do-not-disturb setting in xfconf. No service is started for it: a desktop
-// without one of them is left alone. Every call waits at most a moment for its answer.
+// xfce4-notifyd's /do-not-disturb setting in xfconf; on GNOME (by XDG_CURRENT_DESKTOP) the
+// org.gnome.desktop.notifications show-banners setting through `gsettings`, as dconf has no
+// D-Bus call that reads a value. No service is started for it: a desktop without one of them
+// is left alone. Every call waits at most a moment for its answer.
 class DesktopQuiet
 {
 public:
@@ -55,6 +58,7 @@ private:
     std::optional<QuietClaim> InhibitPlasma();
     std::optional<QuietClaim> PauseDunst(const ClaimFirst &claimFirst);
     std::optional<QuietClaim> QuietXfce(const ClaimFirst &claimFirst);
+    std::optional<QuietClaim> QuietGnome(const ClaimFirst &claimFirst);
     std::optional<bool> DunstPaused();
     std::optional<bool> XfceDoNotDisturb();
     bool SetDunstPaused(bool paused);

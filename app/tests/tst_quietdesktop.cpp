@@ -1,12 +1,14 @@
 // Do-not-disturb while a meditation plays, against fake desktop services on a private bus:
 // each desktop's way held and given back, a user's own choice kept, a claim a crash left
 // behind given back at the next start, and a desktop without any of them left alone.
-// The fakes answer from a thread of their own, as another program would.
+// The fakes answer from a thread of their own, as another program would; GNOME's setting is
+// the real gsettings on a keyfile of the test's own.
 #include "app/QuietDesktopGuard.h"
 #include "dbus/FakeQuietDesktop.h"
 #include "dbus/PrivateBus.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -19,7 +21,50 @@ enum class Desktop
 {
     Plasma,
     Dunst,
-    Xfce
+    Xfce,
+    Gnome
+};
+
+// GNOME's settings in a keyfile of the test's own, through the real gsettings.
+struct GnomeSettings
+{
+    QTemporaryDir config;
+    const QByteArray savedBackend = qgetenv("GSETTINGS_BACKEND");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray savedDesktop = qgetenv("XDG_CURRENT_DESKTOP");
+
+    GnomeSettings()
+    {
+        qputenv("GSETTINGS_BACKEND", "keyfile");
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    }
+    ~GnomeSettings()
+    {
+        qputenv("GSETTINGS_BACKEND", savedBackend);
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+        qputenv("XDG_CURRENT_DESKTOP", savedDesktop);
+    }
+
+    static QString Run(const QStringList &arguments)
+    {
+        QProcess gsettings;
+        gsettings.start(QStringLiteral("gsettings"), arguments);
+        if (!gsettings.waitForFinished(5000) || gsettings.exitCode() != 0)
+            return QStringLiteral("failed");
+        return QString::fromUtf8(gsettings.readAllStandardOutput()).trimmed();
+    }
+    bool BannersShown() const
+    {
+        return Run({QStringLiteral("get"), QStringLiteral("org.gnome.desktop.notifications"),
+                    QStringLiteral("show-banners")}) == QLatin1String("true");
+    }
+    void ShowBanners(bool shown) const
+    {
+        Run({QStringLiteral("set"), QStringLiteral("org.gnome.desktop.notifications"),
+             QStringLiteral("show-banners"),
+             shown ? QStringLiteral("true") : QStringLiteral("false")});
+    }
 };
 
 // The desktop's services, served from their own thread.
@@ -30,6 +75,7 @@ struct FakeDesktop
     std::unique_ptr<FakePlasmaNotifications> plasma;
     std::unique_ptr<FakeDunst> dunst;
     std::unique_ptr<FakeXfconf> xfconf;
+    std::unique_ptr<GnomeSettings> gnome;
 
     explicit FakeDesktop(std::optional<Desktop> desktop)
     {
@@ -47,6 +93,9 @@ struct FakeDesktop
             xfconf = std::make_unique<FakeXfconf>();
             xfconf->moveToThread(&thread);
             registered = xfconf->Register(connection);
+        } else if (desktop == Desktop::Gnome) {
+            gnome = std::make_unique<GnomeSettings>();
+            registered = gnome->config.isValid();
         }
     }
     ~FakeDesktop()
@@ -62,6 +111,8 @@ struct FakeDesktop
             return plasma->Inhibited();
         if (dunst)
             return dunst->paused;
+        if (gnome)
+            return !gnome->BannersShown();
         return xfconf && xfconf->doNotDisturb.value_or(false);
     }
     // The user switches do-not-disturb on or off by hand.
@@ -71,6 +122,8 @@ struct FakeDesktop
             dunst->paused = quiet;
         if (xfconf)
             xfconf->doNotDisturb = quiet;
+        if (gnome)
+            gnome->ShowBanners(!quiet);
     }
 
     bool registered = true;
@@ -102,6 +155,7 @@ void TestQuietDesktop::heldForTheMeditationAndGivenBack_data()
     QTest::newRow("Plasma: an inhibition, no marker") << Desktop::Plasma << false;
     QTest::newRow("dunst: paused, noted") << Desktop::Dunst << true;
     QTest::newRow("Xfce: its setting, noted") << Desktop::Xfce << true;
+    QTest::newRow("GNOME: its banners, noted") << Desktop::Gnome << true;
 }
 
 void TestQuietDesktop::heldForTheMeditationAndGivenBack()
@@ -146,6 +200,7 @@ void TestQuietDesktop::aQuietTheUserChoseIsLeftAlone_data()
     QTest::newRow("Xfce quiet before the start") << Desktop::Xfce << true;
     QTest::newRow("dunst: switched off and on again meanwhile") << Desktop::Dunst << false;
     QTest::newRow("Xfce: switched off and on again meanwhile") << Desktop::Xfce << false;
+    QTest::newRow("GNOME quiet before the start") << Desktop::Gnome << true;
 }
 
 // Quiet before the start: not ours, kept after the end. Switched by the user meanwhile: the
@@ -183,6 +238,7 @@ void TestQuietDesktop::aClaimACrashLeftIsGivenBackAtTheNextStart_data()
     QTest::addColumn<bool>("stillOurs");
     QTest::newRow("dunst still paused") << Desktop::Dunst << QByteArray("dunst\n") << true;
     QTest::newRow("Xfce still quiet") << Desktop::Xfce << QByteArray("xfce\n") << true;
+    QTest::newRow("GNOME still without banners") << Desktop::Gnome << QByteArray("gnome\n") << true;
     QTest::newRow("dunst resumed by the user meanwhile")
         << Desktop::Dunst << QByteArray("dunst\n") << false;
 }
