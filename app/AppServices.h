@@ -45,6 +45,7 @@ public:
     }
     QString PracticesFile() const { return m_folders.optionsDir + QStringLiteral("practices.bin"); }
     QString BellPlanFile() const { return m_folders.optionsDir + QStringLiteral("bells.bin"); }
+    QString OptionsDir() const { return m_folders.optionsDir; }
     QString MusicListsFile() const { return m_folders.MusicListsFile(); }
     QString BackSoundsListFile() const { return m_folders.BackSoundsListFile(); }
 

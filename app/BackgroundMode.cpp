@@ -4,6 +4,7 @@
 #include "app/PracticeCatalog.h"
 #include "app/ProgramInstance.h"
 #include "app/ProgramWindows.h"
+#include "app/QuietDesktopGuard.h"
 #include "app/ReminderService.h"
 #include "app/ui/RemindersDialog.h"
 #include "shell/ClockWatcher.h"
@@ -39,6 +40,10 @@ BackgroundMode::BackgroundMode(InstanceService &instance, Setup setup)
       m_notifier(std::make_unique<TDesktopNotifier>(m_setup.sessionBus)),
       m_clockWatcher(std::make_unique<ClockWatcher>(m_setup.systemBus))
 {
+    // A do-not-disturb setting that a crash left held is given back, at login too.
+    if (m_setup.sessionBus.isConnected())
+        QuietDesktopGuard(m_setup.sessionBus, QuietMarkerFileIn(m_setup.folders.optionsDir))
+            .RestoreLeftover();
     const TSettingsFileLoad loaded =
         LoadRemindersAtStartUp(m_reminders, RemindersFile(m_setup.folders));
     if (!loaded.errorText.isEmpty())
@@ -76,6 +81,10 @@ TProgramWindows &BackgroundMode::Windows()
 {
     if (!m_windows) {
         m_windows = m_setup.makeWindows();
+        // Its own reminders wait while a meditation plays.
+        m_service->meditating = [this] { return m_windows && m_windows->session->IsRunning(); };
+        connect(m_windows->session.get(), &MeditationSession::finished, m_service.get(),
+                &ReminderService::MeditationEnded);
         connect(&m_windows->mainForm, &TMainForm::remindersRequested, this,
                 &BackgroundMode::ShowReminders);
         BindInstanceToProgram(m_instance, *m_windows,

@@ -1,6 +1,7 @@
 #include "app/MeditationSession.h"
 
 #include "app/MeditationRecord.h"
+#include "app/QuietDesktopGuard.h"
 #include "journal/JournalRecorder.h"
 #include "journal/PracticeJournal.h"
 #include "player/EventLoopClock.h"
@@ -45,6 +46,9 @@ MeditationSession::MeditationSession(MeditationSessionParts parts, QObject *pare
     connect(m_powerOff.get(), &PowerOff::failed, this, &MeditationSession::message);
     if (m_parts.sessionBus && m_parts.sessionBus->isConnected()) {
         m_notifier = std::make_unique<TDesktopNotifier>(*m_parts.sessionBus);
+        if (!m_parts.quietMarkerFile.isEmpty())
+            m_quietDesktop =
+                std::make_unique<QuietDesktopGuard>(*m_parts.sessionBus, m_parts.quietMarkerFile);
         connect(m_notifier.get(), &TDesktopNotifier::actionInvoked, this,
                 &MeditationSession::TakeNotificationAction);
     }
@@ -115,6 +119,8 @@ bool MeditationSession::Start(const MeditationRequest &request)
         m_startedMeditation->plannedMinutes = 0;
     // The computer stays awake while the meditation sounds.
     m_inhibitor->Acquire();
+    if (m_quietDesktop && m_extra.FDoNotDisturb)
+        m_quietDesktop->Hold();
     ++m_meditationNumber;
     try {
         m_player->Button2Click();
@@ -506,6 +512,7 @@ void MeditationSession::ReportFailure(std::exception_ptr failure)
 void MeditationSession::TakePartVolumes()
 {
     m_player->SetPartVolumes(m_extra.FVoiceVolume, m_extra.FBackSoundVolume, m_extra.FBellVolume);
+    m_player->KeepBackgroundAfterEnd(quint64(m_extra.FBackAfterMin) * 60'000);
 }
 
 void MeditationSession::ProgressChanged(double progress)
@@ -534,9 +541,17 @@ void MeditationSession::StateChanged()
     emit mediaStateChanged();
 }
 
+bool MeditationSession::DesktopHeldQuiet() const
+{
+    return m_quietDesktop && m_quietDesktop->Holding();
+}
+
 void MeditationSession::Finished()
 {
     m_inhibitor->Release();
+    // Before the end notification, which a quiet desktop would hold back too.
+    if (m_quietDesktop)
+        m_quietDesktop->Release();
     RecordMeditation();
     // Told only when the window is not in front as the meditation ends, and once its record
     // is in, so that its note button finds it.
@@ -552,6 +567,8 @@ void MeditationSession::Finished()
 
 void MeditationSession::PowerOffWanted()
 {
+    if (m_quietDesktop)
+        m_quietDesktop->Release();
     // The computer may be off before the end is told.
     RecordMeditation();
     RequestPowerOff();

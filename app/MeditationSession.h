@@ -21,6 +21,7 @@ class CommandRunner;
 class JournalRecorder;
 class PowerOff;
 class PracticeJournal;
+class QuietDesktopGuard;
 class SleepInhibitor;
 class TDesktopNotifier;
 struct TPractice;
@@ -53,6 +54,9 @@ struct MeditationSessionParts
     // Records each meditation off this thread; without it the journal above records it here,
     // before the end is told.
     JournalRecorder *recorder = nullptr;
+    // Where a do-not-disturb setting held on the desktop is noted until it is given back;
+    // empty: the desktop is never asked to hold its notifications.
+    QString quietMarkerFile;
 };
 
 // What plays now, for every view of the session.
@@ -163,6 +167,8 @@ public:
     TMediaState MediaState() const;
     bool PowerOffPending() const { return m_powerOffPending; }
     SleepInhibitor &Inhibitor() { return *m_inhibitor; }
+    // Whether the desktop holds its notifications back for the running meditation.
+    bool DesktopHeldQuiet() const;
     TMeditationPlayer &Player() { return *m_player; }
 
 signals:
@@ -245,6 +251,7 @@ private:
     TExtraOptions m_extra;
     bool m_windowInFront = false;
     std::unique_ptr<SleepInhibitor> m_inhibitor;
+    std::unique_ptr<QuietDesktopGuard> m_quietDesktop;
     std::unique_ptr<PowerOff> m_powerOff;
     std::unique_ptr<TDesktopNotifier> m_notifier;
     std::unique_ptr<TMeditationPlayer> m_player;

@@ -1,5 +1,7 @@
 #include "app/ProgramWindows.h"
 
+#include "app/QuietDesktopGuard.h"
+
 #include "journal/PracticeJournal.h"
 #include "player/AudioLibrary.h"
 #include "shell/DesktopNotifier.h"
@@ -41,6 +43,7 @@ std::unique_ptr<MeditationSession> MakeSession(AppServices &services,
         .bellSounds = &services.bellSounds,
         .extraOptions = &services.extraOptions,
         .recorder = &services.Recorder(),
+        .quietMarkerFile = QuietMarkerFileIn(services.OptionsDir()),
     };
     return std::make_unique<MeditationSession>(std::move(parts));
 }

@@ -145,8 +145,19 @@ void ReminderService::SetTimer(const QDateTime &now)
         m_clock.timer->Stop();
 }
 
+void ReminderService::MeditationEnded()
+{
+    for (const QString &practice : std::exchange(m_held, {}))
+        Show(practice);
+}
+
 void ReminderService::Show(const QString &practice)
 {
+    if (meditating && meditating()) {
+        if (!m_held.contains(practice))
+            m_held << practice;
+        return;
+    }
     m_notifier.NotifyWithActions(
         QStringLiteral("Время медитации"), BodyFor(practice),
         {{kStart, QStringLiteral("Начать")}, {kSnooze, QStringLiteral("Через 10 минут")}}, practice,

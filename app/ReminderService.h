@@ -51,11 +51,15 @@ public:
 
     // "Начать": the practice's name, empty for the current settings.
     std::function<void(const QString &practice)> startPractice;
+    // Whether a meditation plays now: a reminder due meanwhile waits for its end.
+    std::function<bool()> meditating;
 
     // The list was changed: what has passed is not shown, the timer is set anew.
     void RemindersChanged();
     // Waking, a new time zone or a set clock: a reminder missed meanwhile is shown.
     void ClockMayHaveMoved();
+    // The meditation has ended: the reminders that came during it are shown now, each once.
+    void MeditationEnded();
     // The moment the timer is set for; invalid when nothing is to come.
     QDateTime NextMoment() const { return m_next; }
 
@@ -89,5 +93,7 @@ private:
     QDateTime m_next;
     std::vector<PutOff> m_putOff;
     std::deque<Shown> m_shown;
+    // Practices whose reminders came during a meditation.
+    QStringList m_held;
     bool m_zoneTold = false;
 };

@@ -216,7 +216,7 @@ PlayerTask<bool> TMeditationPlayer::DoSleep(quint64 timems, bool canstopiftimeov
         quint64 wakeAt = sbegtime + timems;
         if (canstopiftimeover)
             wakeAt = std::min(wakeAt, overAt);
-        co_await m_host.Sleep(SleepSpan(UntilNextBell(wakeAt) - now));
+        co_await m_host.Sleep(SleepSpan(UntilNextEvent(wakeAt) - now));
     }
     RingDueBells();
     // A pause clicked in the last round holds the caller here too.
@@ -390,10 +390,12 @@ PlayerTask<bool> TMeditationPlayer::PlayChannel1ToEnd(std::function<void()> afte
         RingDueBells();
         if (FStopped)
             continue;
-        // A bell due before the safety net's poll wakes the wait at its moment.
+        // A bell or a background file due before the safety net's poll wakes the wait at
+        // its moment.
         const quint64 now = MedClock();
-        if (NextBellAt() && *NextBellAt() < now + PlayerClock::kActivityWaitMs)
-            co_await m_host.Sleep(SleepSpan(*NextBellAt() - now));
+        const quint64 poll = now + PlayerClock::kActivityWaitMs;
+        if (const quint64 wakeAt = UntilNextEvent(poll); wakeAt < poll)
+            co_await m_host.Sleep(SleepSpan(wakeAt - now));
         else
             co_await m_host.WaitForActivity();
     }
@@ -513,7 +515,8 @@ const TMp3ListItem *TMeditationPlayer::ChosenBackSoundList() const
 
 float TMeditationPlayer::BackSoundVolume(const TMp3ListItem &list) const
 {
-    return static_cast<float>(list.Vol * CurrentVoiceCoef() * m_options.FVolume * m_backVolume);
+    return static_cast<float>(list.Vol * CurrentVoiceCoef() * m_options.FVolume * m_backVolume *
+                              FallFactor());
 }
 
 qint32 TMeditationPlayer::NextBackSoundFile(const TMp3ListItem &list) const
@@ -708,6 +711,9 @@ std::optional<quint64> TMeditationPlayer::NextBellAt() const
 {
     if (!m_mainPartRunning || !m_run.bells.Upcoming())
         return std::nullopt;
+    // The end bell of a concentration technique marks the end of its last period.
+    if (m_run.concPeriodRunning && m_run.bells.Upcoming()->kind == TBellKind::End)
+        return std::nullopt;
     return m_run.starttime + m_run.bells.Upcoming()->atMs;
 }
 
@@ -716,6 +722,27 @@ quint64 TMeditationPlayer::UntilNextBell(quint64 wakeAt) const
 {
     const std::optional<quint64> bell = NextBellAt();
     return bell ? std::min(wakeAt, *bell) : wakeAt;
+}
+
+// When the background's playing file gives way to the next, by the meditation clock: the
+// player then chains the one after it, whether or not the audio layer tells of the end.
+std::optional<quint64> TMeditationPlayer::BackSoundHandoverAt() const
+{
+    if (fhstr2 == 0 || m_backFading || FStopped)
+        return std::nullopt;
+    const std::optional<std::uint64_t> length = m_audio.StreamLengthMs(fhstr2);
+    const std::optional<std::uint64_t> position = m_audio.StreamPositionMs(fhstr2);
+    if (!length || !position || *position >= *length || !m_audio.ChannelIsActive(fhstr2))
+        return std::nullopt;
+    return MedClock() + (*length - *position);
+}
+
+// A wait towards `wakeAt` ends at the next bell or background file instead when that comes
+// first.
+quint64 TMeditationPlayer::UntilNextEvent(quint64 wakeAt) const
+{
+    const std::optional<quint64> handover = BackSoundHandoverAt();
+    return std::min(UntilNextBell(wakeAt), handover.value_or(wakeAt));
 }
 
 // Bells that fell due together (a late wake) ring once, as the last of them.
@@ -743,6 +770,7 @@ void TMeditationPlayer::RingBell(TBellKind kind)
             m_host.ShowMessage(LoadFailureText(file));
         return;
     }
+    m_bellKind = kind;
     m_audio.ChannelSetVolume(m_bell, static_cast<float>(m_bellVolume * m_options.FVolume));
     m_audio.ChannelPlay(m_bell);
 }
@@ -769,6 +797,29 @@ PlayerTask<> TMeditationPlayer::LetBellRingOut()
         if (!m_audio.ChannelIsActive(m_bell))
             co_return;
         co_await m_host.WaitForActivity();
+    }
+}
+
+// The closing phrase never starts over the end bell: it waits until the bell has died away.
+// A stop ends the wait; the background goes on meanwhile.
+PlayerTask<> TMeditationPlayer::WaitForEndBell()
+{
+    RingDueBells();
+    while (m_bell != 0 && m_bellKind == TBellKind::End && !FStopped) {
+        if (FPaused) {
+            co_await WaitWhilePaused();
+            continue;
+        }
+        if (!m_audio.ChannelIsActive(m_bell))
+            co_return;
+        const quint64 now = MedClock();
+        const quint64 poll = now + PlayerClock::kActivityWaitMs;
+        if (const quint64 wakeAt = UntilNextEvent(poll); wakeAt < poll)
+            co_await m_host.Sleep(SleepSpan(wakeAt - now));
+        else
+            co_await m_host.WaitForActivity();
+        m_host.ProcessMessages();
+        CheckPlayingBackSound();
     }
 }
 
@@ -800,6 +851,8 @@ void TMeditationPlayer::FixRunValues()
     m_run.averemintsec = std::max(m_options.FRemIntTech1Sec, 1);
     m_run.intremprob = 20.0 / m_run.averemintsec / 1000.0;
     m_run.unended = m_bellPlan != nullptr && m_bellPlan->unended;
+    m_run.voiceless =
+        m_bellPlan != nullptr && m_bellPlan->voiceless && CurrentTechnique() == TMedTech::mtSilence;
 }
 
 void TMeditationPlayer::DoPlayMed()
@@ -904,6 +957,8 @@ PlayerTask<> TMeditationPlayer::PlayIntroduction()
 {
     m_run.lastremtime.reset();
     m_run.lastremexhal = true;
+    if (m_run.voiceless)
+        co_return;
     if (m_options.FDoNotPlayIntro) {
         co_await PlayPhase(TPhaseId::pimedbegtechquick);
         co_return;
@@ -961,7 +1016,7 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::RunMainPart()
         RingDueBells();
         const quint64 pass = NextPassWithWork();
         if (MedClock() < PassTime(pass)) {
-            const TNext next = co_await WaitForPass(UntilNextBell(PassTime(pass)));
+            const TNext next = co_await WaitForPass(PassTime(pass));
             if (next != TNext::Continue)
                 co_return next;
             continue;
@@ -1076,7 +1131,8 @@ quint64 TMeditationPlayer::ProgressPass(quint64 first) const
     return FirstPassFrom(m_run.starttime + m_run.nextprogresschange);
 }
 
-// One wake of the wait for a pass. The time is over only on the pass grid: a wake between
+// One wake of the wait for the pass due at `due`, or for a bell or background file before
+// it. The time is over only on the pass grid: a wake between
 // two passes (the end of a stream, a command) never ends the meditation early, and the pass
 // after the end still runs in full.
 PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::WaitForPass(quint64 due)
@@ -1087,9 +1143,11 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::WaitForPass(quint64 due)
         co_return TNext::Finish;
     if (FPaused)
         co_return TNext::Continue;
+    // After the check: a background file it started is one to wake for.
+    const quint64 wakeAt = UntilNextEvent(due);
     const quint64 now = MedClock();
-    if (now < due)
-        co_await m_host.Sleep(SleepSpan(due - now));
+    if (now < wakeAt)
+        co_await m_host.Sleep(SleepSpan(wakeAt - now));
     co_return TNext::Continue;
 }
 
@@ -1226,8 +1284,13 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::PlayConcentrationCycle()
         co_await PlayPhase(TPhaseId::piConcIntTimeNotBeg);
 
     bool timeover = false;
-    if (!co_await DoSleep(m_run.ConcInterval, false, timeover))
+    m_run.concPeriodRunning = true;
+    const bool periodEnded = co_await DoSleep(m_run.ConcInterval, false, timeover);
+    m_run.concPeriodRunning = false;
+    if (!periodEnded)
         co_return TNext::Finish;
+    // An end bell held back by the period rings as it ends.
+    RingDueBells();
     co_await PlayPhase(TPhaseId::piConcIntEnd);
     m_run.FirstConcIntPlayed = true;
 
@@ -1240,6 +1303,9 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::PlayConcentrationCycle()
 PlayerTask<> TMeditationPlayer::PlayClosing()
 {
     SetPhase(TMedPhase::Closing);
+    co_await WaitForEndBell();
+    if (m_run.voiceless || FStopped)
+        co_return;
     switch (CurrentTechnique()) {
     case TMedTech::mtBodyPartsEnum:
     case TMedTech::mtRandomBodyPartsEnum:
@@ -1304,11 +1370,68 @@ PlayerTask<> TMeditationPlayer::FadeOutBackSound()
     StopPlayingBackSound();
 }
 
+// The share of the background's loudness left while it falls asleep; 1 otherwise.
+double TMeditationPlayer::FallFactor() const
+{
+    if (!m_fallingAsleep || m_fallLength == 0)
+        return 1.0;
+    const quint64 now = MedClock();
+    return now >= m_fallEnd ? 0.0 : double(m_fallEnd - now) / double(m_fallLength);
+}
+
+// The playing file falls from where the fall has come to silence at its end; the mixer does
+// it sample by sample, so the player only wakes for a new file or a changed volume.
+void TMeditationPlayer::KeepBackSoundFalling()
+{
+    const TMp3ListItem *list = ChosenBackSoundList();
+    if (list == nullptr || !IsPlayingSomethingIn2())
+        return;
+    const float from = BackSoundVolume(*list);
+    const quint64 now = MedClock();
+    if (fhstr2 == m_fallingStream && from == m_fallingFrom)
+        return;
+    m_fallingStream = fhstr2;
+    m_fallingFrom = from;
+    m_audio.ChannelSetVolume(fhstr2, from);
+    m_audio.ChannelFadeOut(fhstr2, SleepSpan(m_fallEnd - now));
+}
+
+// "Фон после медитации": the background goes on from file to file after the end and dies
+// away evenly over the minutes chosen. A stop silences it at once.
+PlayerTask<> TMeditationPlayer::FallAsleep()
+{
+    if (FStopped || ChosenBackSoundList() == nullptr || !IsPlayingSomethingIn2())
+        co_return;
+    SetPhase(TMedPhase::FallingAsleep);
+    const QScopedValueRollback falling(m_fallingAsleep, true);
+    m_fallLength = m_backAfterMs;
+    m_fallEnd = MedClock() + m_backAfterMs;
+    m_fallingStream = 0;
+    for (;;) {
+        m_host.ProcessMessages();
+        CheckPlayingBackSound();
+        if (FStopped)
+            break;
+        if (FPaused) {
+            co_await WaitWhilePaused();
+            // A held fade is told again from where the fall has come.
+            m_fallingStream = 0;
+            continue;
+        }
+        const quint64 now = MedClock();
+        if (now >= m_fallEnd || !IsPlayingSomethingIn2())
+            break;
+        KeepBackSoundFalling();
+        co_await m_host.Sleep(SleepSpan(UntilNextEvent(m_fallEnd) - now));
+    }
+    StopPlayingBackSound();
+}
+
 PlayerTask<> TMeditationPlayer::Finish()
 {
     m_summary.end = m_end.value_or(TMedEnd::Completed);
     if (!FStopped && m_end == TMedEnd::Completed)
-        co_await FadeOutBackSound();
+        co_await (m_backAfterMs > 0 ? FallAsleep() : FadeOutBackSound());
     StopPlayingBackSound();
     FreeBackSound();
     co_await LetBellRingOut();

@@ -84,6 +84,9 @@ public:
     void SetPartVolumes(double voice, double background, double bells);
     // The music playlist chosen now (-1: none): the music after the meditation plays it.
     void SetMusicPlaylist(int playlist) { m_musicPlaylist = playlist; }
+    // "Фон после медитации": after a meditation that ran its course the background plays on
+    // for `ms`, dying away evenly over it, before the end is told (0: a short fade).
+    void KeepBackgroundAfterEnd(quint64 ms) { m_backAfterMs = ms; }
     // Something the running meditation reads has changed (an option): its wait ends now,
     // so that the change counts from the next pass.
     void OptionsChanged();
@@ -165,6 +168,10 @@ private:
 
         // "без ограничения": no end by time; a Stop in the main part is how it ends.
         bool unended = false;
+        // A silent timer with no voice: neither introduction nor closing phrase.
+        bool voiceless = false;
+        // A concentration period runs: the end bell waits for its end.
+        bool concPeriodRunning = false;
         TBellSchedule bells;
         // The bell files for the start, interval and end bells; empty: that bell is silent.
         std::array<QString, 3> bellFiles;
@@ -183,6 +190,9 @@ private:
     PlayerTask<> RunMeditation();
     std::array<StreamHandle, 5> HeldStreams() const;
     PlayerTask<> FadeOutBackSound();
+    PlayerTask<> FallAsleep();
+    double FallFactor() const;
+    void KeepBackSoundFalling();
 
     void FixRunValues();
     PlayerTask<bool> PlayBeginning();
@@ -216,10 +226,13 @@ private:
     void StartBells();
     std::optional<quint64> NextBellAt() const;
     quint64 UntilNextBell(quint64 wakeAt) const;
+    std::optional<quint64> BackSoundHandoverAt() const;
+    quint64 UntilNextEvent(quint64 wakeAt) const;
     void RingDueBells();
     void RingBell(TBellKind kind);
     void HaltBell();
     PlayerTask<> LetBellRingOut();
+    PlayerTask<> WaitForEndBell();
     void FreeBell();
     void NoteEnd(TMedEnd end);
     void NoteMainPartEnd();
@@ -271,6 +284,13 @@ private:
     // When the running pause began, by the host's clock.
     quint64 m_pausedAt = 0;
     bool m_backFading = false;
+    quint64 m_backAfterMs = 0;
+    // While falling asleep: the background falls to silence at m_fallEnd, over m_fallLength.
+    bool m_fallingAsleep = false;
+    quint64 m_fallEnd = 0;
+    quint64 m_fallLength = 0;
+    StreamHandle m_fallingStream = 0;
+    float m_fallingFrom = -1.0f;
     double m_voiceVolume = 1.0;
     double m_backVolume = 1.0;
     double m_bellVolume = 0.7;
@@ -278,8 +298,9 @@ private:
 
     const TBellPlan *m_bellPlan = nullptr;
     const QStringList *m_bellFiles = nullptr;
-    // The bell that rings or rang last (0: none).
+    // The bell that rings or rang last (0: none), and its kind.
     StreamHandle m_bell = 0;
+    TBellKind m_bellKind = TBellKind::Start;
 
     // The background file chained after fhstr2: its handle (0 when it could not be
     // opened), its file (empty when none was tried) and the volume it was given.

@@ -20,5 +20,7 @@ enum class TMedPhase : quint8
     Introduction,
     Meditation,
     Closing,
-    MusicAfter
+    MusicAfter,
+    // "Фон после медитации": the meditation is over, its background dies away slowly.
+    FallingAsleep
 };

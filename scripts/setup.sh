@@ -11,7 +11,7 @@ PACKAGES=(
     libsdl2-dev libmpg123-dev
     libqt6sql6-sqlite
     espeak-ng lame sox libsox-fmt-mp3 ffmpeg
-    xvfb xauth
+    xvfb xauth libglib2.0-bin gsettings-desktop-schemas
     dbus-daemon desktop-file-utils appstream dpkg-dev file imagemagick xdotool
     librsvg2-bin lintian x11-utils openbox clang-format
     ffmpeg time

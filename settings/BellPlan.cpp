@@ -65,7 +65,7 @@ qint32 ReadPlan(QIODevice &device, TBellPlan &plan)
 {
     TMyStreamHelper stream(device);
     const qint32 version = stream.hfReadInteger();
-    if (version < TBellPlan::kVersion)
+    if (version < 1)
         throw RangeError(QStringLiteral("Неверная версия файла колокольчиков: %1").arg(version));
     plan.startBell = stream.hfReadBoolean();
     plan.startSound = ReadSoundName(stream);
@@ -84,6 +84,8 @@ qint32 ReadPlan(QIODevice &device, TBellPlan &plan)
     plan.endBell = stream.hfReadBoolean();
     plan.endSound = ReadSoundName(stream);
     plan.unended = stream.hfReadBoolean();
+    if (version >= 2)
+        plan.voiceless = stream.hfReadBoolean();
     return version;
 }
 
@@ -104,6 +106,7 @@ void WritePlan(QIODevice &device, const TBellPlan &plan)
     stream.hfWriteBoolean(plan.endBell);
     stream.hfWriteString(plan.endSound);
     stream.hfWriteBoolean(plan.unended);
+    stream.hfWriteBoolean(plan.voiceless);
 }
 
 } // namespace
@@ -117,8 +120,9 @@ void TBellPlan::LoadFromBytes(const QByteArray &content)
     buffer.setData(content);
     buffer.open(QIODevice::ReadOnly);
     TBellPlan loaded;
-    // A file of this version holds nothing after its fields; only a later one may.
-    if (ReadPlan(buffer, loaded) == kVersion && !buffer.atEnd())
+    // A file of a version this program knows holds nothing after its fields; only a later
+    // one may.
+    if (ReadPlan(buffer, loaded) <= kVersion && !buffer.atEnd())
         throw StreamError(
             QStringLiteral("Файл колокольчиков повреждён: лишние байты после данных."));
     *this = loaded;

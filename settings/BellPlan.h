@@ -22,8 +22,8 @@ enum class TBellInterval : quint8
 
 // The bells of a practice and whether it has a set end. Kept in bells.bin beside the options
 // file: the version, then the fields in this order. A later version may add fields after the
-// known ones. Bell sounds are named by file name, so that a bell found in another library
-// folder after a move still answers.
+// known ones; a version 1 file ends before `voiceless`, which then stays off. Bell sounds are named
+// by file name, so that a bell found in another library folder after a move still answers.
 struct TBellPlan
 {
     bool startBell = false;
@@ -38,8 +38,11 @@ struct TBellPlan
     QString endSound;
     // "без ограничения": the main part plays until Stop.
     bool unended = false;
+    // "Просто тишина" runs with no voice at all: no introduction, no closing phrase; only the
+    // bells mark it. Version 2.
+    bool voiceless = false;
 
-    static constexpr qint32 kVersion = 1;
+    static constexpr qint32 kVersion = 2;
     static constexpr qint32 kMaxMinutes = 24 * 60;
     static constexpr qint32 kMaxSegments = 64;
     static constexpr qint32 kMaxSoundNameLength = 255;

@@ -18,7 +18,9 @@ StreamError wrongLength(qint64 size, qint64 expected)
 
 qint64 fileSizeOfVersion(qint32 version)
 {
-    return version == 1 ? TExtraOptions::kVersion1FileSize : TExtraOptions::kFileSize;
+    if (version == 1)
+        return TExtraOptions::kVersion1FileSize;
+    return version == 2 ? TExtraOptions::kVersion2FileSize : TExtraOptions::kFileSize;
 }
 
 double readVolume(TMyStreamHelper &stream)
@@ -28,6 +30,16 @@ double readVolume(TMyStreamHelper &stream)
     if (!(volume >= 0.0 && volume <= 1.0))
         throw RangeError(QStringLiteral("Неверная громкость в файле настроек: %1").arg(volume));
     return volume;
+}
+
+qint32 readBackAfterMin(TMyStreamHelper &stream)
+{
+    const qint32 minutes = stream.hfReadInteger();
+    if (minutes < 0 || minutes > TExtraOptions::kMaxBackAfterMin)
+        throw RangeError(
+            QStringLiteral("Неверная длительность фона после медитации в файле настроек: %1")
+                .arg(minutes));
+    return minutes;
 }
 
 } // namespace
@@ -45,6 +57,10 @@ qint32 TExtraOptions::ReadFrom(QIODevice &device)
         loaded.FBackSoundVolume = readVolume(stream);
         loaded.FBellVolume = readVolume(stream);
     }
+    if (version >= 3) {
+        loaded.FBackAfterMin = readBackAfterMin(stream);
+        loaded.FDoNotDisturb = stream.hfReadBoolean();
+    }
     *this = loaded;
     return version;
 }
@@ -57,6 +73,8 @@ void TExtraOptions::WriteTo(QIODevice &device) const
     stream.hfWriteDouble(FVoiceVolume);
     stream.hfWriteDouble(FBackSoundVolume);
     stream.hfWriteDouble(FBellVolume);
+    stream.hfWriteInteger(FBackAfterMin);
+    stream.hfWriteBoolean(FDoNotDisturb);
 }
 
 void TExtraOptions::LoadFromBytes(const QByteArray &content)

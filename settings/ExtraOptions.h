@@ -11,8 +11,9 @@
 // extraoptions.bin, in the field encoding of the other settings files:
 //   int32 version; bool notify when done                      (version 1: 5 bytes)
 //   double voice, background and bells volume, 0.0 to 1.0       (version 2: 29 bytes)
+//   int32 minutes of background after the end; bool do not disturb  (version 3: 34 bytes)
 // A version 1 file loads with the voice and the background at 1.0 and the bells at their
-// default.
+// default; one of version 1 or 2 with no background after the end and the desktop as it is.
 class TExtraOptions
 {
 public:
@@ -25,10 +26,17 @@ public:
     double FBackSoundVolume = 1.0;
     // The bells came with the volumes: a little under the voice until set.
     double FBellVolume = 0.7;
+    // "Фон после медитации": the background plays on for so many minutes after a meditation
+    // that ran its course, dying away over them; 0: it dies away in a few seconds, as before.
+    qint32 FBackAfterMin = 0;
+    // "Не беспокоить во время медитации": the desktop holds its notifications meanwhile.
+    bool FDoNotDisturb = false;
 
-    static constexpr qint32 kVersion = 2;
-    static constexpr qint64 kFileSize = 29;
+    static constexpr qint32 kVersion = 3;
+    static constexpr qint64 kFileSize = 34;
     static constexpr qint64 kVersion1FileSize = 5;
+    static constexpr qint64 kVersion2FileSize = 29;
+    static constexpr qint32 kMaxBackAfterMin = 240;
     // Room for the fields of many later versions; anything longer is not this file.
     static constexpr qint64 kMaxFileBytes = 64 * 1024;
 

@@ -29,6 +29,8 @@ struct SessionRig
         std::optional<QDBusConnection> sessionBus;
         // The journal in a temporary folder unless given one.
         QString journalFolder;
+        // Where a held do-not-disturb setting is noted; empty: never held.
+        QString quietMarkerFile;
     };
 
     quint64 clock = 0;
@@ -77,6 +79,7 @@ struct SessionRig
             .bellPlan = &bellPlan,
             .bellSounds = &bellSounds,
             .extraOptions = &extraOptions,
+            .quietMarkerFile = setting.quietMarkerFile,
         };
         session = std::make_unique<MeditationSession>(std::move(parts));
         SeedRandom(7);

@@ -4,6 +4,7 @@
 #include "app/tests/SessionRig.h"
 #include "dbus/FakeLogind.h"
 #include "dbus/FakeNotifications.h"
+#include "dbus/FakeQuietDesktop.h"
 #include "dbus/PrivateBus.h"
 #include "settings/Practices.h"
 #include "shell/Errors.h"
@@ -13,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -416,6 +418,48 @@ private slots:
         QCOMPARE(rig.session->WriteNote(start, QStringLiteral("спокойно")), QString());
         QVERIFY(rig.journal.Load(entries).ok);
         QCOMPARE(entries.front().note, QStringLiteral("спокойно"));
+    }
+
+    // With the box ticked the desktop is quiet while the meditation plays, and speaks again
+    // before the end is told; unticked, it is never asked.
+    void theDesktopIsQuietWhileTheMeditationPlays_data()
+    {
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("ticked") << true;
+        QTest::newRow("not ticked") << false;
+    }
+    void theDesktopIsQuietWhileTheMeditationPlays()
+    {
+        QFETCH(bool, ticked);
+        PrivateBus bus;
+        QVERIFY(bus.IsRunning());
+        // The desktop answers the session's waiting calls from a thread of its own, as
+        // another program would.
+        QThread desktopThread;
+        desktopThread.start();
+        FakeNotifications desktop;
+        desktop.moveToThread(&desktopThread);
+        QVERIFY(desktop.Register(bus.Connect(QStringLiteral("desktop"))));
+        FakeXfconf xfconf;
+        xfconf.moveToThread(&desktopThread);
+        QVERIFY(xfconf.Register(bus.Connect(QStringLiteral("xfconf"))));
+        QTemporaryDir dir;
+        SessionRig::Setting setting;
+        setting.sessionBus = bus.Connect(QStringLiteral("nesvara"));
+        setting.quietMarkerFile = dir.filePath(QStringLiteral("quiet.claim"));
+        SessionRig rig(setting);
+        rig.extraOptions.FDoNotDisturb = ticked;
+        std::optional<bool> quietMeanwhile;
+        rig.host->At(60'000, [&] { quietMeanwhile = xfconf.doNotDisturb.value_or(false); });
+        QVERIFY(rig.session->Start());
+        QVERIFY(QTest::qWaitFor([&] { return desktop.requests.size() == 1; }, 5000));
+        QCOMPARE(quietMeanwhile, std::optional(ticked));
+        QVERIFY(!xfconf.doNotDisturb.value_or(false));
+        QCOMPARE(xfconf.doNotDisturb.has_value(), ticked);
+        QVERIFY(!QFile::exists(setting.quietMarkerFile));
+        QVERIFY(!rig.session->DesktopHeldQuiet());
+        desktopThread.quit();
+        desktopThread.wait();
     }
 
     // Only a meditation that ended unseen is told, and one the journal could not take has no

@@ -101,6 +101,7 @@ private slots:
     void missedInSleep_data();
     void missedInSleep();
     void noReminderNoTimer();
+    void aReminderDuringAMeditationWaitsForItsEnd();
     void theClockSetBackAcrossAReminderDoesNotShowItAgain();
     void anUnknownZoneIsToldOnceAndTheRemindersStillCome();
     void autostartEntryFollowsTheReminders();
@@ -134,6 +135,26 @@ void TestReminderService::theReminderComesAtItsMomentAndStarts()
     QTRY_COMPARE(f.started, QStringList{QStringLiteral("Утро")});
     QCOMPARE(f.desktop.requests.size(), 1);
     QTRY_COMPARE(f.desktop.closedByProgram, QList<uint>{FakeNotifications::IdOf(0)});
+}
+
+void TestReminderService::aReminderDuringAMeditationWaitsForItsEnd()
+{
+    Fixture f(morning(QStringLiteral("Утро")));
+    QVERIFY(f.bus.IsRunning());
+    bool meditating = true;
+    f.service->meditating = [&meditating] { return meditating; };
+    f.FireTimer();
+    // Snoozed earlier, due again in the same meditation: still one.
+    f.service->ClockMayHaveMoved();
+    QTest::qWait(100);
+    QVERIFY(f.desktop.requests.isEmpty());
+    meditating = false;
+    f.service->MeditationEnded();
+    QTRY_COMPARE(f.desktop.requests.size(), 1);
+    QCOMPARE(f.desktop.requests.at(0).body, QStringLiteral("Практика «Утро»"));
+    f.service->MeditationEnded();
+    QTest::qWait(100);
+    QCOMPARE(f.desktop.requests.size(), 1);
 }
 
 void TestReminderService::laterShowsItAgainTenMinutesOn()

@@ -54,6 +54,12 @@ BellsPanel::BellsPanel(QWidget *parent) : QGroupBox(QStringLiteral("Колоко
     m_unended->setAccessibleName(QStringLiteral("Без ограничения по времени"));
     m_unended->setToolTip(QStringLiteral("Медитация идёт, пока её не остановят"));
 
+    m_voiceless = new QCheckBox(QStringLiteral("Без голоса в «Просто тишине»"));
+    m_voiceless->setAccessibleName(QStringLiteral("Без голоса в «Просто тишине»"));
+    m_voiceless->setToolTip(
+        QStringLiteral("«Просто тишина» идёт без вступления и "
+                       "заключительной фразы: её отмечают только колокольчики"));
+
     m_startBell = new QCheckBox(QStringLiteral("В начале"));
     m_startBell->setAccessibleName(QStringLiteral("Колокольчик в начале"));
     m_startSound = MakeSoundList(QStringLiteral("Звук колокольчика в начале"));
@@ -91,6 +97,7 @@ BellsPanel::BellsPanel(QWidget *parent) : QGroupBox(QStringLiteral("Колоко
 
     auto *form = new QFormLayout(this);
     form->addRow(m_unended);
+    form->addRow(m_voiceless);
     form->addRow(m_startBell, m_startSound);
     form->addRow(LabelFor(QStringLiteral("В середине:"), m_intervalKind),
                  Row({m_intervalKind, m_intervalValues}));
@@ -100,7 +107,7 @@ BellsPanel::BellsPanel(QWidget *parent) : QGroupBox(QStringLiteral("Колоко
 
     connect(m_intervalKind, &QComboBox::currentIndexChanged, m_intervalValues,
             &QStackedWidget::setCurrentIndex);
-    for (QCheckBox *box : {m_unended, m_startBell, m_endBell})
+    for (QCheckBox *box : {m_unended, m_voiceless, m_startBell, m_endBell})
         connect(box, &QCheckBox::toggled, this, [this] {
             EnableForChoices();
             emit changed();
@@ -178,6 +185,7 @@ void BellsPanel::ShowQuietly(const TBellPlan &plan, const QStringList &bellSound
     FillSoundList(m_intervalSound, names, plan.intervalSound);
     FillSoundList(m_endSound, names, plan.endSound);
     m_unended->setChecked(plan.unended);
+    m_voiceless->setChecked(plan.voiceless);
     m_startBell->setChecked(plan.startBell);
     m_intervalKind->setCurrentIndex(int(plan.interval));
     m_intervalValues->setCurrentIndex(int(plan.interval));
@@ -227,6 +235,7 @@ TBellPlan BellsPanel::Plan() const
 {
     TBellPlan plan;
     plan.unended = m_unended->isChecked();
+    plan.voiceless = m_voiceless->isChecked();
     plan.startBell = m_startBell->isChecked();
     plan.startSound = m_startSound->currentData().toString();
     plan.interval = TBellInterval(m_intervalKind->currentIndex());

@@ -15,7 +15,7 @@ class QStackedWidget;
 
 // The group "Колокольчики": the start bell, the interval bells (every N minutes, at random
 // within bounds, or at the boundaries of a chain of parts), the end bell, the sound of each,
-// the bells' volume and a practice with no set end.
+// the bells' volume, a practice with no set end and a silent timer with no voice.
 class BellsPanel : public QGroupBox
 {
     Q_OBJECT
@@ -55,6 +55,7 @@ private:
     void EnableForChoices();
 
     QCheckBox *m_unended = nullptr;
+    QCheckBox *m_voiceless = nullptr;
     QCheckBox *m_startBell = nullptr;
     QComboBox *m_startSound = nullptr;
     QComboBox *m_intervalKind = nullptr;

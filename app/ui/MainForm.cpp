@@ -37,6 +37,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -139,6 +140,8 @@ void TMainForm::SetDialogs(TMp3FilesListsForm *listsEditor, TAutoMusicListsUpdat
 void TMainForm::ShowLoadedOptions()
 {
     m_panel->NotifyCheck->setChecked(m_services.extraOptions.FNotifyWhenDone);
+    m_panel->BackAfterSpin->setValue(m_services.extraOptions.FBackAfterMin);
+    m_panel->DoNotDisturbCheck->setChecked(m_services.extraOptions.FDoNotDisturb);
     m_panel->ShowPartVolumes(m_services.extraOptions.FVoiceVolume,
                              m_services.extraOptions.FBackSoundVolume);
     if (m_services.OptionsFromFile()) {
@@ -276,6 +279,15 @@ void TMainForm::ConnectHandlers()
     });
     connect(m_panel, &TOptionsPanel::optionsEdited, this,
             [this] { m_session.ChangeMusicPlaylist(m_panel->MusFileCombo->currentIndex()); });
+    // Read as they are needed: the background after the end, the desktop at the next start.
+    connect(m_panel->BackAfterSpin, &QSpinBox::valueChanged, this, [this](int minutes) {
+        m_services.extraOptions.FBackAfterMin = minutes;
+        m_session.ChangePartVolumes(ShownExtraOptions());
+    });
+    connect(m_panel->DoNotDisturbCheck, &QCheckBox::toggled, this, [this](bool quiet) {
+        m_services.extraOptions.FDoNotDisturb = quiet;
+        m_session.ChangePartVolumes(ShownExtraOptions());
+    });
     // Keys of their own, which no control of the window uses; Space too, where the focused
     // control has no use for it (keyPressEvent).
     const auto onKeys = [this](QKeyCombination keys, auto action) {
@@ -684,6 +696,8 @@ TExtraOptions TMainForm::ShownExtraOptions() const
 {
     TExtraOptions shown = m_services.extraOptions;
     shown.FNotifyWhenDone = m_panel->NotifyCheck->isChecked();
+    shown.FBackAfterMin = m_panel->BackAfterSpin->value();
+    shown.FDoNotDisturb = m_panel->DoNotDisturbCheck->isChecked();
     shown.FVoiceVolume = m_panel->VoiceVolume();
     shown.FBackSoundVolume = m_panel->BackVolume();
     shown.FBellVolume = m_bells->Volume();

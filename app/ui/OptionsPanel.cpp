@@ -2,6 +2,7 @@
 
 #include "app/ui/BellsPanel.h"
 
+#include "settings/ExtraOptions.h"
 #include "shell/Errors.h"
 #include "voices/Techniques.h"
 
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -204,7 +206,9 @@ QList<QWidget *> TOptionsPanel::KeyboardOrder() const
             BackVolumeSlider,
             NoPlayIntroductionToMed,
             SwitchOffCompCheck,
-            NotifyCheck};
+            NotifyCheck,
+            BackAfterSpin,
+            DoNotDisturbCheck};
 }
 
 void TOptionsPanel::Guarded(const std::function<void()> &handler)
@@ -493,6 +497,25 @@ QGroupBox *TOptionsPanel::BuildAfterGroup()
     grid->addWidget(NoPlayIntroductionToMed, 0, 0);
     grid->addWidget(SwitchOffCompCheck, 0, 1);
     grid->addWidget(NotifyCheck, 1, 0, 1, 2);
+    BackAfterSpin = new QSpinBox(group);
+    BackAfterSpin->setRange(0, TExtraOptions::kMaxBackAfterMin);
+    BackAfterSpin->setSuffix(QStringLiteral(" мин."));
+    BackAfterSpin->setSpecialValueText(QStringLiteral("нет"));
+    BackAfterSpin->setAccessibleName(QStringLiteral("Фон после медитации, минут"));
+    BackAfterSpin->setToolTip(QStringLiteral(
+        "Фоновый звук играет после медитации столько минут, понемногу затихая; потом, если "
+        "отмечено, компьютер выключается"));
+    auto *backAfterLabel = new QLabel(QStringLiteral("&Фон после медитации:"), group);
+    backAfterLabel->setBuddy(BackAfterSpin);
+    auto *backAfterRow = new QHBoxLayout;
+    backAfterRow->addWidget(backAfterLabel);
+    backAfterRow->addWidget(BackAfterSpin);
+    backAfterRow->addStretch(1);
+    grid->addLayout(backAfterRow, 2, 0, 1, 2);
+    DoNotDisturbCheck = new QCheckBox(QStringLiteral("Не беспокоить во время медитации"), group);
+    DoNotDisturbCheck->setToolTip(
+        QStringLiteral("Уведомления рабочего стола ждут конца медитации; потом всё как было"));
+    grid->addWidget(DoNotDisturbCheck, 3, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     return group;

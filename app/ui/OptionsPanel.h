@@ -15,6 +15,7 @@ class QMenu;
 class QPushButton;
 class QGroupBox;
 class QSlider;
+class QSpinBox;
 class QToolButton;
 
 // The controls of every option of a meditation, and the way they map to the options, in
@@ -110,6 +111,9 @@ public:
     QCheckBox *PlaySoundCheck = nullptr;
     QCheckBox *SwitchOffCompCheck = nullptr;
     QCheckBox *NotifyCheck = nullptr;
+    // "Фон после медитации", minutes (0: none), and "Не беспокоить во время медитации".
+    QSpinBox *BackAfterSpin = nullptr;
+    QCheckBox *DoNotDisturbCheck = nullptr;
     QLabel *BackSoundsFileLabel = nullptr;
     QComboBox *SoundFileCombo = nullptr;
     QPushButton *AlterBackSoundsFilesListButton = nullptr;

@@ -25,6 +25,8 @@ QString PhaseName(TMedPhase phase)
         return QStringLiteral("Завершение");
     case TMedPhase::MusicAfter:
         return QStringLiteral("Музыка после медитации");
+    case TMedPhase::FallingAsleep:
+        return QStringLiteral("Фон после медитации");
     }
     return QString();
 }
@@ -107,7 +109,7 @@ QString StatusTextCharacters()
 {
     QString all = QStringLiteral("0123456789: из") + kSeparator + kPaused + kStopping +
                   FormatRemainingTime(0);
-    for (int phase = int(TMedPhase::None); phase <= int(TMedPhase::MusicAfter); ++phase)
+    for (int phase = int(TMedPhase::None); phase <= int(TMedPhase::FallingAsleep); ++phase)
         all += PhaseName(TMedPhase(phase));
     all += EndText(TMedEnd::Completed) + EndText(TMedEnd::Stopped);
     QString unique;

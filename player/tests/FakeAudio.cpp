@@ -153,6 +153,14 @@ std::optional<std::uint64_t> FakeAudio::StreamPositionMs(StreamHandle stream)
                                          std::min(found->pausedTotal, now - *found->startedAt));
 }
 
+std::optional<float> FakeAudio::VolumeNow(StreamHandle stream) const
+{
+    const auto found = m_streams.find(stream);
+    if (found == m_streams.end() || found->second.freed)
+        return std::nullopt;
+    return VolumeAt(found->second, Now(found->second));
+}
+
 std::optional<quint64> FakeAudio::NextStreamEnd() const
 {
     std::optional<quint64> next;

@@ -89,6 +89,8 @@ public:
     std::vector<Played> PlaysUnder(const QString &folderPrefix) const;
     // The files under `folderPrefix` of the streams created and not freed yet.
     QStringList UnfreedUnder(const QString &folderPrefix) const;
+    // The stream's loudness now, its fade counted; empty for a stream it does not know.
+    std::optional<float> VolumeNow(StreamHandle stream) const;
     qint64 ActivityQueries() const { return m_activityQueries; }
     qint64 CallsOnUnknownHandles() const { return m_unknownHandleCalls; }
 

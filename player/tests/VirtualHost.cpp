@@ -50,7 +50,7 @@ void VirtualHost::Pause(quint64 atMost)
     if (RunDueActions(HandledIn::Pause))
         return;
     quint64 until = m_clock + atMost;
-    if (const auto end = m_audio.NextStreamEnd(); end && *end > m_clock)
+    if (const auto end = m_audio.NextStreamEnd(); streamEndsWake && end && *end > m_clock)
         until = std::min(until, *end);
     if (const auto next = m_actions.begin(); next != m_actions.end() && next->first < until)
         until = std::max(next->first, m_clock);

@@ -40,6 +40,9 @@ public:
     std::function<void()> onProgressEnabled;
     // A real timer ends a sleep a little after its time: so much later, here.
     quint64 sleepOvershootMs = 0;
+    // False: the end of a stream does not end a pause, as with an audio layer that never
+    // tells of it; the player must then wake for its own streams.
+    bool streamEndsWake = true;
 
     quint64 TickCount() override { return m_clock; }
     void ProcessMessages() override;

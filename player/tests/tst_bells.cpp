@@ -109,9 +109,16 @@ private slots:
     void aPauseMovesTheBellsAndHoldsARingingOne();
     void anUnendedPracticeRunsUntilStop_data();
     void anUnendedPracticeRunsUntilStop();
+    void theBackgroundGoesOnWithoutStreamEndWakes_data();
+    void theBackgroundGoesOnWithoutStreamEndWakes();
     void aBellSoundThatIsGone_data();
     void aBellSoundThatIsGone();
     void aStopSilencesTheBellAndTheEndLetsItRingOut();
+    void theClosingPhraseWaitsForTheEndBell_data();
+    void theClosingPhraseWaitsForTheEndBell();
+    void aSilentTimerWithNoVoice_data();
+    void aSilentTimerWithNoVoice();
+    void theConcentrationEndBellRingsAsTheLastPeriodEnds();
 };
 
 void TestBells::bellsRingOnTheMeditationTime_data()
@@ -177,8 +184,8 @@ void TestBells::bellsRingOnTheMeditationTime()
     QVERIFY(!rig.audio.AnythingSounds());
 }
 
-// The same meditation with and without bells: every phrase sounds at the same moment and to
-// its end, and the bells ring over them.
+// The same meditation with and without bells: every phrase of the main part sounds at the
+// same moment and to its end, and the bells ring over them.
 void TestBells::aBellNeverCutsAPhraseNorMovesOne()
 {
     const auto voiceTimeline = [](bool withBells) {
@@ -201,7 +208,10 @@ void TestBells::aBellNeverCutsAPhraseNorMovesOne()
     const auto [without, noBells, voiceWithout] = voiceTimeline(false);
     const auto [with, bells, voice] = voiceTimeline(true);
     QVERIFY(noBells.empty());
-    QCOMPARE(with, without);
+    // Up to the closing phrase, which waits until the end bell has died away.
+    QCOMPARE(with.mid(0, with.size() - 1), without.mid(0, without.size() - 1));
+    QCOMPARE(voice.back().start, bells.back().end);
+    QVERIFY(voice.back().start > voiceWithout.back().start);
     QVERIFY(!with.contains(QStringLiteral("halted")));
     QCOMPARE(bells.size(), std::size_t(4));
     // The start bell rings with the first pass, before any phrase: the other three inside one.
@@ -283,6 +293,48 @@ void TestBells::anUnendedPracticeRunsUntilStop()
     QCOMPARE(rig.host.shutdownRuns, 0);
 }
 
+void TestBells::theBackgroundGoesOnWithoutStreamEndWakes_data()
+{
+    QTest::addColumn<bool>("unended");
+    QTest::addColumn<TMedTech>("technique");
+    QTest::newRow("no set end, silent technique") << true << TMedTech::mtSilence;
+    QTest::newRow("a long concentration period") << false << TMedTech::mtConcIntervals;
+}
+
+// 5 s background files, and an audio layer that never tells of a stream's end: the player
+// wakes for each file's change itself, so the background never falls silent.
+void TestBells::theBackgroundGoesOnWithoutStreamEndWakes()
+{
+    QFETCH(bool, unended);
+    QFETCH(TMedTech, technique);
+    Rig rig;
+    rig.technique = technique;
+    rig.minutes = 2;
+    rig.plan.unended = unended;
+    rig.voices[0].FMedBegsTech8List = NumberedFiles(QStringLiteral("i/silence"), 1);
+    rig.voices[0].FMedBegsTechConcAddList = NumberedFiles(QStringLiteral("i/conc"), 1);
+    rig.voices[0].FRemindersConcIntTimeList = NumberedFiles(QStringLiteral("i/announce"), 1);
+    rig.voices[0].FRemindersConcIntTimeNotBegList = rig.voices[0].FRemindersConcIntTimeList;
+    rig.voices[0].FRemindersConcIntEndList = NumberedFiles(QStringLiteral("i/periodend"), 1);
+    rig.audio.SetDuration(QStringLiteral("/back/0.mp3"), 5000);
+    rig.host.onUpdateOptions = [&rig, base = rig.host.onUpdateOptions] {
+        base();
+        rig.options.FConcIntSec = 100;
+    };
+    rig.host.streamEndsWake = false;
+    const quint64 stopAt = 112'000;
+    rig.host.At(stopAt, [&] { rig.player.StopButtonClick(); });
+    rig.Run();
+    const std::vector<Played> background = rig.audio.PlaysUnder(QStringLiteral("/back/"));
+    QVERIFY(!background.empty());
+    QCOMPARE(background.front().start, quint64(0));
+    for (std::size_t i = 1; i < background.size(); ++i)
+        QCOMPARE(background[i].start, background[i - 1].end);
+    QCOMPARE(background.back().end, stopAt);
+    QVERIFY(background.back().halted);
+    QVERIFY(rig.host.messages.isEmpty());
+}
+
 void TestBells::aBellSoundThatIsGone_data()
 {
     QTest::addColumn<QStringList>("files");
@@ -332,6 +384,108 @@ void TestBells::aStopSilencesTheBellAndTheEndLetsItRingOut()
     QCOMPARE(endBell.end, endBell.start + kBellMs);
     QVERIFY(ended.clock >= endBell.end);
     QVERIFY(ended.audio.UnfreedUnder(QStringLiteral("/bells/")).isEmpty());
+}
+
+void TestBells::theClosingPhraseWaitsForTheEndBell_data()
+{
+    QTest::addColumn<quint64>("pauseInBellMs");
+    QTest::addColumn<quint64>("stopInBellMs");
+    QTest::newRow("the bell dies away, then the phrase") << quint64(0) << quint64(0);
+    QTest::newRow("a pause in the bell holds the phrase too") << quint64(20'000) << quint64(0);
+    QTest::newRow("a stop in the bell: no closing phrase") << quint64(0) << quint64(3000);
+}
+
+void TestBells::theClosingPhraseWaitsForTheEndBell()
+{
+    QFETCH(quint64, pauseInBellMs);
+    QFETCH(quint64, stopInBellMs);
+    Rig rig;
+    rig.plan = AllBells(TBellInterval::None);
+    const quint64 endBellAt = 2000 + 180'000;
+    if (pauseInBellMs > 0) {
+        rig.host.At(endBellAt + 1000, [&] { rig.player.PauseButtonClick(); });
+        rig.host.At(endBellAt + 1000 + pauseInBellMs, [&] { rig.player.PauseButtonClick(); });
+    }
+    if (stopInBellMs > 0)
+        rig.host.At(endBellAt + stopInBellMs, [&] { rig.player.StopButtonClick(); });
+    rig.Run();
+    const Played endBell = rig.Bells().back();
+    QCOMPARE(endBell.start, endBellAt);
+    if (stopInBellMs > 0) {
+        QVERIFY(endBell.halted);
+        QCOMPARE(endBell.end, endBellAt + stopInBellMs);
+        QCOMPARE(rig.Voice().size(), std::size_t(1));
+        // The time was whole: the stop only cut the bell.
+        QCOMPARE(rig.player.LastSummary().end, TMedEnd::Completed);
+        return;
+    }
+    QCOMPARE(endBell.end, endBellAt + kBellMs + pauseInBellMs);
+    const Played closing = rig.Voice().back();
+    QVERIFY(closing.file.startsWith(QLatin1String("/i/end/")));
+    QCOMPARE(closing.start, endBell.end);
+    QCOMPARE(rig.player.LastSummary().meditatedMs, quint64(180'020));
+}
+
+void TestBells::aSilentTimerWithNoVoice_data()
+{
+    QTest::addColumn<TMedTech>("technique");
+    QTest::addColumn<bool>("voiceless");
+    QTest::addColumn<int>("phrases");
+    QTest::newRow("silence, no voice") << TMedTech::mtSilence << true << 0;
+    QTest::newRow("silence, the voice as before") << TMedTech::mtSilence << false << 2;
+    // The choice is the silent timer's: a guided technique keeps its voice.
+    QTest::newRow("each breath keeps its voice") << TMedTech::mtEachBreathReminds << true << 62;
+}
+
+void TestBells::aSilentTimerWithNoVoice()
+{
+    QFETCH(TMedTech, technique);
+    QFETCH(bool, voiceless);
+    QFETCH(int, phrases);
+    Rig rig;
+    rig.technique = technique;
+    rig.plan = AllBells(TBellInterval::Every);
+    rig.plan.voiceless = voiceless;
+    rig.Run();
+    QCOMPARE(int(rig.Voice().size()), phrases);
+    QCOMPARE(rig.BellTimes(),
+             Texts({"0 Гонг.mp3", "60000 Чаша.mp3", "120000 Чаша.mp3", "180000 Гонг.mp3"}));
+    QCOMPARE(rig.player.LastSummary().end, TMedEnd::Completed);
+    QVERIFY(rig.player.LastSummary().meditatedMs >= 180'000);
+    QVERIFY(rig.host.messages.isEmpty());
+    // The end bell rings out and the background dies away after it.
+    const Played endBell = rig.Bells().back();
+    QVERIFY(!endBell.halted);
+    QVERIFY(rig.audio.PlaysUnder(QStringLiteral("/back/")).back().end >= endBell.end);
+}
+
+// The end of the time falls inside the second 100 s period: the end bell waits for the
+// period's end, and the closing phrase for the bell.
+void TestBells::theConcentrationEndBellRingsAsTheLastPeriodEnds()
+{
+    Rig rig;
+    rig.technique = TMedTech::mtConcIntervals;
+    rig.plan = AllBells(TBellInterval::None);
+    rig.voices[0].FRemindersConcIntTimeList = NumberedFiles(QStringLiteral("i/announce"), 1);
+    rig.voices[0].FRemindersConcIntTimeNotBegList = rig.voices[0].FRemindersConcIntTimeList;
+    rig.voices[0].FRemindersConcIntEndList = NumberedFiles(QStringLiteral("i/periodend"), 1);
+    rig.host.onUpdateOptions = [&rig, base = rig.host.onUpdateOptions] {
+        base();
+        rig.options.FConcIntSec = 100;
+        rig.options.FRemIntTech1Sec = 10;
+    };
+    rig.Run();
+    const std::vector<Played> periodEnds = rig.audio.PlaysUnder(QStringLiteral("/i/periodend/"));
+    QCOMPARE(periodEnds.size(), std::size_t(2));
+    const quint64 lastPeriodEnd = periodEnds.back().start;
+    QVERIFY(lastPeriodEnd > rig.MainStart() + 180'000);
+    const Played endBell = rig.Bells().back();
+    QCOMPARE(endBell.start, lastPeriodEnd);
+    QVERIFY(!endBell.halted);
+    const Played closing = rig.Voice().back();
+    QVERIFY(closing.file.startsWith(QLatin1String("/i/end/")));
+    QCOMPARE(closing.start, endBell.end);
+    QCOMPARE(rig.player.LastSummary().end, TMedEnd::Completed);
 }
 
 QTEST_GUILESS_MAIN(TestBells)

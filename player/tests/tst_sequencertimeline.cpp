@@ -338,6 +338,22 @@ void TestSequencerTimeline::timedTechniquesKeepTheirTimelines_data()
                                                          .phraseMs = 1234,
                                                          .concMs = 7000,
                                                          .remindSec = 3});
+    // The background changes files 2 ms after the end, between two passes of the rest:
+    // that wake must not end the rest before the pass that notices the end.
+    row("concentration, the end noticed on the rest's passes, not at a wake",
+        {.technique = mtConcIntervals,
+         .medtime = 60'000,
+         .phraseMs = 999,
+         .concMs = 13'000,
+         .remindSec = 17,
+         .backgroundMs = 6200});
+    // Two cycles of exactly 30 s: the second rest ends on the end itself, which is not over
+    // yet, so a third period begins at the pass after it.
+    row("concentration, a rest that ends on the end", {.technique = mtConcIntervals,
+                                                       .medtime = 60'000,
+                                                       .phraseMs = 990,
+                                                       .concMs = 20'000,
+                                                       .remindSec = 8});
     row("concentration, a rest that the end cuts short", {.technique = mtConcIntervals,
                                                           .medtime = 60'000,
                                                           .phraseMs = 999,

@@ -41,6 +41,7 @@ TBellPlan EveryField()
     plan.endBell = true;
     plan.endSound = QStringLiteral("Гонг.mp3");
     plan.unended = true;
+    plan.voiceless = true;
     return plan;
 }
 
@@ -78,6 +79,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void aLaterVersionKeepsTheFieldsThisOneKnows();
+    void aVersion1FileKeepsTheVoice();
     void damagedContentChangesNothing_data();
     void damagedContentChangesNothing();
     void startUpKeepsADamagedFileAsBakAndReportsIt();
@@ -113,11 +115,28 @@ void TestBellPlan::roundTrip()
 void TestBellPlan::aLaterVersionKeepsTheFieldsThisOneKnows()
 {
     QByteArray bytes = EveryField().ToBytes();
-    bytes.replace(0, 4, Int32(2));
+    bytes.replace(0, 4, Int32(TBellPlan::kVersion + 1));
     bytes.append("later fields");
     TBellPlan loaded;
     loaded.LoadFromBytes(bytes);
     QCOMPARE(loaded, EveryField());
+}
+
+// Written before the voiceless silent timer: every field as it was, the voice on, and
+// nothing may follow its last field.
+void TestBellPlan::aVersion1FileKeepsTheVoice()
+{
+    QByteArray version1 = EveryField().ToBytes().chopped(1);
+    version1.replace(0, 4, Int32(1));
+    TBellPlan loaded;
+    loaded.LoadFromBytes(version1);
+    TBellPlan expected = EveryField();
+    expected.voiceless = false;
+    QCOMPARE(loaded, expected);
+
+    TBellPlan untouched;
+    QVERIFY_THROWS_EXCEPTION(NesvaraError, untouched.LoadFromBytes(version1 + '\x01'));
+    QCOMPARE(untouched, TBellPlan());
 }
 
 void TestBellPlan::damagedContentChangesNothing_data()

@@ -62,6 +62,7 @@ private slots:
     void savedBytesAndRoundTrip_data();
     void savedBytesAndRoundTrip();
     void aVersion1FileLoadsWithTodaysLoudness();
+    void aVersion2FileKeepsItsVolumesAndAddsNothing();
     void aLaterVersionKeepsTheFieldsThisOneKnows();
     void damagedFileChangesNothing_data();
     void damagedFileChangesNothing();
@@ -80,11 +81,15 @@ void TestExtraOptions::savedBytesAndRoundTrip_data()
     QTest::addColumn<double>("voice");
     QTest::addColumn<double>("background");
     QTest::addColumn<double>("bells");
+    QTest::addColumn<qint32>("backAfterMin");
+    QTest::addColumn<bool>("doNotDisturb");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("defaults") << true << 1.0 << 1.0 << 1.0
-                              << bytes({2, 0, 0, 0, 1}) + doubles({1.0, 1.0, 1.0});
-    QTest::newRow("quiet rain, silent bells")
-        << false << 0.75 << 0.2 << 0.0 << bytes({2, 0, 0, 0, 0}) + doubles({0.75, 0.2, 0.0});
+    QTest::newRow("defaults") << true << 1.0 << 1.0 << 1.0 << 0 << false
+                              << bytes({3, 0, 0, 0, 1}) + doubles({1.0, 1.0, 1.0}) +
+                                     bytes({0, 0, 0, 0, 0});
+    QTest::newRow("quiet rain, silent bells, falling asleep, a quiet desktop")
+        << false << 0.75 << 0.2 << 0.0 << 240 << true
+        << bytes({3, 0, 0, 0, 0}) + doubles({0.75, 0.2, 0.0}) + bytes({240, 0, 0, 0, 1});
 }
 
 void TestExtraOptions::savedBytesAndRoundTrip()
@@ -93,6 +98,8 @@ void TestExtraOptions::savedBytesAndRoundTrip()
     QFETCH(double, voice);
     QFETCH(double, background);
     QFETCH(double, bells);
+    QFETCH(qint32, backAfterMin);
+    QFETCH(bool, doNotDisturb);
     QFETCH(QByteArray, expected);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("extraoptions.bin"));
@@ -101,6 +108,8 @@ void TestExtraOptions::savedBytesAndRoundTrip()
     saved.FVoiceVolume = voice;
     saved.FBackSoundVolume = background;
     saved.FBellVolume = bells;
+    saved.FBackAfterMin = backAfterMin;
+    saved.FDoNotDisturb = doNotDisturb;
     saved.SaveToFile(path);
     QCOMPARE(fileBytes(path), expected);
     QCOMPARE(expected.size(), TExtraOptions::kFileSize);
@@ -126,14 +135,29 @@ void TestExtraOptions::aVersion1FileLoadsWithTodaysLoudness()
     QCOMPARE(loaded, expected);
 }
 
+void TestExtraOptions::aVersion2FileKeepsItsVolumesAndAddsNothing()
+{
+    TExtraOptions loaded;
+    loaded.FBackAfterMin = 15;
+    loaded.FDoNotDisturb = true;
+    loaded.LoadFromBytes(bytes({2, 0, 0, 0, 1}) + doubles({0.5, 0.25, 0.125}));
+    TExtraOptions expected;
+    expected.FVoiceVolume = 0.5;
+    expected.FBackSoundVolume = 0.25;
+    expected.FBellVolume = 0.125;
+    QCOMPARE(loaded, expected);
+}
+
 void TestExtraOptions::aLaterVersionKeepsTheFieldsThisOneKnows()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("extraoptions.bin"));
-    QVERIFY(
-        writeBytes(path, bytes({3, 0, 0, 0, 0}) + doubles({0.5, 0.25, 0.125}) + bytes({7, 7, 7})));
+    QVERIFY(writeBytes(path, bytes({4, 0, 0, 0, 0}) + doubles({0.5, 0.25, 0.125}) +
+                                 bytes({30, 0, 0, 0, 1}) + bytes({7, 7, 7})));
     TExtraOptions loaded;
     loaded.LoadFromFile(path);
+    QCOMPARE(loaded.FBackAfterMin, 30);
+    QCOMPARE(loaded.FDoNotDisturb, true);
     QCOMPARE(loaded.FNotifyWhenDone, false);
     QCOMPARE(loaded.FVoiceVolume, 0.5);
     QCOMPARE(loaded.FBackSoundVolume, 0.25);
@@ -153,7 +177,12 @@ void TestExtraOptions::damagedFileChangesNothing_data()
     QTest::newRow("version 2 without its volumes") << version2;
     QTest::newRow("version 2 one byte short") << (version2 + doubles({1, 1, 1})).chopped(1);
     QTest::newRow("version 2 one byte too many") << version2 + doubles({1, 1, 1}) + bytes({0});
-    QTest::newRow("a later version without the volumes") << bytes({3, 0, 0, 0, 1, 0, 0, 0});
+    QTest::newRow("a later version without the volumes") << bytes({4, 0, 0, 0, 1, 0, 0, 0});
+    const QByteArray version3 = bytes({3, 0, 0, 0, 1}) + doubles({1, 1, 1});
+    QTest::newRow("version 3 without its last field") << version3 + bytes({10, 0, 0, 0});
+    QTest::newRow("background after the end too long") << version3 + bytes({241, 0, 0, 0, 0});
+    QTest::newRow("background after the end negative")
+        << version3 + bytes({0xFF, 0xFF, 0xFF, 0xFF, 0});
     QTest::newRow("volume above 1") << version2 + doubles({1.5, 1, 1});
     QTest::newRow("negative volume") << version2 + doubles({1, -0.1, 1});
     QTest::newRow("NaN volume") << version2 +

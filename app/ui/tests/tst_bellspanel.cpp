@@ -60,6 +60,9 @@ private slots:
         TBellPlan unended = EveryField(TBellInterval::Every);
         unended.unended = true;
         QTest::newRow("no set end") << unended;
+        TBellPlan voiceless = EveryField(TBellInterval::None);
+        voiceless.voiceless = true;
+        QTest::newRow("a silent timer with no voice") << voiceless;
         TBellPlan gone = EveryField(TBellInterval::None);
         gone.endSound = QStringLiteral("Удалённый.mp3");
         QTest::newRow("a sound that is gone is kept") << gone;

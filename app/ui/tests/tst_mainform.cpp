@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -877,6 +878,28 @@ private slots:
         TExtraOptions stored;
         stored.LoadFromFile(m_programDir + QStringLiteral("extraoptions.bin"));
         QCOMPARE(partOf(stored), moved);
+    }
+
+    // The background after the end and the quiet desktop count at once, are a change that
+    // leaving asks about, and "Да" keeps them in extraoptions.bin.
+    void theEndingChoicesAreAskedAboutAndKept()
+    {
+        auto form = makeForm();
+        TOptionsPanel &panel = form->mainForm.Panel();
+        QCOMPARE(panel.BackAfterSpin->value(), 0);
+        QVERIFY(!panel.DoNotDisturbCheck->isChecked());
+        panel.BackAfterSpin->setValue(25);
+        panel.DoNotDisturbCheck->setChecked(true);
+        QCOMPARE(form->services->extraOptions.FBackAfterMin, 25);
+        QVERIFY(form->services->extraOptions.FDoNotDisturb);
+
+        m_answer = QMessageBox::Yes;
+        form->mainForm.Button3Click();
+        QCOMPARE(m_questions, QStringList{QStringLiteral("Настройки изменены. Сохранить их?")});
+        TExtraOptions stored;
+        stored.LoadFromFile(m_programDir + QStringLiteral("extraoptions.bin"));
+        QCOMPARE(stored.FBackAfterMin, 25);
+        QVERIFY(stored.FDoNotDisturb);
     }
 
     void theSleepLockIsHeldFromStartToTheEnd()

@@ -146,12 +146,14 @@ private slots:
         QFETCH(int, expected);
         press(&m_form->mainForm, QKeySequence::fromString(keys));
         QCOMPARE(accessibleName(QApplication::focusWidget()), focused);
-        const int actual = value == QLatin1String("volume")
-                               ? m_form->mainForm.Panel().VolumeScroll->value()
-                           : value == QLatin1String("length")
-                               ? m_form->mainForm.Panel().MedLenEdit->text().toInt()
-                               : int(m_form->mainForm.Panel().PlayNidraCheck->isChecked());
-        QCOMPARE(actual, expected);
+        const auto actual = [&] {
+            return value == QLatin1String("volume") ? m_form->mainForm.Panel().VolumeScroll->value()
+                   : value == QLatin1String("length")
+                       ? m_form->mainForm.Panel().MedLenEdit->text().toInt()
+                       : int(m_form->mainForm.Panel().PlayNidraCheck->isChecked());
+        };
+        // A check box's mnemonic clicks it after a short animation, later on a busy machine.
+        QTRY_COMPARE(actual(), expected);
         QVERIFY(m_errors.isEmpty());
     }
 
@@ -182,6 +184,7 @@ private slots:
             QStringLiteral("Продолжительность медитации, мин."),
             QStringLiteral("Продолжительность медитации, мин."),
             QStringLiteral("Без ограничения по времени"),
+            QStringLiteral("Без голоса в «Просто тишине»"),
             QStringLiteral("Колокольчик в начале"),
             QStringLiteral("Колокольчики в середине"),
             QStringLiteral("Колокольчик в конце"),
@@ -202,6 +205,8 @@ private slots:
             QStringLiteral("Не проигрывать вступление к медитации"),
             QStringLiteral("Выключить компьютер после медитации"),
             QStringLiteral("Сообщить о конце медитации, если окно в фоне"),
+            QStringLiteral("Фон после медитации:"),
+            QStringLiteral("Не беспокоить во время медитации"),
             QStringLiteral("Сохранить настройки"),
             QStringLiteral("Дневник практики"),
             QStringLiteral("Мои практики"),

@@ -32,7 +32,7 @@ void PrepareMusicAndPreparation(SessionRig &rig)
 
 struct StatusRig : SessionRig
 {
-    StatusRig() : SessionRig(Setting{PrepareMusicAndPreparation, {}, {}, {}}) {}
+    StatusRig() : SessionRig(Setting{PrepareMusicAndPreparation, {}, {}, {}, {}}) {}
 
     QString Shown() const { return StatusText(session->Status()); }
 };
