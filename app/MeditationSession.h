@@ -4,8 +4,10 @@
 #include "journal/PracticeJournal.h"
 #include "player/MeditationPlayer.h"
 #include "player/PlayerHost.h"
+#include "player/PlayingPhrase.h"
 #include "settings/ExtraOptions.h"
 #include "shell/MediaState.h"
+#include "voices/PhraseCaptions.h"
 
 #include <QDBusConnection>
 #include <QDateTime>
@@ -50,6 +52,8 @@ struct MeditationSessionParts
     // Records each meditation off this thread; without it the journal above records it here,
     // before the end is told.
     JournalRecorder *recorder = nullptr;
+    // The words of the phrases; without them no phrase has any.
+    const TPhraseCaptions *captions = nullptr;
 };
 
 // What plays now, for every view of the session.
@@ -69,6 +73,10 @@ struct MeditationStatus
     std::optional<quint64> playingLengthMs;
     // How the last meditation ended; empty before the first.
     std::optional<TMedEnd> lastEnd;
+    // The voice phrase or preparation recording that sounds now, and its words (empty when
+    // the library has none for it).
+    std::optional<TPlayingPhrase> phrase;
+    QString caption;
 };
 
 // The practice chosen last, as the window, the status line and the media panel name it.
@@ -160,6 +168,8 @@ signals:
     void optionsReplaced();
     // State() or the phase changed: read Status().
     void stateChanged();
+    // A phrase began or ended: Status().phrase and caption tell which now.
+    void phraseChanged();
     // The share of the meditation time that has passed, 0 to 1.
     void progressChanged(double progress);
     // The progress is shown from the start of the meditation time to its end.
@@ -209,6 +219,8 @@ private:
     void StateChanged() override;
     void Finished() override;
     void RunShutdownCommand() override;
+    void PhraseStarted(const TPlayingPhrase &phrase) override;
+    void PhraseEnded(const TPlayingPhrase &phrase) override;
 
     bool TryUpdateOptions();
     bool ChoicesDifferFromPractice() const;
@@ -241,6 +253,8 @@ private:
     int m_recordsInFlight = 0;
     std::optional<EndNotice> m_noticeAfterRecord;
     QTimer m_timeLeftTimer;
+    std::optional<TPlayingPhrase> m_phrase;
+    QString m_caption;
     quint64 m_meditationNumber = 0;
     bool m_powerOffPending = false;
 };

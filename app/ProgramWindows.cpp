@@ -39,6 +39,7 @@ std::unique_ptr<MeditationSession> MakeSession(AppServices &services,
         .bellSounds = &services.bellSounds,
         .extraOptions = &services.extraOptions,
         .recorder = &services.Recorder(),
+        .captions = &services.captions,
     };
     return std::make_unique<MeditationSession>(std::move(parts));
 }

@@ -43,6 +43,7 @@ struct SessionRig
     QTemporaryDir journalDir;
     PracticeJournal journal;
     TExtraOptions extraOptions;
+    TPhraseCaptions captions;
     std::unique_ptr<MeditationSession> session;
 
     explicit SessionRig(const Setting &setting = {})
@@ -77,6 +78,7 @@ struct SessionRig
             .bellPlan = &bellPlan,
             .bellSounds = &bellSounds,
             .extraOptions = &extraOptions,
+            .captions = &captions,
         };
         session = std::make_unique<MeditationSession>(std::move(parts));
         SeedRandom(7);
