@@ -6,6 +6,7 @@
 #include "settings/BellPlan.h"
 #include "settings/ExtraOptions.h"
 #include "settings/OptionsData.h"
+#include "settings/ViewOptions.h"
 #include "shell/ui/PowerOffCountdown.h"
 
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 class AppServices;
 class QDateTime;
 class MeditationSession;
+struct MeditationStatus;
 class QMenu;
 class QPushButton;
 class QScrollArea;
@@ -26,6 +28,8 @@ class TMp3FilesListsForm;
 class TPracticeJournalForm;
 class TPracticesDialog;
 class BellsPanel;
+class MeditationView;
+class QStackedWidget;
 
 // How the main window talks to the user; tests replace the message boxes and the countdown.
 struct TMainFormHooks
@@ -79,6 +83,15 @@ public:
     void Raise();
 
     TOptionsPanel &Panel() { return *m_panel; }
+    // What the window shows while a meditation plays, in place of the settings.
+    MeditationView &View() { return *m_view; }
+    // The view is up (a meditation plays, and its settings were not asked for).
+    bool ViewShown() const;
+    // "Настройки" in the view: the settings come back while the meditation plays on.
+    void ShowSettingsWhilePlaying();
+    // From the settings back to the playing meditation; what was changed there counts from
+    // the next phrase, as a second "Начать" does. Stays when a field holds no number.
+    void ReturnToMeditation();
     TProgressRow &Progress() { return *m_progress; }
     MeditationSession &Session() { return m_session; }
     TPracticeJournalForm *JournalForm() const { return m_journalForm.get(); }
@@ -94,6 +107,8 @@ public:
     QPushButton *JournalButton = nullptr;
     QPushButton *PracticesButton = nullptr;
     QPushButton *RemindersButton = nullptr;
+    // Over the settings while a meditation plays: the way back to its view.
+    QPushButton *ReturnButton = nullptr;
 
 signals:
     void aboutRequested();
@@ -116,6 +131,13 @@ protected:
 
 private:
     QWidget *BuildButtonsPanel();
+    QWidget *BuildFormPage();
+    QWidget *BuildReturnBar(QWidget *parent);
+    void ConnectView();
+    void ShowPage(bool view);
+    void ShowViewStatus(const MeditationStatus &status);
+    void ShowCaption();
+    TViewOptions ShownViewOptions() const;
     void SetKeyboardOrder();
     void ConnectHandlers();
     void ConnectSession();
@@ -139,6 +161,12 @@ private:
     TOptionsPanel *m_panel = nullptr;
     QScrollArea *m_panelArea = nullptr;
     TProgressRow *m_progress = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QWidget *m_formPage = nullptr;
+    QWidget *m_returnBar = nullptr;
+    MeditationView *m_view = nullptr;
+    // The settings were asked for while the meditation plays.
+    bool m_settingsWhilePlaying = false;
     QTimer m_statusTimer;
     // Coalesces the edits of one moment into one look at whether the practice still holds.
     QTimer m_choicesTimer;
@@ -169,4 +197,5 @@ private:
     TOptionsData m_savedOptions;
     TBellPlan m_savedBells;
     TExtraOptions m_savedExtraOptions;
+    TViewOptions m_savedViewOptions;
 };

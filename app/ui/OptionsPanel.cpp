@@ -204,7 +204,8 @@ QList<QWidget *> TOptionsPanel::KeyboardOrder() const
             BackVolumeSlider,
             NoPlayIntroductionToMed,
             SwitchOffCompCheck,
-            NotifyCheck};
+            NotifyCheck,
+            ShowPhraseTextCheck};
 }
 
 void TOptionsPanel::Guarded(const std::function<void()> &handler)
@@ -490,9 +491,14 @@ QGroupBox *TOptionsPanel::BuildAfterGroup()
     NotifyCheck =
         new QCheckBox(QStringLiteral("Сообщить о конце медитации, если окно в фоне"), group);
     NotifyCheck->setChecked(true);
+    ShowPhraseTextCheck = new QCheckBox(QStringLiteral("Показывать текст фраз"), group);
+    ShowPhraseTextCheck->setToolTip(
+        QStringLiteral("Пока идёт медитация, окно показывает слова фразы, которая звучит"));
+    ShowPhraseTextCheck->setChecked(true);
     grid->addWidget(NoPlayIntroductionToMed, 0, 0);
     grid->addWidget(SwitchOffCompCheck, 0, 1);
     grid->addWidget(NotifyCheck, 1, 0, 1, 2);
+    grid->addWidget(ShowPhraseTextCheck, 2, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     return group;

@@ -110,6 +110,8 @@ public:
     QCheckBox *PlaySoundCheck = nullptr;
     QCheckBox *SwitchOffCompCheck = nullptr;
     QCheckBox *NotifyCheck = nullptr;
+    // The words of each phrase in the view of a playing meditation.
+    QCheckBox *ShowPhraseTextCheck = nullptr;
     QLabel *BackSoundsFileLabel = nullptr;
     QComboBox *SoundFileCombo = nullptr;
     QPushButton *AlterBackSoundsFilesListButton = nullptr;

@@ -202,6 +202,7 @@ private slots:
             QStringLiteral("Не проигрывать вступление к медитации"),
             QStringLiteral("Выключить компьютер после медитации"),
             QStringLiteral("Сообщить о конце медитации, если окно в фоне"),
+            QStringLiteral("Показывать текст фраз"),
             QStringLiteral("Сохранить настройки"),
             QStringLiteral("Дневник практики"),
             QStringLiteral("Мои практики"),
