@@ -726,6 +726,8 @@ void TMainForm::ShowViewStatus(const MeditationStatus &status)
 {
     const std::optional<ActivePractice> practice = m_session.Practice();
     m_view->ShowStatus(status, practice ? practice->Label() : m_session.MediaState().technique);
+    if (const std::optional<double> music = MusicBeforeProgress(status))
+        m_view->ShowProgress(*music);
 }
 
 void TMainForm::ShowCaption()

@@ -60,6 +60,8 @@ MeditationView::MeditationView(QWidget *parent) : QWidget(parent)
     ProgressBar->setEnabled(false);
     ProgressBar->setFocusPolicy(Qt::NoFocus);
     ProgressBar->setAccessibleName(QStringLiteral("Ход медитации"));
+    // Wide enough to read at a glance, never as wide as a large window.
+    ProgressBar->setMinimumWidth(fontMetrics().averageCharWidth() * kBarCharacters);
     ProgressBar->setMaximumWidth(fontMetrics().averageCharWidth() * kBarCharacters * 2);
 
     Caption = new CaptionLabel(this);
@@ -74,7 +76,11 @@ MeditationView::MeditationView(QWidget *parent) : QWidget(parent)
     column->addWidget(PartLabel);
     column->addWidget(TimeLabel);
     column->addSpacing(fontMetrics().height() / 2);
-    column->addWidget(ProgressBar, 0, Qt::AlignHCenter);
+    auto *bar = new QHBoxLayout;
+    bar->addStretch(1);
+    bar->addWidget(ProgressBar, 4);
+    bar->addStretch(1);
+    column->addLayout(bar);
     column->addSpacing(fontMetrics().height());
     column->addWidget(Caption);
     column->addStretch(3);
