@@ -39,6 +39,7 @@ QStringList AppServices::LoadAtStartUp()
     m_optionsFromFile = loaded.fromFile;
     AddMessage(messages, loaded.errorText);
     AddMessage(messages, LoadExtraOptionsAtStartUp(extraOptions, ExtraOptionsFile()).errorText);
+    AddMessage(messages, LoadViewOptionsAtStartUp(viewOptions, ViewOptionsFile()).errorText);
     // The ready practices are only offered: the file is written when the user changes the list,
     // so a start that changes nothing writes nothing.
     AddMessage(
@@ -46,6 +47,9 @@ QStringList AppServices::LoadAtStartUp()
         LoadPracticesOrReadyOnes(practices, PracticesFile(), m_readyPracticesOffered).errorText);
     AddMessage(messages, LoadBellPlanAtStartUp(bellPlan, BellPlanFile()).errorText);
     AddMessage(messages, VoiceLibraryProblemsText(LoadVoiceLibrary(m_folders.libraryDirs, voices)));
+    TCaptionsReport captionsReport;
+    captions = LoadPhraseCaptions(voices, captionsReport);
+    AddMessage(messages, CaptionsProblemsText(captionsReport));
     bellSounds = FindBellSounds(m_folders.libraryDirs);
     for (TInstructorVoices &instructor : voices)
         instructor.VoiceCoef = kVoiceCoef;

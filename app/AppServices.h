@@ -5,8 +5,10 @@
 #include "settings/ExtraOptions.h"
 #include "settings/OptionsData.h"
 #include "settings/Practices.h"
+#include "settings/ViewOptions.h"
 #include "shell/ProgramFolders.h"
 #include "voices/InstructorVoices.h"
+#include "voices/PhraseCaptions.h"
 
 #include <QStringList>
 #include <memory>
@@ -43,6 +45,7 @@ public:
     {
         return m_folders.optionsDir + QStringLiteral("extraoptions.bin");
     }
+    QString ViewOptionsFile() const { return m_folders.optionsDir + QStringLiteral("view.bin"); }
     QString PracticesFile() const { return m_folders.optionsDir + QStringLiteral("practices.bin"); }
     QString BellPlanFile() const { return m_folders.optionsDir + QStringLiteral("bells.bin"); }
     QString OptionsDir() const { return m_folders.optionsDir; }
@@ -51,12 +54,16 @@ public:
 
     TOptionsData options;
     TExtraOptions extraOptions;
+    // How a playing meditation is shown.
+    TViewOptions viewOptions;
     // Saved only when the user changes them; without a file, the ready practices.
     TPracticeList practices;
     TBellPlan bellPlan;
     // Every bell sound of the libraries, full paths sorted by file name.
     QStringList bellSounds;
     TInstructorVoiceSets voices;
+    // The words of the phrases, from the voice folders' captions.tsv.
+    TPhraseCaptions captions;
     TMp3FilesList musicLists;
     TMp3FilesList backSoundsLists;
     PracticeJournal &Journal() { return *m_journal; }

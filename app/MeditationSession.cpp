@@ -320,6 +320,8 @@ MeditationStatus MeditationSession::Status() const
     // The summary is the last meditation's as soon as the player is idle again.
     if (m_meditationNumber > 0 && !m_player->IsPlaying())
         status.lastEnd = m_player->LastSummary().end;
+    status.phrase = m_phrase;
+    status.caption = m_caption;
     return status;
 }
 
@@ -348,6 +350,7 @@ TMediaState MeditationSession::MediaState() const
     const bool unended = m_player->IsPlaying() ? m_player->IsUnended() : Held().bells.unended;
     state.lengthUs = unended ? 0 : qint64(std::max(options.FMedLenMin, 1)) * 60 * 1000 * 1000;
     state.volume = options.FVolume;
+    state.caption = m_caption;
     return state;
 }
 
@@ -563,6 +566,26 @@ void MeditationSession::Finished()
     else
         NotifyIfUnseen(notice);
     emit finished(summary);
+}
+
+void MeditationSession::PhraseStarted(const TPlayingPhrase &phrase)
+{
+    m_phrase = phrase;
+    m_caption = m_parts.captions != nullptr
+                    ? m_parts.captions->Caption(phrase.folder, phrase.fileName)
+                    : QString();
+    emit phraseChanged();
+    emit mediaStateChanged();
+}
+
+void MeditationSession::PhraseEnded(const TPlayingPhrase &phrase)
+{
+    if (m_phrase != phrase)
+        return;
+    m_phrase.reset();
+    m_caption.clear();
+    emit phraseChanged();
+    emit mediaStateChanged();
 }
 
 void MeditationSession::PowerOffWanted()

@@ -5,8 +5,10 @@
 #include "journal/PracticeJournal.h"
 #include "player/MeditationPlayer.h"
 #include "player/PlayerHost.h"
+#include "player/PlayingPhrase.h"
 #include "settings/ExtraOptions.h"
 #include "shell/MediaState.h"
+#include "voices/PhraseCaptions.h"
 
 #include <QDBusConnection>
 #include <QDateTime>
@@ -57,6 +59,8 @@ struct MeditationSessionParts
     // Where a do-not-disturb setting held on the desktop is noted until it is given back;
     // empty: the desktop is never asked to hold its notifications.
     QString quietMarkerFile;
+    // The words of the phrases; without them no phrase has any.
+    const TPhraseCaptions *captions = nullptr;
 };
 
 // What plays now, for every view of the session.
@@ -76,6 +80,10 @@ struct MeditationStatus
     std::optional<quint64> playingLengthMs;
     // How the last meditation ended; empty before the first.
     std::optional<TMedEnd> lastEnd;
+    // The voice phrase or preparation recording that sounds now, and its words (empty when
+    // the library has none for it).
+    std::optional<TPlayingPhrase> phrase;
+    QString caption;
 };
 
 // The practice chosen last, as the window, the status line and the media panel name it.
@@ -177,6 +185,8 @@ signals:
     void optionsReplaced();
     // State() or the phase changed: read Status().
     void stateChanged();
+    // A phrase began or ended: Status().phrase and caption tell which now.
+    void phraseChanged();
     // The share of the meditation time that has passed, 0 to 1.
     void progressChanged(double progress);
     // The progress is shown from the start of the meditation time to its end.
@@ -222,6 +232,8 @@ private:
     void StateChanged() override;
     void Finished() override;
     void PowerOffWanted() override;
+    void PhraseStarted(const TPlayingPhrase &phrase) override;
+    void PhraseEnded(const TPlayingPhrase &phrase) override;
 
     // The running meditation, or the next, plays from `request` now.
     void Apply(const MeditationRequest &request);
@@ -265,6 +277,8 @@ private:
     int m_recordsInFlight = 0;
     std::optional<EndNotice> m_noticeAfterRecord;
     QTimer m_timeLeftTimer;
+    std::optional<TPlayingPhrase> m_phrase;
+    QString m_caption;
     quint64 m_meditationNumber = 0;
     bool m_powerOffPending = false;
 };

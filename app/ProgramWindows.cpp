@@ -44,6 +44,7 @@ std::unique_ptr<MeditationSession> MakeSession(AppServices &services,
         .extraOptions = &services.extraOptions,
         .recorder = &services.Recorder(),
         .quietMarkerFile = QuietMarkerFileIn(services.OptionsDir()),
+        .captions = &services.captions,
     };
     return std::make_unique<MeditationSession>(std::move(parts));
 }

@@ -331,6 +331,8 @@ bool TMeditationPlayer::ChoosePlayFName(const QStringList *fileslist, qint32 snu
 
 bool TMeditationPlayer::LoadAndPlayOnChannel1(const QString &fname, double volume)
 {
+    // Whatever sounded there ends with the new load.
+    EndPhrase();
     if (fhstr1 != 0)
         m_audio.StreamFree(fhstr1);
     fhstr1 = Bass_Load(fname);
@@ -356,13 +358,29 @@ PlayerTask<> TMeditationPlayer::PlayPhase(TPhaseId phaseid, bool delayuntilend, 
         co_return;
     if (!LoadAndPlayOnChannel1(FName, m_options.FVolume * m_voiceVolume))
         co_return;
+    StartedPhrase(phaseid, FName);
     if (delayuntilend)
         co_await WaitForPhaseEnd();
 }
 
+void TMeditationPlayer::StartedPhrase(TPhaseId phase, const QString &fname)
+{
+    const QFileInfo file(fname);
+    m_phrase = TPlayingPhrase{phase, file.path(), file.fileName()};
+    m_host.PhraseStarted(*m_phrase);
+}
+
+void TMeditationPlayer::EndPhrase()
+{
+    if (const std::optional<TPlayingPhrase> ended = std::exchange(m_phrase, std::nullopt))
+        m_host.PhraseEnded(*ended);
+}
+
 PlayerTask<> TMeditationPlayer::WaitForPhaseEnd()
 {
-    if (!co_await PlayChannel1ToEnd([this] { CheckPlayingBackSound(); }))
+    const bool playedOut = co_await PlayChannel1ToEnd([this] { CheckPlayingBackSound(); });
+    EndPhrase();
+    if (!playedOut)
         co_return;
     if (fhstr1 != 0)
         m_audio.StreamFree(fhstr1);
@@ -1429,6 +1447,8 @@ PlayerTask<> TMeditationPlayer::FallAsleep()
 
 PlayerTask<> TMeditationPlayer::Finish()
 {
+    // A phrase left sounding (one not waited for) ends with the meditation.
+    EndPhrase();
     m_summary.end = m_end.value_or(TMedEnd::Completed);
     if (!FStopped && m_end == TMedEnd::Completed)
         co_await (m_backAfterMs > 0 ? FallAsleep() : FadeOutBackSound());

@@ -252,6 +252,8 @@ private:
     void TakeOverQueuedBackSound(const TMp3ListItem &list);
     void DropQueuedBackSound();
     bool LoadAndPlayOnChannel1(const QString &fname, double volume);
+    void StartedPhrase(TPhaseId phase, const QString &fname);
+    void EndPhrase();
     PlayerTask<> WaitForPhaseEnd();
     PlayerTask<bool> PlayChannel1ToEnd(std::function<void()> afterMessages);
     void HaltChannel1();
@@ -270,6 +272,8 @@ private:
     TMedRun m_run;
     TMedSummary m_summary;
     TMedPhase m_phase = TMedPhase::None;
+    // The phrase that sounds on channel 1, told to the host until it ends.
+    std::optional<TPlayingPhrase> m_phrase;
     bool FPlaying = false;
     bool FPaused = false;
     // A stop was requested; kept after the end, as how the last meditation went.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "player/PlayerState.h"
+#include "player/PlayingPhrase.h"
 
 #include <QString>
 // moc cannot parse the standard library's concepts.
@@ -86,6 +87,10 @@ public:
     virtual void StateChanged() {}
     // The meditation has ended (LastSummary holds how).
     virtual void Finished() {}
+    // A voice phrase (or a preparation recording) began to sound, and it ended: played out,
+    // halted by a stop, or replaced. Every start is followed by its end before the next start.
+    virtual void PhraseStarted(const TPlayingPhrase &) {}
+    virtual void PhraseEnded(const TPlayingPhrase &) {}
 
     // The meditation ran its course with the power-off asked for: the computer is to be
     // switched off, as far as whoever runs the player lets it.

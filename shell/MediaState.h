@@ -26,6 +26,8 @@ struct TMediaState
     double volume = 0.0;
     // Next and Previous would choose another practice (none runs and there are some).
     bool canChoose = false;
+    // The words of the phrase that sounds now; empty between phrases or without words.
+    QString caption;
 
     bool operator==(const TMediaState &) const = default;
 };

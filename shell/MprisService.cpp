@@ -28,7 +28,8 @@ QString playbackStatusText(TPlaybackStatus status)
 bool sameMetadata(const TMediaState &a, const TMediaState &b)
 {
     return a.meditationNumber == b.meditationNumber && a.technique == b.technique &&
-           a.practice == b.practice && a.instructor == b.instructor && a.lengthUs == b.lengthUs;
+           a.practice == b.practice && a.instructor == b.instructor && a.lengthUs == b.lengthUs &&
+           a.caption == b.caption;
 }
 
 } // namespace
@@ -163,6 +164,9 @@ QVariantMap TMprisService::Metadata() const
     if (m_state.lengthUs > 0)
         metadata.insert(QStringLiteral("mpris:length"),
                         QVariant::fromValue<qint64>(m_state.lengthUs));
+    // The words of the phrase, where a panel shows a track's lyrics.
+    if (!m_state.caption.isEmpty())
+        metadata.insert(QStringLiteral("xesam:asText"), m_state.caption);
     return metadata;
 }
 

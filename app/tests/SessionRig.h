@@ -45,6 +45,7 @@ struct SessionRig
     QTemporaryDir journalDir;
     PracticeJournal journal;
     TExtraOptions extraOptions;
+    TPhraseCaptions captions;
     std::unique_ptr<MeditationSession> session;
 
     explicit SessionRig(const Setting &setting = {})
@@ -80,6 +81,7 @@ struct SessionRig
             .bellSounds = &bellSounds,
             .extraOptions = &extraOptions,
             .quietMarkerFile = setting.quietMarkerFile,
+            .captions = &captions,
         };
         session = std::make_unique<MeditationSession>(std::move(parts));
         SeedRandom(7);

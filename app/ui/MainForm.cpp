@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/MeditationSession.h"
 #include "app/ui/BellsPanel.h"
+#include "app/ui/MeditationView.h"
 #include "app/ui/PracticesDialog.h"
 #include "app/ui/StatusText.h"
 #include "journal/ui/NoteDialog.h"
@@ -38,6 +39,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -105,9 +107,11 @@ TMainForm::TMainForm(AppServices &services, MeditationSession &session, TMainFor
     m_panelArea = InScrollArea(m_panel);
     m_messages = new MessageBar(this);
     layout->addWidget(m_messages);
-    layout->addWidget(m_panelArea, 1);
-    layout->addWidget(m_progress);
-    layout->addWidget(BuildButtonsPanel());
+    m_view = new MeditationView(this);
+    m_pages = new QStackedWidget(this);
+    m_pages->addWidget(BuildFormPage());
+    m_pages->addWidget(m_view);
+    layout->addWidget(m_pages, 1);
     resize(kClientWidth, kClientHeight);
     HelpPopup = new QMenu(this);
     m_statusTimer.setSingleShot(true);
@@ -118,6 +122,7 @@ TMainForm::TMainForm(AppServices &services, MeditationSession &session, TMainFor
     InstallFocusRing(this);
     ConnectHandlers();
     ConnectSession();
+    ConnectView();
     AlignForm(this);
     m_panel->FillLists();
 }
@@ -142,6 +147,7 @@ void TMainForm::ShowLoadedOptions()
     m_panel->NotifyCheck->setChecked(m_services.extraOptions.FNotifyWhenDone);
     m_panel->BackAfterSpin->setValue(m_services.extraOptions.FBackAfterMin);
     m_panel->DoNotDisturbCheck->setChecked(m_services.extraOptions.FDoNotDisturb);
+    m_panel->ShowPhraseTextCheck->setChecked(m_services.viewOptions.FShowPhraseText);
     m_panel->ShowPartVolumes(m_services.extraOptions.FVoiceVolume,
                              m_services.extraOptions.FBackSoundVolume);
     if (m_services.OptionsFromFile()) {
@@ -159,6 +165,7 @@ void TMainForm::ShowLoadedOptions()
     // panel shows by its first sound, is no change.
     m_savedBells = m_bells->Plan();
     m_savedExtraOptions = ShownExtraOptions();
+    m_savedViewOptions = ShownViewOptions();
     TellChoices();
 }
 
@@ -180,6 +187,40 @@ void TMainForm::ShowNotice(const Notice &notice)
 }
 
 // ---- building the window ------------------------------------------------------------
+
+// The settings, the status row and the buttons; while a meditation plays, a bar above them
+// leads back to it.
+QWidget *TMainForm::BuildFormPage()
+{
+    m_formPage = new QWidget(this);
+    auto *column = new QVBoxLayout(m_formPage);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_returnBar = BuildReturnBar(m_formPage);
+    column->addWidget(m_returnBar);
+    column->addWidget(m_panelArea, 1);
+    column->addWidget(m_progress);
+    column->addWidget(BuildButtonsPanel());
+    return m_formPage;
+}
+
+QWidget *TMainForm::BuildReturnBar(QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *note = new QLabel(
+        QStringLiteral("Медитация продолжается. Изменения вступят в силу со следующей фразы."),
+        bar);
+    note->setWordWrap(true);
+    ReturnButton = new QPushButton(QStringLiteral("Вернуться к медитации"), bar);
+    ReturnButton->setAccessibleName(QStringLiteral("Вернуться к медитации"));
+    ReturnButton->setToolTip(QStringLiteral("Применить изменения и показать ход медитации"));
+    ReturnButton->setAutoDefault(true);
+    row->addWidget(note, 1);
+    row->addWidget(ReturnButton);
+    bar->hide();
+    return bar;
+}
 
 QWidget *TMainForm::BuildButtonsPanel()
 {
@@ -232,6 +273,8 @@ void TMainForm::SetKeyboardOrder()
             order.insert(bellsAt++, control);
     order << Button1 << JournalButton << PracticesButton << RemindersButton << Button2
           << PauseButton << StopButton << Button3;
+    // The way back to a playing meditation comes first.
+    order.prepend(ReturnButton);
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     // F1 opens the help itself; the button beside the technique offers its menu.
@@ -315,6 +358,10 @@ void TMainForm::ConnectSession()
             &TProgressRow::ShowProgress);
     connect(&m_session, &MeditationSession::progressShown, m_progress,
             &TProgressRow::SetProgressShown);
+    connect(&m_session, &MeditationSession::progressChanged, m_view, &MeditationView::ShowProgress);
+    connect(&m_session, &MeditationSession::progressShown, m_view,
+            &MeditationView::SetProgressShown);
+    connect(&m_session, &MeditationSession::phraseChanged, this, &TMainForm::ShowCaption);
     connect(&m_session, &MeditationSession::timeLeftChanged, this, &TMainForm::ShowStatus);
     connect(&m_session, &MeditationSession::elapsedChanged, this, &TMainForm::ShowStatus);
     // A practice's choices are shown, and what the controls make of them is what starts.
@@ -337,6 +384,20 @@ void TMainForm::ConnectSession()
             m_countdown->reject();
     });
     connect(&m_session, &MeditationSession::notice, m_progress, &TProgressRow::ShowNotice);
+}
+
+void TMainForm::ConnectView()
+{
+    connect(m_view, &MeditationView::pauseClicked, this,
+            [this] { Guarded([this] { PauseButtonClick(); }); });
+    connect(m_view, &MeditationView::stopClicked, this,
+            [this] { Guarded([this] { StopButtonClick(); }); });
+    connect(m_view, &MeditationView::settingsClicked, this, &TMainForm::ShowSettingsWhilePlaying);
+    connect(ReturnButton, &QPushButton::clicked, this, &TMainForm::ReturnToMeditation);
+    // The words come and go at once; saving keeps the choice.
+    connect(m_panel->ShowPhraseTextCheck, &QCheckBox::toggled, m_view,
+            &MeditationView::SetCaptionsShown);
+    m_view->SetCaptionsShown(m_panel->ShowPhraseTextCheck->isChecked());
 }
 
 void TMainForm::Guarded(const std::function<void()> &handler)
@@ -432,6 +493,11 @@ void TMainForm::FlowFor(int width)
     // Now, not at the next turn of the loop: before the first showing the window's size and
     // minimum are set from these hints, and a hidden child's change reaches no layout by itself.
     m_buttonGrid->activate();
+    // The pages' sizes are cached on the way up; each level is told.
+    m_formPage->layout()->invalidate();
+    m_formPage->layout()->activate();
+    m_formPage->updateGeometry();
+    m_pages->updateGeometry();
     layout()->invalidate();
     layout()->activate();
 }
@@ -507,6 +573,9 @@ void TMainForm::ShowSessionState()
 {
     const bool running = m_session.IsRunning();
     const bool paused = m_session.IsPaused();
+    if (!running)
+        m_settingsWhilePlaying = false;
+    ShowPage(running && !m_settingsWhilePlaying);
     // A button that goes grey hands its focus on to the next one ("Выход"): after a
     // meditation it comes back to "Начать" instead.
     const bool focusLeaves = !running && (StopButton->hasFocus() || PauseButton->hasFocus());
@@ -583,6 +652,7 @@ void TMainForm::ShowStatus()
     const std::optional<ActivePractice> practice = m_session.Practice();
     m_progress->ShowStatus(StatusText(status), partChanged,
                            practice ? practice->Label() : QString());
+    ShowViewStatus(status);
     // Music before the meditation fills the bar by its own length, so the first minutes do
     // not look stuck at 0 %; the meditation's progress takes the bar over when it begins.
     if (const std::optional<double> music = MusicBeforeProgress(status))
@@ -621,6 +691,8 @@ void TMainForm::keyPressEvent(QKeyEvent *event)
             tool->animateClick();
         return;
     }
+    if (enter && ViewShown())
+        return;
     if (enter)
         Button2->animateClick();
     else if (m_session.IsRunning())
@@ -632,6 +704,11 @@ void TMainForm::keyPressEvent(QKeyEvent *event)
 // The bells too may hold a list of minutes that is no list: nothing starts then.
 void TMainForm::Button2Click()
 {
+    // While one plays, "Начать" takes the changes and shows the meditation again.
+    if (m_session.IsRunning() && m_settingsWhilePlaying) {
+        ReturnToMeditation();
+        return;
+    }
     Guarded([this] { m_session.Start(ShownRequest()); });
 }
 
@@ -651,6 +728,69 @@ void TMainForm::TellChoices()
     } catch (const NesvaraError &error) {
         m_session.ChoicesUnreadable(error.text());
     }
+}
+
+bool TMainForm::ViewShown() const
+{
+    return m_pages->currentWidget() == m_view;
+}
+
+// The focus goes with the page: to the view's first button, or back to "Начать" at the end.
+void TMainForm::ShowPage(bool view)
+{
+    m_returnBar->setVisible(!view && m_session.IsRunning());
+    QWidget *page = view ? static_cast<QWidget *>(m_view) : m_formPage;
+    if (m_pages->currentWidget() == page)
+        return;
+    const bool hadFocus = m_pages->currentWidget()->isAncestorOf(QApplication::focusWidget()) ||
+                          !QApplication::focusWidget();
+    m_pages->setCurrentWidget(page);
+    if (!hadFocus)
+        return;
+    if (view)
+        m_view->FirstControl()->setFocus(Qt::OtherFocusReason);
+    else if (m_session.IsRunning())
+        ReturnButton->setFocus(Qt::OtherFocusReason);
+    else
+        Button2->setFocus(Qt::OtherFocusReason);
+}
+
+void TMainForm::ShowSettingsWhilePlaying()
+{
+    if (!m_session.IsRunning())
+        return;
+    m_settingsWhilePlaying = true;
+    ShowPage(false);
+}
+
+void TMainForm::ReturnToMeditation()
+{
+    bool readable = false;
+    Guarded([this, &readable] {
+        const MeditationRequest request = ShownRequest();
+        readable = true;
+        // Only the changes: a meditation that ended meanwhile is not started again.
+        if (m_session.IsRunning())
+            m_session.Start(request);
+    });
+    if (!readable)
+        return;
+    m_settingsWhilePlaying = false;
+    ShowPage(m_session.IsRunning());
+}
+
+// The practice's name, or the technique's where none was chosen.
+void TMainForm::ShowViewStatus(const MeditationStatus &status)
+{
+    const std::optional<ActivePractice> practice = m_session.Practice();
+    m_view->ShowStatus(status, practice ? practice->Label() : m_session.MediaState().technique);
+    if (const std::optional<double> music = MusicBeforeProgress(status))
+        m_view->ShowProgress(*music);
+}
+
+void TMainForm::ShowCaption()
+{
+    m_view->ShowCaption(m_session.Status().caption);
 }
 
 void TMainForm::StopButtonClick()
@@ -685,6 +825,9 @@ void TMainForm::Button1Click()
     m_services.extraOptions.SaveToFile(m_services.ExtraOptionsFile());
     m_services.bellPlan = m_bells->Plan();
     m_services.bellPlan.SaveToFile(m_services.BellPlanFile());
+    m_services.viewOptions = ShownViewOptions();
+    m_services.viewOptions.SaveToFile(m_services.ViewOptionsFile());
+    m_savedViewOptions = m_services.viewOptions;
     m_savedOptions = m_services.options;
     m_savedBells = m_services.bellPlan;
     m_savedExtraOptions = m_services.extraOptions;
@@ -704,12 +847,20 @@ TExtraOptions TMainForm::ShownExtraOptions() const
     return shown;
 }
 
+TViewOptions TMainForm::ShownViewOptions() const
+{
+    TViewOptions shown = m_services.viewOptions;
+    shown.FShowPhraseText = m_panel->ShowPhraseTextCheck->isChecked();
+    return shown;
+}
+
 // A field that holds no number counts as a change: leaving would lose it.
 bool TMainForm::SettingsChanged() const
 {
     try {
         return !(m_panel->Shown() == m_savedOptions) || !(m_bells->Plan() == m_savedBells) ||
-               !(ShownExtraOptions() == m_savedExtraOptions);
+               !(ShownExtraOptions() == m_savedExtraOptions) ||
+               !(ShownViewOptions() == m_savedViewOptions);
     } catch (const NesvaraError &) {
         return true;
     }

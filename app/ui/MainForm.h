@@ -8,6 +8,7 @@
 #include "settings/BellPlan.h"
 #include "settings/ExtraOptions.h"
 #include "settings/OptionsData.h"
+#include "settings/ViewOptions.h"
 #include "shell/ui/PowerOffCountdown.h"
 
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 class AppServices;
 class QDateTime;
 class MeditationSession;
+struct MeditationStatus;
 class QMenu;
 class QPushButton;
 class QScrollArea;
@@ -29,6 +31,8 @@ class TPracticeJournalForm;
 class TPracticesDialog;
 class BellsPanel;
 class MessageBar;
+class MeditationView;
+class QStackedWidget;
 
 // How the main window talks to the user; tests replace the message boxes and the countdown.
 struct TMainFormHooks
@@ -85,6 +89,15 @@ public:
     void Raise();
 
     TOptionsPanel &Panel() { return *m_panel; }
+    // What the window shows while a meditation plays, in place of the settings.
+    MeditationView &View() { return *m_view; }
+    // The view is up (a meditation plays, and its settings were not asked for).
+    bool ViewShown() const;
+    // "Настройки" in the view: the settings come back while the meditation plays on.
+    void ShowSettingsWhilePlaying();
+    // From the settings back to the playing meditation; what was changed there counts from
+    // the next phrase, as a second "Начать" does. Stays when a field holds no number.
+    void ReturnToMeditation();
     TProgressRow &Progress() { return *m_progress; }
     MeditationSession &Session() { return m_session; }
     TPracticeJournalForm *JournalForm() const { return m_journalForm.get(); }
@@ -100,6 +113,8 @@ public:
     QPushButton *JournalButton = nullptr;
     QPushButton *PracticesButton = nullptr;
     QPushButton *RemindersButton = nullptr;
+    // Over the settings while a meditation plays: the way back to its view.
+    QPushButton *ReturnButton = nullptr;
 
 signals:
     // The window was shown, or hidden or closed (not merely minimised).
@@ -127,6 +142,13 @@ protected:
 
 private:
     QWidget *BuildButtonsPanel();
+    QWidget *BuildFormPage();
+    QWidget *BuildReturnBar(QWidget *parent);
+    void ConnectView();
+    void ShowPage(bool view);
+    void ShowViewStatus(const MeditationStatus &status);
+    void ShowCaption();
+    TViewOptions ShownViewOptions() const;
     void SetKeyboardOrder();
     void ConnectHandlers();
     void ConnectSession();
@@ -153,6 +175,12 @@ private:
     MessageBar *m_messages = nullptr;
     QScrollArea *m_panelArea = nullptr;
     TProgressRow *m_progress = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QWidget *m_formPage = nullptr;
+    QWidget *m_returnBar = nullptr;
+    MeditationView *m_view = nullptr;
+    // The settings were asked for while the meditation plays.
+    bool m_settingsWhilePlaying = false;
     QTimer m_statusTimer;
     // Coalesces the edits of one moment into one telling of the choices to the session.
     QTimer m_choicesTimer;
@@ -183,4 +211,5 @@ private:
     TOptionsData m_savedOptions;
     TBellPlan m_savedBells;
     TExtraOptions m_savedExtraOptions;
+    TViewOptions m_savedViewOptions;
 };

@@ -208,7 +208,8 @@ QList<QWidget *> TOptionsPanel::KeyboardOrder() const
             SwitchOffCompCheck,
             NotifyCheck,
             BackAfterSpin,
-            DoNotDisturbCheck};
+            DoNotDisturbCheck,
+            ShowPhraseTextCheck};
 }
 
 void TOptionsPanel::Guarded(const std::function<void()> &handler)
@@ -494,6 +495,10 @@ QGroupBox *TOptionsPanel::BuildAfterGroup()
     NotifyCheck =
         new QCheckBox(QStringLiteral("Сообщить о конце медитации, если окно в фоне"), group);
     NotifyCheck->setChecked(true);
+    ShowPhraseTextCheck = new QCheckBox(QStringLiteral("Показывать текст фраз"), group);
+    ShowPhraseTextCheck->setToolTip(
+        QStringLiteral("Пока идёт медитация, окно показывает слова фразы, которая звучит"));
+    ShowPhraseTextCheck->setChecked(true);
     grid->addWidget(NoPlayIntroductionToMed, 0, 0);
     grid->addWidget(SwitchOffCompCheck, 0, 1);
     grid->addWidget(NotifyCheck, 1, 0, 1, 2);
@@ -515,7 +520,8 @@ QGroupBox *TOptionsPanel::BuildAfterGroup()
     DoNotDisturbCheck = new QCheckBox(QStringLiteral("Не беспокоить во время медитации"), group);
     DoNotDisturbCheck->setToolTip(
         QStringLiteral("Уведомления рабочего стола ждут конца медитации; потом всё как было"));
-    grid->addWidget(DoNotDisturbCheck, 3, 0, 1, 2);
+    grid->addWidget(DoNotDisturbCheck, 3, 0);
+    grid->addWidget(ShowPhraseTextCheck, 3, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     return group;

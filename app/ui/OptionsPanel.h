@@ -114,6 +114,8 @@ public:
     // "Фон после медитации", minutes (0: none), and "Не беспокоить во время медитации".
     QSpinBox *BackAfterSpin = nullptr;
     QCheckBox *DoNotDisturbCheck = nullptr;
+    // The words of each phrase in the view of a playing meditation.
+    QCheckBox *ShowPhraseTextCheck = nullptr;
     QLabel *BackSoundsFileLabel = nullptr;
     QComboBox *SoundFileCombo = nullptr;
     QPushButton *AlterBackSoundsFilesListButton = nullptr;

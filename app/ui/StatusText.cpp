@@ -43,21 +43,33 @@ const QString kStopping = QStringLiteral("Остановка…");
 QString PlayingText(const MeditationStatus &status)
 {
     const QString name = PhaseName(status.phase);
-    if (status.phase == TMedPhase::Meditation && status.unended)
-        return name + kSeparator + QStringLiteral("прошло ") + ClockText(status.elapsedMs);
-    if (status.phase == TMedPhase::Meditation && status.lengthMs > 0)
-        return name + kSeparator +
-               FormatRemainingTime(
-                   qint64(status.lengthMs - std::min(status.elapsedMs, status.lengthMs)));
-    if (status.playingLengthMs && status.playingElapsedMs) {
-        const quint64 length = *status.playingLengthMs;
-        return name + kSeparator + ClockText(std::min(*status.playingElapsedMs, length)) +
-               QStringLiteral(" из ") + ClockText(length + 500);
-    }
-    return name;
+    const QString time = TimeInPartText(status);
+    return time.isEmpty() ? name : name + kSeparator + time;
 }
 
 } // namespace
+
+QString TimeInPartText(const MeditationStatus &status)
+{
+    if (status.phase == TMedPhase::Meditation && status.unended)
+        return QStringLiteral("прошло ") + ClockText(status.elapsedMs);
+    if (status.phase == TMedPhase::Meditation && status.lengthMs > 0)
+        return FormatRemainingTime(
+            qint64(status.lengthMs - std::min(status.elapsedMs, status.lengthMs)));
+    if (status.playingLengthMs && status.playingElapsedMs) {
+        const quint64 length = *status.playingLengthMs;
+        return ClockText(std::min(*status.playingElapsedMs, length)) + QStringLiteral(" из ") +
+               ClockText(length + 500);
+    }
+    return QString();
+}
+
+QString PartText(const MeditationStatus &status)
+{
+    if (status.state == TPlayerState::Playing)
+        return PhaseName(status.phase);
+    return StatusText(status);
+}
 
 QString StatusWithPractice(const QString &practice, const QString &status)
 {

@@ -19,6 +19,13 @@ QString StatusWithPractice(const QString &practice, const QString &status);
 // until the meditation's own progress takes over. Nothing in any other part.
 std::optional<double> MusicBeforeProgress(const MeditationStatus &status);
 
+// The name of the part ("Медитация", "Подготовка"), "Пауза", "Остановка…", or how the last
+// meditation ended, without its time.
+QString PartText(const MeditationStatus &status);
+// The time of the part that plays: "осталось 12:34", "прошло 3:10" or "3:10 из 7:00"; empty
+// where the part has no time to show. Frozen while paused, as the status is.
+QString TimeInPartText(const MeditationStatus &status);
+
 // "2:13", "1:05:00": whole seconds, hours once there is one.
 QString ClockText(quint64 ms);
 

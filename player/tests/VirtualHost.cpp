@@ -77,6 +77,16 @@ bool VirtualHost::Suspend(int ms, bool untilActivity, std::coroutine_handle<>)
     return false;
 }
 
+void VirtualHost::PhraseStarted(const TPlayingPhrase &phrase)
+{
+    phraseReports.push_back({true, phrase, m_clock});
+}
+
+void VirtualHost::PhraseEnded(const TPlayingPhrase &phrase)
+{
+    phraseReports.push_back({false, phrase, m_clock});
+}
+
 void VirtualHost::ShowMessage(const QString &text)
 {
     messages.append(text);

@@ -60,12 +60,23 @@ public:
     void PowerOffWanted() override { ++shutdownRuns; }
     void StateChanged() override { ++stateChanges; }
     void Finished() override { ++finishedCalls; }
+    void PhraseStarted(const TPlayingPhrase &phrase) override;
+    void PhraseEnded(const TPlayingPhrase &phrase) override;
 
     struct Progress
     {
         double value = 0.0;
         quint64 at = 0;
     };
+
+    // Every phrase start and end the player told, in order, with the virtual time.
+    struct PhraseReport
+    {
+        bool started = false;
+        TPlayingPhrase phrase;
+        quint64 at = 0;
+    };
+    std::vector<PhraseReport> phraseReports;
 
     QStringList messages;
     std::vector<Progress> progress;

@@ -68,6 +68,7 @@ private slots:
     void positionAdvancesOnlyWhilePlaying();
     void positionStopsAtTheLength();
     void changesAreAnnouncedOnlyWhenSomethingChanged();
+    void theWordsOfThePhraseAreTheTracksText();
     void methodsArriveAsCommands_data();
     void methodsArriveAsCommands();
     void aCommandThatRunsLongDoesNotHoldTheReply();
@@ -280,6 +281,43 @@ void TestMprisService::changesAreAnnouncedOnlyWhenSomethingChanged()
              QStringLiteral("/org/nesvara/Meditation/2"));
     QTest::qWait(50);
     QCOMPARE(log.changes.size(), 3);
+}
+
+// Each phrase's words come and go as the track's text; the track stays the same meditation.
+void TestMprisService::theWordsOfThePhraseAreTheTracksText()
+{
+    PropertiesChangedLog log;
+    QVERIFY(m_client.connect(QString::fromLatin1(TMprisService::kServiceName),
+                             QString::fromLatin1(TMprisService::kObjectPath), kProperties,
+                             QStringLiteral("PropertiesChanged"), &log,
+                             SLOT(onMessage(QDBusMessage))));
+    call(kProperties, QStringLiteral("Get"), {kRoot, QStringLiteral("Identity")});
+    const QString asText = QStringLiteral("xesam:asText");
+    m_service->SetState(playingState());
+    QTRY_COMPARE(log.changes.size(), 1);
+    QVERIFY(!qdbus_cast<QVariantMap>(log.changes.at(0).value(QStringLiteral("Metadata")))
+                 .contains(asText));
+
+    TMediaState speaking = playingState();
+    speaking.caption = QStringLiteral("Мягко верните внимание к дыханию.");
+    m_service->SetState(speaking);
+    QTRY_COMPARE(log.changes.size(), 2);
+    QCOMPARE(log.changes.at(1).keys(), QStringList{QStringLiteral("Metadata")});
+    const QVariantMap told =
+        qdbus_cast<QVariantMap>(log.changes.at(1).value(QStringLiteral("Metadata")));
+    QCOMPARE(told.value(asText).toString(), speaking.caption);
+    QCOMPARE(told.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path(),
+             QStringLiteral("/org/nesvara/Meditation/1"));
+    const QVariantMap read = qdbus_cast<QVariantMap>(property(kPlayer, QStringLiteral("Metadata")));
+    QCOMPARE(read.value(asText).toString(), speaking.caption);
+
+    // Between phrases there is no text.
+    m_service->SetState(playingState());
+    QTRY_COMPARE(log.changes.size(), 3);
+    QVERIFY(!qdbus_cast<QVariantMap>(log.changes.at(2).value(QStringLiteral("Metadata")))
+                 .contains(asText));
+    QVERIFY(
+        !qdbus_cast<QVariantMap>(property(kPlayer, QStringLiteral("Metadata"))).contains(asText));
 }
 
 void TestMprisService::methodsArriveAsCommands_data()

@@ -3,10 +3,10 @@
 #
 # texts/<Instructor>/<Folder>.txt holds one phrase per line and gives one MP3 per line in
 # Sounds/<Instructor>/<Folder>/, named by line number (01.mp3, 02.mp3, ...), so the program's
-# name order is the line order. A file named Nidras*.txt is one preparation recording: its lines
-# are spoken as one piece into 01.mp3, with pauses that grow towards the end so that the whole
-# lasts as long as the title in its first comment line says ("# ... (7 мин.)"). Lines starting
-# with "#" are comments.
+# name order is the line order; captions.tsv there holds the words of each. A file named
+# Nidras*.txt is one preparation recording: its lines are spoken as one piece into 01.mp3, with
+# pauses that grow towards the end so that the whole lasts as long as the title in its first
+# comment line says ("# ... (7 мин.)"). Lines starting with "#" are comments.
 #
 # Every sentence is spoken once per instructor, however often the texts repeat it, shaped and
 # brought to the instructor's loudness; the recordings are then put together from these
@@ -192,6 +192,14 @@ line_samples() {
     done
 }
 
+# write_captions TEXT FOLDER WIDTH: FOLDER/captions.tsv, the words of each recording as the
+# program shows them while it plays: "NN.mp3<TAB>line", one line of TEXT per recording.
+write_captions() {
+    sed -e 's/\r$//' -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' -e 's/\t/ /g' "$1" |
+        awk -v width="$3" '!/^#/ && NF { printf "%s.mp3\t%s\n", sprintf("%0" width "d", ++n), $0 }' \
+            >"$2/captions.tsv"
+}
+
 # make_voice_folder TEXT (relative to texts/)
 make_voice_folder() {
     local text=$1
@@ -216,6 +224,7 @@ make_voice_folder() {
     local width=${#line_ids[@]}
     width=${#width}
     ((width >= 2)) || width=2
+    write_captions "$source" "$folder" "$width"
     local lead tail n
     lead=$(seconds_bytes "$PHRASE_LEAD")
     tail=$(seconds_bytes "$PHRASE_TAIL")

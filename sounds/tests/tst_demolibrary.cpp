@@ -9,6 +9,7 @@
 #include "player/Mp3Decoder.h"
 #include "playlists/Mp3FilesList.h"
 #include "shell/Assert.h"
+#include "voices/PhraseCaptions.h"
 #include "voices/VoiceLibrary.h"
 
 #include <QDir>
@@ -152,6 +153,31 @@ private slots:
         for (int i = 0; i < parts.size(); ++i)
             QCOMPARE(QFileInfo(parts.at(i)).fileName(),
                      QStringLiteral("%1.mp3").arg(i + 1, 2, 10, QLatin1Char('0')));
+    }
+
+    // The generator writes the words it speaks: every phrase has them, read without a fault;
+    // a preparation, minutes long, has none.
+    void everyPhraseHasItsWords()
+    {
+        TCaptionsReport report;
+        const TPhraseCaptions captions = LoadPhraseCaptions(m_voices, report);
+        QVERIFY2(CaptionsProblemsText(report).isEmpty(), qPrintable(CaptionsProblemsText(report)));
+        int phrases = 0;
+        for (const TInstructorVoices &voices : m_voices) {
+            for (const auto &[name, list] : listsOf(voices))
+                for (const QString &file : *list) {
+                    const QFileInfo info(file);
+                    QVERIFY2(!captions.Caption(info.path(), info.fileName()).isEmpty(),
+                             qPrintable(file));
+                    ++phrases;
+                }
+        }
+        QVERIFY(phrases > 100);
+        const QFileInfo firstBodyPart(m_voices[0].FRemindersTech6List.value(0));
+        QFile text(QStringLiteral(NESVARA_SOUNDS_SOURCE "/texts/Ostrel/RemindsTech6.txt"));
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        QCOMPARE(captions.Caption(firstBodyPart.path(), firstBodyPart.fileName()),
+                 QString::fromUtf8(text.readLine()).trimmed());
     }
 
     void everyRecordingOpensInTheAudioLayer()

@@ -207,6 +207,7 @@ private slots:
             QStringLiteral("Сообщить о конце медитации, если окно в фоне"),
             QStringLiteral("Фон после медитации:"),
             QStringLiteral("Не беспокоить во время медитации"),
+            QStringLiteral("Показывать текст фраз"),
             QStringLiteral("Сохранить настройки"),
             QStringLiteral("Дневник практики"),
             QStringLiteral("Мои практики"),

@@ -1,0 +1,176 @@
+#include "app/ui/MeditationView.h"
+
+#include "app/ui/CaptionLabel.h"
+#include "app/ui/StatusText.h"
+#include "player/ProgressFormat.h"
+#include "shell/ui/QuietProgressBar.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr double kPartScale = 1.6;
+constexpr double kTimeScale = 2.4;
+constexpr double kCaptionScale = 1.3;
+constexpr int kCaptionLines = 3;
+constexpr int kButtonMinimumCharacters = 12;
+constexpr int kBarCharacters = 40;
+
+QFont Scaled(QFont font, double scale, bool bold = false)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * scale);
+    else
+        font.setPixelSize(int(font.pixelSize() * scale + 0.5));
+    font.setBold(bold);
+    return font;
+}
+
+QLabel *CentredLabel(QWidget *parent, double scale, bool bold = false)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(Scaled(label->font(), scale, bold));
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+MeditationView::MeditationView(QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    TitleLabel = CentredLabel(this, 1.0);
+    // Quieter than what plays: the palette's own colour for secondary text.
+    TitleLabel->setForegroundRole(QPalette::PlaceholderText);
+    PartLabel = CentredLabel(this, kPartScale);
+    TimeLabel = CentredLabel(this, kTimeScale, true);
+    TimeLabel->setWordWrap(false);
+
+    ProgressBar = new TQuietProgressBar(this);
+    ProgressBar->setRange(0, kProgressMaximum);
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setEnabled(false);
+    ProgressBar->setFocusPolicy(Qt::NoFocus);
+    ProgressBar->setAccessibleName(QStringLiteral("Ход медитации"));
+    // Wide enough to read at a glance, never as wide as a large window.
+    ProgressBar->setMinimumWidth(fontMetrics().averageCharWidth() * kBarCharacters);
+    ProgressBar->setMaximumWidth(fontMetrics().averageCharWidth() * kBarCharacters * 2);
+
+    Caption = new CaptionLabel(this);
+    Caption->setFont(Scaled(Caption->font(), kCaptionScale));
+    // Room for a long phrase from the start: the view does not jump as the words come and go.
+    Caption->setMinimumHeight(QFontMetrics(Caption->font()).lineSpacing() * kCaptionLines);
+    Caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    column->addStretch(2);
+    column->addWidget(TitleLabel);
+    column->addSpacing(fontMetrics().height() / 2);
+    column->addWidget(PartLabel);
+    column->addWidget(TimeLabel);
+    column->addSpacing(fontMetrics().height() / 2);
+    auto *bar = new QHBoxLayout;
+    bar->addStretch(1);
+    bar->addWidget(ProgressBar, 4);
+    bar->addStretch(1);
+    column->addLayout(bar);
+    column->addSpacing(fontMetrics().height());
+    column->addWidget(Caption);
+    column->addStretch(3);
+    column->addWidget(BuildButtons());
+    // Tab goes through the buttons in reading order.
+    setTabOrder(PauseButton, StopButton);
+    setTabOrder(StopButton, SettingsButton);
+}
+
+QWidget *MeditationView::BuildButtons()
+{
+    auto *panel = new QWidget(this);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    PauseButton = new QPushButton(QStringLiteral("Пауза"), panel);
+    PauseButton->setToolTip(QStringLiteral("Приостановить медитацию (Ctrl+P)"));
+    StopButton = new QPushButton(QStringLiteral("Остановить"), panel);
+    StopButton->setToolTip(QStringLiteral("Закончить медитацию сейчас"));
+    SettingsButton = new QPushButton(QStringLiteral("Настройки"), panel);
+    SettingsButton->setToolTip(
+        QStringLiteral("Показать настройки; изменения вступят в силу со следующей фразы"));
+    const int minimumWidth = fontMetrics().averageCharWidth() * kButtonMinimumCharacters;
+    row->addStretch(1);
+    for (QPushButton *button : {PauseButton, StopButton, SettingsButton}) {
+        button->setAccessibleName(button->text());
+        button->setMinimumWidth(std::max(minimumWidth, button->sizeHint().width()));
+        // Return presses the focused button, as Space does.
+        button->setAutoDefault(true);
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    connect(PauseButton, &QPushButton::clicked, this, &MeditationView::pauseClicked);
+    connect(StopButton, &QPushButton::clicked, this, &MeditationView::stopClicked);
+    connect(SettingsButton, &QPushButton::clicked, this, &MeditationView::settingsClicked);
+    return panel;
+}
+
+void MeditationView::ShowStatus(const MeditationStatus &status, const QString &title)
+{
+    if (TitleLabel->text() != title)
+        TitleLabel->setText(title);
+    const QString part = PartText(status);
+    if (PartLabel->text() != part)
+        PartLabel->setText(part);
+    const QString time = TimeInPartText(status);
+    if (TimeLabel->text() != time)
+        TimeLabel->setText(time);
+    const bool paused = status.state == TPlayerState::Paused;
+    const QString pauseText = paused ? QStringLiteral("Продолжить") : QStringLiteral("Пауза");
+    if (PauseButton->text() != pauseText) {
+        PauseButton->setText(pauseText);
+        PauseButton->setAccessibleName(pauseText);
+        PauseButton->setToolTip(paused ? QStringLiteral("Продолжить медитацию (Ctrl+P)")
+                                       : QStringLiteral("Приостановить медитацию (Ctrl+P)"));
+    }
+    // A stop asked for is on its way: nothing more to press but the settings.
+    const bool stopping = status.state == TPlayerState::Stopping;
+    PauseButton->setEnabled(!stopping);
+    StopButton->setEnabled(!stopping);
+}
+
+void MeditationView::ShowProgress(double progress)
+{
+    const int position =
+        FormatProgress(progress, ProgressBar->maximum(), QLocale::system()).position;
+    if (ProgressBar->value() != position)
+        ProgressBar->setValue(position);
+}
+
+void MeditationView::SetProgressShown(bool shown)
+{
+    ProgressBar->setEnabled(shown);
+    if (!shown)
+        ProgressBar->setValue(0);
+}
+
+void MeditationView::ShowCaption(const QString &text)
+{
+    m_caption = text;
+    Caption->ShowCaption(m_captionsShown ? text : QString());
+}
+
+void MeditationView::SetCaptionsShown(bool shown)
+{
+    m_captionsShown = shown;
+    Caption->setVisible(shown);
+    Caption->ShowCaption(shown ? m_caption : QString());
+}
+
+QWidget *MeditationView::FirstControl() const
+{
+    return PauseButton->isEnabled() ? static_cast<QWidget *>(PauseButton) : SettingsButton;
+}
