@@ -153,6 +153,9 @@ public:
     bool PowerOffPending() const { return m_powerOffPending; }
     SleepInhibitor &Inhibitor() { return *m_inhibitor; }
     TMeditationPlayer &Player() { return *m_player; }
+    // Whether a window shows the time left: while none does, its seconds wake nobody;
+    // watched again, it is told at once.
+    void SetTimeWatched(bool watched);
 
 signals:
     // The options were replaced by a practice's: a window shows them before Start reads
@@ -241,6 +244,7 @@ private:
     int m_recordsInFlight = 0;
     std::optional<EndNotice> m_noticeAfterRecord;
     QTimer m_timeLeftTimer;
+    bool m_timeWatched = true;
     quint64 m_meditationNumber = 0;
     bool m_powerOffPending = false;
 };

@@ -425,6 +425,8 @@ void TMainForm::setVisible(bool visible)
 void TMainForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    m_shownOnce = true;
+    FollowWhetherSeen();
     if (m_placedOnScreen)
         return;
     m_placedOnScreen = true;
@@ -432,6 +434,36 @@ void TMainForm::showEvent(QShowEvent *event)
     FitOnScreen();
     // The window manager adds its frame after the first showing; centre again with it.
     QTimer::singleShot(0, this, [this] { FitOnScreen(); });
+}
+
+void TMainForm::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    FollowWhetherSeen();
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        FollowWhetherSeen();
+}
+
+// A window nobody can see wakes for nothing: the status line's and the time left's seconds
+// stop, and the row shows where the meditation is once the window is back. A window not yet
+// shown counts as seen: it is being made.
+void TMainForm::FollowWhetherSeen()
+{
+    const bool seen = !isMinimized() && (isVisible() || !m_shownOnce);
+    if (seen == m_seen)
+        return;
+    m_seen = seen;
+    m_progress->SetSeen(seen);
+    m_session.SetTimeWatched(seen);
+    if (seen)
+        ShowStatus();
+    else
+        m_statusTimer.stop();
 }
 
 // Once the window manager has framed the window, place it again with the real frame. While it
@@ -550,7 +582,7 @@ void TMainForm::ShowStatus()
     // The timed part's time comes with timeLeftChanged; a recording's own time is read again
     // as its second changes (its stream may only be opened after the part began).
     m_statusTimer.stop();
-    if (status.state == TPlayerState::Playing && status.phase != TMedPhase::Meditation)
+    if (m_seen && status.state == TPlayerState::Playing && status.phase != TMedPhase::Meditation)
         m_statusTimer.start(int(1000 - status.playingElapsedMs.value_or(0) % 1000) + 1);
 }
 

@@ -110,6 +110,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -123,6 +125,7 @@ private:
     void FlowFor(int width);
     void PlaceButtons(bool narrow);
     void ShowSessionState();
+    void FollowWhetherSeen();
     void ShowStatus();
     void ShowActivePractice();
     void WatchChoices();
@@ -140,6 +143,9 @@ private:
     QScrollArea *m_panelArea = nullptr;
     TProgressRow *m_progress = nullptr;
     QTimer m_statusTimer;
+    // Minimised, or hidden once shown: the progress row and its timers rest.
+    bool m_seen = true;
+    bool m_shownOnce = false;
     // Coalesces the edits of one moment into one look at whether the practice still holds.
     QTimer m_choicesTimer;
     // The newcomer's one line above the options; null once gone.
