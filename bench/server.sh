@@ -11,6 +11,7 @@
 #   bench/server.sh [LABEL=BUILD_DIR...]   builds with bench/bench_meditation and bin/Sounds
 #                                          (default: now=build-bench)
 #   SERVER_RUNS (3)  SERVER_WINDOW_S (60)  SERVER_SETTLE_S (15)
+#   SERVER_ONLY=REGEX   only the cases whose names match
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -65,11 +66,23 @@ lame --quiet -b 128 "$WORK/long.wav" "$WORK/background.mp3"
 rm -f "$WORK/long.wav"
 FILE=$WORK/background.mp3
 
-# totals PID: "SWITCHES CPU_TICKS" of every thread of the process now.
-totals() {
-    local pid=$1
-    echo "$(cat /proc/"$pid"/task/*/status 2>/dev/null |
-        awk '/^(non)?voluntary_ctxt_switches:/ { n += $2 } END { print n + 0 }') $(awk '{ sub(/^.*\) /, ""); print $12 + $13 }' /proc/"$pid"/stat)"
+# snapshot PID: "TID SWITCHES" for every thread of the process now, and "cpu TICKS" for the
+# whole process. A thread that ends within the window (Qt's idle pooled threads do after 30 s)
+# takes its count with it: the wake-ups are summed over the threads alive at the window's end,
+# each from its count at the start (0 if born since).
+snapshot() {
+    local pid=$1 task
+    for task in /proc/"$pid"/task/*; do
+        awk -v t="${task##*/}" '/^(non)?voluntary_ctxt_switches:/ { n += $2 } END { print t, n + 0 }' \
+            "$task/status" 2>/dev/null || true
+    done
+    awk '{ sub(/^.*\) /, ""); print "cpu", $12 + $13 }' /proc/"$pid"/stat
+}
+# change BEFORE AFTER SECONDS: "CPU_S_PER_MIN WAKEUPS_PER_S" between two snapshots.
+change() {
+    awk -v s="$3" -v tck="$(getconf CLK_TCK)" 'FNR == NR { before[$1] = $2; next }
+        { if ($1 == "cpu") cpu = $2 - before["cpu"]; else n += $2 - before[$1] }
+        END { print cpu / tck / s * 60, n / s }' "$1" "$2"
 }
 kib() { awk -v k="$2" '$1 == k ":" { print $2 }' "/proc/$1/$3"; }
 
@@ -83,21 +96,19 @@ measure() {
         PLAYER_PID=$!
     fi
     sleep "$SETTLE"
-    local own_before="0 0" own_after="0 0" server_before server_after
     [ -n "$PLAYER_PID" ] && { kill -0 "$PLAYER_PID" 2>/dev/null || { log "$* ended early"; tail "$WORK/players.log" >&2; exit 1; }; }
-    [ -n "$PLAYER_PID" ] && own_before=$(totals "$PLAYER_PID")
-    server_before=$(totals "$SERVER_PID")
+    echo "cpu 0" >"$WORK/own.before"
+    echo "cpu 0" >"$WORK/own.after"
+    [ -n "$PLAYER_PID" ] && snapshot "$PLAYER_PID" >"$WORK/own.before"
+    snapshot "$SERVER_PID" >"$WORK/server.before"
     sleep "$WINDOW"
-    [ -n "$PLAYER_PID" ] && own_after=$(totals "$PLAYER_PID")
-    server_after=$(totals "$SERVER_PID")
+    [ -n "$PLAYER_PID" ] && snapshot "$PLAYER_PID" >"$WORK/own.after"
+    snapshot "$SERVER_PID" >"$WORK/server.after"
     {
-        awk -v b="$own_before" -v a="$own_after" -v sb="$server_before" -v sa="$server_after" \
-            -v s="$WINDOW" -v tck="$(getconf CLK_TCK)" 'BEGIN {
-            split(b, x, " "); split(a, y, " "); split(sb, p, " "); split(sa, q, " ")
-            print "own_cpu_per_min=" (y[2] - x[2]) / tck / s * 60
-            print "own_wakeups=" (y[1] - x[1]) / s
-            print "server_cpu_per_min=" (q[2] - p[2]) / tck / s * 60
-            print "server_wakeups=" (q[1] - p[1]) / s }'
+        change "$WORK/own.before" "$WORK/own.after" "$WINDOW" |
+            awk '{ print "own_cpu_per_min=" $1; print "own_wakeups=" $2 }'
+        change "$WORK/server.before" "$WORK/server.after" "$WINDOW" |
+            awk '{ print "server_cpu_per_min=" $1; print "server_wakeups=" $2 }'
         if [ -n "$PLAYER_PID" ]; then
             echo "rss_kib=$(kib "$PLAYER_PID" VmRSS status)"
             echo "private_dirty_kib=$(kib "$PLAYER_PID" Private_Dirty smaps_rollup)"
@@ -121,10 +132,17 @@ nesvara() {
         --background-files "$FILE" "$@"
 }
 
+# The program itself with its window open and nothing to play, as it waits for a click.
+idle_window() {
+    exec env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=pulseaudio \
+        DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/nesvara-bench-no-bus "$1/bin/nesvara"
+}
+
 # The cases, in the order they run in each round: NAME<TAB>COMMAND.
 CASES=()
 for build in "${BUILDS[@]}"; do
     label=${build%%=*} dir=${build#*=}
+    CASES+=("Nesvara ($label), window open, nothing playing	idle_window $dir")
     CASES+=("Nesvara ($label), window shown	nesvara $dir pulseaudio")
     CASES+=("Nesvara ($label), window minimised	nesvara $dir pulseaudio --minimised")
     CASES+=("Nesvara ($label), window shown, dummy driver	nesvara $dir dummy")
@@ -134,6 +152,13 @@ CASES+=("sox play	env AUDIODRIVER=pulseaudio play -q $FILE")
 CASES+=("gst-play-1.0	gst-play-1.0 -q --no-interactive $FILE")
 CASES+=("ffplay	env SDL_AUDIODRIVER=pulseaudio ffplay -nodisp -autoexit -loglevel error $FILE")
 CASES+=("the server alone, nothing playing	idle")
+if [ -n "${SERVER_ONLY:-}" ]; then
+    chosen=()
+    for case in "${CASES[@]}"; do
+        [[ ${case%%	*} =~ $SERVER_ONLY ]] && chosen+=("$case")
+    done
+    CASES=("${chosen[@]}")
+fi
 
 for ((run = 1; run <= RUNS; run++)); do
     for i in "${!CASES[@]}"; do
@@ -149,8 +174,13 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { if (NR == 0)
 # figure CASE KEY: the median over the rounds.
 figure() {
     local values=() run
-    for ((run = 1; run <= RUNS; run++)); do values+=("$(value "$WORK/case.$1.$run" "$2")"); done
-    median "${values[@]}"
+    local found
+    for ((run = 1; run <= RUNS; run++)); do
+        found=$(value "$WORK/case.$1.$run" "$2")
+        [ -n "$found" ] && values+=("$found")
+    done
+    ((${#values[@]})) && median "${values[@]}"
+    return 0
 }
 fmt() { [ -z "$1" ] && { echo "–"; return; }; awk -v v="$1" -v d="$2" 'BEGIN { printf "%.*f", d, v }'; }
 
