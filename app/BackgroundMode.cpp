@@ -18,6 +18,10 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 QStringList NamesOf(const TPracticeList &practices)
@@ -31,6 +35,16 @@ QStringList NamesOf(const TPracticeList &practices)
 QString RemindersFile(const ProgramFolders &folders)
 {
     return folders.optionsDir + QStringLiteral("reminders.bin");
+}
+
+// The windows, the sound device and the decoder's thread leave their memory free in the
+// allocator's heaps (one per thread that allocated), where it would stay resident while the
+// process only waits for a reminder: it goes back to the system.
+void GiveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace
@@ -148,6 +162,7 @@ void BackgroundMode::LastWindowClosed()
         m_windows.reset();
         StayInBackground();
         TellRemindersStayOnce();
+        GiveBackFreedMemory();
     });
 }
 

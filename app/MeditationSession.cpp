@@ -361,14 +361,25 @@ void MeditationSession::ShowTimeLeft()
     m_timeLeftTimer.stop();
     const std::optional<quint64> left = m_player->MeditationTimeLeftMs();
     emit timeLeftChanged(left);
-    if (left && !m_player->IsPaused() && *left > 0)
+    if (m_timeWatched && left && !m_player->IsPaused() && *left > 0)
         m_timeLeftTimer.start(int(*left % 1000) + 1);
     const MeditationStatus status = Status();
     if (!status.unended)
         return;
     emit elapsedChanged(status.elapsedMs);
-    if (!m_player->IsPaused())
+    if (m_timeWatched && !m_player->IsPaused())
         m_timeLeftTimer.start(int(1000 - status.elapsedMs % 1000));
+}
+
+void MeditationSession::SetTimeWatched(bool watched)
+{
+    if (watched == m_timeWatched)
+        return;
+    m_timeWatched = watched;
+    if (watched)
+        ShowTimeLeft();
+    else
+        m_timeLeftTimer.stop();
 }
 
 // The lock is held only while sound plays: a long pause lets the computer sleep.

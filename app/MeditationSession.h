@@ -178,6 +178,9 @@ public:
     // Whether the desktop holds its notifications back for the running meditation.
     bool DesktopHeldQuiet() const;
     TMeditationPlayer &Player() { return *m_player; }
+    // Whether a window shows the time left: while none does, its seconds wake nobody;
+    // watched again, it is told at once.
+    void SetTimeWatched(bool watched);
 
 signals:
     // The options were replaced by a practice's: a window shows them before Start reads
@@ -279,6 +282,7 @@ private:
     QTimer m_timeLeftTimer;
     std::optional<TPlayingPhrase> m_phrase;
     QString m_caption;
+    bool m_timeWatched = true;
     quint64 m_meditationNumber = 0;
     bool m_powerOffPending = false;
 };

@@ -89,6 +89,15 @@ threads=$(ls /proc/"$PROGRAM_PID"/task | wc -l)
 names=$(cat /proc/"$PROGRAM_PID"/task/*/comm | tr '\n' ' ')
 sound=$(ls -l /proc/"$PROGRAM_PID"/fd 2>/dev/null | grep -c '/dev/snd' || true)
 
+# What the resident memory is made of: anonymous memory (heap, stacks) against mapped files
+# (libraries, fonts, shared by every program that maps them), and the largest mappings.
+rollup() { awk -v k="$1" '$1 == k ":" { print $2 }' /proc/"$PROGRAM_PID"/smaps_rollup; }
+echo "background_anonymous_kib=$(rollup Anonymous)"
+echo "background_private_dirty_kib=$(rollup Private_Dirty)"
+echo "background_pss_kib=$(rollup Pss)"
+awk '/^[0-9a-f]+-[0-9a-f]+ / { name = (NF >= 6) ? $6 : "[anonymous]" } /^Rss:/ { rss[name] += $2 }
+    END { for (n in rss) if (rss[n] >= 256) printf "background_mapping=%s %d kB\n", n, rss[n] }' \
+    /proc/"$PROGRAM_PID"/smaps | sort -t' ' -k2,2nr | head -n 25
 echo "background_rss_kib=$(kib VmRSS)"
 echo "background_peak_rss_kib=$(kib VmHWM)"
 echo "background_threads=$threads"

@@ -6,6 +6,7 @@
 //                    [--breath-ms 2000] [--instructor 0] [--backsound 1]
 //                    [--background-files a.mp3,b.mp3] [--opened-files OUT]
 //                    [--loop-memory-bytes N]   (0: every file streams, loops too)
+//                    [--minimised]   the window minimised as the meditation starts
 //
 // Figures: the CPU seconds from Start to the end, all threads and the user-interface
 // thread alone, and what this program's own sampling of /proc cost the latter; how long
@@ -56,6 +57,7 @@ struct Settings
     QStringList backgroundFiles;
     QString openedFilesOut;
     std::size_t loopMemoryBytes = SdlMpg123Audio::kLoopMemoryLimitBytes;
+    bool minimised = false;
 };
 
 Settings ParseSettings(const QCoreApplication &app)
@@ -91,8 +93,10 @@ Settings ParseSettings(const QCoreApplication &app)
     const QCommandLineOption loopMemory(
         QStringLiteral("loop-memory-bytes"), QStringLiteral("Largest loop kept decoded in memory."),
         QStringLiteral("n"), QString::number(SdlMpg123Audio::kLoopMemoryLimitBytes));
+    const QCommandLineOption minimised(QStringLiteral("minimised"),
+                                       QStringLiteral("Minimise the window as it starts."));
     parser.addOptions({programDir, minutes, technique, reminderSec, breathMs, instructor, backsound,
-                       backgroundFiles, openedFiles, loopMemory});
+                       backgroundFiles, openedFiles, loopMemory, minimised});
     parser.process(app);
 
     Settings settings;
@@ -109,6 +113,7 @@ Settings ParseSettings(const QCoreApplication &app)
         settings.backgroundFiles = parser.value(backgroundFiles).split(QLatin1Char(','));
     settings.openedFilesOut = parser.value(openedFiles);
     settings.loopMemoryBytes = parser.value(loopMemory).toULongLong();
+    settings.minimised = parser.isSet(minimised);
     return settings;
 }
 
@@ -358,6 +363,8 @@ int main(int argc, char **argv)
     QEventLoop ended;
     QObject::connect(program.session.get(), &MeditationSession::finished, &ended,
                      &QEventLoop::quit);
+    if (settings.minimised)
+        form.setWindowState(Qt::WindowMinimized);
     form.Button2Click();
     if (program.session->IsRunning())
         ended.exec();

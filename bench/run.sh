@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the benchmark programs in release mode (in build-bench) and prints a table of the
-# program's speed figures, each the median of several runs. No thresholds: the figures are
-# there to be read and compared.
+# Builds the benchmark programs as users build the program (RelWithDebInfo, the build type of
+# ./run.sh and of the package; in build-bench) and prints a table of the program's speed
+# figures, each the median of several runs, then the same players' table on a real sound
+# server (bench/server.sh, PulseAudio with a null sink; BENCH_SERVER=0 leaves it out). No
+# thresholds: the figures are there to be read and compared.
 #
 #   bench/run.sh [RUNS]           RUNS meditations, ffplay runs and gap runs (default 3)
 #
@@ -36,8 +38,10 @@ install_missing_tools() {
 
 build() {
     if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-        cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+        cmake -S "$ROOT" -B "$BUILD" >/dev/null
     fi
+    # A folder made by an older script holds a Release build, which users never run.
+    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     log "building in $BUILD"
     local output
     if ! output=$(cmake --build "$BUILD" -j2 --target "${BENCH_TARGETS[@]}" 2>&1); then
@@ -336,7 +340,7 @@ main() {
 
     cat <<EOF
 
-Nesvara benchmarks: release build, medians of $RUNS runs ($STARTUP_RUNS for start-up); $(nproc) cores, $(uname -m)
+Nesvara benchmarks: RelWithDebInfo build, medians of $RUNS runs ($STARTUP_RUNS for start-up); $(nproc) cores, $(uname -m)
 Meditation: $MINUTES min, reminders every ${REMINDS_SECONDS} s on average, background "$(basename "$(grep -m1 '/BackSounds/' "${med[0]}.files")")", no music, no introduction;
 SDL dummy driver, offscreen window; it lasted $(fmt "$wall" 1) s (phrases $(fmt "$phrase_s" 1) s, between them $(fmt "$between_s" 1) s).
 Wake-ups: context switches, voluntary and involuntary, from /proc/<pid>/task/*/status; CPU per thread: utime + stime from /proc/<pid>/task/*/stat.
@@ -368,6 +372,9 @@ EOF
 }
 
 [ "${BENCH_ONLY_JOURNAL:-0}" = 1 ] || main "$@"
+if [ "${BENCH_ONLY_JOURNAL:-0}" != 1 ] && [ "${BENCH_SERVER:-1}" = 1 ]; then
+    SERVER_RUNS=${SERVER_RUNS:-$RUNS} "$ROOT/bench/server.sh" "now=$BUILD"
+fi
 
 # ---- Practice journal ----------------------------------------------------------------
 # Its own program and table: opening the "Дневник практики" window on journals of
@@ -377,7 +384,7 @@ EOF
 journal_bench() {
     local rows output
     if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-        cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+        cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     fi
     log "building bench_journal in $BUILD"
     if ! output=$(cmake --build "$BUILD" -j2 --target bench_journal bench_journal_stall 2>&1); then

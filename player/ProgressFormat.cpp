@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -34,26 +35,16 @@ TProgressDisplay FormatProgress(double progr, int maximum, const QLocale &locale
     return display;
 }
 
-quint64 NextProgressChangeMs(quint64 elapsedMs, quint64 lengthMs)
+namespace {
+
+// The first elapsed time after `elapsedMs` at which `shown` gives something else. The display
+// only ever grows with the time, so that moment lies between one that shows what `elapsedMs`
+// shows and one that does not; `estimate` is where arithmetic puts it, and the formatting
+// itself decides around it.
+template <typename Shown>
+quint64 FirstChangeAfter(quint64 elapsedMs, quint64 lengthMs, quint64 estimate, Shown shown)
 {
-    if (lengthMs == 0)
-        return elapsedMs + 1;
-    // The digits change where they change in any locale.
-    const QLocale plain = QLocale::c();
-    const auto shown = [lengthMs, &plain](quint64 elapsed) {
-        return FormatProgress(static_cast<double>(elapsed) / static_cast<double>(lengthMs),
-                              kProgressMaximum, plain);
-    };
-    const TProgressDisplay now = shown(elapsedMs);
-    // Where the label's tenth of a percent or the bar's position rounds up next, by
-    // arithmetic; the formatting itself decides around that moment. The display only ever
-    // grows with the time, so the first moment that shows something else lies between a
-    // moment that shows `now` and one that does not.
-    const double length = static_cast<double>(lengthMs);
-    const double progr = static_cast<double>(elapsedMs) / length;
-    const double tenth = (std::floor(progr * 1000.0 + 0.5) + 0.5) / 1000.0;
-    const double step = (std::floor(progr * kProgressMaximum + 0.5) + 0.5) / kProgressMaximum;
-    const quint64 estimate = static_cast<quint64>(std::ceil(std::min(tenth, step) * length));
+    const auto now = shown(elapsedMs);
     quint64 same = elapsedMs;
     if (estimate >= elapsedMs + 3 && shown(estimate - 2) == now)
         same = estimate - 2;
@@ -67,6 +58,38 @@ quint64 NextProgressChangeMs(quint64 elapsedMs, quint64 lengthMs)
         (shown(middle) == now ? same : other) = middle;
     }
     return other;
+}
+
+} // namespace
+
+quint64 NextProgressChangeMs(quint64 elapsedMs, quint64 lengthMs)
+{
+    if (lengthMs == 0)
+        return elapsedMs + 1;
+    // The digits change where they change in any locale.
+    const QLocale plain = QLocale::c();
+    const auto shown = [lengthMs, &plain](quint64 elapsed) {
+        return FormatProgress(static_cast<double>(elapsed) / static_cast<double>(lengthMs),
+                              kProgressMaximum, plain);
+    };
+    const auto position = [&shown](quint64 elapsed) { return shown(elapsed).position; };
+    // Where the label's tenth of a percent or the bar's position rounds up next.
+    const double length = static_cast<double>(lengthMs);
+    const double progr = static_cast<double>(elapsedMs) / length;
+    const double tenth = (std::floor(progr * 1000.0 + 0.5) + 0.5) / 1000.0;
+    const double step = (std::floor(progr * kProgressMaximum + 0.5) + 0.5) / kProgressMaximum;
+    const auto at = [length](double share) {
+        return static_cast<quint64>(std::ceil(share * length));
+    };
+    // A full bar moves no more.
+    const quint64 barMoves = position(elapsedMs) >= kProgressMaximum
+                                 ? std::numeric_limits<quint64>::max()
+                                 : FirstChangeAfter(elapsedMs, lengthMs, at(step), position);
+    const quint64 labelChanges =
+        FirstChangeAfter(elapsedMs, lengthMs, at(std::min(tenth, step)), shown);
+    // The label's digits wait for the next whole second; the bar's step does not.
+    const quint64 nextSecond = (elapsedMs / 1000 + 1) * 1000;
+    return std::min(barMoves, std::max(labelChanges, nextSecond));
 }
 
 QString FormatRemainingTime(qint64 remainingMs)

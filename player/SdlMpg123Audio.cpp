@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -28,6 +29,9 @@ namespace {
 // 11 times a second instead of 43, and a stop still reaches the output at the next buffer,
 // within 93 ms plus the fade.
 constexpr int kDeviceFrames = 4096;
+// Nothing to play for this long (a pause, the silence between phrases without a background,
+// an idle window) and the output device is closed until the next sound.
+constexpr int kSleepAfterSilenceMs = 1500;
 constexpr std::size_t kDeviceChannels = Mp3Decoder::kOutputChannels;
 // A halted stream fades to silence over 5 ms instead of stepping to 0 (a click).
 constexpr std::size_t kFadeFrames = Mp3Decoder::kOutputRate / 200;
@@ -203,11 +207,12 @@ private:
 
 // The callback adds to an eventfd's counter: one write() of 8 bytes, no allocation and no
 // lock. A notifier on the user-interface thread reads the counter back to 0 and calls back
-// once for all the ends since its last wake: a wait only needs to know that something ended.
-class SdlMpg123Audio::EndSignal
+// once for all the posts since its last wake: a wait only needs to know that something ended.
+class SdlMpg123Audio::EventSignal
 {
 public:
-    explicit EndSignal(SdlMpg123Audio &audio) : m_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    explicit EventSignal(std::function<void()> posted)
+        : m_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
     {
         // Without a descriptor to spare, ends are not told; waits still see them at their
         // next pass.
@@ -215,19 +220,19 @@ public:
             return;
         m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
-                         [this, &audio] {
+                         [this, posted = std::move(posted)] {
                              if (TakeAll())
-                                 audio.NotifyStreamEnded();
+                                 posted();
                          });
     }
-    ~EndSignal()
+    ~EventSignal()
     {
         m_notifier.reset();
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    EndSignal(const EndSignal &) = delete;
-    EndSignal &operator=(const EndSignal &) = delete;
+    EventSignal(const EventSignal &) = delete;
+    EventSignal &operator=(const EventSignal &) = delete;
 
     // From the callback. A counter already at its maximum has a wake pending anyway.
     void Post() const
@@ -261,22 +266,40 @@ SdlMpg123Audio::~SdlMpg123Audio()
 
 bool SdlMpg123Audio::Init()
 {
-    if (m_device != 0)
+    if (m_initialised)
         return true;
     // Otherwise SDL takes over SIGINT and SIGTERM and the program no longer ends on them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     NameTheStream();
-    m_endSignal = std::make_unique<EndSignal>(*this);
+    m_endSignal = std::make_unique<EventSignal>([this] { NotifyStreamEnded(); });
+    m_silenceSignal = std::make_unique<EventSignal>([this] { SleepIfSilent(); });
     const bool opened = OpenDevice(nullptr);
     // Without a sound card streams must still take their time and end, or every wait
     // for a phrase would hang: play silently instead.
     if (!opened)
         OpenDevice("dummy");
-    if (m_device != 0)
+    m_initialised = m_device != 0;
+    if (m_initialised) {
+        const char *driver = SDL_GetCurrentAudioDriver();
+        SetSleepAfterSilenceMs(
+            driver != nullptr && std::strcmp(driver, "disk") == 0 ? -1 : kSleepAfterSilenceMs);
         StartDecoder();
-    else
+    } else {
         m_endSignal.reset();
+        m_silenceSignal.reset();
+    }
     return opened;
+}
+
+void SdlMpg123Audio::SetSleepAfterSilenceMs(int ms)
+{
+    const std::size_t passes =
+        ms < 0 ? 0
+               : std::max<std::size_t>(1, std::size_t(ms) * Mp3Decoder::kOutputRate / 1000 /
+                                              kDeviceFrames);
+    DeviceLock lock(m_device);
+    m_sleepAfterPasses = passes;
+    m_silentPasses = 0;
 }
 
 // What the sound server's mixer (PulseAudio, PipeWire) shows next to the volume slider. Set
@@ -295,15 +318,7 @@ bool SdlMpg123Audio::OpenDevice(const char *driver)
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         m_audioSubsystemStarted = true;
-        SDL_AudioSpec wanted{};
-        wanted.freq = Mp3Decoder::kOutputRate;
-        wanted.format = AUDIO_F32SYS;
-        wanted.channels = Mp3Decoder::kOutputChannels;
-        wanted.samples = kDeviceFrames;
-        wanted.callback = &SdlMpg123Audio::OutputCallback;
-        wanted.userdata = this;
-        SDL_AudioSpec obtained{};
-        m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        m_device = OpenOutput();
         if (m_device == 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             m_audioSubsystemStarted = false;
@@ -311,14 +326,68 @@ bool SdlMpg123Audio::OpenDevice(const char *driver)
     }
     if (driver != nullptr)
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    return m_device != 0;
+}
+
+// On the audio subsystem's driver; started, or 0.
+std::uint32_t SdlMpg123Audio::OpenOutput()
+{
+    SDL_AudioSpec wanted{};
+    wanted.freq = Mp3Decoder::kOutputRate;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = Mp3Decoder::kOutputChannels;
+    wanted.samples = kDeviceFrames;
+    wanted.callback = &SdlMpg123Audio::OutputCallback;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained{};
+    m_silentPasses = 0;
+    const std::uint32_t device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device != 0)
+        SDL_PauseAudioDevice(device, 0);
+    return device;
+}
+
+// Before anything may sound: a sleeping output opens again, on the driver it had. Should the
+// device have gone meanwhile, sound goes to the silent output, as when Init finds none.
+void SdlMpg123Audio::WakeOutput()
+{
+    if (!m_initialised || m_device != 0)
+        return;
+    m_device = OpenOutput();
+    if (m_device != 0)
+        return;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_audioSubsystemStarted = false;
+    OpenDevice("dummy");
+}
+
+// User-interface thread, told by the callback that it mixed nothing for a while.
+void SdlMpg123Audio::SleepIfSilent()
+{
     if (m_device == 0)
-        return false;
-    SDL_PauseAudioDevice(m_device, 0);
-    return true;
+        return;
+    std::vector<std::shared_ptr<Stream>> faded;
+    {
+        DeviceLock lock(m_device);
+        TakeFadedOut(faded);
+        if (SomethingSounds())
+            return;
+    }
+    CloseDevice();
+}
+
+// Under the device lock: a stream that plays (not paused) or fades out.
+bool SdlMpg123Audio::SomethingSounds() const
+{
+    return !m_fading.empty() || std::any_of(m_streams.begin(), m_streams.end(), [](const auto &e) {
+        const Stream &stream = *e.second;
+        return (stream.playing && !stream.paused) || stream.fadeLeft > 0;
+    });
 }
 
 void SdlMpg123Audio::Free()
 {
+    m_initialised = false;
     CloseDevice();
     StopDecoder();
     m_streams.clear();
@@ -330,6 +399,7 @@ void SdlMpg123Audio::Free()
     }
     // Ends posted before the device closed belong to streams that no longer exist.
     m_endSignal.reset();
+    m_silenceSignal.reset();
 }
 
 void SdlMpg123Audio::CloseDevice()
@@ -343,7 +413,7 @@ void SdlMpg123Audio::CloseDevice()
 
 StreamHandle SdlMpg123Audio::StreamCreateFile(const QString &fileName)
 {
-    if (m_device == 0)
+    if (!m_initialised)
         return 0;
     std::shared_ptr<Stream> stream = OpenFromMemory(fileName);
     if (!stream)
@@ -472,6 +542,7 @@ void SdlMpg123Audio::ChannelFadeOut(StreamHandle stream, int ms)
 
 void SdlMpg123Audio::ChannelPlay(StreamHandle stream)
 {
+    WakeOutput();
     DeviceLock lock(m_device);
     if (Stream *found = Find(stream); found != nullptr && !found->ended) {
         found->playing = true;
@@ -481,6 +552,7 @@ void SdlMpg123Audio::ChannelPlay(StreamHandle stream)
 
 void SdlMpg123Audio::ChannelPlayAfter(StreamHandle next, StreamHandle current)
 {
+    WakeOutput();
     DeviceLock lock(m_device);
     Stream *following = Find(next);
     if (following == nullptr || following->playing || following->ended)
@@ -561,6 +633,7 @@ void SdlMpg123Audio::ChannelPause(StreamHandle stream)
 
 void SdlMpg123Audio::ChannelResume(StreamHandle stream)
 {
+    WakeOutput();
     DeviceLock lock(m_device);
     if (Stream *found = Find(stream))
         found->paused = false;
@@ -631,16 +704,26 @@ void SdlMpg123Audio::MixPlayingStreams(float *out, std::size_t frames)
 {
     ++m_mixPass;
     bool refill = false;
+    bool mixed =
+        std::any_of(m_fading.begin(), m_fading.end(),
+                    [](const std::shared_ptr<Stream> &stream) { return stream->fadeLeft > 0; });
     for (auto &entry : m_streams) {
         Stream *stream = entry.second.get();
         // A stream started by a chain in this run is mixed already.
-        if (stream->playing && !stream->paused && stream->mixedPass != m_mixPass)
+        if (stream->playing && !stream->paused && stream->mixedPass != m_mixPass) {
             refill = MixChain(stream, out, frames) || refill;
-        else if (stream->fadeLeft > 0)
+            mixed = true;
+        } else if (stream->fadeLeft > 0) {
             MixFadeOut(*stream, out, frames);
+            mixed = true;
+        }
     }
     for (const std::shared_ptr<Stream> &stream : m_fading)
         MixFadeOut(*stream, out, frames);
+    // Told once per silence; the user-interface thread decides, under the lock.
+    m_silentPasses = mixed ? 0 : m_silentPasses + 1;
+    if (m_sleepAfterPasses != 0 && m_silentPasses == m_sleepAfterPasses)
+        m_silenceSignal->Post();
     ClipToUnit(out, frames * kDeviceChannels);
     if (refill && !m_refillRequested.exchange(true))
         WakeDecoder();

@@ -27,8 +27,8 @@ struct FileIdentity;
 // callback when a ring runs half empty. SDL's callback only mixes from those rings: it
 // reads no file and never waits for the other threads (SDL holds the device lock while it
 // runs, and the calls from the user-interface thread take that lock to change what it
-// sees). It tells the user-interface thread of a stream's end through an eventfd that Init
-// makes before the device opens.
+// sees). It tells the user-interface thread of a stream's end, and of a long silence, through
+// eventfds that Init makes before the device opens.
 class SdlMpg123Audio final : public AudioLibrary
 {
 public:
@@ -67,14 +67,27 @@ public:
     // The decoded frames kept for files that loop.
     std::size_t MemoryHeldBytes() const;
 
+    // With nothing to play for this long the output device is closed, so that neither the
+    // sound server nor SDL's thread wakes for silence; the next sound opens it again. SDL's
+    // disk output never sleeps unless told here: its file is a recording of the whole
+    // timeline, and opening it again starts the file afresh. Negative: never.
+    void SetSleepAfterSilenceMs(int ms);
+    // Whether the output device is open now (it sleeps while nothing plays).
+    bool OutputAwake() const { return m_device != 0; }
+
 private:
     struct Stream;
     class DeviceLock;
-    class EndSignal;
+
+    class EventSignal;
 
     static void NameTheStream();
     bool OpenDevice(const char *driver);
+    std::uint32_t OpenOutput();
     void CloseDevice();
+    void WakeOutput();
+    void SleepIfSilent();
+    bool SomethingSounds() const;
     static void OutputCallback(void *self, std::uint8_t *bytes, int length);
     void MixPlayingStreams(float *out, std::size_t frames);
     bool MixChain(Stream *stream, float *out, std::size_t frames);
@@ -101,8 +114,14 @@ private:
     void DecoderLoop();
 
     const std::size_t m_loopMemoryLimitBytes;
+    // 0 while the output sleeps, and before Init and after Free.
     std::uint32_t m_device = 0;
+    bool m_initialised = false;
     bool m_audioSubsystemStarted = false;
+    // Callback runs in a row that mixed nothing, and how many of them put the output to sleep
+    // (0: never). Set while no callback runs.
+    std::size_t m_silentPasses = 0;
+    std::size_t m_sleepAfterPasses = 0;
 
     // Changed only with the device locked; read by the callback.
     std::unordered_map<StreamHandle, std::shared_ptr<Stream>> m_streams;
@@ -132,5 +151,7 @@ private:
     // From Init to Free: carries the ends of streams from the callback to the user-interface
     // thread. Made before the device opens and released after it closes, so the callback
     // always sees it.
-    std::unique_ptr<EndSignal> m_endSignal;
+    std::unique_ptr<EventSignal> m_endSignal;
+    // Likewise: the callback found nothing to play for a while.
+    std::unique_ptr<EventSignal> m_silenceSignal;
 };

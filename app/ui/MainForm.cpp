@@ -515,6 +515,7 @@ void TMainForm::hideEvent(QHideEvent *event)
     // Minimised is still shown; a window closed or hidden is not.
     if (!event->spontaneous())
         emit shownChanged(false);
+    FollowWhetherSeen();
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -522,6 +523,8 @@ void TMainForm::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!event->spontaneous())
         emit shownChanged(true);
+    m_shownOnce = true;
+    FollowWhetherSeen();
     if (m_placedOnScreen)
         return;
     m_placedOnScreen = true;
@@ -529,6 +532,34 @@ void TMainForm::showEvent(QShowEvent *event)
     FitOnScreen();
     // The window manager adds its frame after the first showing; centre again with it.
     QTimer::singleShot(0, this, [this] { FitOnScreen(); });
+}
+
+// Minimised or not; in front or not: the session tells the end of a meditation on the
+// desktop only when the window is not in front.
+void TMainForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        FollowWhetherSeen();
+    else if (event->type() == QEvent::ActivationChange)
+        m_session.SetWindowInFront(isActiveWindow());
+}
+
+// A window nobody can see wakes for nothing: the status line's and the time left's seconds
+// stop, and the row shows where the meditation is once the window is back. A window not yet
+// shown counts as seen: it is being made.
+void TMainForm::FollowWhetherSeen()
+{
+    const bool seen = !isMinimized() && (isVisible() || !m_shownOnce);
+    if (seen == m_seen)
+        return;
+    m_seen = seen;
+    m_progress->SetSeen(seen);
+    m_session.SetTimeWatched(seen);
+    if (seen)
+        ShowStatus();
+    else
+        m_statusTimer.stop();
 }
 
 // Once the window manager has framed the window, place it again with the real frame. While it
@@ -551,13 +582,6 @@ void TMainForm::moveEvent(QMoveEvent *event)
         ++m_replacements;
         FitOnScreen();
     }
-}
-
-void TMainForm::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
-        m_session.SetWindowInFront(isActiveWindow());
 }
 
 void TMainForm::Raise()
@@ -660,7 +684,7 @@ void TMainForm::ShowStatus()
     // The timed part's time comes with timeLeftChanged; a recording's own time is read again
     // as its second changes (its stream may only be opened after the part began).
     m_statusTimer.stop();
-    if (status.state == TPlayerState::Playing && status.phase != TMedPhase::Meditation)
+    if (m_seen && status.state == TPlayerState::Playing && status.phase != TMedPhase::Meditation)
         m_statusTimer.start(int(1000 - status.playingElapsedMs.value_or(0) % 1000) + 1);
 }
 

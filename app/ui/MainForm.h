@@ -137,7 +137,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
-    // The session tells the end of a meditation on the desktop only when this is not in front.
     void changeEvent(QEvent *event) override;
 
 private:
@@ -156,6 +155,7 @@ private:
     void FlowFor(int width);
     void PlaceButtons(bool narrow);
     void ShowSessionState();
+    void FollowWhetherSeen();
     void ShowStatus();
     void ShowActivePractice();
     void WatchChoices();
@@ -182,6 +182,9 @@ private:
     // The settings were asked for while the meditation plays.
     bool m_settingsWhilePlaying = false;
     QTimer m_statusTimer;
+    // Minimised, or hidden once shown: the progress row and its timers rest.
+    bool m_seen = true;
+    bool m_shownOnce = false;
     // Coalesces the edits of one moment into one telling of the choices to the session.
     QTimer m_choicesTimer;
     // The newcomer's one line above the options; null once gone.

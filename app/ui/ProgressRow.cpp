@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -61,7 +62,8 @@ TProgressRow::TProgressRow(QWidget *parent) : QWidget(parent)
     FixSizeForWidestText(StatusLabel, WidestStatusTexts());
 
     // It only shows progress: the row never takes input.
-    ProgressScroll = new TQuietProgressBar(this);
+    m_quietBar = new TQuietProgressBar(this);
+    ProgressScroll = m_quietBar;
     ProgressScroll->setRange(0, kProgressMaximum);
     ProgressScroll->setValue(0);
     ProgressScroll->setTextVisible(false);
@@ -118,13 +120,32 @@ void TProgressRow::SetNarrow(bool narrow)
 
 void TProgressRow::ShowProgress(double progress)
 {
+    if (m_seen)
+        PaintProgress(progress);
+    else
+        m_heldProgress = progress;
+}
+
+void TProgressRow::PaintProgress(double progress)
+{
     const TProgressDisplay display =
         FormatProgress(progress, ProgressScroll->maximum(), QLocale::system());
-    if (ProgressScroll->value() != display.position)
-        ProgressScroll->setValue(display.position);
+    m_quietBar->SetValueWhereSeen(display.position);
     const QString text = PercentText(progress);
     if (PercentLabel->text() != text)
         PercentLabel->setText(text);
+}
+
+void TProgressRow::SetSeen(bool seen)
+{
+    m_seen = seen;
+    if (!seen)
+        return;
+    if (const std::optional<double> progress = std::exchange(m_heldProgress, std::nullopt))
+        PaintProgress(*progress);
+    if (const std::optional<QString> status = std::exchange(m_heldStatus, std::nullopt);
+        status && StatusLabel->text() != *status)
+        StatusLabel->setText(*status);
 }
 
 void TProgressRow::SetProgressShown(bool shown)
@@ -137,8 +158,14 @@ void TProgressRow::ShowStatus(const QString &status, bool announce, const QStrin
 {
     const QString text =
         practice.isEmpty() ? status : StatusWithPractice(ElidedPractice(practice, status), status);
-    if (StatusLabel->text() != text)
-        StatusLabel->setText(text);
+    // A new part is told to screen readers by the label's name, seen or not.
+    if (!m_seen && !announce) {
+        m_heldStatus = text;
+    } else {
+        m_heldStatus.reset();
+        if (StatusLabel->text() != text)
+            StatusLabel->setText(text);
+    }
     // Two parts may read alike ("Остановка…"): a screen reader hears each text once.
     if (!announce || text == m_announcedText)
         return;

@@ -8,6 +8,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QProgressBar;
+class TQuietProgressBar;
 
 // The row under the options that says what plays now and how far the meditation is: the
 // status line, the bar, the percentage, and for a moment a short notice (the settings were
@@ -21,6 +22,9 @@ public:
 
     // Only what shows something new is repainted.
     void ShowProgress(double progress);
+    // While its window cannot be seen (minimised) the row paints nothing: the progress and
+    // the status line are kept and shown once it can be seen again.
+    void SetSeen(bool seen);
     // Enabled from the start of the meditation time to its end.
     void SetProgressShown(bool shown);
     // The status line; `announce` tells a screen reader, as when the part that plays changes.
@@ -45,7 +49,12 @@ signals:
 
 private:
     QString ElidedPractice(const QString &practice, const QString &status) const;
+    void PaintProgress(double progress);
 
+    TQuietProgressBar *m_quietBar = nullptr;
+    bool m_seen = true;
+    std::optional<double> m_heldProgress;
+    std::optional<QString> m_heldStatus;
     QLabel *m_savedLabel = nullptr;
     QTimer m_noticeTimer;
     QGridLayout *m_rows = nullptr;

@@ -363,20 +363,27 @@ void TestMeditationPlayer::silentTechniquesOnlyMoveTheProgress()
     // The main loop ends at the first pass after the 60 000 ms of meditation time.
     QCOMPARE(voice.back().start, rig.MainStart() + 60'020);
 
-    // The display hears of every change at the pass where it happens, and of nothing else:
-    // what a call on every 20 ms pass would show, without the repeats.
+    // The display hears of the bar's every step at the pass where it happens, and of its
+    // label's other changes at the first pass from the next whole second on: what a call on
+    // every 20 ms pass would show, without the repeats and at most once a second for the
+    // digits.
     const auto describe = [](double progr, quint64 at) {
         const TProgressDisplay display = FormatProgress(progr, kProgressMaximum, QLocale::c());
         return QStringLiteral("%1 %2 at %3").arg(display.position).arg(display.text).arg(at);
     };
     QStringList expected;
     std::optional<TProgressDisplay> before;
+    quint64 toldAt = 0;
     for (quint64 at = 20; at <= 60'020; at += 20) {
         const TProgressDisplay display =
             FormatProgress(double(at) / 60'000.0, kProgressMaximum, QLocale::c());
-        if (display != before)
+        const bool barMoved = !before || display.position != before->position;
+        const bool labelDue = display != before && at >= (toldAt / 1000 + 1) * 1000;
+        if (barMoved || labelDue) {
             expected << describe(double(at) / 60'000.0, at);
-        before = display;
+            before = display;
+            toldAt = at;
+        }
     }
     QStringList shown;
     double last = -1.0;
@@ -388,9 +395,9 @@ void TestMeditationPlayer::silentTechniquesOnlyMoveTheProgress()
     }
     QCOMPARE(shown.size(), expected.size());
     QCOMPARE(shown, expected);
-    // The full bar and "100.0%" come just before the end of the time, and stay.
+    // The full bar and "100.0%" come by the end of the time, and stay.
     QVERIFY2(shown.last().startsWith(QLatin1String("100 100.0% ")), qPrintable(shown.last()));
-    QVERIFY(last < 1.0);
+    QVERIFY(last <= 1.0);
     rig.ExpectWoundUp();
 }
 
@@ -1841,32 +1848,42 @@ void TestMeditationPlayer::nextProgressChangeIsTheFirstMomentShowingSomethingEls
     QTest::newRow("shorter than a second") << quint64(777);
 }
 
-// The player sleeps until the moment NextProgressChangeMs names: it must be the very first
-// millisecond at which the bar or the label shows something else, never one later.
+// The player sleeps until the moment NextProgressChangeMs names: the very first millisecond
+// at which the bar moves, or, if sooner, the first one from the next whole second on at which
+// the label shows something else; never one later.
 void TestMeditationPlayer::nextProgressChangeIsTheFirstMomentShowingSomethingElse()
 {
     QFETCH(quint64, lengthMs);
     const auto shown = [lengthMs](quint64 elapsed) {
         return FormatProgress(double(elapsed) / double(lengthMs), kProgressMaximum, QLocale::c());
     };
+    const auto barAt = [&shown](quint64 elapsed) { return shown(elapsed).position; };
+    const auto isFirstDue = [&](quint64 from, quint64 next) {
+        if (next <= from || barAt(next - 1) != barAt(from) || shown(next) == shown(from))
+            return false;
+        const quint64 nextSecond = (from / 1000 + 1) * 1000;
+        return barAt(next) != barAt(from) ||
+               (next >= nextSecond && (next == nextSecond || shown(next - 1) == shown(from)));
+    };
     // The change after `from`, or 0 with `fault` telling what is wrong with it.
     QString fault;
     const auto check = [&](quint64 from) -> quint64 {
         const quint64 next = NextProgressChangeMs(from, lengthMs);
-        if (next <= from || shown(next - 1) != shown(from) || shown(next) == shown(from)) {
+        if (!isFirstDue(from, next)) {
             fault =
                 QStringLiteral("from %1 the next change is said to be at %2").arg(from).arg(next);
             return 0;
         }
         return next;
     };
-    // From one change to the next over the whole time and a little beyond: every tenth of a
-    // percent, and the bar's steps between them.
+    // From one change to the next over the whole time and a little beyond.
     int changes = 0;
     for (quint64 at = 0; at < lengthMs + lengthMs / 20 && fault.isEmpty(); ++changes)
         at = check(at);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QVERIFY2(changes >= (lengthMs < 1000 ? int(lengthMs) : 1050),
+    // Every step of the bar, and the digits at most once a second in between.
+    const int seconds = int(lengthMs / 1000);
+    QVERIFY2(changes >= kProgressMaximum && changes <= kProgressMaximum + seconds * 21 / 20 + 2,
              qPrintable(QString::number(changes)));
     // And from moments between changes.
     std::mt19937_64 random(lengthMs);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -116,6 +117,7 @@ void UseDiskOutput(ScopedEnvironment &environment, const QString &output)
 // The stereo frames the disk output recorded.
 struct Recording
 {
+    Recording() = default;
     explicit Recording(const QString &fileName)
     {
         QFile file(fileName);
@@ -239,6 +241,9 @@ private slots:
     void tellsItsLengthAndHowMuchHasSounded();
     void endsWhileTheUiThreadIsBusyStillWakeIt();
     void stopSilencesAtOnce();
+    void stopSilencesTheOutputWithin100Ms_data();
+    void stopSilencesTheOutputWithin100Ms();
+    void outputSleepsInSilenceAndWakesForTheWholeNextSound();
     void haltedStreamFadesOutWithoutAClick_data();
     void haltedStreamFadesOutWithoutAClick();
     void silentStreamIsLetGoAtOnce();
@@ -510,6 +515,92 @@ void TestSdlMpg123Audio::stopSilencesAtOnce()
     QTest::qWait(100); // the callback keeps running and must not revive it
     QVERIFY(!audio.ChannelIsActive(stream));
     audio.StreamFree(stream);
+}
+
+void TestSdlMpg123Audio::stopSilencesTheOutputWithin100Ms_data()
+{
+    QTest::addColumn<int>("playMs");
+    QTest::newRow("early") << 150;
+    QTest::newRow("between buffers") << 330;
+    QTest::newRow("later") << 560;
+}
+
+// What the device had been given when Stop came, and what it was given after: the tone may
+// sound on for at most 100 ms (4410 frames) more, the buffer under way and the fade.
+void TestSdlMpg123Audio::stopSilencesTheOutputWithin100Ms()
+{
+    QFETCH(int, playMs);
+    const QString output = Temp("stopped.raw");
+    ScopedEnvironment environment;
+    UseDiskOutput(environment, output);
+    qsizetype givenAtStop = 0;
+    {
+        SdlMpg123Audio audio;
+        QVERIFY(audio.Init());
+        const StreamHandle stream = audio.StreamCreateFile(Fixture("tone_44100_stereo.mp3"));
+        QVERIFY(stream != 0);
+        audio.ChannelPlay(stream);
+        QTest::qWait(playMs);
+        givenAtStop = QFileInfo(output).size() / qsizetype(2 * sizeof(float));
+        audio.ChannelStop(stream);
+        QTest::qWait(300);
+        audio.StreamFree(stream);
+    }
+    const Recording recording(output);
+    const auto [first, last] = SoundingFrames(recording);
+    QVERIFY2(first >= 0 && first < givenAtStop, "the tone sounded before the stop");
+    QVERIFY2(last < recording.Frames() - 4096, "the output went on after the stop");
+    QVERIFY2(last + 1 - givenAtStop <= 4410,
+             qPrintable(QStringLiteral("%1 frames after the stop").arg(last + 1 - givenAtStop)));
+}
+
+// With nothing to play the output device closes, and the next sound opens it again and
+// sounds from its very first sample. The disk output starts its file afresh when opened
+// again: the file then holds the second tone alone, whole.
+void TestSdlMpg123Audio::outputSleepsInSilenceAndWakesForTheWholeNextSound()
+{
+    const QString output = Temp("woken.raw");
+    ScopedEnvironment environment;
+    UseDiskOutput(environment, output);
+    const QString second = Fixture("tone_44100_stereo.mp3");
+    {
+        SdlMpg123Audio audio;
+        QVERIFY(audio.Init());
+        audio.SetSleepAfterSilenceMs(300);
+        const StreamHandle first = audio.StreamCreateFile(Fixture("short_44100_stereo.mp3"));
+        QVERIFY(first != 0);
+        audio.ChannelPlay(first);
+        QVERIFY(audio.OutputAwake());
+        WaitForStreamEnd(audio, first);
+        audio.StreamFree(first);
+        QTRY_VERIFY_WITH_TIMEOUT(!audio.OutputAwake(), kEndCapMs);
+        // Asleep, it writes nothing.
+        const qint64 asleep = QFileInfo(output).size();
+        QTest::qWait(300);
+        QCOMPARE(QFileInfo(output).size(), asleep);
+
+        const StreamHandle next = audio.StreamCreateFile(second);
+        QVERIFY(next != 0);
+        audio.ChannelPlay(next);
+        QVERIFY(audio.OutputAwake());
+        WaitForStreamEnd(audio, next);
+        audio.StreamFree(next);
+    }
+    const std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::Open(second);
+    QVERIFY(decoder && decoder->Channels() == 2);
+    QByteArray decoded;
+    std::vector<float> chunk(4096 * 2);
+    while (const std::size_t frames = decoder->Read(chunk.data(), 4096))
+        decoded.append(reinterpret_cast<const char *>(chunk.data()),
+                       qsizetype(frames * 2 * sizeof(float)));
+    Recording expected;
+    expected.bytes = decoded;
+    const std::vector<float> played = SoundingSamples(Recording(output));
+    QVERIFY(!played.empty());
+    QVERIFY2(played == SoundingSamples(expected),
+             qPrintable(QStringLiteral("%1 samples played, %2 decoded")
+                            .arg(played.size())
+                            .arg(SoundingSamples(expected).size())));
 }
 
 void TestSdlMpg123Audio::haltedStreamFadesOutWithoutAClick_data()

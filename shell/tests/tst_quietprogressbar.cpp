@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QStyleOptionProgressBar>
 #include <QTest>
@@ -25,6 +26,21 @@ void Prepare(QProgressBar &bar, bool enabled)
     bar.setEnabled(enabled);
     bar.resize(kSize);
 }
+
+// Counts the paint events of the object it watches.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -98,6 +114,51 @@ private slots:
         for (int x = contents.left(); x < contents.right() && !differs; ++x)
             differs = full.pixel(x, kSize.height() / 2) != empty.pixel(x, kSize.height() / 2);
         QVERIFY(differs);
+    }
+
+    // A thousand steps over a bar about 400 pixels long: a step that moves no pixel paints
+    // nothing, and what the window holds after the strips painted is what a whole paint of
+    // the value gives.
+    void repaintsOnlyWhenAPixelChanges()
+    {
+        TQuietProgressBar bar;
+        Prepare(bar, true);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QCoreApplication::processEvents();
+        PaintCounter counter;
+        bar.installEventFilter(&counter);
+        const auto onScreen = [&bar] {
+            return bar.screen()
+                ->grabWindow(bar.winId())
+                .toImage()
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        const auto wholePaint = [&bar] {
+            return bar.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        for (int value = 1; value <= 1000; ++value) {
+            bar.SetValueWhereSeen(value);
+            QCoreApplication::processEvents();
+            if (value == 333) {
+                QCOMPARE(onScreen(), wholePaint());
+                counter.paints -= 1; // the whole paint just made
+            }
+        }
+        QCOMPARE(bar.value(), 1000);
+        QStyleOptionProgressBar option;
+        option.initFrom(&bar);
+        const int pixels =
+            bar.style()->subElementRect(QStyle::SE_ProgressBarContents, &option, &bar).width();
+        QVERIFY2(
+            counter.paints >= pixels / 2 && counter.paints <= pixels,
+            qPrintable(QStringLiteral("%1 paints for %2 pixels").arg(counter.paints).arg(pixels)));
+        QCOMPARE(onScreen(), wholePaint());
+        // The same value again paints nothing.
+        counter.paints = 0;
+        bar.SetValueWhereSeen(1000);
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.paints, 0);
     }
 };
 

@@ -17,10 +17,7 @@ void TQuietProgressBar::paintEvent(QPaintEvent *event)
     QStyleOptionProgressBar option;
     initStyleOption(&option);
     const qreal ratio = devicePixelRatioF();
-    // Text is drawn over the fill, a busy bar moves by itself, and at a fractional scale a
-    // copied part would land between device pixels: the style paints those whole.
-    if (option.textVisible || minimum() == maximum() || ratio != std::floor(ratio) ||
-        orientation() != Qt::Horizontal) {
+    if (PaintedWhole(option)) {
         QPainter(this).fillRect(rect(), palette().brush(QPalette::Window));
         QProgressBar::paintEvent(event);
         return;
@@ -39,6 +36,38 @@ void TQuietProgressBar::paintEvent(QPaintEvent *event)
     if (!filled.isEmpty())
         painter.drawImage(filled.topLeft(), m_full,
                           QRectF(QPointF(filled.topLeft()) * ratio, QSizeF(filled.size()) * ratio));
+}
+
+// Text is drawn over the fill, a busy bar moves by itself, and at a fractional scale a copied
+// part would land between device pixels: the style paints those whole.
+bool TQuietProgressBar::PaintedWhole(const QStyleOptionProgressBar &option) const
+{
+    const qreal ratio = devicePixelRatioF();
+    return option.textVisible || minimum() == maximum() || ratio != std::floor(ratio) ||
+           orientation() != Qt::Horizontal;
+}
+
+void TQuietProgressBar::SetValueWhereSeen(int value)
+{
+    if (value == this->value())
+        return;
+    QStyleOptionProgressBar before;
+    initStyleOption(&before);
+    // QProgressBar::setValue repaints at once unless updates are off; the flag is set alone,
+    // for setUpdatesEnabled(true) would repaint the whole bar.
+    const bool updatesWereOff = testAttribute(Qt::WA_UpdatesDisabled);
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    setValue(value);
+    setAttribute(Qt::WA_UpdatesDisabled, updatesWereOff);
+    QStyleOptionProgressBar after;
+    initStyleOption(&after);
+    if (PaintedWhole(after)) {
+        update();
+        return;
+    }
+    const QRegion changed = QRegion(FilledPart(before)).xored(QRegion(FilledPart(after)));
+    if (!changed.isEmpty())
+        update(changed.boundingRect());
 }
 
 QImage TQuietProgressBar::Render(const QStyleOptionProgressBar &option, int value) const

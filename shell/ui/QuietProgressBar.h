@@ -18,6 +18,10 @@ class TQuietProgressBar : public QProgressBar
 public:
     explicit TQuietProgressBar(QWidget *parent = nullptr);
 
+    // Sets the value, and repaints only the strip whose pixels it changes, if any: a long bar
+    // moves a pixel every few steps, and QProgressBar's own setValue repaints at every one.
+    void SetValueWhereSeen(int value);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -37,6 +41,8 @@ private:
         bool operator==(const TLook &other) const = default;
     };
 
+    // The style paints the bar whole, and any new value may change any pixel.
+    bool PaintedWhole(const QStyleOptionProgressBar &option) const;
     QImage Render(const QStyleOptionProgressBar &option, int value) const;
     // The part of the contents the value fills, in the widget's coordinates.
     QRect FilledPart(const QStyleOptionProgressBar &option) const;

@@ -48,6 +48,25 @@ using enum TMedTech;
 
 namespace {
 
+// Adds one to `count` for each event of `type` the objects it watches receive.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QEvent::Type type, int *count) : m_type(type), m_count(count) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++*m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const QEvent::Type m_type;
+    int *const m_count;
+};
+
 void writeOptions(const QString &programDir, const TOptionsData &options)
 {
     options.SaveToFile(programDir + QStringLiteral("options.bin"));
@@ -834,6 +853,57 @@ private slots:
         QCOMPARE(row.ProgressScroll->value(), 50);
         QCOMPARE(QAccessible::queryAccessibleInterface(row.ProgressScroll)->role(),
                  QAccessible::ProgressBar);
+    }
+
+    // A window nobody can see paints nothing of the progress row; shown again, the row shows
+    // where the meditation has come, and the status line the session's own status.
+    void unseenWindowPaintsNothingAndCatchesUp_data()
+    {
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("minimised") << true;
+        QTest::newRow("hidden") << false;
+    }
+    void unseenWindowPaintsNothingAndCatchesUp()
+    {
+        QFETCH(bool, minimised);
+        auto form = makeForm();
+        TMainForm &window = form->mainForm;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TProgressRow &row = window.Progress();
+        row.ShowProgress(0.1);
+        QCoreApplication::processEvents();
+        const QString status = row.StatusLabel->text();
+        if (minimised)
+            window.setWindowState(Qt::WindowMinimized);
+        else
+            window.hide();
+        QCoreApplication::processEvents();
+
+        // Paints of the row's parts, and the window's requests to paint.
+        int painted = 0;
+        EventCounter paints(QEvent::Paint, &painted);
+        EventCounter requests(QEvent::UpdateRequest, &painted);
+        window.installEventFilter(&requests);
+        for (QWidget *part : row.findChildren<QWidget *>())
+            part->installEventFilter(&paints);
+        for (int second = 1; second <= 30; ++second) {
+            row.ShowProgress(0.1 + second * 0.01);
+            row.ShowStatus(QStringLiteral("Медитация · осталось 8:%1").arg(60 - second), false);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(painted, 0);
+
+        if (minimised)
+            window.setWindowState(Qt::WindowNoState);
+        else
+            window.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(row.StatusLabel->text(), status);
+        QCOMPARE(row.ProgressScroll->value(), 40);
+        QCOMPARE(row.PercentLabel->text(),
+                 QLocale::system().toString(40.0, 'f', 1) + QLatin1Char('%'));
+        window.removeEventFilter(&requests);
     }
 
     void volumeBarRefreshesTheOptions()
