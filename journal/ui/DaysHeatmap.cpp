@@ -1,5 +1,6 @@
 #include "journal/ui/DaysHeatmap.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QHelpEvent>
 #include <QLocale>
@@ -15,13 +16,17 @@ constexpr int kWeeks = 54; // a leap year that starts on a Sunday touches 54 wee
 constexpr int kGap = 2;
 constexpr int kMargin = 4;
 constexpr int kLargestCell = 18;
-const char16_t *const kWeekdays[] = {u"пн", u"вт", u"ср", u"чт", u"пт", u"сб", u"вс"};
+const char *const kWeekdays[] = {
+    QT_TRANSLATE_NOOP("TDaysHeatmap", "пн"), QT_TRANSLATE_NOOP("TDaysHeatmap", "вт"),
+    QT_TRANSLATE_NOOP("TDaysHeatmap", "ср"), QT_TRANSLATE_NOOP("TDaysHeatmap", "чт"),
+    QT_TRANSLATE_NOOP("TDaysHeatmap", "пт"), QT_TRANSLATE_NOOP("TDaysHeatmap", "сб"),
+    QT_TRANSLATE_NOOP("TDaysHeatmap", "вс")};
 
 } // namespace
 
 TDaysHeatmap::TDaysHeatmap(QWidget *parent) : QWidget(parent)
 {
-    setAccessibleName(QStringLiteral("Дни года"));
+    setAccessibleName(QCoreApplication::translate("TDaysHeatmap", "Дни года"));
     setMinimumHeight(7 * 10 + 2 * kMargin + fontMetrics().height());
     setFocusPolicy(Qt::NoFocus);
 }
@@ -55,7 +60,9 @@ int TDaysHeatmap::Column(int dayOfYear) const
 
 int TDaysHeatmap::CellSize() const
 {
-    const int labels = fontMetrics().horizontalAdvance(QStringLiteral("пн")) + kGap * 2;
+    const int labels =
+        fontMetrics().horizontalAdvance(QCoreApplication::translate("TDaysHeatmap", "пн")) +
+        kGap * 2;
     const int byWidth = (width() - 2 * kMargin - labels) / kWeeks;
     const int byHeight = (height() - 2 * kMargin - fontMetrics().height()) / 7;
     return std::clamp(std::min(byWidth, byHeight), 3, kLargestCell);
@@ -63,7 +70,9 @@ int TDaysHeatmap::CellSize() const
 
 QPoint TDaysHeatmap::Origin() const
 {
-    const int labels = fontMetrics().horizontalAdvance(QStringLiteral("пн")) + kGap * 2;
+    const int labels =
+        fontMetrics().horizontalAdvance(QCoreApplication::translate("TDaysHeatmap", "пн")) +
+        kGap * 2;
     return QPoint(kMargin + labels, kMargin + fontMetrics().height());
 }
 
@@ -95,7 +104,8 @@ void TDaysHeatmap::paintEvent(QPaintEvent *)
     painter.setPen(colours.color(QPalette::Text));
     for (int row = 0; row < 7; row += 2)
         painter.drawText(QRect(kMargin, origin.y() + row * size, origin.x() - kMargin - kGap, size),
-                         Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf16(kWeekdays[row]));
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         QCoreApplication::translate("TDaysHeatmap", kWeekdays[row]));
     const QLocale russian(QLocale::Russian);
     const QDate first(m_year, 1, 1);
     for (int month = 1; month <= 12; ++month) {
@@ -128,7 +138,7 @@ bool TDaysHeatmap::event(QEvent *event)
         }
         const QDate date = QDate(m_year, 1, 1).addDays(day);
         QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
-                           QStringLiteral("%1: %2 мин")
+                           QCoreApplication::translate("TDaysHeatmap", "%1: %2 мин")
                                .arg(date.toString(QStringLiteral("dd.MM.yyyy")))
                                .arg(int(std::lround(m_minutes[std::size_t(day)]))),
                            this);

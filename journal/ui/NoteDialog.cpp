@@ -2,6 +2,7 @@
 
 #include "journal/JournalEntry.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -20,7 +21,7 @@ int titleWidth(const QFontMetrics &metrics, const QString &title)
 
 QString limitText()
 {
-    return QStringLiteral("Заметка (до %1 знаков):")
+    return QCoreApplication::translate("NoteDialog", "Заметка (до %1 знаков):")
         .arg(QLocale(QLocale::Russian).toString(kLongestNoteChars));
 }
 
@@ -28,12 +29,14 @@ QString limitText()
 void showLimit(QInputDialog &dialog)
 {
     const qsizetype over = dialog.textValue().size() - kLongestNoteChars;
-    dialog.setLabelText(
-        over <= 0 ? limitText()
-                  : QStringLiteral("Заметка длиннее %1 знаков: лишних знаков — %2. Сократите её, "
-                                   "чтобы сохранить:")
-                        .arg(QLocale(QLocale::Russian).toString(kLongestNoteChars),
-                             QLocale(QLocale::Russian).toString(over)));
+    dialog.setLabelText(over <= 0
+                            ? limitText()
+                            : QCoreApplication::translate(
+                                  "NoteDialog",
+                                  "Заметка длиннее %1 знаков: лишних знаков — %2. Сократите её, "
+                                  "чтобы сохранить:")
+                                  .arg(QLocale(QLocale::Russian).toString(kLongestNoteChars),
+                                       QLocale(QLocale::Russian).toString(over)));
     if (auto *buttons = dialog.findChild<QDialogButtonBox *>())
         if (QPushButton *save = buttons->button(QDialogButtonBox::Ok))
             save->setEnabled(over <= 0);
@@ -70,7 +73,7 @@ private:
 
 QString NoteDialogTitle(const QDateTime &start)
 {
-    return QStringLiteral("Заметка к медитации %1")
+    return QCoreApplication::translate("NoteDialog", "Заметка к медитации %1")
         .arg(start.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
 }
 
@@ -79,8 +82,8 @@ void PrepareNoteDialog(QInputDialog &dialog, const QString &title, const QString
     dialog.setWindowTitle(title);
     dialog.setOption(QInputDialog::UsePlainTextEditForTextInput);
     dialog.setTextValue(current);
-    dialog.setOkButtonText(QStringLiteral("Сохранить"));
-    dialog.setCancelButtonText(QStringLiteral("Отмена"));
+    dialog.setOkButtonText(QCoreApplication::translate("NoteDialog", "Сохранить"));
+    dialog.setCancelButtonText(QCoreApplication::translate("NoteDialog", "Отмена"));
     dialog.setAccessibleName(title);
     // Wide enough for its title, which names the meditation: the dialog takes its width
     // from the field.
@@ -88,7 +91,7 @@ void PrepareNoteDialog(QInputDialog &dialog, const QString &title, const QString
         field->setMinimumWidth(titleWidth(dialog.fontMetrics(), title));
         // Tab goes on to "Сохранить": a note has no use for tab characters.
         field->setTabChangesFocus(true);
-        field->setAccessibleName(QStringLiteral("Заметка"));
+        field->setAccessibleName(QCoreApplication::translate("NoteDialog", "Заметка"));
     }
     QObject::connect(&dialog, &QInputDialog::textValueChanged, &dialog,
                      [&dialog] { showLimit(dialog); });
