@@ -17,10 +17,10 @@ constexpr int kGap = 2;
 constexpr int kMargin = 4;
 constexpr int kLargestCell = 18;
 const char *const kWeekdays[] = {
-    QT_TRANSLATE_NOOP("TDaysHeatmap", "пн"), QT_TRANSLATE_NOOP("TDaysHeatmap", "вт"),
-    QT_TRANSLATE_NOOP("TDaysHeatmap", "ср"), QT_TRANSLATE_NOOP("TDaysHeatmap", "чт"),
-    QT_TRANSLATE_NOOP("TDaysHeatmap", "пт"), QT_TRANSLATE_NOOP("TDaysHeatmap", "сб"),
-    QT_TRANSLATE_NOOP("TDaysHeatmap", "вс")};
+    QT_TRANSLATE_NOOP("Weekdays", "пн"), QT_TRANSLATE_NOOP("Weekdays", "вт"),
+    QT_TRANSLATE_NOOP("Weekdays", "ср"), QT_TRANSLATE_NOOP("Weekdays", "чт"),
+    QT_TRANSLATE_NOOP("Weekdays", "пт"), QT_TRANSLATE_NOOP("Weekdays", "сб"),
+    QT_TRANSLATE_NOOP("Weekdays", "вс")};
 
 } // namespace
 
@@ -61,8 +61,7 @@ int TDaysHeatmap::Column(int dayOfYear) const
 int TDaysHeatmap::CellSize() const
 {
     const int labels =
-        fontMetrics().horizontalAdvance(QCoreApplication::translate("TDaysHeatmap", "пн")) +
-        kGap * 2;
+        fontMetrics().horizontalAdvance(QCoreApplication::translate("Weekdays", "пн")) + kGap * 2;
     const int byWidth = (width() - 2 * kMargin - labels) / kWeeks;
     const int byHeight = (height() - 2 * kMargin - fontMetrics().height()) / 7;
     return std::clamp(std::min(byWidth, byHeight), 3, kLargestCell);
@@ -71,8 +70,7 @@ int TDaysHeatmap::CellSize() const
 QPoint TDaysHeatmap::Origin() const
 {
     const int labels =
-        fontMetrics().horizontalAdvance(QCoreApplication::translate("TDaysHeatmap", "пн")) +
-        kGap * 2;
+        fontMetrics().horizontalAdvance(QCoreApplication::translate("Weekdays", "пн")) + kGap * 2;
     return QPoint(kMargin + labels, kMargin + fontMetrics().height());
 }
 
@@ -105,7 +103,7 @@ void TDaysHeatmap::paintEvent(QPaintEvent *)
     for (int row = 0; row < 7; row += 2)
         painter.drawText(QRect(kMargin, origin.y() + row * size, origin.x() - kMargin - kGap, size),
                          Qt::AlignRight | Qt::AlignVCenter,
-                         QCoreApplication::translate("TDaysHeatmap", kWeekdays[row]));
+                         QCoreApplication::translate("Weekdays", kWeekdays[row]));
     const QLocale russian(QLocale::Russian);
     const QDate first(m_year, 1, 1);
     for (int month = 1; month <= 12; ++month) {
