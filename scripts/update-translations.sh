@@ -8,12 +8,13 @@ out=${1:-translations}
 LUPDATE=${LUPDATE:-/usr/lib/qt6/bin/lupdate}
 sources=$(mktemp)
 trap 'rm -f "$sources"' EXIT
-# The program's own sources; tests, benchmarks and fuzzers show nothing to a person.
-git ls-files -- '*.cpp' '*.h' | grep -Ev '(^|/)(tests|bench|fuzz)/' >"$sources"
+# The program's own sources, headers first: lupdate learns the classes from them. Tests,
+# benchmarks and fuzzers show nothing to a person.
+{ git ls-files -- '*.h'; git ls-files -- '*.cpp'; } | grep -Ev '(^|/)(tests|bench|fuzz)/' >"$sources"
 for ts in translations/nesvara_*.ts; do
     language=${ts#translations/nesvara_}
     language=${language%.ts}
     [ "$out" = translations ] || cp "$ts" "$out/"
-    "$LUPDATE" -silent -locations none -no-obsolete -source-language ru_RU -target-language "$language" \
+    "$LUPDATE" -silent -I . -locations none -no-obsolete -source-language ru_RU -target-language "$language" \
         "@$sources" -ts "$out/${ts#translations/}" 2> >(grep -v "Ignoring definition of undeclared" >&2)
 done
