@@ -79,3 +79,14 @@ bool InstallProgramTranslators(QCoreApplication &app, ProgramLanguage language,
     // Qt speaks English by itself.
     return Install(app, QStringLiteral("nesvara_en"), folders);
 }
+
+QLocale ProgramLocale()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    const auto *translator = app ? app->findChild<QTranslator *>(QLatin1String(kTranslatorName),
+                                                                 Qt::FindDirectChildrenOnly)
+                                 : nullptr;
+    if (!translator || translator->language().startsWith(QLatin1String("ru")))
+        return QLocale(QLocale::Russian);
+    return QLocale(translator->language());
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -30,3 +31,7 @@ QStringList TranslationFolders();
 // language needs was not found: the program then speaks its source language.
 bool InstallProgramTranslators(QCoreApplication &app, ProgramLanguage language,
                                const QStringList &folders = TranslationFolders());
+
+// The locale of the language the program speaks now, for month names and numbers in its
+// texts: Russian until another language's translation is installed.
+QLocale ProgramLocale();

@@ -1,5 +1,7 @@
 #include "journal/ui/DaysHeatmap.h"
 
+#include "shell/ProgramLanguage.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QHelpEvent>
@@ -104,12 +106,12 @@ void TDaysHeatmap::paintEvent(QPaintEvent *)
         painter.drawText(QRect(kMargin, origin.y() + row * size, origin.x() - kMargin - kGap, size),
                          Qt::AlignRight | Qt::AlignVCenter,
                          QCoreApplication::translate("Weekdays", kWeekdays[row]));
-    const QLocale russian(QLocale::Russian);
+    const QLocale locale = ProgramLocale();
     const QDate first(m_year, 1, 1);
     for (int month = 1; month <= 12; ++month) {
         const int x = CellRect(int(first.daysTo(QDate(m_year, month, 1)))).left();
         painter.drawText(QPoint(x, origin.y() - kGap - fontMetrics().descent()),
-                         russian.standaloneMonthName(month, QLocale::ShortFormat));
+                         locale.standaloneMonthName(month, QLocale::ShortFormat));
     }
     const QColor full = colours.color(QPalette::Highlight);
     for (int day = 0; day < CellCount(); ++day) {

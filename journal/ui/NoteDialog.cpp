@@ -1,6 +1,7 @@
 #include "journal/ui/NoteDialog.h"
 
 #include "journal/JournalEntry.h"
+#include "shell/ProgramLanguage.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -22,7 +23,7 @@ int titleWidth(const QFontMetrics &metrics, const QString &title)
 QString limitText()
 {
     return QCoreApplication::translate("NoteDialog", "Заметка (до %1 знаков):")
-        .arg(QLocale(QLocale::Russian).toString(kLongestNoteChars));
+        .arg(ProgramLocale().toString(kLongestNoteChars));
 }
 
 // The limit, and how far over it the text is; "Сохранить" only for a text that fits.
@@ -35,8 +36,8 @@ void showLimit(QInputDialog &dialog)
                                   "NoteDialog",
                                   "Заметка длиннее %1 знаков: лишних знаков — %2. Сократите её, "
                                   "чтобы сохранить:")
-                                  .arg(QLocale(QLocale::Russian).toString(kLongestNoteChars),
-                                       QLocale(QLocale::Russian).toString(over)));
+                                  .arg(ProgramLocale().toString(kLongestNoteChars),
+                                       ProgramLocale().toString(over)));
     if (auto *buttons = dialog.findChild<QDialogButtonBox *>())
         if (QPushButton *save = buttons->button(QDialogButtonBox::Ok))
             save->setEnabled(over <= 0);

@@ -6,6 +6,7 @@
 #include "journal/ui/MinutesChart.h"
 #include "journal/ui/NoteDialog.h"
 #include "shell/Errors.h"
+#include "shell/ProgramLanguage.h"
 #include "shell/RussianPlural.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/FormHelpers.h"
@@ -125,7 +126,7 @@ QString TodayProgressText(qint64 seconds, int goalMinutes)
 
 QString YearSummaryText(int year, const std::vector<double> &minutes)
 {
-    const QLocale russian(QLocale::Russian);
+    const QLocale locale = ProgramLocale();
     const QDate first(year, 1, 1);
     int yearDays = 0;
     double yearMinutes = 0;
@@ -142,7 +143,7 @@ QString YearSummaryText(int year, const std::vector<double> &minutes)
         yearMinutes += total;
         if (days > 0)
             months << QStringLiteral("%1 — %2, %3")
-                          .arg(russian.standaloneMonthName(month), DaysText(days),
+                          .arg(locale.standaloneMonthName(month), DaysText(days),
                                PracticeTimeText(qint64(std::lround(total * 60))));
     }
     QString text = QCoreApplication::translate("TPracticeJournalForm",
