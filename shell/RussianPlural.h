@@ -5,7 +5,7 @@
 // message, each marked with QT_TRANSLATE_N_NOOP: Russian shows the chosen one as it is, and
 // another language picks its own form by the count whichever source it is given.
 inline const char *RussianPlural(long long count, const char *one, const char *few,
-                                const char *many)
+                                 const char *many)
 {
     const long long lastTwo = count % 100;
     const long long last = count % 10;
