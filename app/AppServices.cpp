@@ -9,6 +9,7 @@
 #include "settings/ReadyPractices.h"
 #include "voices/VoiceLibrary.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -58,7 +59,8 @@ QStringList AppServices::LoadAtStartUp()
     m_keptMerge = std::make_unique<KeptMergeAtStartUp>(m_folders.dataDir);
     m_recorder = std::make_unique<JournalRecorder>(m_folders.dataDir);
     if (!m_audio->Init())
-        messages << QStringLiteral("Не получается инициализировать звуковую библиотеку!");
+        messages << QCoreApplication::translate(
+            "AppServices", "Не получается инициализировать звуковую библиотеку!");
     return messages;
 }
 

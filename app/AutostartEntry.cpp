@@ -106,6 +106,7 @@ void SyncAutostartEntry(bool wanted, const AutostartPlace &place)
         return;
     }
     if (::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT)
-        throw FileError(QStringLiteral("Не удалось удалить файл автозапуска %1: %2")
+        throw FileError(QCoreApplication::translate("AutostartEntry",
+                                                    "Не удалось удалить файл автозапуска %1: %2")
                             .arg(file, SystemErrorText(errno)));
 }

@@ -61,7 +61,7 @@ BackgroundMode::BackgroundMode(InstanceService &instance, Setup setup)
     const TSettingsFileLoad loaded =
         LoadRemindersAtStartUp(m_reminders, RemindersFile(m_setup.folders));
     if (!loaded.errorText.isEmpty())
-        Tell(QStringLiteral("Напоминания не прочитаны"), loaded.errorText);
+        Tell(tr("Напоминания не прочитаны"), loaded.errorText);
     m_service = std::make_unique<ReminderService>(
         m_reminders, *m_notifier, m_setup.makeClock ? m_setup.makeClock() : SystemReminderClock());
     m_service->startPractice = [this](const QString &practice) { StartFromReminder(practice); };
@@ -78,7 +78,7 @@ BackgroundMode::BackgroundMode(InstanceService &instance, Setup setup)
     try {
         SyncAutostartEntry(!m_reminders.IsEmpty(), m_setup.autostart);
     } catch (const NesvaraError &error) {
-        Tell(QStringLiteral("Напоминания"), error.text());
+        Tell(tr("Напоминания"), error.text());
     }
 }
 
@@ -135,7 +135,7 @@ void BackgroundMode::StartFromReminder(const QString &practice)
     ShowWindow();
     const QString refusal = m_instance.StartPractice(practice);
     if (!refusal.isEmpty())
-        Tell(QStringLiteral("Медитация не началась"), refusal);
+        Tell(tr("Медитация не началась"), refusal);
 }
 
 // Saved whole before the list changes; the timer and the autostart entry follow.
@@ -174,11 +174,10 @@ void BackgroundMode::TellRemindersStayOnce()
     const QString marker = m_setup.folders.optionsDir + QStringLiteral("reminders-stay-told");
     if (QFileInfo::exists(marker))
         return;
-    m_notifier->Notify(
-        QStringLiteral("Напоминания остаются включены"),
-        QStringLiteral("Окно закрыто, но Nesvara напомнит о медитации в заданное время. "
-                       "Отключить напоминания можно в окне «Напоминания…», закрыть программу "
-                       "до следующего входа в систему — командой nesvara --quit."));
+    m_notifier->Notify(tr("Напоминания остаются включены"),
+                       tr("Окно закрыто, но Nesvara напомнит о медитации в заданное время. "
+                          "Отключить напоминания можно в окне «Напоминания…», закрыть программу "
+                          "до следующего входа в систему — командой nesvara --quit."));
     QFile written(marker);
     if (written.open(QIODevice::WriteOnly))
         written.close();
@@ -191,7 +190,7 @@ void BackgroundMode::ShowTrayIcon()
     if (m_tray)
         return;
     m_tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
-    m_tray->setToolTip(QStringLiteral("Nesvara: напоминания"));
+    m_tray->setToolTip(tr("Nesvara: напоминания"));
     auto *menu = new QMenu;
     menu->setAttribute(Qt::WA_DeleteOnClose, false);
     connect(m_tray, &QObject::destroyed, menu, &QObject::deleteLater);
@@ -210,15 +209,14 @@ void BackgroundMode::FillTrayMenu()
 {
     QMenu *menu = m_tray->contextMenu();
     menu->clear();
-    menu->addAction(QStringLiteral("Открыть"), this, &BackgroundMode::ShowWindow);
+    menu->addAction(tr("Открыть"), this, &BackgroundMode::ShowWindow);
     const QStringList names = PracticeNames();
     if (!names.isEmpty())
-        menu->addSection(QStringLiteral("Начать практику"));
+        menu->addSection(tr("Начать практику"));
     for (const QString &name : names)
         menu->addAction(name, this, [this, name] { StartFromReminder(name); });
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Выйти до следующего входа в систему"), qApp,
-                    &QCoreApplication::quit);
+    menu->addAction(tr("Выйти до следующего входа в систему"), qApp, &QCoreApplication::quit);
 }
 
 QStringList BackgroundMode::PracticeNames()

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <array>
 
 namespace {
@@ -56,9 +57,12 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
     AddOptions(parser);
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
-        return Invalid(unknown.isEmpty()
-                           ? QStringLiteral("Не удалось разобрать командную строку.")
-                           : QStringLiteral("Неизвестный параметр «%1».").arg(unknown.first()));
+        return Invalid(
+            unknown.isEmpty()
+                ? QCoreApplication::translate("CommandLine",
+                                              "Не удалось разобрать командную строку.")
+                : QCoreApplication::translate("CommandLine", "Неизвестный параметр «%1».")
+                      .arg(unknown.first()));
     }
     TCommandLine line;
     line.portable = parser.isSet(QStringLiteral("portable"));
@@ -70,25 +74,28 @@ TCommandLine ParseCommandLine(const QStringList &arguments)
         }
     }
     if (commands > 1)
-        return Invalid(QStringLiteral("Можно дать только одну команду за раз."));
+        return Invalid(
+            QCoreApplication::translate("CommandLine", "Можно дать только одну команду за раз."));
     const QStringList names = parser.positionalArguments();
     if (!names.isEmpty() && line.kind != TCommandKind::Start)
-        return Invalid(QStringLiteral("Название практики даётся только после --start."));
+        return Invalid(QCoreApplication::translate(
+            "CommandLine", "Название практики даётся только после --start."));
     if (names.size() > 1)
-        return Invalid(
-            QStringLiteral("После --start — одно название практики; если в нём есть пробелы, "
+        return Invalid(QCoreApplication::translate(
+            "CommandLine", "После --start — одно название практики; если в нём есть пробелы, "
                            "возьмите его в кавычки."));
     if (!names.isEmpty()) {
         line.practice = names.first().trimmed();
         if (line.practice.isEmpty())
-            return Invalid(QStringLiteral("Название практики пусто."));
+            return Invalid(QCoreApplication::translate("CommandLine", "Название практики пусто."));
     }
     return line;
 }
 
 QString CommandLineHelp()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "CommandLine",
         "Использование: nesvara [КОМАНДА] [--portable]\n"
         "Nesvara — проигрыватель медитаций с голосом инструктора.\n"
         "Без команды открывает окно программы; если она уже запущена, показывает её окно.\n"

@@ -2,6 +2,7 @@
 
 #include "app/InstanceService.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 
 namespace {
@@ -53,8 +54,10 @@ RemoteAnswer Failed(RemoteAnswer::Outcome outcome, const QString &error)
 RemoteAnswer SendToRunningProgram(const QDBusConnection &bus, const TCommandLine &command)
 {
     if (!bus.isConnected())
-        return Failed(RemoteAnswer::Outcome::NoProgram,
-                      QStringLiteral("Нет сеансовой шины D-Bus: запущенную Nesvara не найти."));
+        return Failed(
+            RemoteAnswer::Outcome::NoProgram,
+            QCoreApplication::translate("InstanceClient",
+                                        "Нет сеансовой шины D-Bus: запущенную Nesvara не найти."));
     const QDBusMessage reply = bus.call(CallFor(command), QDBus::Block, kAnswerTimeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage) {
         RemoteAnswer answer;
@@ -65,12 +68,14 @@ RemoteAnswer SendToRunningProgram(const QDBusConnection &bus, const TCommandLine
     const QString error = reply.errorName();
     if (error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
         error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
-        return Failed(RemoteAnswer::Outcome::NoProgram, QStringLiteral("Nesvara не запущена."));
+        return Failed(RemoteAnswer::Outcome::NoProgram,
+                      QCoreApplication::translate("InstanceClient", "Nesvara не запущена."));
     if (error == QLatin1String(InstanceService::kRefusedError))
         return Failed(RemoteAnswer::Outcome::Refused, reply.errorMessage());
-    return Failed(
-        RemoteAnswer::Outcome::Refused,
-        QStringLiteral("Запущенная Nesvara не ответила на команду (%1). Возможно, она ждёт ответа "
-                       "в своём окне.")
-            .arg(error));
+    return Failed(RemoteAnswer::Outcome::Refused,
+                  QCoreApplication::translate(
+                      "InstanceClient",
+                      "Запущенная Nesvara не ответила на команду (%1). Возможно, она ждёт ответа "
+                      "в своём окне.")
+                      .arg(error));
 }

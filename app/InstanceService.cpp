@@ -2,6 +2,7 @@
 
 #include "app/MeditationSession.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
 #include <QMetaObject>
@@ -11,7 +12,8 @@ namespace {
 
 QString StillStarting()
 {
-    return QStringLiteral("Nesvara ещё запускается. Повторите команду через несколько секунд.");
+    return QCoreApplication::translate(
+        "InstanceService", "Nesvara ещё запускается. Повторите команду через несколько секунд.");
 }
 
 } // namespace
@@ -76,8 +78,7 @@ QString InstanceService::StartRefusal(const QString &practice, QString &name) co
     if (!m_session)
         return StillStarting();
     if (m_session->IsRunning())
-        return QStringLiteral(
-            "Медитация уже идёт. Остановите её (nesvara --stop), чтобы начать новую.");
+        return tr("Медитация уже идёт. Остановите её (nesvara --stop), чтобы начать новую.");
     if (practice.isEmpty())
         return {};
     // Typed on a command line, a name's letter case is easily off.
@@ -87,8 +88,7 @@ QString InstanceService::StartRefusal(const QString &practice, QString &name) co
             return known.compare(practice, Qt::CaseInsensitive) == 0;
         });
     if (found == names.cend())
-        return QStringLiteral(
-                   "Практика «%1» не найдена. Сохранённые практики выводит nesvara --list.")
+        return tr("Практика «%1» не найдена. Сохранённые практики выводит nesvara --list.")
             .arg(practice);
     name = *found;
     return {};
@@ -128,9 +128,7 @@ InstanceService::Outcome InstanceService::StartNow(const QString &practice)
     if (!failed)
         return {};
     const QStringList why = errors + told;
-    return {why.isEmpty() ? QStringLiteral("Медитацию начать не удалось.")
-                          : why.join(QLatin1Char('\n')),
-            {}};
+    return {why.isEmpty() ? tr("Медитацию начать не удалось.") : why.join(QLatin1Char('\n')), {}};
 }
 
 void InstanceService::Pause()
@@ -146,8 +144,8 @@ void InstanceService::Resume()
 InstanceService::Outcome InstanceService::PauseOrResume(bool pause)
 {
     if (!m_session->IsRunning())
-        return {pause ? QStringLiteral("Медитация не идёт: ставить на паузу нечего.")
-                      : QStringLiteral("Медитация не идёт: продолжать нечего."),
+        return {pause ? tr("Медитация не идёт: ставить на паузу нечего.")
+                      : tr("Медитация не идёт: продолжать нечего."),
                 {}};
     pause ? m_session->Pause() : m_session->Resume();
     return {};
@@ -158,7 +156,7 @@ void InstanceService::Stop()
 {
     Serve([this] {
         if (!m_session->IsRunning())
-            return Outcome{QStringLiteral("Медитация не идёт: останавливать нечего."), {}};
+            return Outcome{tr("Медитация не идёт: останавливать нечего."), {}};
         m_session->Stop();
         return Outcome{};
     });

@@ -6,14 +6,13 @@
 #include "player/AudioLibrary.h"
 #include "shell/DesktopNotifier.h"
 #include "shell/PowerOff.h"
+#include "shell/ProgramLanguage.h"
 #include "shell/ui/NesvaraApplication.h"
 #include "shell/ui/ProgramFont.h"
 #include "voices/Techniques.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QSlider>
-#include <QTranslator>
 #include <cmath>
 
 namespace {
@@ -63,10 +62,7 @@ TMainFormHooks ThroughNotices(TMainFormHooks hooks, Notices &notices)
 
 void PrepareApplication(QApplication &app)
 {
-    auto *translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qtbase_ru"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
+    InstallProgramTranslators(app, ThisDesktopLanguage());
     // Of the desktop's size, so the windows follow a larger font set there.
     QApplication::setFont(ProgramFont(QApplication::font()));
     InstructorsInfo.Init();

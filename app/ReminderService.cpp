@@ -4,6 +4,7 @@
 #include "shell/DesktopNotifier.h"
 #include "shell/TimeZoneFallback.h"
 
+#include <QCoreApplication>
 #include <QTimeZone>
 #include <QTimer>
 #include <algorithm>
@@ -39,17 +40,21 @@ private:
 
 QString BodyFor(const QString &practice)
 {
-    return practice.isEmpty() ? QStringLiteral("Медитация с текущими настройками")
-                              : QStringLiteral("Практика «%1»").arg(practice);
+    return practice.isEmpty()
+               ? QCoreApplication::translate("ReminderService", "Медитация с текущими настройками")
+               : QCoreApplication::translate("ReminderService", "Практика «%1»").arg(practice);
 }
 
 QString UnknownZoneText(const QDateTime &now)
 {
     const QString name = SystemTimeZoneName();
-    const QString unknown = name.isEmpty()
-                                ? QStringLiteral("Часовой пояс системы неизвестен.")
-                                : QStringLiteral("Часовой пояс «%1» неизвестен.").arg(name);
-    return unknown + QStringLiteral(" Напоминания приходят по времени пояса «%1».")
+    const QString unknown =
+        name.isEmpty()
+            ? QCoreApplication::translate("ReminderService", "Часовой пояс системы неизвестен.")
+            : QCoreApplication::translate("ReminderService", "Часовой пояс «%1» неизвестен.")
+                  .arg(name);
+    return unknown + QCoreApplication::translate("ReminderService",
+                                                 " Напоминания приходят по времени пояса «%1».")
                          .arg(QString::fromUtf8(ReminderZone(now).id()));
 }
 
@@ -116,7 +121,7 @@ void ReminderService::TellOfAnUnknownZone(const QDateTime &now)
     if (m_zoneTold || !now.isValid() || now.timeZone().isValid())
         return;
     m_zoneTold = true;
-    m_notifier.Notify(QStringLiteral("Напоминания"), UnknownZoneText(now));
+    m_notifier.Notify(tr("Напоминания"), UnknownZoneText(now));
 }
 
 // A clock set back across a reminder reaches its moment again; it was shown already.
@@ -158,10 +163,9 @@ void ReminderService::Show(const QString &practice)
             m_held << practice;
         return;
     }
-    m_notifier.NotifyWithActions(
-        QStringLiteral("Время медитации"), BodyFor(practice),
-        {{kStart, QStringLiteral("Начать")}, {kSnooze, QStringLiteral("Через 10 минут")}}, practice,
-        TNotificationStay::UntilAnswered);
+    m_notifier.NotifyWithActions(tr("Время медитации"), BodyFor(practice),
+                                 {{kStart, tr("Начать")}, {kSnooze, tr("Через 10 минут")}},
+                                 practice, TNotificationStay::UntilAnswered);
 }
 
 void ReminderService::TakeAction(const QString &practice, const QString &key)

@@ -18,6 +18,7 @@
 #include "shell/Errors.h"
 #include "shell/Helpers.h"
 #include "shell/ProgramFolders.h"
+#include "shell/ProgramLanguage.h"
 #include "shell/ui/FormHelpers.h"
 #include "shell/ui/NesvaraApplication.h"
 
@@ -57,12 +58,20 @@ QStringList ArgumentsOf(int argc, char **argv)
     return arguments;
 }
 
+bool AnsweredAtOnce(TCommandKind kind)
+{
+    return kind == TCommandKind::Invalid || kind == TCommandKind::Help ||
+           kind == TCommandKind::Version;
+}
+
 // Help, the version and a mistaken line are answered without any window or bus.
-std::optional<int> AnswerAtOnce(const TCommandLine &command)
+int AnswerAtOnce(const TCommandLine &command)
 {
     switch (command.kind) {
     case TCommandKind::Invalid:
-        Print(stderr, command.error + QStringLiteral("\nСправка: nesvara --help\n"));
+        Print(stderr, command.error + QLatin1Char('\n') +
+                          QCoreApplication::translate("main", "Справка: nesvara --help") +
+                          QLatin1Char('\n'));
         return kBadCommandLine;
     case TCommandKind::Help:
         Print(stdout, CommandLineHelp());
@@ -71,7 +80,7 @@ std::optional<int> AnswerAtOnce(const TCommandLine &command)
         Print(stdout, QStringLiteral("nesvara " NESVARA_VERSION "\n"));
         return kDone;
     default:
-        return std::nullopt;
+        return kNotDone;
     }
 }
 
@@ -112,6 +121,7 @@ int ListSavedPractices(const TCommandLine &command)
 int SteerRunningProgram(int argc, char **argv, const TCommandLine &command)
 {
     QCoreApplication app(argc, argv);
+    InstallProgramTranslators(app, ThisDesktopLanguage());
     const RemoteAnswer answer = SendToRunningProgram(QDBusConnection::sessionBus(), command);
     if (command.kind == TCommandKind::List && answer.outcome == RemoteAnswer::Outcome::NoProgram)
         return ListSavedPractices(command);
@@ -123,8 +133,12 @@ int SteerRunningProgram(int argc, char **argv, const TCommandLine &command)
 int main(int argc, char **argv)
 {
     const TCommandLine command = ParseCommandLine(ArgumentsOf(argc, argv));
-    if (const std::optional<int> answered = AnswerAtOnce(command))
-        return *answered;
+    if (AnsweredAtOnce(command.kind)) {
+        // Read again once the desktop's language is in place: the answer is in it.
+        QCoreApplication app(argc, argv);
+        InstallProgramTranslators(app, ThisDesktopLanguage());
+        return AnswerAtOnce(ParseCommandLine(ArgumentsOf(argc, argv)));
+    }
     RegisterDBusTypes();
     if (OnlySteersARunningProgram(command.kind))
         return SteerRunningProgram(argc, argv, command);
@@ -135,6 +149,8 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(NESVARA_VERSION));
     // Names the desktop file, so that the window gets the menu entry's icon and name.
     QGuiApplication::setDesktopFileName(QStringLiteral(NESVARA_APP_ID));
+    // What a program that runs already answers is told in this one's language.
+    InstallProgramTranslators(app, ThisDesktopLanguage());
 
     // One program per user: the name is claimed before any file is read or the media
     // controls appear, so a second start opens nothing of its own.

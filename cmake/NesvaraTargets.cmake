@@ -45,9 +45,10 @@ function(nesvara_test)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
+    # The tests read the program's Russian texts whatever the machine's language.
     # The program runs on Qt's own event loop (see TNesvaraApplication), and so do the tests.
     set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_NO_GLIB=1;SDL_AUDIODRIVER=dummy;DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/nesvara-tests-never-use-the-system-bus;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+        ENVIRONMENT "LANGUAGE=ru;QT_QPA_PLATFORM=offscreen;QT_NO_GLIB=1;SDL_AUDIODRIVER=dummy;DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/nesvara-tests-never-use-the-system-bus;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
 
 # nesvara_add_tests(folder...): a folder's tests, built only with BUILD_TESTING, so that the

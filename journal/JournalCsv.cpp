@@ -1,6 +1,7 @@
 #include "journal/JournalCsv.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -19,6 +20,7 @@ constexpr qint64 kSecondsPerDay = 86400;
 constexpr int kLargestUtcOffset = 86400;
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
+// The columns' names are part of the file's format: Russian in every language.
 QStringList headerFields()
 {
     return {QStringLiteral("Начало"),       QStringLiteral("План, мин"),
@@ -318,7 +320,7 @@ QString JournalCsvProblems::Text() const
 {
     QString text = first.join(QLatin1Char('\n'));
     if (count > first.size())
-        text += QStringLiteral("\n… и ещё %1").arg(count - first.size());
+        text += QCoreApplication::translate("JournalCsv", "\n… и ещё %1").arg(count - first.size());
     return text;
 }
 
@@ -331,18 +333,19 @@ QByteArray JournalCsvHeader()
 QString JournalCsvUnwritable(const JournalEntry &entry)
 {
     if (!entry.start.isValid())
-        return QStringLiteral("время начала недопустимо");
+        return QCoreApplication::translate("JournalCsv", "время начала недопустимо");
     const int offset = entry.start.offsetFromUtc();
     if (offset < -kLargestUtcOffset || offset > kLargestUtcOffset)
-        return QStringLiteral("смещение от UTC больше суток");
+        return QCoreApplication::translate("JournalCsv", "смещение от UTC больше суток");
     if (entry.plannedMinutes < 0 || entry.meditatedSeconds < 0)
-        return QStringLiteral("отрицательная длительность");
+        return QCoreApplication::translate("JournalCsv", "отрицательная длительность");
     for (const QString &text : textFields(entry))
         if (guarded(text).toUtf8().size() > kLongestJournalCsvField)
-            return QStringLiteral("текст длиннее %1 МБ")
+            return QCoreApplication::translate("JournalCsv", "текст длиннее %1 МБ")
                 .arg(kLongestJournalCsvField / (1024 * 1024));
     if (entry.note.size() > kLongestNoteChars)
-        return QStringLiteral("заметка длиннее %1 знаков").arg(kLongestNoteChars);
+        return QCoreApplication::translate("JournalCsv", "заметка длиннее %1 знаков")
+            .arg(kLongestNoteChars);
     return QString();
 }
 
@@ -378,9 +381,9 @@ bool writeChecked(QSaveFile &file, QByteArray &block)
 QString rowName(const JournalEntry &entry)
 {
     return entry.start.isValid()
-               ? QStringLiteral("медитация %1")
+               ? QCoreApplication::translate("JournalCsv", "медитация %1")
                      .arg(entry.start.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
-               : QStringLiteral("медитация №%1 дневника").arg(entry.id);
+               : QCoreApplication::translate("JournalCsv", "медитация №%1 дневника").arg(entry.id);
 }
 
 } // namespace
@@ -390,15 +393,18 @@ bool WriteJournalCsvFile(const QString &path, const std::vector<JournalEntry> &e
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (qint64(entries.size()) > kMostJournalCsvRows) {
-        error = QStringLiteral("Файл \"%1\" не записан: в дневнике больше %2 медитаций, такой файл "
-                               "не импортировать.")
-                    .arg(shown)
-                    .arg(kMostJournalCsvRows);
+        error =
+            QCoreApplication::translate(
+                "JournalCsv", "Файл \"%1\" не записан: в дневнике больше %2 медитаций, такой файл "
+                              "не импортировать.")
+                .arg(shown)
+                .arg(kMostJournalCsvRows);
         return false;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Не удалось создать файл \"%1\": %2").arg(shown, file.errorString());
+        error = QCoreApplication::translate("JournalCsv", "Не удалось создать файл \"%1\": %2")
+                    .arg(shown, file.errorString());
         return false;
     }
     QByteArray block = JournalCsvHeader();
@@ -414,10 +420,12 @@ bool WriteJournalCsvFile(const QString &path, const std::vector<JournalEntry> &e
         total += row.size();
         if (total > kLargestJournalCsvBytes) {
             file.cancelWriting();
-            error = QStringLiteral("Файл \"%1\" не записан: он вышел бы больше %2 МБ, такой файл "
-                                   "не импортировать.")
-                        .arg(shown)
-                        .arg(kLargestJournalCsvBytes / (1024 * 1024));
+            error =
+                QCoreApplication::translate(
+                    "JournalCsv", "Файл \"%1\" не записан: он вышел бы больше %2 МБ, такой файл "
+                                  "не импортировать.")
+                    .arg(shown)
+                    .arg(kLargestJournalCsvBytes / (1024 * 1024));
             return false;
         }
         block += row;
@@ -427,14 +435,14 @@ bool WriteJournalCsvFile(const QString &path, const std::vector<JournalEntry> &e
     // A buffered write can fail without commit() noticing: every write is checked.
     if (!written || !writeChecked(file, block) || !file.flush() ||
         file.error() != QFileDevice::NoError) {
-        error =
-            QStringLiteral("Не удалось записать файл \"%1\": %2").arg(shown, file.errorString());
+        error = QCoreApplication::translate("JournalCsv", "Не удалось записать файл \"%1\": %2")
+                    .arg(shown, file.errorString());
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
-        error =
-            QStringLiteral("Не удалось сохранить файл \"%1\": %2").arg(shown, file.errorString());
+        error = QCoreApplication::translate("JournalCsv", "Не удалось сохранить файл \"%1\": %2")
+                    .arg(shown, file.errorString());
         return false;
     }
     return true;
@@ -457,7 +465,8 @@ int JournalCsvReader::NextByte()
         if (m_block.isEmpty()) {
             if (!m_device.atEnd())
                 Stop(m_line,
-                     QStringLiteral("файл не удалось дочитать (%1)").arg(m_device.errorString()));
+                     QCoreApplication::translate("JournalCsv", "файл не удалось дочитать (%1)")
+                         .arg(m_device.errorString()));
             return -1;
         }
         if (m_bytesRead == 0)
@@ -465,8 +474,8 @@ int JournalCsvReader::NextByte()
         m_bytesRead += m_block.size();
         // The size the system reported is not trusted: the file may grow while it is read.
         if (m_bytesRead > kLargestJournalCsvBytes) {
-            Stop(m_line,
-                 QStringLiteral("файл больше %1 МБ").arg(kLargestJournalCsvBytes / (1024 * 1024)));
+            Stop(m_line, QCoreApplication::translate("JournalCsv", "файл больше %1 МБ")
+                             .arg(kLargestJournalCsvBytes / (1024 * 1024)));
             return -1;
         }
         if (m_position == m_block.size())
@@ -491,7 +500,8 @@ void JournalCsvReader::SkipByteOrderMark()
 
 JournalCsvReader::Record JournalCsvReader::Stop(int line, const QString &problem)
 {
-    m_problems.AddStop(QStringLiteral("строка %1: %2").arg(line).arg(problem));
+    m_problems.AddStop(
+        QCoreApplication::translate("JournalCsv", "строка %1: %2").arg(line).arg(problem));
     m_stopped = true;
     m_block.clear();
     m_position = 0;
@@ -509,8 +519,8 @@ bool JournalCsvReader::Append(const char *bytes, qsizetype length)
     if (m_fieldCount >= kColumns)
         return true;
     if (m_fields.size() - FieldStart() + length > kLongestJournalCsvField) {
-        Stop(m_line,
-             QStringLiteral("поле длиннее %1 МБ").arg(kLongestJournalCsvField / (1024 * 1024)));
+        Stop(m_line, QCoreApplication::translate("JournalCsv", "поле длиннее %1 МБ")
+                         .arg(kLongestJournalCsvField / (1024 * 1024)));
         return false;
     }
     m_fields.append(bytes, length);
@@ -572,7 +582,8 @@ JournalCsvReader::Record JournalCsvReader::ReadRecord()
             return Record::Stopped;
         if (c < 0) {
             if (state == FieldState::Quoted)
-                return Stop(m_recordLine, QStringLiteral("кавычка не закрыта до конца файла"));
+                return Stop(m_recordLine, QCoreApplication::translate(
+                                              "JournalCsv", "кавычка не закрыта до конца файла"));
             if (!any)
                 return Record::End;
             EndField();
@@ -614,10 +625,12 @@ JournalCsvReader::Record JournalCsvReader::ReadRecord()
             return Record::Read;
         } else if (c == '"') {
             if (state != FieldState::Start)
-                return Stop(m_line, QStringLiteral("кавычка внутри поля без кавычек"));
+                return Stop(m_line, QCoreApplication::translate("JournalCsv",
+                                                                "кавычка внутри поля без кавычек"));
             state = FieldState::Quoted;
         } else if (state == FieldState::Closed) {
-            return Stop(m_line, QStringLiteral("текст после закрывающей кавычки"));
+            return Stop(m_line, QCoreApplication::translate("JournalCsv",
+                                                            "текст после закрывающей кавычки"));
         } else {
             if (!Append(&byte, 1))
                 return Record::Stopped;
@@ -654,29 +667,36 @@ bool JournalCsvReader::IsHeader()
 QString JournalCsvReader::ReadEntry(JournalEntry &entry) const
 {
     if (m_fieldCount != m_columns)
-        return QStringLiteral("%1 полей вместо %2").arg(m_fieldCount).arg(m_columns);
+        return QCoreApplication::translate("JournalCsv", "%1 полей вместо %2")
+            .arg(m_fieldCount)
+            .arg(m_columns);
     entry = JournalEntry{};
     entry.start = readMoment(Field(0));
     if (!entry.start.isValid())
-        return QStringLiteral("время начала \"%1\" не в формате ISO 8601")
+        return QCoreApplication::translate("JournalCsv",
+                                           "время начала \"%1\" не в формате ISO 8601")
             .arg(shownField(Field(0)));
     if (!readNumber(Field(1), entry.plannedMinutes))
-        return QStringLiteral("план \"%1\" — не число минут").arg(shownField(Field(1)));
+        return QCoreApplication::translate("JournalCsv", "план \"%1\" — не число минут")
+            .arg(shownField(Field(1)));
     if (!readNumber(Field(2), entry.meditatedSeconds))
-        return QStringLiteral("длительность \"%1\" — не число секунд").arg(shownField(Field(2)));
+        return QCoreApplication::translate("JournalCsv", "длительность \"%1\" — не число секунд")
+            .arg(shownField(Field(2)));
     QString *texts[] = {&entry.technique, &entry.instructor, &entry.preparation, &entry.background};
     for (int i = 0; i < 4; ++i)
         if (!readText(Field(3 + i), *texts[i]))
-            return QStringLiteral("текст не в кодировке UTF-8");
+            return QCoreApplication::translate("JournalCsv", "текст не в кодировке UTF-8");
     const auto ending = EndingFromText(QString::fromUtf8(Field(7)));
     if (!ending)
-        return QStringLiteral("неизвестное завершение \"%1\"").arg(shownField(Field(7)));
+        return QCoreApplication::translate("JournalCsv", "неизвестное завершение \"%1\"")
+            .arg(shownField(Field(7)));
     entry.ending = *ending;
     if (m_columns > kColumnsWithoutNote) {
         if (!readText(Field(kColumnsWithoutNote), entry.note))
-            return QStringLiteral("текст не в кодировке UTF-8");
+            return QCoreApplication::translate("JournalCsv", "текст не в кодировке UTF-8");
         if (entry.note.size() > kLongestNoteChars)
-            return QStringLiteral("заметка длиннее %1 знаков").arg(kLongestNoteChars);
+            return QCoreApplication::translate("JournalCsv", "заметка длиннее %1 знаков")
+                .arg(kLongestNoteChars);
     }
     return QString();
 }
@@ -686,7 +706,7 @@ JournalCsvReader::Step JournalCsvReader::Next(JournalEntry &entry)
     if (!m_headerRead) {
         if (ReadRecord() != Record::Read || !IsHeader()) {
             if (!m_stopped)
-                Stop(1, QStringLiteral("нет заголовка \"%1\"")
+                Stop(1, QCoreApplication::translate("JournalCsv", "нет заголовка \"%1\"")
                             .arg(headerFields().join(QLatin1Char(','))));
             return Step::Stopped;
         }
@@ -704,13 +724,16 @@ JournalCsvReader::Step JournalCsvReader::Next(JournalEntry &entry)
         if (IsBlank())
             continue;
         if (++m_rows > kMostJournalCsvRows) {
-            Stop(m_recordLine, QStringLiteral("в файле больше %1 строк").arg(kMostJournalCsvRows));
+            Stop(m_recordLine, QCoreApplication::translate("JournalCsv", "в файле больше %1 строк")
+                                   .arg(kMostJournalCsvRows));
             return Step::Stopped;
         }
         const QString problem = ReadEntry(entry);
         if (problem.isEmpty())
             return Step::Entry;
-        m_problems.Add(QStringLiteral("строка %1: %2").arg(m_recordLine).arg(problem));
+        m_problems.Add(QCoreApplication::translate("JournalCsv", "строка %1: %2")
+                           .arg(m_recordLine)
+                           .arg(problem));
         return Step::BadRow;
     }
 }

@@ -1,5 +1,6 @@
 #include "journal/JournalEntry.h"
 
+#include <QCoreApplication>
 #include <array>
 
 namespace {
@@ -8,15 +9,17 @@ struct EndingNames
 {
     JournalEnding ending;
     const char *code;
-    const char16_t *text;
+    const char *text;
 };
 
 constexpr std::array<EndingNames, 5> kEndings{{
-    {JournalEnding::Completed, "completed", u"до конца"},
-    {JournalEnding::Stopped, "stopped", u"остановлена"},
-    {JournalEnding::MissingPhrase, "missing-phrase", u"нет звукового файла"},
-    {JournalEnding::WindowClosed, "window-closed", u"закрыто окно"},
-    {JournalEnding::Failed, "failed", u"ошибка"},
+    {JournalEnding::Completed, "completed", QT_TRANSLATE_NOOP("JournalEnding", "до конца")},
+    {JournalEnding::Stopped, "stopped", QT_TRANSLATE_NOOP("JournalEnding", "остановлена")},
+    {JournalEnding::MissingPhrase, "missing-phrase",
+     QT_TRANSLATE_NOOP("JournalEnding", "нет звукового файла")},
+    {JournalEnding::WindowClosed, "window-closed",
+     QT_TRANSLATE_NOOP("JournalEnding", "закрыто окно")},
+    {JournalEnding::Failed, "failed", QT_TRANSLATE_NOOP("JournalEnding", "ошибка")},
 }};
 
 const EndingNames &namesOf(JournalEnding ending)
@@ -31,14 +34,19 @@ const EndingNames &namesOf(JournalEnding ending)
 
 QString EndingText(JournalEnding ending)
 {
-    return QString::fromUtf16(namesOf(ending).text);
+    return QString::fromUtf8(namesOf(ending).text);
+}
+
+QString ShownEndingText(JournalEnding ending)
+{
+    return QCoreApplication::translate("JournalEnding", namesOf(ending).text);
 }
 
 std::optional<JournalEnding> EndingFromText(const QString &text)
 {
     const QString wanted = text.trimmed();
     for (const EndingNames &names : kEndings)
-        if (wanted.compare(QString::fromUtf16(names.text), Qt::CaseInsensitive) == 0)
+        if (wanted.compare(QString::fromUtf8(names.text), Qt::CaseInsensitive) == 0)
             return names.ending;
     return std::nullopt;
 }

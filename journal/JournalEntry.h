@@ -14,8 +14,11 @@ enum class JournalEnding : quint8
     Failed,        // an unforeseen error ended it
 };
 
-// The Russian word shown in the window and written to CSV files.
+// The Russian word written to CSV files and read back from them, whatever the program's
+// language: the files stay readable by every copy of the program.
 QString EndingText(JournalEnding ending);
+// The same word in the program's language, for the window.
+QString ShownEndingText(JournalEnding ending);
 std::optional<JournalEnding> EndingFromText(const QString &text);
 // The code kept in the database: it does not change when the texts do.
 QString EndingCode(JournalEnding ending);

@@ -2,6 +2,7 @@
 
 #include "shell/SystemErrorText.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,12 +30,15 @@ QString folderTrouble(const QString &folder)
     {
     };
     if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
-        return QStringLiteral("папку \"%1\" не удалось открыть (%2)")
+        return QCoreApplication::translate("JournalFileTrouble",
+                                           "папку \"%1\" не удалось открыть (%2)")
             .arg(native(folder), SystemErrorText(errno));
     if (!S_ISDIR(status.st_mode))
-        return QStringLiteral("\"%1\" — не папка").arg(native(folder));
+        return QCoreApplication::translate("JournalFileTrouble", "\"%1\" — не папка")
+            .arg(native(folder));
     if (const int error = writeError(folder))
-        return QStringLiteral("в папку \"%1\" нельзя записывать (%2)")
+        return QCoreApplication::translate("JournalFileTrouble",
+                                           "в папку \"%1\" нельзя записывать (%2)")
             .arg(native(folder), SystemErrorText(error));
     return QString();
 }
@@ -47,11 +51,15 @@ QString fileTrouble(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return QString(); // not there: SQLite makes it
     if (S_ISDIR(status.st_mode))
-        return QStringLiteral("на месте файла \"%1\" находится папка").arg(native(path));
+        return QCoreApplication::translate("JournalFileTrouble",
+                                           "на месте файла \"%1\" находится папка")
+            .arg(native(path));
     if (!S_ISREG(status.st_mode))
-        return QStringLiteral("\"%1\" — не обычный файл").arg(native(path));
+        return QCoreApplication::translate("JournalFileTrouble", "\"%1\" — не обычный файл")
+            .arg(native(path));
     if (const int error = writeError(path))
-        return QStringLiteral("файл \"%1\" доступен только для чтения (%2)")
+        return QCoreApplication::translate("JournalFileTrouble",
+                                           "файл \"%1\" доступен только для чтения (%2)")
             .arg(native(path), SystemErrorText(error));
     return QString();
 }

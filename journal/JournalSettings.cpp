@@ -4,6 +4,7 @@
 #include "shell/Errors.h"
 #include "shell/SettingsFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,7 +28,8 @@ int readMinutes(const QJsonObject &object, const QString &key, int lowest, int h
     const double number = value.toDouble(-1);
     if (!value.isDouble() || number < lowest || number > highest || number != std::floor(number))
         throw RangeError(
-            QStringLiteral("Недопустимое значение «%1»: ожидается целое число от %2 до %3.")
+            QCoreApplication::translate(
+                "JournalSettings", "Недопустимое значение «%1»: ожидается целое число от %2 до %3.")
                 .arg(key)
                 .arg(lowest)
                 .arg(highest));
@@ -46,7 +48,8 @@ void JournalSettings::LoadFromBytes(const QByteArray &content)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(content, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw StreamError(QStringLiteral("Файл настроек дневника повреждён: это не объект JSON."));
+        throw StreamError(QCoreApplication::translate(
+            "JournalSettings", "Файл настроек дневника повреждён: это не объект JSON."));
     const QJsonObject object = document.object();
     JournalSettings loaded;
     loaded.laterKeys = object;
@@ -58,8 +61,10 @@ void JournalSettings::LoadFromBytes(const QByteArray &content)
         readMinutes(object, kDailyGoal, 0, kLargestDailyGoalMinutes, loaded.dailyGoalMinutes);
     if (object.contains(kShowStreak)) {
         if (!object.value(kShowStreak).isBool())
-            throw RangeError(QStringLiteral("Недопустимое значение «%1»: ожидается true или false.")
-                                 .arg(kShowStreak));
+            throw RangeError(
+                QCoreApplication::translate("JournalSettings",
+                                            "Недопустимое значение «%1»: ожидается true или false.")
+                    .arg(kShowStreak));
         loaded.showStreak = object.value(kShowStreak).toBool();
     }
     *this = loaded;
@@ -84,7 +89,9 @@ TSettingsFileLoad LoadJournalSettings(const QString &journalFolder, JournalSetti
     const TSettingsFileKind kind{
         JournalSettings::kMaxFileBytes,
         [&settings](const QByteArray &content) { settings.LoadFromBytes(content); },
-        QStringLiteral("Дневник считает дни по настройкам по умолчанию."),
-        QStringLiteral("при следующем изменении настроек дневника")};
+        QCoreApplication::translate("JournalSettings",
+                                    "Дневник считает дни по настройкам по умолчанию."),
+        QCoreApplication::translate("JournalSettings",
+                                    "при следующем изменении настроек дневника")};
     return LoadSettingsFileAtStartUp(JournalSettings::PathIn(journalFolder), kind);
 }

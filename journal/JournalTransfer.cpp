@@ -2,6 +2,7 @@
 
 #include "shell/RegularFileReader.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QThread>
 #include <algorithm>
@@ -45,12 +46,14 @@ JournalTransferResult ExportJournalCsv(PracticeJournal &journal, const QString &
     JournalCsvProblems unwritten;
     if (!WriteJournalCsvFile(path, entries, unwritten, error))
         return {false, joined(loaded.message, error)};
-    QString message = QStringLiteral("В файл \"%1\" записано медитаций: %2.")
-                          .arg(shown(path))
-                          .arg(qint64(entries.size()) - unwritten.count);
+    QString message =
+        QCoreApplication::translate("JournalTransfer", "В файл \"%1\" записано медитаций: %2.")
+            .arg(shown(path))
+            .arg(qint64(entries.size()) - unwritten.count);
     if (!unwritten.Empty())
         message +=
-            QStringLiteral(
+            QCoreApplication::translate(
+                "JournalTransfer",
                 "\nНе записаны медитации, которые нельзя было бы импортировать обратно: %1.\n%2")
                 .arg(unwritten.count)
                 .arg(unwritten.Text());
@@ -68,8 +71,9 @@ void JournalCsvImport::Rewind()
     if (!m_fileError.isEmpty())
         return;
     if (!m_file.seek(0)) {
-        m_fileError = QStringLiteral("Не удаётся прочитать файл «%1»: %2.")
-                          .arg(shown(m_path), m_file.errorString());
+        m_fileError =
+            QCoreApplication::translate("JournalTransfer", "Не удаётся прочитать файл «%1»: %2.")
+                .arg(shown(m_path), m_file.errorString());
         return;
     }
     m_reader = std::make_unique<JournalCsvReader>(m_file);
@@ -126,7 +130,8 @@ JournalTransferResult JournalCsvImport::Run(PracticeJournal &journal)
         return {false, opened.errorText};
     m_size = m_file.size();
     if (m_size > kLargestJournalCsvBytes)
-        return {false, QStringLiteral("Файл «%1» не импортирован: он больше %2 МБ.")
+        return {false, QCoreApplication::translate("JournalTransfer",
+                                                   "Файл «%1» не импортирован: он больше %2 МБ.")
                            .arg(shown(m_path))
                            .arg(kLargestJournalCsvBytes / (1024 * 1024))};
     qint64 added = 0;
@@ -141,26 +146,32 @@ JournalTransferResult JournalCsvImport::Result(const PracticeJournal::Outcome &m
     if (!merged.ok)
         return {false, failureText(merged, journal)};
     if (m_cancelled)
-        return {false, joined(merged.message,
-                              QStringLiteral("Импорт отменён, в дневник ничего не добавлено."))};
+        return {false,
+                joined(merged.message,
+                       QCoreApplication::translate(
+                           "JournalTransfer", "Импорт отменён, в дневник ничего не добавлено."))};
     if (!m_fileError.isEmpty())
         return {false, joined(merged.message, m_fileError)};
     if (!m_reader->Problems().Empty())
-        return {false,
-                joined(merged.message, QStringLiteral("Файл \"%1\" не импортирован: в нём есть "
-                                                      "строки, которые не удалось прочитать.\n%2")
-                                           .arg(shown(m_path), m_reader->Problems().Text()))};
+        return {false, joined(merged.message,
+                              QCoreApplication::translate(
+                                  "JournalTransfer", "Файл \"%1\" не импортирован: в нём есть "
+                                                     "строки, которые не удалось прочитать.\n%2")
+                                  .arg(shown(m_path), m_reader->Problems().Text()))};
     CountRepeats();
     const qint64 inJournal = m_counts.read - m_counts.tooShort - m_counts.repeatedInFile - added;
-    QString counts = QStringLiteral("Добавлено медитаций: %1; уже были в дневнике: %2")
+    QString counts = QCoreApplication::translate("JournalTransfer",
+                                                 "Добавлено медитаций: %1; уже были в дневнике: %2")
                          .arg(added)
                          .arg(inJournal);
     if (m_counts.repeatedInFile > 0)
-        counts += QStringLiteral("; повторяются в самом файле: %1").arg(m_counts.repeatedInFile);
+        counts += QCoreApplication::translate("JournalTransfer", "; повторяются в самом файле: %1")
+                      .arg(m_counts.repeatedInFile);
     if (m_counts.tooShort > 0)
-        counts += QStringLiteral("; короче %1 с и потому не записаны: %2")
-                      .arg(kShortestRecordedSeconds)
-                      .arg(m_counts.tooShort);
+        counts +=
+            QCoreApplication::translate("JournalTransfer", "; короче %1 с и потому не записаны: %2")
+                .arg(kShortestRecordedSeconds)
+                .arg(m_counts.tooShort);
     return {true, joined(merged.message, counts + QLatin1Char('.'))};
 }
 

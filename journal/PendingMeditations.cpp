@@ -5,6 +5,7 @@
 #include "shell/RegularFileReader.h"
 #include "shell/SystemErrorText.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,7 +82,7 @@ bool MakePendingFolder(const QString &folder, QString &error)
 {
     if (::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || QFileInfo(folder).isDir())
         return true;
-    error = QStringLiteral("не удалось создать папку \"%1\": %2")
+    error = QCoreApplication::translate("PendingMeditations", "не удалось создать папку \"%1\": %2")
                 .arg(QDir::toNativeSeparators(folder), SystemErrorText(errno));
     return false;
 }
@@ -126,7 +127,8 @@ PendingMeditations::Found PendingMeditations::Read() const
     if (!AnyKept())
         return found;
     found.files = ReadKeptFiles(
-        m_folder, QLatin1String(kSuffix), kMaxFileBytes, QStringLiteral("Отложенная медитация"),
+        m_folder, QLatin1String(kSuffix), kMaxFileBytes,
+        QCoreApplication::translate("PendingMeditations", "Отложенная медитация"),
         [&found](const QByteArray &bytes) {
             QString problem;
             const JournalEntry entry = PendingMeditationFromText(bytes, problem);
@@ -160,7 +162,9 @@ QStringList ReadKeptFiles(const QString &folder, const QString &suffix, qint64 m
             continue;
         const QString problem = read.ok() ? take(read.bytes) : read.errorText;
         if (!problem.isEmpty()) {
-            problems << QStringLiteral("%1 \"%2\" не прочитана (%3); файл оставлен как есть.")
+            problems << QCoreApplication::translate(
+                            "PendingMeditations",
+                            "%1 \"%2\" не прочитана (%3); файл оставлен как есть.")
                             .arg(what, QDir::toNativeSeparators(path), problem);
             continue;
         }
@@ -200,7 +204,7 @@ JournalEntry PendingMeditationFromText(const QByteArray &text, QString &problem)
     problem.clear();
     QList<QByteArray> lines = text.split('\n');
     if (lines.isEmpty() || lines.takeFirst() != kFirstLine) {
-        problem = QStringLiteral("это не отложенная медитация");
+        problem = QCoreApplication::translate("PendingMeditations", "это не отложенная медитация");
         return {};
     }
     std::map<QByteArray, QByteArray> fields;
@@ -209,8 +213,8 @@ JournalEntry PendingMeditationFromText(const QByteArray &text, QString &problem)
         if (line.isEmpty())
             continue;
         if (equals <= 0 || !fields.emplace(line.left(equals), line.mid(equals + 1)).second) {
-            problem =
-                QStringLiteral("неверная строка \"%1\"").arg(QString::fromUtf8(line.left(40)));
+            problem = QCoreApplication::translate("PendingMeditations", "неверная строка \"%1\"")
+                          .arg(QString::fromUtf8(line.left(40)));
             return {};
         }
     }
@@ -239,7 +243,8 @@ JournalEntry PendingMeditationFromText(const QByteArray &text, QString &problem)
         !words("technique", entry.technique) || !words("instructor", entry.instructor) ||
         !words("preparation", entry.preparation) || !words("background", entry.background) ||
         !endingValue) {
-        problem = QStringLiteral("не хватает поля или значение вне допустимых пределов");
+        problem = QCoreApplication::translate(
+            "PendingMeditations", "не хватает поля или значение вне допустимых пределов");
         return {};
     }
     entry.start = QDateTime::fromSecsSinceEpoch(start, Qt::OffsetFromUTC, int(offset));

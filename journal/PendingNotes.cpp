@@ -59,7 +59,8 @@ PendingNotes::Found PendingNotes::Read() const
     if (!QDir(m_folder).exists())
         return found;
     found.files = ReadKeptFiles(
-        m_folder, QLatin1String(kSuffix), kMaxFileBytes, QStringLiteral("Отложенная заметка"),
+        m_folder, QLatin1String(kSuffix), kMaxFileBytes,
+        QCoreApplication::translate("PendingNotes", "Отложенная заметка"),
         [&found](const QByteArray &bytes) {
             QString problem;
             const PendingNote note = PendingNoteFromText(bytes, problem);
@@ -92,7 +93,7 @@ PendingNote PendingNoteFromText(const QByteArray &text, QString &problem)
     problem.clear();
     QList<QByteArray> lines = text.split('\n');
     if (lines.isEmpty() || lines.takeFirst() != kFirstLine) {
-        problem = QStringLiteral("это не отложенная заметка");
+        problem = QCoreApplication::translate("PendingNotes", "это не отложенная заметка");
         return {};
     }
     PendingNote note;
@@ -120,13 +121,13 @@ PendingNote PendingNoteFromText(const QByteArray &text, QString &problem)
                 PendingFieldFromText(value, note.text) && note.text.size() <= kLongestNoteChars;
         }
         if (!good) {
-            problem =
-                QStringLiteral("неверная строка \"%1\"").arg(QString::fromUtf8(line.left(40)));
+            problem = QCoreApplication::translate("PendingNotes", "неверная строка \"%1\"")
+                          .arg(QString::fromUtf8(line.left(40)));
             return {};
         }
     }
     if (!hasStart || !hasText) {
-        problem = QStringLiteral("не хватает поля");
+        problem = QCoreApplication::translate("PendingNotes", "не хватает поля");
         return {};
     }
     return note;

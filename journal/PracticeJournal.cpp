@@ -3,6 +3,7 @@
 #include "journal/JournalFileTrouble.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -155,26 +156,28 @@ struct SqlFailure
     {
         switch (code()) {
         case kPerm:
-            return QStringLiteral("нет прав доступа");
+            return QCoreApplication::translate("PracticeJournal", "нет прав доступа");
         case kBusy:
         case kLocked:
-            return QStringLiteral("дневник занят другой программой");
+            return QCoreApplication::translate("PracticeJournal",
+                                               "дневник занят другой программой");
         case kReadOnly:
-            return QStringLiteral("запись запрещена");
+            return QCoreApplication::translate("PracticeJournal", "запись запрещена");
         case kIoError:
-            return QStringLiteral("ошибка чтения или записи диска");
+            return QCoreApplication::translate("PracticeJournal", "ошибка чтения или записи диска");
         case kCorrupt:
-            return QStringLiteral("файл повреждён");
+            return QCoreApplication::translate("PracticeJournal", "файл повреждён");
         case kFull:
-            return QStringLiteral("диск переполнен");
+            return QCoreApplication::translate("PracticeJournal", "диск переполнен");
         case kCantOpen:
-            return QStringLiteral("файл не открывается");
+            return QCoreApplication::translate("PracticeJournal", "файл не открывается");
         case kConstraint:
-            return QStringLiteral("недопустимые данные");
+            return QCoreApplication::translate("PracticeJournal", "недопустимые данные");
         case kNotADatabase:
-            return QStringLiteral("это не файл базы данных");
+            return QCoreApplication::translate("PracticeJournal", "это не файл базы данных");
         default:
-            return QStringLiteral("ошибка SQLite %1").arg(error.nativeErrorCode());
+            return QCoreApplication::translate("PracticeJournal", "ошибка SQLite %1")
+                .arg(error.nativeErrorCode());
         }
     }
 };
@@ -591,12 +594,13 @@ PracticeJournal::Trouble PracticeJournal::OpenDatabase(QString &detail, bool che
 {
     CloseDatabase();
     if (!QDir().mkpath(m_folder)) {
-        detail = QStringLiteral("не удалось создать папку");
+        detail = QCoreApplication::translate("PracticeJournal", "не удалось создать папку");
         return Trouble::ReadOnly;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     if (!db.isValid()) {
-        detail = QStringLiteral("нет драйвера SQLite для Qt (пакет libqt6sql6-sqlite)");
+        detail = QCoreApplication::translate(
+            "PracticeJournal", "нет драйвера SQLite для Qt (пакет libqt6sql6-sqlite)");
         return Trouble::Other;
     }
     db.setDatabaseName(m_path);
@@ -607,7 +611,8 @@ PracticeJournal::Trouble PracticeJournal::OpenDatabase(QString &detail, bool che
         // Reads find damage where they meet it; the whole file is checked before the first
         // write, which would otherwise build on it. A million meditations take seconds.
         if (check && single(db, "PRAGMA quick_check").toString() != QStringLiteral("ok")) {
-            detail = QStringLiteral("проверка целостности не прошла");
+            detail =
+                QCoreApplication::translate("PracticeJournal", "проверка целостности не прошла");
             return Trouble::Damaged;
         }
         m_checked = check;
@@ -635,7 +640,8 @@ PracticeJournal::Trouble PracticeJournal::PrepareSchema(QString &detail)
     const SchemaState state = schemaState(db);
     const int version = state.version;
     if (version > kSchemaVersion) {
-        detail = QStringLiteral("его записала более новая версия программы");
+        detail = QCoreApplication::translate("PracticeJournal",
+                                             "его записала более новая версия программы");
         return Trouble::Other;
     }
     if (version == kSchemaVersion) {
@@ -645,17 +651,17 @@ PracticeJournal::Trouble PracticeJournal::PrepareSchema(QString &detail)
         } catch (const SqlFailure &failure) {
             if (failure.kind() != Kind::Other)
                 throw;
-            detail = QStringLiteral("нет таблицы медитаций");
+            detail = QCoreApplication::translate("PracticeJournal", "нет таблицы медитаций");
             return Trouble::Damaged;
         }
     } else if (state.objects != 0) {
         // Any other SQLite file under this name is not a journal; it is set aside as it is.
-        detail = QStringLiteral("это не дневник практики");
+        detail = QCoreApplication::translate("PracticeJournal", "это не дневник практики");
         return Trouble::Damaged;
     }
     const QString mode = single(db, "PRAGMA journal_mode=WAL").toString();
     if (mode.compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0) {
-        detail = QStringLiteral("режим WAL недоступен");
+        detail = QCoreApplication::translate("PracticeJournal", "режим WAL недоступен");
         return Trouble::ReadOnly;
     }
     run(db, "PRAGMA synchronous=FULL");
@@ -670,12 +676,13 @@ PracticeJournal::Trouble PracticeJournal::CreateSchema(QString &detail)
     WriteTransaction transaction(db);
     const SchemaState state = schemaState(db);
     if (state.version > kSchemaVersion) {
-        detail = QStringLiteral("его записала более новая версия программы");
+        detail = QCoreApplication::translate("PracticeJournal",
+                                             "его записала более новая версия программы");
         return Trouble::Other;
     }
     if (state.version == 0) {
         if (state.objects != 0) {
-            detail = QStringLiteral("это не дневник практики");
+            detail = QCoreApplication::translate("PracticeJournal", "это не дневник практики");
             return Trouble::Damaged;
         }
         run(db, kCreateTable);
@@ -726,7 +733,8 @@ bool PracticeJournal::SetAside(QString &message, const QString &why)
         !backup.isEmpty() && QFile::rename(m_path, backup) &&
         (!QFileInfo::exists(wal) || QFile::rename(wal, backup + QStringLiteral("-wal")));
     if (!moved) {
-        Disable(QStringLiteral(
+        Disable(QCoreApplication::translate(
+                    "PracticeJournal",
                     "файл \"%1\" нельзя использовать (%2), и его не удалось сохранить в стороне")
                     .arg(native(m_path), why));
         message = m_disabledReason;
@@ -734,10 +742,11 @@ bool PracticeJournal::SetAside(QString &message, const QString &why)
     }
     // The shared-memory index belongs to the old file and is rebuilt for the new one.
     QFile::remove(shm);
-    message =
-        joined(message, QStringLiteral("Файл дневника практики \"%1\" нельзя использовать (%2). "
-                                       "Он сохранён как \"%3\", начат новый дневник.")
-                            .arg(native(m_path), why, native(backup)));
+    message = joined(message, QCoreApplication::translate(
+                                  "PracticeJournal",
+                                  "Файл дневника практики \"%1\" нельзя использовать (%2). "
+                                  "Он сохранён как \"%3\", начат новый дневник.")
+                                  .arg(native(m_path), why, native(backup)));
     return true;
 }
 
@@ -745,7 +754,9 @@ PracticeJournal::Outcome PracticeJournal::Disable(const QString &detail)
 {
     CloseDatabase();
     m_disabledReason =
-        QStringLiteral("Дневник практики отключён: %1. Медитации не записываются.").arg(detail);
+        QCoreApplication::translate("PracticeJournal",
+                                    "Дневник практики отключён: %1. Медитации не записываются.")
+            .arg(detail);
     return {false, m_disabledReason};
 }
 
@@ -756,12 +767,14 @@ QString PracticeJournal::CannotWrite(const QString &detail)
     QString cause = JournalWriteTrouble(m_path);
     if (cause.isEmpty())
         cause =
-            QStringLiteral("в папку \"%1\" нельзя записывать (%2)").arg(native(m_folder), detail);
+            QCoreApplication::translate("PracticeJournal", "в папку \"%1\" нельзя записывать (%2)")
+                .arg(native(m_folder), detail);
     if (!OpenForReading())
         return Disable(cause).message;
     m_readOnly = true;
     m_disabledReason =
-        QStringLiteral(
+        QCoreApplication::translate(
+            "PracticeJournal",
             "Дневник практики открыт только для чтения: %1. Новые медитации не записываются.")
             .arg(cause);
     return m_disabledReason;
@@ -802,10 +815,10 @@ PracticeJournal::Trouble PracticeJournal::EnsureOpen(QString &message, Access ac
             return m_open ? Trouble::None : Trouble::Failed;
         case Trouble::Other:
         case Trouble::Failed:
-            message =
-                Disable(
-                    QStringLiteral("не удалось открыть \"%1\" (%2)").arg(native(m_path), detail))
-                    .message;
+            message = Disable(QCoreApplication::translate("PracticeJournal",
+                                                          "не удалось открыть \"%1\" (%2)")
+                                  .arg(native(m_path), detail))
+                          .message;
             return Trouble::Failed;
         }
     }
@@ -877,25 +890,31 @@ void PracticeJournal::KeepAside(const JournalEntry &entry, Outcome &outcome)
     outcome.kept = m_pending.Keep(entry, error);
     if (!outcome.kept)
         m_unkept.push_back(entry);
-    const QString held =
-        QStringLiteral("Она будет записана при следующей записи в дневник, если программа "
-                       "не будет закрыта раньше.");
+    const QString held = QCoreApplication::translate(
+        "PracticeJournal", "Она будет записана при следующей записи в дневник, если программа "
+                           "не будет закрыта раньше.");
     if (outcome.busy) {
         outcome.message =
-            outcome.kept
-                ? QStringLiteral("Дневник практики занят другой программой. Медитация сохранена "
-                                 "отдельно и будет записана в дневник, как только он освободится.")
-                : QStringLiteral("Дневник практики занят другой программой, а сохранить медитацию "
-                                 "отдельно не удалось: %1. %2")
-                      .arg(error, held);
+            outcome.kept ? QCoreApplication::translate(
+                               "PracticeJournal",
+                               "Дневник практики занят другой программой. Медитация сохранена "
+                               "отдельно и будет записана в дневник, как только он освободится.")
+                         : QCoreApplication::translate(
+                               "PracticeJournal",
+                               "Дневник практики занят другой программой, а сохранить медитацию "
+                               "отдельно не удалось: %1. %2")
+                               .arg(error, held);
         return;
     }
     outcome.message = joined(
         outcome.message,
-        outcome.kept ? QStringLiteral("Медитация сохранена отдельно и будет записана в дневник, "
-                                      "как только это станет возможно.")
-                     : QStringLiteral("Сохранить медитацию отдельно тоже не удалось: %1. %2")
-                           .arg(error, held));
+        outcome.kept
+            ? QCoreApplication::translate(
+                  "PracticeJournal", "Медитация сохранена отдельно и будет записана в дневник, "
+                                     "как только это станет возможно.")
+            : QCoreApplication::translate("PracticeJournal",
+                                          "Сохранить медитацию отдельно тоже не удалось: %1. %2")
+                  .arg(error, held));
 }
 
 void PracticeJournal::KeepNoteAside(const PendingNote &note, Outcome &outcome)
@@ -905,20 +924,25 @@ void PracticeJournal::KeepNoteAside(const PendingNote &note, Outcome &outcome)
     if (outcome.busy) {
         outcome.message =
             outcome.kept
-                ? QStringLiteral("Дневник практики занят другой программой. Заметка сохранена "
-                                 "отдельно и будет записана в дневник, как только он освободится.")
-                : QStringLiteral("Дневник практики занят другой программой, а сохранить "
-                                 "заметку отдельно не удалось: %1.")
+                ? QCoreApplication::translate(
+                      "PracticeJournal",
+                      "Дневник практики занят другой программой. Заметка сохранена "
+                      "отдельно и будет записана в дневник, как только он освободится.")
+                : QCoreApplication::translate(
+                      "PracticeJournal", "Дневник практики занят другой программой, а сохранить "
+                                         "заметку отдельно не удалось: %1.")
                       .arg(error);
         return;
     }
-    outcome.message =
-        joined(outcome.message, outcome.kept ? QStringLiteral("Заметка сохранена отдельно и будет "
-                                                              "записана в дневник, как только это "
-                                                              "станет возможно.")
-                                             : QStringLiteral("Сохранить заметку отдельно тоже не "
-                                                              "удалось: %1.")
-                                                   .arg(error));
+    outcome.message = joined(
+        outcome.message,
+        outcome.kept
+            ? QCoreApplication::translate("PracticeJournal", "Заметка сохранена отдельно и будет "
+                                                             "записана в дневник, как только это "
+                                                             "станет возможно.")
+            : QCoreApplication::translate("PracticeJournal", "Сохранить заметку отдельно тоже не "
+                                                             "удалось: %1.")
+                  .arg(error));
 }
 
 template <typename Work>
@@ -957,17 +981,21 @@ PracticeJournal::Outcome PracticeJournal::Run(const QString &what, Access access
                 outcome.message = joined(outcome.message, CannotWrite(failure.text()));
                 return outcome;
             case Kind::Other:
-                outcome.message = joined(
-                    outcome.message, QStringLiteral("Не удалось %1: %2").arg(what, failure.text()));
+                outcome.message =
+                    joined(outcome.message,
+                           QCoreApplication::translate("PracticeJournal", "Не удалось %1: %2")
+                               .arg(what, failure.text()));
                 return outcome;
             }
         }
     }
     outcome.busy = true;
     outcome.message =
-        joined(outcome.message, QStringLiteral("Не удалось %1: дневник занят другой программой. "
-                                               "Попробуйте ещё раз позже.")
-                                    .arg(what));
+        joined(outcome.message,
+               QCoreApplication::translate("PracticeJournal",
+                                           "Не удалось %1: дневник занят другой программой. "
+                                           "Попробуйте ещё раз позже.")
+                   .arg(what));
     return outcome;
 }
 
@@ -976,13 +1004,14 @@ PracticeJournal::Outcome PracticeJournal::Record(const JournalEntry &entry)
     if (entry.meditatedSeconds < kShortestRecordedSeconds)
         return {true, QString()};
     KeptFiles kept;
-    Outcome outcome = Run(QStringLiteral("записать медитацию в дневник практики"), Access::Write,
-                          [&](const QSqlDatabase &db) {
-                              WriteTransaction transaction(db);
-                              kept = WriteKept(db);
-                              EntryWriter(db).Write(entry);
-                              transaction.Commit();
-                          });
+    Outcome outcome =
+        Run(QCoreApplication::translate("PracticeJournal", "записать медитацию в дневник практики"),
+            Access::Write, [&](const QSqlDatabase &db) {
+                WriteTransaction transaction(db);
+                kept = WriteKept(db);
+                EntryWriter(db).Write(entry);
+                transaction.Commit();
+            });
     if (outcome.ok) {
         ForgetKept(kept, outcome.message);
         return outcome;
@@ -997,7 +1026,9 @@ PracticeJournal::Outcome PracticeJournal::MergeKept()
         return {true, QString()};
     KeptFiles kept;
     Outcome outcome = Run(
-        QStringLiteral("записать отложенные медитации в дневник практики"), Access::Write,
+        QCoreApplication::translate("PracticeJournal",
+                                    "записать отложенные медитации в дневник практики"),
+        Access::Write,
         [&](const QSqlDatabase &db) {
             WriteTransaction transaction(db);
             kept = WriteKept(db);
@@ -1014,40 +1045,42 @@ PracticeJournal::Outcome PracticeJournal::MergeKept()
 
 PracticeJournal::Outcome PracticeJournal::Load(std::vector<JournalEntry> &entries)
 {
-    return Run(
-        QStringLiteral("прочитать дневник практики"), Access::Read, [&](const QSqlDatabase &db) {
-            std::vector<JournalEntry> read;
-            QSqlQuery count = run(db, "SELECT count(*) FROM meditations");
-            read.reserve(count.next() ? std::size_t(count.value(0).toLongLong()) : 0);
-            QSqlQuery query = run(
-                db, QStringLiteral("SELECT %1 FROM meditations ORDER BY start_utc DESC, id DESC")
-                        .arg(QLatin1String(kColumns)));
-            std::unordered_map<qint64, QString> notes = readNotes(db);
-            while (query.next()) {
-                read.push_back(readEntry(query));
-                takeNote(notes, read.back());
-            }
-            if (query.lastError().isValid())
-                throw SqlFailure{query.lastError()};
-            entries = std::move(read);
-        });
+    return Run(QCoreApplication::translate("PracticeJournal", "прочитать дневник практики"),
+               Access::Read, [&](const QSqlDatabase &db) {
+                   std::vector<JournalEntry> read;
+                   QSqlQuery count = run(db, "SELECT count(*) FROM meditations");
+                   read.reserve(count.next() ? std::size_t(count.value(0).toLongLong()) : 0);
+                   QSqlQuery query = run(
+                       db,
+                       QStringLiteral("SELECT %1 FROM meditations ORDER BY start_utc DESC, id DESC")
+                           .arg(QLatin1String(kColumns)));
+                   std::unordered_map<qint64, QString> notes = readNotes(db);
+                   while (query.next()) {
+                       read.push_back(readEntry(query));
+                       takeNote(notes, read.back());
+                   }
+                   if (query.lastError().isValid())
+                       throw SqlFailure{query.lastError()};
+                   entries = std::move(read);
+               });
 }
 
 PracticeJournal::Outcome PracticeJournal::Remove(qint64 id)
 {
-    return Run(QStringLiteral("удалить запись из дневника практики"), Access::Write,
-               [&](const QSqlDatabase &db) {
-                   WriteTransaction transaction(db);
-                   QSqlQuery query = prepared(db, "DELETE FROM meditations WHERE id = ?");
-                   query.bindValue(0, id);
-                   exec(query);
-                   if (hasNotes(db)) {
-                       QSqlQuery note = prepared(db, "DELETE FROM notes WHERE meditation_id = ?");
-                       note.bindValue(0, id);
-                       exec(note);
-                   }
-                   transaction.Commit();
-               });
+    return Run(
+        QCoreApplication::translate("PracticeJournal", "удалить запись из дневника практики"),
+        Access::Write, [&](const QSqlDatabase &db) {
+            WriteTransaction transaction(db);
+            QSqlQuery query = prepared(db, "DELETE FROM meditations WHERE id = ?");
+            query.bindValue(0, id);
+            exec(query);
+            if (hasNotes(db)) {
+                QSqlQuery note = prepared(db, "DELETE FROM notes WHERE meditation_id = ?");
+                note.bindValue(0, id);
+                exec(note);
+            }
+            transaction.Commit();
+        });
 }
 
 PracticeJournal::Outcome PracticeJournal::Merge(const std::vector<JournalEntry> &entries,
@@ -1055,15 +1088,16 @@ PracticeJournal::Outcome PracticeJournal::Merge(const std::vector<JournalEntry> 
 {
     added = 0;
     int stored = 0;
-    const Outcome outcome = Run(QStringLiteral("добавить медитации в дневник практики"),
-                                Access::Write, [&](const QSqlDatabase &db) {
-                                    stored = 0;
-                                    WriteTransaction transaction(db);
-                                    EntryWriter writer(db);
-                                    for (const JournalEntry &entry : entries)
-                                        stored += writer.Write(entry) ? 1 : 0;
-                                    transaction.Commit();
-                                });
+    const Outcome outcome =
+        Run(QCoreApplication::translate("PracticeJournal", "добавить медитации в дневник практики"),
+            Access::Write, [&](const QSqlDatabase &db) {
+                stored = 0;
+                WriteTransaction transaction(db);
+                EntryWriter writer(db);
+                for (const JournalEntry &entry : entries)
+                    stored += writer.Write(entry) ? 1 : 0;
+                transaction.Commit();
+            });
     if (outcome.ok)
         added = stored;
     return outcome;
@@ -1074,38 +1108,39 @@ PracticeJournal::Outcome PracticeJournal::LoadOrder(SortKey key, bool ascending,
                                                     std::vector<JournalDayTotal> *days,
                                                     int dayStartMinutes)
 {
-    return Run(
-        QStringLiteral("прочитать дневник практики"), Access::Read, [&](const QSqlDatabase &db) {
-            std::vector<qint64> read;
-            QSqlQuery count = run(db, "SELECT count(*) FROM meditations");
-            read.reserve(count.next() ? std::size_t(count.value(0).toLongLong()) : 0);
-            // The day totals come from the same pass over the table as the order: one sort of
-            // a million rows instead of two.
-            const QString column = textColumn(key);
-            const QString ranks = column.isEmpty() ? QString() : rankTextValues(db, column);
-            QSqlQuery query = run(
-                db, QStringLiteral("SELECT id, %1, meditated_sec FROM meditations%2 ORDER BY %3")
-                        .arg(days ? localDaySql(dayStartMinutes) : QStringLiteral("0"), ranks,
-                             orderBy(key, ascending)));
-            DayCounter counter;
-            while (query.next()) {
-                read.push_back(query.value(0).toLongLong());
-                if (days)
-                    counter.Add(query.value(1).toLongLong(), query.value(2).toLongLong());
-            }
-            if (query.lastError().isValid())
-                throw SqlFailure{query.lastError()};
-            ids = std::move(read);
-            if (days)
-                *days = counter.Days();
-        });
+    return Run(QCoreApplication::translate("PracticeJournal", "прочитать дневник практики"),
+               Access::Read, [&](const QSqlDatabase &db) {
+                   std::vector<qint64> read;
+                   QSqlQuery count = run(db, "SELECT count(*) FROM meditations");
+                   read.reserve(count.next() ? std::size_t(count.value(0).toLongLong()) : 0);
+                   // The day totals come from the same pass over the table as the order: one sort
+                   // of a million rows instead of two.
+                   const QString column = textColumn(key);
+                   const QString ranks = column.isEmpty() ? QString() : rankTextValues(db, column);
+                   QSqlQuery query = run(
+                       db,
+                       QStringLiteral("SELECT id, %1, meditated_sec FROM meditations%2 ORDER BY %3")
+                           .arg(days ? localDaySql(dayStartMinutes) : QStringLiteral("0"), ranks,
+                                orderBy(key, ascending)));
+                   DayCounter counter;
+                   while (query.next()) {
+                       read.push_back(query.value(0).toLongLong());
+                       if (days)
+                           counter.Add(query.value(1).toLongLong(), query.value(2).toLongLong());
+                   }
+                   if (query.lastError().isValid())
+                       throw SqlFailure{query.lastError()};
+                   ids = std::move(read);
+                   if (days)
+                       *days = counter.Days();
+               });
 }
 
 PracticeJournal::Outcome PracticeJournal::LoadRows(const std::vector<qint64> &ids,
                                                    std::vector<JournalEntry> &rows)
 {
-    return Run(QStringLiteral("прочитать дневник практики"), Access::Read,
-               [&](const QSqlDatabase &db) {
+    return Run(QCoreApplication::translate("PracticeJournal", "прочитать дневник практики"),
+               Access::Read, [&](const QSqlDatabase &db) {
                    QStringList numbers;
                    for (const qint64 id : ids)
                        numbers << QString::number(id);
@@ -1135,20 +1170,21 @@ PracticeJournal::Outcome PracticeJournal::MergeBatches(BatchSource &source, qint
     added = 0;
     qint64 stored = 0;
     std::vector<JournalEntry> batch;
-    const Outcome outcome = Run(QStringLiteral("добавить медитации в дневник практики"),
-                                Access::Write, [&](const QSqlDatabase &db) {
-                                    stored = 0;
-                                    source.Rewind();
-                                    WriteTransaction transaction(db);
-                                    EntryWriter writer(db);
-                                    while (source.Next(batch))
-                                        for (const JournalEntry &entry : batch)
-                                            stored += writer.Write(entry) ? 1 : 0;
-                                    if (source.Keep())
-                                        transaction.Commit();
-                                    else
-                                        stored = 0;
-                                });
+    const Outcome outcome =
+        Run(QCoreApplication::translate("PracticeJournal", "добавить медитации в дневник практики"),
+            Access::Write, [&](const QSqlDatabase &db) {
+                stored = 0;
+                source.Rewind();
+                WriteTransaction transaction(db);
+                EntryWriter writer(db);
+                while (source.Next(batch))
+                    for (const JournalEntry &entry : batch)
+                        stored += writer.Write(entry) ? 1 : 0;
+                if (source.Keep())
+                    transaction.Commit();
+                else
+                    stored = 0;
+            });
     if (outcome.ok)
         added = stored;
     return outcome;
@@ -1187,36 +1223,38 @@ PracticeJournal::WriteNote(const QString &text,
                            const std::optional<PendingNote> &keepAs)
 {
     if (text.size() > kLongestNoteChars)
-        return {
-            false,
-            QStringLiteral("Заметка не сохранена: она длиннее %1 знаков.").arg(kLongestNoteChars)};
+        return {false, QCoreApplication::translate("PracticeJournal",
+                                                   "Заметка не сохранена: она длиннее %1 знаков.")
+                           .arg(kLongestNoteChars)};
     bool found = false;
     KeptFiles kept;
-    Outcome outcome = Run(QStringLiteral("сохранить заметку в дневнике практики"), Access::Write,
-                          [&](const QSqlDatabase &db) {
-                              WriteTransaction transaction(db);
-                              // A meditation kept beside the journal is merged first, so that its
-                              // note finds it.
-                              kept = WriteKept(db);
-                              const qint64 id = findId(db);
-                              QSqlQuery exists =
-                                  prepared(db, "SELECT count(*) FROM meditations WHERE id = ?");
-                              exists.bindValue(0, id);
-                              exec(exists);
-                              found = exists.next() && exists.value(0).toInt() > 0;
-                              if (found) {
-                                  run(db, kCreateNotes);
-                                  writeNoteOf(db, id, text);
-                              }
-                              transaction.Commit();
-                          });
+    Outcome outcome =
+        Run(QCoreApplication::translate("PracticeJournal", "сохранить заметку в дневнике практики"),
+            Access::Write, [&](const QSqlDatabase &db) {
+                WriteTransaction transaction(db);
+                // A meditation kept beside the journal is merged first, so that its
+                // note finds it.
+                kept = WriteKept(db);
+                const qint64 id = findId(db);
+                QSqlQuery exists = prepared(db, "SELECT count(*) FROM meditations WHERE id = ?");
+                exists.bindValue(0, id);
+                exec(exists);
+                found = exists.next() && exists.value(0).toInt() > 0;
+                if (found) {
+                    run(db, kCreateNotes);
+                    writeNoteOf(db, id, text);
+                }
+                transaction.Commit();
+            });
     if (outcome.ok) {
         ForgetKept(kept, outcome.message);
         if (!found) {
             outcome.ok = false;
-            outcome.message = joined(
-                outcome.message,
-                QStringLiteral("Заметка не сохранена: этой медитации больше нет в дневнике."));
+            outcome.message =
+                joined(outcome.message,
+                       QCoreApplication::translate(
+                           "PracticeJournal",
+                           "Заметка не сохранена: этой медитации больше нет в дневнике."));
         }
         return outcome;
     }

@@ -4,6 +4,7 @@
 #include "shell/FileEnumeration.h"
 #include "shell/Helpers.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <utility>
@@ -15,14 +16,16 @@ const QString kMp3Mask = QStringLiteral("*.mp3");
 
 [[noreturn]] void throwIndexError(qint32 index, qint32 count)
 {
-    throw RangeError(QStringLiteral("Номер списка %1 вне допустимых пределов (0..%2).")
+    throw RangeError(QCoreApplication::translate("Mp3FilesList",
+                                                 "Номер списка %1 вне допустимых пределов (0..%2).")
                          .arg(index)
                          .arg(count - 1));
 }
 
 [[noreturn]] void throwCapacityError()
 {
-    throw RangeError(QStringLiteral("Слишком много списков: допускается не более %1.")
+    throw RangeError(QCoreApplication::translate("Mp3FilesList",
+                                                 "Слишком много списков: допускается не более %1.")
                          .arg(TMp3FilesList::kCapacity));
 }
 
@@ -53,7 +56,8 @@ void TMp3FilesList::Clear()
 void TMp3FilesList::SetListsCount(qint32 newcount)
 {
     if (newcount < 0 || newcount > kCapacity)
-        throw RangeError(QStringLiteral("Недопустимое число списков: %1 (допускается 0..%2).")
+        throw RangeError(QCoreApplication::translate(
+                             "Mp3FilesList", "Недопустимое число списков: %1 (допускается 0..%2).")
                              .arg(newcount)
                              .arg(kCapacity));
     // Slots beyond the new count are emptied too, so that no old file list lingers.

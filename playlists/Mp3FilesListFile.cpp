@@ -8,6 +8,7 @@
 #include "shell/StreamHelper.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <memory>
 
 namespace {
@@ -17,7 +18,7 @@ constexpr qint64 kMinPlaylistBytes = 4 + 4 + 8;
 
 QString damagedText(const QString &what)
 {
-    return QStringLiteral("Файл повреждён: %1.").arg(what);
+    return QCoreApplication::translate("Mp3FilesListFile", "Файл повреждён: %1.").arg(what);
 }
 
 qint64 remaining(const QBuffer &buffer)
@@ -48,13 +49,17 @@ qint32 readPlaylistCount(TMyStreamHelper &stream, const QBuffer &buffer)
 {
     const qint32 count = stream.hfReadInteger();
     if (count < 0)
-        throw StreamError(damagedText(QStringLiteral("отрицательное число списков")));
+        throw StreamError(damagedText(
+            QCoreApplication::translate("Mp3FilesListFile", "отрицательное число списков")));
     if (count > TMp3FilesList::kCapacity)
-        throw RangeError(damagedText(QStringLiteral("в нём %1 списков, а допускается не более %2")
-                                         .arg(count)
-                                         .arg(TMp3FilesList::kCapacity)));
+        throw RangeError(
+            damagedText(QCoreApplication::translate("Mp3FilesListFile",
+                                                    "в нём %1 списков, а допускается не более %2")
+                            .arg(count)
+                            .arg(TMp3FilesList::kCapacity)));
     if (count * kMinPlaylistBytes > remaining(buffer))
-        throw StreamError(damagedText(QStringLiteral("данные кончаются раньше времени")));
+        throw StreamError(damagedText(
+            QCoreApplication::translate("Mp3FilesListFile", "данные кончаются раньше времени")));
     return count;
 }
 
@@ -78,7 +83,8 @@ void decodeCollection(const QByteArray &bytes, TMp3FilesList &into)
     // A save never writes past the folder history, so anything further means the file
     // is not (only) a playlist collection.
     if (remaining(buffer) != 0)
-        throw StreamError(damagedText(QStringLiteral("после списков идут лишние данные")));
+        throw StreamError(damagedText(
+            QCoreApplication::translate("Mp3FilesListFile", "после списков идут лишние данные")));
 }
 
 } // namespace

@@ -22,7 +22,8 @@ app=$(sed -n 's/^set(NESVARA_APP_ID \([^)]*\))$/\1/p' CMakeLists.txt)
 for f in usr/bin/nesvara usr/share/applications/$app.desktop usr/share/icons/hicolor/scalable/apps/$app.svg \
          usr/share/icons/hicolor/48x48/apps/$app.png usr/share/metainfo/$app.metainfo.xml usr/share/man/man1/nesvara.1.gz \
          usr/share/doc/nesvara/copyright usr/share/doc/nesvara/changelog.Debian.gz \
-         usr/share/nesvara/Sounds/Ostrel/MedEnds usr/share/nesvara/Sounds/BackSounds/heavyrain.mp3; do
+         usr/share/nesvara/Sounds/Ostrel/MedEnds usr/share/nesvara/Sounds/BackSounds/heavyrain.mp3 \
+         usr/share/nesvara/translations/nesvara_en.qm; do
     [ -e "$stage/$f" ] || fail "not installed: $f"
 done
 desktop-file-validate "$stage/usr/share/applications/$app.desktop"
@@ -30,11 +31,17 @@ appstreamcli validate --no-net "$stage/usr/share/metainfo/$app.metainfo.xml" >/d
     || appstreamcli validate --no-net "$stage/usr/share/metainfo/$app.metainfo.xml"
 grep -q "<id>$app</id>" "$stage/usr/share/metainfo/$app.metainfo.xml" || fail "the AppStream id is not $app"
 grep -qx "Icon=$app" "$stage/usr/share/applications/$app.desktop" || fail "the menu entry's icon is not $app"
+grep -q '<translation type="qt">nesvara</translation>' "$stage/usr/share/metainfo/$app.metainfo.xml" \
+    || fail "the AppStream file does not name the program's translations"
+# The installed program finds its translation: it answers in the desktop's language.
+env -i LANG=en_US.UTF-8 "$stage/usr/bin/nesvara" --help | grep -q '^Usage: nesvara' || fail "no English under LANG=en_US"
+env -i LANG=ru_RU.UTF-8 "$stage/usr/bin/nesvara" --help | grep -q '^Использование: nesvara' || fail "no Russian under LANG=ru_RU"
 
 (cd "$BUILD_DIR" && cpack -G DEB -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/nesvara_*.deb)
 dpkg-deb -c "$deb" >"$work/contents"
 for f in ./usr/bin/nesvara ./usr/share/applications/$app.desktop ./usr/share/nesvara/Sounds/Marvane/MedEnds/ \
+         ./usr/share/nesvara/translations/nesvara_en.qm \
          ./usr/share/man/man1/nesvara.1.gz; do
     grep -q " $f\$" "$work/contents" || fail "the package lacks $f"
 done
@@ -84,7 +91,8 @@ click "$editor" 81 $((height - 23))             # "Сохранить списо
 click "$editor" $((width - 52)) $((height - 23)) # "Отмена"
 DRIVE
 chmod +x "$work/drive.sh"
-env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+# The keys below are the Russian window's.
+env -i LANGUAGE=ru PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     STAGE="$stage" WORK="$work" APP="$app" SDL_AUDIODRIVER=dummy \
     DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/no-system-bus-here \
     timeout 120 xvfb-run -a -s '-screen 0 1280x800x24' dbus-run-session -- "$work/drive.sh" \

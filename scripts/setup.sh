@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${NESVARA_BUILD_DIR:-build}
 PACKAGES=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
+    qt6-base-dev qt6-qpa-plugins qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
     libsdl2-dev libmpg123-dev
     libqt6sql6-sqlite
     espeak-ng lame sox libsox-fmt-mp3 ffmpeg

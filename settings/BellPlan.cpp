@@ -8,6 +8,7 @@
 #include "shell/StreamHelper.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <cmath>
 
 namespace {
@@ -21,7 +22,8 @@ void CheckMinutes(qint32 minutes)
 {
     if (!MinutesInBounds(minutes))
         throw RangeError(
-            QStringLiteral("Файл колокольчиков повреждён: интервал %1 мин. вне пределов 1..%2.")
+            QCoreApplication::translate(
+                "BellPlan", "Файл колокольчиков повреждён: интервал %1 мин. вне пределов 1..%2.")
                 .arg(minutes)
                 .arg(TBellPlan::kMaxMinutes));
 }
@@ -32,7 +34,8 @@ QString ReadSoundName(TMyStreamHelper &stream)
     const QString name = stream.hfReadString();
     if (name.size() > TBellPlan::kMaxSoundNameLength || name.contains(QLatin1Char('/')) ||
         name.contains(QChar(0)))
-        throw RangeError(QStringLiteral("Файл колокольчиков повреждён: неверное имя звука."));
+        throw RangeError(QCoreApplication::translate(
+            "BellPlan", "Файл колокольчиков повреждён: неверное имя звука."));
     return name;
 }
 
@@ -41,7 +44,8 @@ TBellInterval ReadInterval(TMyStreamHelper &stream)
     const qint32 value = stream.hfReadInteger();
     if (value < 0 || value > static_cast<qint32>(TBellInterval::Segments))
         throw RangeError(
-            QStringLiteral("Файл колокольчиков повреждён: неизвестный вид интервала %1.")
+            QCoreApplication::translate(
+                "BellPlan", "Файл колокольчиков повреждён: неизвестный вид интервала %1.")
                 .arg(value));
     return static_cast<TBellInterval>(value);
 }
@@ -50,8 +54,9 @@ QList<qint32> ReadSegments(TMyStreamHelper &stream)
 {
     const qint32 count = stream.hfReadInteger();
     if (count < 0 || count > TBellPlan::kMaxSegments)
-        throw RangeError(
-            QStringLiteral("Файл колокольчиков повреждён: %1 частей практики.").arg(count));
+        throw RangeError(QCoreApplication::translate(
+                             "BellPlan", "Файл колокольчиков повреждён: %1 частей практики.")
+                             .arg(count));
     QList<qint32> segments;
     for (qint32 i = 0; i < count; ++i) {
         segments << stream.hfReadInteger();
@@ -66,7 +71,9 @@ qint32 ReadPlan(QIODevice &device, TBellPlan &plan)
     TMyStreamHelper stream(device);
     const qint32 version = stream.hfReadInteger();
     if (version < 1)
-        throw RangeError(QStringLiteral("Неверная версия файла колокольчиков: %1").arg(version));
+        throw RangeError(
+            QCoreApplication::translate("BellPlan", "Неверная версия файла колокольчиков: %1")
+                .arg(version));
     plan.startBell = stream.hfReadBoolean();
     plan.startSound = ReadSoundName(stream);
     plan.interval = ReadInterval(stream);
@@ -77,8 +84,8 @@ qint32 ReadPlan(QIODevice &device, TBellPlan &plan)
     plan.randomMaxMin = stream.hfReadInteger();
     CheckMinutes(plan.randomMaxMin);
     if (plan.randomMinMin > plan.randomMaxMin)
-        throw RangeError(QStringLiteral(
-            "Файл колокольчиков повреждён: нижняя граница интервала больше верхней."));
+        throw RangeError(QCoreApplication::translate(
+            "BellPlan", "Файл колокольчиков повреждён: нижняя граница интервала больше верхней."));
     plan.segmentsMin = ReadSegments(stream);
     plan.intervalSound = ReadSoundName(stream);
     plan.endBell = stream.hfReadBoolean();
@@ -115,7 +122,8 @@ void TBellPlan::LoadFromBytes(const QByteArray &content)
 {
     if (content.size() > kMaxFileBytes)
         throw RangeError(
-            QStringLiteral("Файл колокольчиков слишком велик: %1 байт.").arg(content.size()));
+            QCoreApplication::translate("BellPlan", "Файл колокольчиков слишком велик: %1 байт.")
+                .arg(content.size()));
     QBuffer buffer;
     buffer.setData(content);
     buffer.open(QIODevice::ReadOnly);
@@ -123,8 +131,8 @@ void TBellPlan::LoadFromBytes(const QByteArray &content)
     // A file of a version this program knows holds nothing after its fields; only a later
     // one may.
     if (ReadPlan(buffer, loaded) <= kVersion && !buffer.atEnd())
-        throw StreamError(
-            QStringLiteral("Файл колокольчиков повреждён: лишние байты после данных."));
+        throw StreamError(QCoreApplication::translate(
+            "BellPlan", "Файл колокольчиков повреждён: лишние байты после данных."));
     *this = loaded;
 }
 

@@ -6,12 +6,14 @@
 #include "shell/StreamHelper.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 
 namespace {
 
 StreamError wrongLength(qint64 size, qint64 expected)
 {
-    return StreamError(QStringLiteral("Файл настроек повреждён: его длина %1 байт вместо %2.")
+    return StreamError(QCoreApplication::translate(
+                           "ExtraOptions", "Файл настроек повреждён: его длина %1 байт вместо %2.")
                            .arg(size)
                            .arg(expected));
 }
@@ -28,7 +30,9 @@ double readVolume(TMyStreamHelper &stream)
     const double volume = stream.hfReadDouble();
     // Written as a NaN this fails too.
     if (!(volume >= 0.0 && volume <= 1.0))
-        throw RangeError(QStringLiteral("Неверная громкость в файле настроек: %1").arg(volume));
+        throw RangeError(
+            QCoreApplication::translate("ExtraOptions", "Неверная громкость в файле настроек: %1")
+                .arg(volume));
     return volume;
 }
 
@@ -37,7 +41,8 @@ qint32 readBackAfterMin(TMyStreamHelper &stream)
     const qint32 minutes = stream.hfReadInteger();
     if (minutes < 0 || minutes > TExtraOptions::kMaxBackAfterMin)
         throw RangeError(
-            QStringLiteral("Неверная длительность фона после медитации в файле настроек: %1")
+            QCoreApplication::translate(
+                "ExtraOptions", "Неверная длительность фона после медитации в файле настроек: %1")
                 .arg(minutes));
     return minutes;
 }
@@ -49,7 +54,9 @@ qint32 TExtraOptions::ReadFrom(QIODevice &device)
     TMyStreamHelper stream(device);
     const qint32 version = stream.hfReadInteger();
     if (version < 1)
-        throw RangeError(QStringLiteral("Неверная версия файла настроек: %1").arg(version));
+        throw RangeError(
+            QCoreApplication::translate("ExtraOptions", "Неверная версия файла настроек: %1")
+                .arg(version));
     TExtraOptions loaded;
     loaded.FNotifyWhenDone = stream.hfReadBoolean();
     if (version >= 2) {

@@ -6,6 +6,7 @@
 #include "shell/StreamHelper.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 
 void TOptionsData::ReadFrom(QIODevice &device)
 {
@@ -13,8 +14,9 @@ void TOptionsData::ReadFrom(QIODevice &device)
     TOptionsData loaded;
     const qint32 instructor = stream.hfReadInteger();
     if (instructor != 0 && instructor != 1)
-        throw RangeError(
-            QStringLiteral("Неверный номер инструктора в файле настроек: %1").arg(instructor));
+        throw RangeError(QCoreApplication::translate(
+                             "OptionsData", "Неверный номер инструктора в файле настроек: %1")
+                             .arg(instructor));
     loaded.FMedInstructor = static_cast<TMedInstructor>(instructor);
     // Only the low byte of the technique is kept; an unknown one reads as silence later.
     loaded.FMedTechnique = static_cast<TMedTech>(stream.hfReadInteger() & 0xFF);
@@ -63,9 +65,11 @@ void TOptionsData::WriteTo(QIODevice &device) const
 void TOptionsData::LoadFromBytes(const QByteArray &content)
 {
     if (content.size() != kFileSize)
-        throw StreamError(QStringLiteral("Файл настроек повреждён: его длина %1 байт вместо %2.")
-                              .arg(content.size())
-                              .arg(kFileSize));
+        throw StreamError(
+            QCoreApplication::translate("OptionsData",
+                                        "Файл настроек повреждён: его длина %1 байт вместо %2.")
+                .arg(content.size())
+                .arg(kFileSize));
     QBuffer buffer;
     buffer.setData(content);
     buffer.open(QIODevice::ReadOnly);

@@ -1,10 +1,13 @@
 #include "settings/OptionsLoader.h"
 
+#include <QCoreApplication>
+
 TSettingsFileKind SettingsFileKind(qint64 maxBytes, TSettingsFileParser parse)
 {
-    return TSettingsFileKind{maxBytes, std::move(parse),
-                             QStringLiteral("Используются настройки по умолчанию."),
-                             QStringLiteral("при следующем сохранении настроек")};
+    return TSettingsFileKind{
+        maxBytes, std::move(parse),
+        QCoreApplication::translate("OptionsLoader", "Используются настройки по умолчанию."),
+        QCoreApplication::translate("OptionsLoader", "при следующем сохранении настроек")};
 }
 
 TOptionsLoadResult LoadOptionsAtStartUp(TOptionsData &options, const QString &fileName)

@@ -1,5 +1,7 @@
 #include "settings/PracticeChoices.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 QString nameAt(const TMp3FilesList &lists, qint32 index)
@@ -31,7 +33,9 @@ void FindMusic(TPracticeChoices &choices, const TPractice &practice,
     if (index < 0) {
         options.FPlayMusic = false;
         if (!practice.musicName.isEmpty())
-            choices.missing << QStringLiteral("Музыка «%1» не найдена; медитация идёт без неё.")
+            choices.missing << QCoreApplication::translate(
+                                   "PracticeChoices",
+                                   "Музыка «%1» не найдена; медитация идёт без неё.")
                                    .arg(practice.musicName);
         return;
     }
@@ -51,7 +55,9 @@ void FindBackSound(TPracticeChoices &choices, const TPractice &practice,
     // The list of backgrounds starts with "(Без звука)", hence the 1 more.
     options.FBackSoundFileNum = index + 1;
     if (index < 0 && options.FPlaySound && !practice.backSoundName.isEmpty())
-        choices.missing << QStringLiteral("Фоновый звук «%1» не найден; медитация идёт без него.")
+        choices.missing << QCoreApplication::translate(
+                               "PracticeChoices",
+                               "Фоновый звук «%1» не найден; медитация идёт без него.")
                                .arg(practice.backSoundName);
 }
 
@@ -66,7 +72,9 @@ void FindPreparation(TPracticeChoices &choices, const TPractice &practice,
     if (index < 0) {
         options.FPlayNidra = false;
         if (!practice.preparationName.isEmpty())
-            choices.missing << QStringLiteral("Подготовка «%1» не найдена; медитация идёт без неё.")
+            choices.missing << QCoreApplication::translate(
+                                   "PracticeChoices",
+                                   "Подготовка «%1» не найдена; медитация идёт без неё.")
                                    .arg(practice.preparationName);
         return;
     }

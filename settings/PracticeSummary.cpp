@@ -2,6 +2,7 @@
 
 #include "voices/Techniques.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
 
@@ -12,10 +13,10 @@ const QString kSeparator = QStringLiteral(" · ");
 QString LengthText(const TPractice &practice, const TBellPlan *bells)
 {
     if (bells != nullptr && bells->unended)
-        return QStringLiteral("без ограничения по времени");
+        return QCoreApplication::translate("PracticeSummary", "без ограничения по времени");
     const qint32 minutes = bells != nullptr ? bells->LengthMin(practice.options.FMedLenMin)
                                             : practice.options.FMedLenMin;
-    return QStringLiteral("%1 мин").arg(std::max(minutes, 1));
+    return QCoreApplication::translate("PracticeSummary", "%1 мин").arg(std::max(minutes, 1));
 }
 
 // The list of backgrounds starts with "(Без звука)": number 0 is no background.
@@ -23,7 +24,8 @@ QString BackgroundText(const TPractice &practice)
 {
     const bool plays = practice.options.FPlaySound && practice.options.FBackSoundFileNum > 0 &&
                        !practice.backSoundName.isEmpty();
-    return plays ? practice.backSoundName : QStringLiteral("без фона");
+    return plays ? practice.backSoundName
+                 : QCoreApplication::translate("PracticeSummary", "без фона");
 }
 
 QString IntervalText(const TBellPlan &bells)
@@ -32,13 +34,14 @@ QString IntervalText(const TBellPlan &bells)
     case TBellInterval::None:
         return QString();
     case TBellInterval::Every:
-        return QStringLiteral("каждые %1 мин").arg(bells.everyMin);
+        return QCoreApplication::translate("PracticeSummary", "каждые %1 мин").arg(bells.everyMin);
     case TBellInterval::Random:
-        return QStringLiteral("случайно, %1–%2 мин")
+        return QCoreApplication::translate("PracticeSummary", "случайно, %1–%2 мин")
             .arg(bells.randomMinMin)
             .arg(bells.randomMaxMin);
     case TBellInterval::Segments:
-        return QStringLiteral("между частями %1").arg(FormatBellSegments(bells.segmentsMin));
+        return QCoreApplication::translate("PracticeSummary", "между частями %1")
+            .arg(FormatBellSegments(bells.segmentsMin));
     }
     return QString();
 }
@@ -49,15 +52,16 @@ QString BellsSummary(const TBellPlan &bells)
 {
     QStringList where;
     if (bells.startBell)
-        where << QStringLiteral("в начале");
+        where << QCoreApplication::translate("PracticeSummary", "в начале");
     if (const QString interval = IntervalText(bells); !interval.isEmpty())
         where << interval;
     // Without a set end there is no end to ring at.
     if (bells.endBell && !bells.unended)
-        where << QStringLiteral("в конце");
+        where << QCoreApplication::translate("PracticeSummary", "в конце");
     if (where.isEmpty())
-        return QStringLiteral("без колокольчиков");
-    return QStringLiteral("колокольчики: ") + where.join(QStringLiteral(", "));
+        return QCoreApplication::translate("PracticeSummary", "без колокольчиков");
+    return QCoreApplication::translate("PracticeSummary", "колокольчики: ") +
+           where.join(QStringLiteral(", "));
 }
 
 QString PracticeSummary(const TPractice &practice, const TBellPlan *bells)

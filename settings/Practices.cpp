@@ -5,6 +5,7 @@
 #include "shell/StreamHelper.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 
 namespace {
 
@@ -13,7 +14,8 @@ constexpr qint64 kMinPracticeBytes = (4 + 2) + TOptionsData::kFileSize + 3 * 4;
 
 StreamError damaged(const QString &why)
 {
-    return StreamError(QStringLiteral("Файл практик повреждён: %1").arg(why));
+    return StreamError(
+        QCoreApplication::translate("Practices", "Файл практик повреждён: %1").arg(why));
 }
 
 bool hasControlCharacters(const QString &text)
@@ -45,31 +47,35 @@ qsizetype TPracticeList::IndexOf(const QString &name) const
 void TPracticeList::CheckIndex(qsizetype index) const
 {
     if (index < 0 || index >= Count())
-        throw RangeError(QStringLiteral("Нет практики с номером %1.").arg(index + 1));
+        throw RangeError(
+            QCoreApplication::translate("Practices", "Нет практики с номером %1.").arg(index + 1));
 }
 
 QString TPracticeList::CheckedName(const QString &name, qsizetype self) const
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
-        throw RangeError(QStringLiteral("Введите название практики."));
+        throw RangeError(QCoreApplication::translate("Practices", "Введите название практики."));
     if (trimmed.size() > kMaxNameLength)
         throw RangeError(
-            QStringLiteral("Название практики длиннее %1 знаков.").arg(kMaxNameLength));
+            QCoreApplication::translate("Practices", "Название практики длиннее %1 знаков.")
+                .arg(kMaxNameLength));
     if (hasControlCharacters(trimmed) || !trimmed.isValidUtf16())
-        throw RangeError(
-            QStringLiteral("Название практики должно быть одной строкой обычного текста."));
+        throw RangeError(QCoreApplication::translate(
+            "Practices", "Название практики должно быть одной строкой обычного текста."));
     const qsizetype existing = IndexOf(trimmed);
     if (existing >= 0 && existing != self)
-        throw RangeError(
-            QStringLiteral("Практика «%1» уже есть.").arg(m_items[size_t(existing)].name));
+        throw RangeError(QCoreApplication::translate("Practices", "Практика «%1» уже есть.")
+                             .arg(m_items[size_t(existing)].name));
     return trimmed;
 }
 
 void TPracticeList::Add(TPractice practice)
 {
     if (Count() >= kMaxPractices)
-        throw RangeError(QStringLiteral("Практик не может быть больше %1.").arg(kMaxPractices));
+        throw RangeError(
+            QCoreApplication::translate("Practices", "Практик не может быть больше %1.")
+                .arg(kMaxPractices));
     practice.name = CheckedName(practice.name, -1);
     m_items.push_back(std::move(practice));
 }
@@ -99,7 +105,8 @@ qsizetype TPracticeList::Move(qsizetype index, int step)
 {
     CheckIndex(index);
     if (step != -1 && step != 1)
-        throw RangeError(QStringLiteral("Практику можно сдвинуть только на одно место."));
+        throw RangeError(QCoreApplication::translate(
+            "Practices", "Практику можно сдвинуть только на одно место."));
     const qsizetype target = index + step;
     if (target < 0 || target >= Count())
         return index;
@@ -114,12 +121,14 @@ void TPracticeList::ReadFrom(QIODevice &device)
     TMyStreamHelper stream(device);
     const qint32 version = stream.hfReadInteger();
     if (version != kVersion)
-        throw RangeError(QStringLiteral("Неверная версия файла практик: %1").arg(version));
+        throw RangeError(
+            QCoreApplication::translate("Practices", "Неверная версия файла практик: %1")
+                .arg(version));
     const qint32 count = stream.hfReadInteger();
     if (count < 0 || count > kMaxPractices)
-        throw damaged(QStringLiteral("в нём %1 практик.").arg(count));
+        throw damaged(QCoreApplication::translate("Practices", "в нём %1 практик.").arg(count));
     if (qint64(count) * kMinPracticeBytes > device.size() - device.pos())
-        throw damaged(QStringLiteral("данные кончаются раньше времени."));
+        throw damaged(QCoreApplication::translate("Practices", "данные кончаются раньше времени."));
     TPracticeList loaded;
     loaded.m_items.reserve(size_t(count));
     for (qint32 i = 0; i < count; ++i) {
@@ -127,9 +136,12 @@ void TPracticeList::ReadFrom(QIODevice &device)
         practice.name = stream.hfReadString();
         try {
             if (loaded.CheckedName(practice.name, -1) != practice.name)
-                throw RangeError(QStringLiteral("пробелы вокруг названия."));
+                throw RangeError(
+                    QCoreApplication::translate("Practices", "пробелы вокруг названия."));
         } catch (const RangeError &error) {
-            throw damaged(QStringLiteral("практика %1: %2").arg(i + 1).arg(error.text()));
+            throw damaged(QCoreApplication::translate("Practices", "практика %1: %2")
+                              .arg(i + 1)
+                              .arg(error.text()));
         }
         practice.options.ReadFrom(device);
         practice.preparationName = stream.hfReadString();
@@ -138,7 +150,8 @@ void TPracticeList::ReadFrom(QIODevice &device)
         loaded.m_items.push_back(std::move(practice));
     }
     if (!device.atEnd())
-        throw damaged(QStringLiteral("после последней практики есть лишние данные."));
+        throw damaged(QCoreApplication::translate("Practices",
+                                                  "после последней практики есть лишние данные."));
     *this = std::move(loaded);
 }
 
@@ -183,7 +196,7 @@ TSettingsFileLoad LoadPracticesAtStartUp(TPracticeList &practices, const QString
     const TSettingsFileKind kind{
         TPracticeList::kMaxFileBytes,
         [&practices](const QByteArray &content) { practices.LoadFromBytes(content); },
-        QStringLiteral("Список практик пуст до первого изменения."),
-        QStringLiteral("при первом изменении практик")};
+        QCoreApplication::translate("Practices", "Список практик пуст до первого изменения."),
+        QCoreApplication::translate("Practices", "при первом изменении практик")};
     return LoadSettingsFileAtStartUp(fileName, kind);
 }

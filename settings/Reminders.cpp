@@ -5,6 +5,7 @@
 #include "shell/StreamHelper.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -15,7 +16,8 @@ constexpr qint64 kMinReminderBytes = 3 * 4;
 
 StreamError damaged(const QString &why)
 {
-    return StreamError(QStringLiteral("Файл напоминаний повреждён: %1").arg(why));
+    return StreamError(
+        QCoreApplication::translate("Reminders", "Файл напоминаний повреждён: %1").arg(why));
 }
 
 bool isPlainLine(const QString &text)
@@ -39,29 +41,37 @@ QString TReminder::TimeText() const
 QString TReminder::DaysText() const
 {
     if (weekdays == kEveryDay)
-        return QStringLiteral("каждый день");
-    static const char *const names[] = {"пн", "вт", "ср", "чт", "пт", "сб", "вс"};
+        return QCoreApplication::translate("Reminders", "каждый день");
+    static const char *const names[] = {
+        QT_TRANSLATE_NOOP("Weekdays", "пн"), QT_TRANSLATE_NOOP("Weekdays", "вт"),
+        QT_TRANSLATE_NOOP("Weekdays", "ср"), QT_TRANSLATE_NOOP("Weekdays", "чт"),
+        QT_TRANSLATE_NOOP("Weekdays", "пт"), QT_TRANSLATE_NOOP("Weekdays", "сб"),
+        QT_TRANSLATE_NOOP("Weekdays", "вс")};
     QStringList days;
     for (int day = 1; day <= 7; ++day)
         if (OnDay(day))
-            days << QString::fromUtf8(names[day - 1]);
+            days << QCoreApplication::translate("Weekdays", names[day - 1]);
     return days.join(QStringLiteral(", "));
 }
 
 QString TReminder::PracticeText() const
 {
-    return practice.isEmpty() ? QStringLiteral("текущие настройки") : practice;
+    return practice.isEmpty() ? QCoreApplication::translate("Reminders", "текущие настройки")
+                              : practice;
 }
 
 void CheckReminder(const TReminder &reminder)
 {
     if (reminder.minuteOfDay < 0 || reminder.minuteOfDay >= kMinutesPerDay)
-        throw RangeError(QStringLiteral("Время напоминания должно быть от 00:00 до 23:59."));
+        throw RangeError(QCoreApplication::translate(
+            "Reminders", "Время напоминания должно быть от 00:00 до 23:59."));
     if (reminder.weekdays == 0 || reminder.weekdays > TReminder::kEveryDay)
-        throw RangeError(QStringLiteral("Выберите хотя бы один день недели."));
+        throw RangeError(
+            QCoreApplication::translate("Reminders", "Выберите хотя бы один день недели."));
     if (reminder.practice.size() > TReminderList::kMaxPracticeName ||
         !isPlainLine(reminder.practice) || reminder.practice != reminder.practice.trimmed())
-        throw RangeError(QStringLiteral("Неверное название практики в напоминании."));
+        throw RangeError(
+            QCoreApplication::translate("Reminders", "Неверное название практики в напоминании."));
 }
 
 const TReminder &TReminderList::at(qsizetype index) const
@@ -73,13 +83,16 @@ const TReminder &TReminderList::at(qsizetype index) const
 void TReminderList::CheckIndex(qsizetype index) const
 {
     if (index < 0 || index >= Count())
-        throw RangeError(QStringLiteral("Нет напоминания с номером %1.").arg(index + 1));
+        throw RangeError(QCoreApplication::translate("Reminders", "Нет напоминания с номером %1.")
+                             .arg(index + 1));
 }
 
 void TReminderList::Add(const TReminder &reminder)
 {
     if (Count() >= kMaxReminders)
-        throw RangeError(QStringLiteral("Напоминаний не может быть больше %1.").arg(kMaxReminders));
+        throw RangeError(
+            QCoreApplication::translate("Reminders", "Напоминаний не может быть больше %1.")
+                .arg(kMaxReminders));
     CheckReminder(reminder);
     m_items.push_back(reminder);
 }
@@ -104,12 +117,14 @@ void TReminderList::ReadFrom(QIODevice &device)
     TMyStreamHelper stream(device);
     const qint32 version = stream.hfReadInteger();
     if (version != kVersion)
-        throw RangeError(QStringLiteral("Неверная версия файла напоминаний: %1").arg(version));
+        throw RangeError(
+            QCoreApplication::translate("Reminders", "Неверная версия файла напоминаний: %1")
+                .arg(version));
     const qint32 count = stream.hfReadInteger();
     if (count < 0 || count > kMaxReminders)
-        throw damaged(QStringLiteral("в нём %1 напоминаний.").arg(count));
+        throw damaged(QCoreApplication::translate("Reminders", "в нём %1 напоминаний.").arg(count));
     if (qint64(count) * kMinReminderBytes > device.size() - device.pos())
-        throw damaged(QStringLiteral("данные кончаются раньше времени."));
+        throw damaged(QCoreApplication::translate("Reminders", "данные кончаются раньше времени."));
     std::vector<TReminder> loaded;
     loaded.reserve(size_t(count));
     for (qint32 i = 0; i < count; ++i) {
@@ -120,15 +135,18 @@ void TReminderList::ReadFrom(QIODevice &device)
         reminder.practice = stream.hfReadString();
         try {
             if (weekdays != reminder.weekdays)
-                throw RangeError(QStringLiteral("неверные дни недели."));
+                throw RangeError(QCoreApplication::translate("Reminders", "неверные дни недели."));
             CheckReminder(reminder);
         } catch (const RangeError &error) {
-            throw damaged(QStringLiteral("напоминание %1: %2").arg(i + 1).arg(error.text()));
+            throw damaged(QCoreApplication::translate("Reminders", "напоминание %1: %2")
+                              .arg(i + 1)
+                              .arg(error.text()));
         }
         loaded.push_back(std::move(reminder));
     }
     if (!device.atEnd())
-        throw damaged(QStringLiteral("после последнего напоминания есть лишние данные."));
+        throw damaged(QCoreApplication::translate(
+            "Reminders", "после последнего напоминания есть лишние данные."));
     m_items = std::move(loaded);
 }
 
@@ -171,7 +189,7 @@ TSettingsFileLoad LoadRemindersAtStartUp(TReminderList &reminders, const QString
     const TSettingsFileKind kind{
         TReminderList::kMaxFileBytes,
         [&reminders](const QByteArray &content) { reminders.LoadFromBytes(content); },
-        QStringLiteral("Напоминаний нет до первого изменения."),
-        QStringLiteral("при первом изменении напоминаний")};
+        QCoreApplication::translate("Reminders", "Напоминаний нет до первого изменения."),
+        QCoreApplication::translate("Reminders", "при первом изменении напоминаний")};
     return LoadSettingsFileAtStartUp(fileName, kind);
 }

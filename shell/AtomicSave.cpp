@@ -3,6 +3,7 @@
 #include "shell/Errors.h"
 #include "shell/SystemErrorText.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,9 +22,10 @@ QString shownName(const QString &fileName)
 [[noreturn]] void failSave(const QString &fileName, const QString &reason)
 {
     QString text =
-        QStringLiteral("Не удалось сохранить файл \"%1\": %2.").arg(shownName(fileName), reason);
+        QCoreApplication::translate("AtomicSave", "Не удалось сохранить файл \"%1\": %2.")
+            .arg(shownName(fileName), reason);
     if (QFileInfo::exists(fileName))
-        text += QStringLiteral("\nПрежний файл не изменён.");
+        text += QCoreApplication::translate("AtomicSave", "\nПрежний файл не изменён.");
     throw FileError(text);
 }
 
@@ -176,8 +178,9 @@ void SaveCopyAtomically(const QString &fileName, QFile &source)
     for (;;) {
         const qint64 got = source.read(chunk.data(), chunk.size());
         if (got < 0 || source.error() != QFileDevice::NoError)
-            failSave(fileName, QStringLiteral("не удаётся прочитать \"%1\": %2")
-                                   .arg(shownName(source.fileName()), SystemErrorText(EIO)));
+            failSave(fileName,
+                     QCoreApplication::translate("AtomicSave", "не удаётся прочитать \"%1\": %2")
+                         .arg(shownName(source.fileName()), SystemErrorText(EIO)));
         if (got == 0)
             break;
         writeChunk(fileName, file, chunk.constData(), got);

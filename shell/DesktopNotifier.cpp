@@ -1,5 +1,8 @@
 #include "shell/DesktopNotifier.h"
 
+#include "shell/RussianPlural.h"
+
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -28,28 +31,17 @@ QVariantMap HintsFor(TNotificationStay stay)
     return hints;
 }
 
-// Russian takes "минуту" after 1, 21, 31..., "минуты" after 2-4, 22-24..., "минут" after
-// the rest, the teens included.
-QString minutesWord(qint64 minutes)
-{
-    const qint64 lastTwo = minutes % 100;
-    const qint64 last = minutes % 10;
-    if (lastTwo >= 11 && lastTwo <= 14)
-        return QStringLiteral("минут");
-    if (last == 1)
-        return QStringLiteral("минуту");
-    if (last >= 2 && last <= 4)
-        return QStringLiteral("минуты");
-    return QStringLiteral("минут");
-}
-
 } // namespace
 
 QString MinutesMeditatedText(qint64 minutes)
 {
     if (minutes < 1)
-        return QStringLiteral("Вы медитировали меньше минуты.");
-    return QStringLiteral("Вы медитировали %1 %2.").arg(minutes).arg(minutesWord(minutes));
+        return QCoreApplication::translate("TDesktopNotifier", "Вы медитировали меньше минуты.");
+    const char *const text = RussianPlural(
+        minutes, QT_TRANSLATE_N_NOOP("TDesktopNotifier", "Вы медитировали %n минуту."),
+        QT_TRANSLATE_N_NOOP("TDesktopNotifier", "Вы медитировали %n минуты."),
+        QT_TRANSLATE_N_NOOP("TDesktopNotifier", "Вы медитировали %n минут."));
+    return QCoreApplication::translate("TDesktopNotifier", text, nullptr, int(minutes));
 }
 
 TDesktopNotifier::TDesktopNotifier(const QDBusConnection &connection, QObject *parent)
@@ -140,6 +132,6 @@ bool TDesktopNotifier::NotifyMeditationDone(qint64 minutes,
                                             const QList<TNotificationAction> &actions,
                                             const QString &tag)
 {
-    return NotifyWithActions(QStringLiteral("Медитация завершена"), MinutesMeditatedText(minutes),
-                             actions, tag);
+    return NotifyWithActions(tr("Медитация завершена"), MinutesMeditatedText(minutes), actions,
+                             tag);
 }

@@ -1,5 +1,6 @@
 #include "shell/DesktopQuiet.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -187,7 +188,8 @@ std::optional<QuietClaim> DesktopQuiet::InhibitPlasma()
         return std::nullopt;
     QDBusMessage call = QDBusMessage::createMethodCall(kNotifications, kNotificationsPath,
                                                        kNotifications, QStringLiteral("Inhibit"));
-    call << QStringLiteral(NESVARA_APP_ID) << QStringLiteral("Идёт медитация") << QVariantMap();
+    call << QStringLiteral(NESVARA_APP_ID)
+         << QCoreApplication::translate("DesktopQuiet", "Идёт медитация") << QVariantMap();
     const QDBusMessage reply = m_bus.call(call, QDBus::Block, kCallTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "shell/FileKinds.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -126,10 +127,12 @@ QString SkippedFilesText(const QStringList &skipped)
     QStringList shown;
     for (qsizetype i = 0; i < skipped.size() && i < kShownSkippedFiles; ++i)
         shown << QDir::toNativeSeparators(skipped.at(i));
-    QString text = QStringLiteral("Пропущены файлы, которые не являются обычными файлами "
-                                  "(каналы, сокеты или устройства), их нельзя проиграть:\n") +
+    QString text = QCoreApplication::translate(
+                       "FileKinds", "Пропущены файлы, которые не являются обычными файлами "
+                                    "(каналы, сокеты или устройства), их нельзя проиграть:\n") +
                    shown.join(QLatin1Char('\n'));
     if (skipped.size() > kShownSkippedFiles)
-        text += QStringLiteral("\n…и ещё %1.").arg(skipped.size() - kShownSkippedFiles);
+        text += QCoreApplication::translate("FileKinds", "\n…и ещё %1.")
+                    .arg(skipped.size() - kShownSkippedFiles);
     return text;
 }

@@ -1,5 +1,6 @@
 #include "shell/PowerOff.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -31,9 +32,11 @@ void ProcessRunner::Run(const QString &program, const QStringList &arguments,
         [process, done](int code, QProcess::ExitStatus status) {
             const QString output = QString::fromLocal8Bit(process->readAll()).trimmed();
             if (status != QProcess::NormalExit)
-                done(QStringLiteral("команда прервана"));
+                done(QCoreApplication::translate("PowerOff", "команда прервана"));
             else if (code != 0)
-                done(output.isEmpty() ? QStringLiteral("код завершения %1").arg(code) : output);
+                done(output.isEmpty()
+                         ? QCoreApplication::translate("PowerOff", "код завершения %1").arg(code)
+                         : output);
             else
                 done(QString());
             process->deleteLater();
@@ -49,7 +52,7 @@ PowerOff::PowerOff(const QDBusConnection &bus, CommandRunner &commands, QObject 
 void PowerOff::Start()
 {
     if (!m_bus.isConnected()) {
-        fallBack(QStringLiteral("нет системной шины D-Bus"));
+        fallBack(tr("нет системной шины D-Bus"));
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -73,15 +76,14 @@ void PowerOff::Start()
 
 void PowerOff::fallBack(const QString &logindError)
 {
-    m_commands.Run(
-        QStringLiteral("systemctl"), {QStringLiteral("poweroff")},
-        [this, logindError](const QString &error) {
-            if (error.isEmpty()) {
-                emit accepted();
-                return;
-            }
-            emit failed(QStringLiteral(
-                            "Не удалось выключить компьютер.\nlogind: %1\nsystemctl poweroff: %2")
-                            .arg(logindError, error));
-        });
+    m_commands.Run(QStringLiteral("systemctl"), {QStringLiteral("poweroff")},
+                   [this, logindError](const QString &error) {
+                       if (error.isEmpty()) {
+                           emit accepted();
+                           return;
+                       }
+                       emit failed(
+                           tr("Не удалось выключить компьютер.\nlogind: %1\nsystemctl poweroff: %2")
+                               .arg(logindError, error));
+                   });
 }

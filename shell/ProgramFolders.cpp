@@ -107,6 +107,7 @@ void MakeFolderFor(const QString &fileName)
     const QString dir = QFileInfo(fileName).absolutePath();
     if (!QDir().mkpath(dir))
         throw FileError(
-            QStringLiteral("Не удалось создать папку \"%1\" для файла \"%2\".")
+            QCoreApplication::translate("ProgramFolders",
+                                        "Не удалось создать папку \"%1\" для файла \"%2\".")
                 .arg(QDir::toNativeSeparators(dir), QDir::toNativeSeparators(fileName)));
 }

@@ -3,6 +3,7 @@
 #include "shell/FileKinds.h"
 #include "shell/SystemErrorText.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -32,7 +33,8 @@ TRegularFileRead NotRegular(const QString &path)
 {
     return Failure(
         TRegularFileRead::Status::NotRegular,
-        QStringLiteral(
+        QCoreApplication::translate(
+            "RegularFileReader",
             "«%1» — не обычный файл (папка, канал или устройство), его нельзя прочитать.")
             .arg(Shown(path)));
 }
@@ -41,11 +43,16 @@ TRegularFileRead OpenFailed(const QString &path, int error)
 {
     if (error == ENOENT)
         return Failure(TRegularFileRead::Status::Missing,
-                       QStringLiteral("Файл «%1» не найден.").arg(Shown(path)));
-    const QString cause = error == EACCES || error == EPERM ? QStringLiteral("нет прав на чтение")
-                                                            : SystemErrorText(error);
-    return Failure(TRegularFileRead::Status::Failed,
-                   QStringLiteral("Не удаётся открыть файл «%1»: %2.").arg(Shown(path), cause));
+                       QCoreApplication::translate("RegularFileReader", "Файл «%1» не найден.")
+                           .arg(Shown(path)));
+    const QString cause =
+        error == EACCES || error == EPERM
+            ? QCoreApplication::translate("RegularFileReader", "нет прав на чтение")
+            : SystemErrorText(error);
+    return Failure(
+        TRegularFileRead::Status::Failed,
+        QCoreApplication::translate("RegularFileReader", "Не удаётся открыть файл «%1»: %2.")
+            .arg(Shown(path), cause));
 }
 
 // Reads `file` to its end but no further than `limit` bytes. The buffer starts at the size
@@ -78,8 +85,10 @@ QString ByteSizeText(qint64 bytes)
 {
     const QLocale locale = QLocale::system();
     if (bytes < 1024 * 1024)
-        return QStringLiteral("%1 КБ").arg(locale.toString(double(bytes) / 1024.0, 'f', 1));
-    return QStringLiteral("%1 МБ").arg(locale.toString(double(bytes) / (1024.0 * 1024.0), 'f', 1));
+        return QCoreApplication::translate("RegularFileReader", "%1 КБ")
+            .arg(locale.toString(double(bytes) / 1024.0, 'f', 1));
+    return QCoreApplication::translate("RegularFileReader", "%1 МБ")
+        .arg(locale.toString(double(bytes) / (1024.0 * 1024.0), 'f', 1));
 }
 
 TRegularFileRead OpenRegularFile(const QString &path, QFile &file)
@@ -124,13 +133,15 @@ TRegularFileRead ReadRegularFile(const QString &path, qint64 maxBytes)
     if (!result.ok())
         return result;
     if (!ReadUpTo(file, maxBytes + 1, result.bytes))
-        return Failure(TRegularFileRead::Status::Failed,
-                       QStringLiteral("Не удаётся прочитать файл «%1»: %2.")
-                           .arg(Shown(path), SystemErrorText(EIO)));
+        return Failure(
+            TRegularFileRead::Status::Failed,
+            QCoreApplication::translate("RegularFileReader", "Не удаётся прочитать файл «%1»: %2.")
+                .arg(Shown(path), SystemErrorText(EIO)));
     // One byte past the bound tells a file that is too long from one that fits exactly.
     if (result.bytes.size() > maxBytes)
-        return Failure(TRegularFileRead::Status::TooLarge,
-                       QStringLiteral("Файл «%1» слишком велик: больше %2.")
-                           .arg(Shown(path), ByteSizeText(maxBytes)));
+        return Failure(
+            TRegularFileRead::Status::TooLarge,
+            QCoreApplication::translate("RegularFileReader", "Файл «%1» слишком велик: больше %2.")
+                .arg(Shown(path), ByteSizeText(maxBytes)));
     return result;
 }

@@ -6,6 +6,7 @@
 #include "shell/FileKinds.h"
 #include "shell/RegularFileReader.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -18,13 +19,15 @@ QString shownName(const QString &fileName)
 
 QString boundText(qint64 maxBytes)
 {
-    return maxBytes < 1024 ? QStringLiteral("%1 байт").arg(maxBytes) : ByteSizeText(maxBytes);
+    return maxBytes < 1024 ? QCoreApplication::translate("SettingsFile", "%1 байт").arg(maxBytes)
+                           : ByteSizeText(maxBytes);
 }
 
 // The size the system reports is good enough for the message; the read never trusted it.
 QString tooLargeText(const QString &fileName, qint64 maxBytes)
 {
-    return QStringLiteral("Файл слишком велик: %1 байт, а допускается не более %2.")
+    return QCoreApplication::translate("SettingsFile",
+                                       "Файл слишком велик: %1 байт, а допускается не более %2.")
         .arg(QFileInfo(fileName).size())
         .arg(boundText(maxBytes));
 }
@@ -36,9 +39,11 @@ QString copyText(const QString &fileName, const TSettingsFileKind &kind)
         return QString();
     const QString copy = CopyAside(fileName);
     if (copy.isEmpty())
-        return QStringLiteral("\nНе удалось сохранить копию файла; он будет заменён %1.")
+        return QCoreApplication::translate(
+                   "SettingsFile", "\nНе удалось сохранить копию файла; он будет заменён %1.")
             .arg(kind.nextSaveText);
-    return QStringLiteral("\nКопия файла сохранена как \"%1\".").arg(shownName(copy));
+    return QCoreApplication::translate("SettingsFile", "\nКопия файла сохранена как \"%1\".")
+        .arg(shownName(copy));
 }
 
 } // namespace
@@ -47,7 +52,8 @@ void LoadSettingsFile(const QString &fileName, qint64 maxBytes, const TSettingsF
 {
     const TRegularFileRead read = ReadRegularFile(fileName, maxBytes);
     const QString prefix =
-        QStringLiteral("Не удалось загрузить файл \"%1\". ").arg(shownName(fileName));
+        QCoreApplication::translate("SettingsFile", "Не удалось загрузить файл \"%1\". ")
+            .arg(shownName(fileName));
     if (read.status == TRegularFileRead::Status::TooLarge)
         throw StreamError(prefix + tooLargeText(fileName, maxBytes));
     if (!read.ok())

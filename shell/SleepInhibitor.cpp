@@ -32,8 +32,8 @@ void SleepInhibitor::Acquire()
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
-    call << QStringLiteral("sleep:idle") << QStringLiteral("Nesvara")
-         << QStringLiteral("Идёт медитация") << QStringLiteral("block");
+    call << QStringLiteral("sleep:idle") << QStringLiteral("Nesvara") << tr("Идёт медитация")
+         << QStringLiteral("block");
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kAnswerTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, request](QDBusPendingCallWatcher *done) {

@@ -2,6 +2,7 @@
 
 #include "shell/Errors.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 #include <bit>
 #include <cstring>
@@ -10,7 +11,8 @@ namespace {
 
 QString truncatedText()
 {
-    return QStringLiteral("Файл повреждён: данные кончаются раньше времени.");
+    return QCoreApplication::translate("StreamHelper",
+                                       "Файл повреждён: данные кончаются раньше времени.");
 }
 
 } // namespace
@@ -19,7 +21,8 @@ void TMyStreamHelper::writeBytes(const char *data, qint64 size)
 {
     if (m_device.write(data, size) != size)
         throw StreamError(
-            QStringLiteral("Не удалось записать данные: %1").arg(m_device.errorString()));
+            QCoreApplication::translate("StreamHelper", "Не удалось записать данные: %1")
+                .arg(m_device.errorString()));
 }
 
 void TMyStreamHelper::readBytes(char *data, qint64 size)

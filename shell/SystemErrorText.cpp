@@ -1,52 +1,57 @@
 #include "shell/SystemErrorText.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 
 QString SystemErrorText(int errorCode)
 {
     switch (errorCode) {
     case ENOSPC:
-        return QStringLiteral("на диске нет места");
+        return QCoreApplication::translate("SystemErrorText", "на диске нет места");
     case EDQUOT:
-        return QStringLiteral("исчерпана дисковая квота");
+        return QCoreApplication::translate("SystemErrorText", "исчерпана дисковая квота");
     case EFBIG:
-        return QStringLiteral("файл больше, чем разрешено записывать");
+        return QCoreApplication::translate("SystemErrorText",
+                                           "файл больше, чем разрешено записывать");
     case EROFS:
-        return QStringLiteral("диск доступен только для чтения");
+        return QCoreApplication::translate("SystemErrorText", "диск доступен только для чтения");
     case EACCES:
     case EPERM:
-        return QStringLiteral("нет прав на запись");
+        return QCoreApplication::translate("SystemErrorText", "нет прав на запись");
     case ENOENT:
     case ENOTDIR:
-        return QStringLiteral("папка не существует");
+        return QCoreApplication::translate("SystemErrorText", "папка не существует");
     case EISDIR:
-        return QStringLiteral("на этом месте находится папка");
+        return QCoreApplication::translate("SystemErrorText", "на этом месте находится папка");
     case EIO:
-        return QStringLiteral("ошибка ввода-вывода");
+        return QCoreApplication::translate("SystemErrorText", "ошибка ввода-вывода");
     case ENAMETOOLONG:
-        return QStringLiteral("слишком длинное имя файла");
+        return QCoreApplication::translate("SystemErrorText", "слишком длинное имя файла");
     case ELOOP:
-        return QStringLiteral("слишком много символических ссылок в пути");
+        return QCoreApplication::translate("SystemErrorText",
+                                           "слишком много символических ссылок в пути");
     case EMFILE:
     case ENFILE:
-        return QStringLiteral("открыто слишком много файлов");
+        return QCoreApplication::translate("SystemErrorText", "открыто слишком много файлов");
     case ENOMEM:
-        return QStringLiteral("не хватает памяти");
+        return QCoreApplication::translate("SystemErrorText", "не хватает памяти");
     case EBUSY:
     case ETXTBSY:
-        return QStringLiteral("файл занят другой программой");
+        return QCoreApplication::translate("SystemErrorText", "файл занят другой программой");
     case EEXIST:
-        return QStringLiteral("файл с таким именем уже есть");
+        return QCoreApplication::translate("SystemErrorText", "файл с таким именем уже есть");
     case ENOTEMPTY:
-        return QStringLiteral("папка не пуста");
+        return QCoreApplication::translate("SystemErrorText", "папка не пуста");
     case EXDEV:
-        return QStringLiteral("файл нельзя перенести на другой диск");
+        return QCoreApplication::translate("SystemErrorText",
+                                           "файл нельзя перенести на другой диск");
     case ESTALE:
     case ENODEV:
     case ENXIO:
-        return QStringLiteral("диск или устройство недоступно");
+        return QCoreApplication::translate("SystemErrorText", "диск или устройство недоступно");
     default:
         // The system's own texts are English; the number lets a helper look it up.
-        return QStringLiteral("системная ошибка %1").arg(errorCode);
+        return QCoreApplication::translate("SystemErrorText", "системная ошибка %1").arg(errorCode);
     }
 }

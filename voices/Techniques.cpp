@@ -1,28 +1,34 @@
 #include "voices/Techniques.h"
 
+#include <QCoreApplication>
+
 TInstructorsInfo InstructorsInfo;
 
 QString MedTechName(TMedTech tech)
 {
     switch (tech) {
     case TMedTech::mtSilence:
-        return QStringLiteral("Просто тишина");
+        return QCoreApplication::translate("Techniques", "Просто тишина");
     case TMedTech::mtThoughtsReminds:
-        return QStringLiteral("Медитация с напоминаниями о наблюдении за мыслями");
+        return QCoreApplication::translate("Techniques",
+                                           "Медитация с напоминаниями о наблюдении за мыслями");
     case TMedTech::mtBreathReminds:
-        return QStringLiteral("Медитация с напоминаниями о наблюдении за дыханием");
+        return QCoreApplication::translate("Techniques",
+                                           "Медитация с напоминаниями о наблюдении за дыханием");
     case TMedTech::mtConcIntervals:
-        return QStringLiteral("Медитация с периодами концентрации");
+        return QCoreApplication::translate("Techniques", "Медитация с периодами концентрации");
     case TMedTech::mtEachBreathReminds:
-        return QStringLiteral("Медитация с напоминаниями о каждом вдохе и выдохе");
+        return QCoreApplication::translate("Techniques",
+                                           "Медитация с напоминаниями о каждом вдохе и выдохе");
     case TMedTech::mtIncreasingBreathCount:
-        return QStringLiteral("Медитация с нарастающим счётом дыхания");
+        return QCoreApplication::translate("Techniques", "Медитация с нарастающим счётом дыхания");
     case TMedTech::mtLoweringBreathCount:
-        return QStringLiteral("Медитация со счётом дыхания сверху вниз");
+        return QCoreApplication::translate("Techniques", "Медитация со счётом дыхания сверху вниз");
     case TMedTech::mtBodyPartsEnum:
-        return QStringLiteral("Перечисление частей тела");
+        return QCoreApplication::translate("Techniques", "Перечисление частей тела");
     case TMedTech::mtRandomBodyPartsEnum:
-        return QStringLiteral("\"Перемешанное\" перечисление частей тела");
+        return QCoreApplication::translate("Techniques",
+                                           "\"Перемешанное\" перечисление частей тела");
     }
     return QString();
 }
@@ -31,9 +37,9 @@ QString MedInstructorName(TMedInstructor instructor)
 {
     switch (instructor) {
     case 0:
-        return QStringLiteral("Мужской (Острель)");
+        return QCoreApplication::translate("Techniques", "Мужской (Острель)");
     case 1:
-        return QStringLiteral("Женский (Марвейн)");
+        return QCoreApplication::translate("Techniques", "Женский (Марвейн)");
     }
     return QString();
 }

@@ -3,6 +3,7 @@
 #include "shell/FileEnumeration.h"
 #include "shell/FileKinds.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
@@ -178,12 +179,15 @@ QString VoiceLibraryProblemsText(const TVoiceLibraryReport &report)
         QStringList shown;
         for (qsizetype i = 0; i < report.emptyFolders.size() && i < kShownFolders; ++i)
             shown << QDir::toNativeSeparators(report.emptyFolders.at(i));
-        QString text = QStringLiteral("В этих папках нет записей голоса (файлов MP3):\n") +
+        QString text = QCoreApplication::translate(
+                           "VoiceLibrary", "В этих папках нет записей голоса (файлов MP3):\n") +
                        shown.join(QLatin1Char('\n'));
         if (report.emptyFolders.size() > kShownFolders)
-            text += QStringLiteral("\n…и ещё %1.").arg(report.emptyFolders.size() - kShownFolders);
-        text += QStringLiteral("\nМедитация, которой нужны эти фразы, остановится с сообщением "
-                               "\"Звуковой файл не найден.\"");
+            text += QCoreApplication::translate("VoiceLibrary", "\n…и ещё %1.")
+                        .arg(report.emptyFolders.size() - kShownFolders);
+        text += QCoreApplication::translate(
+            "VoiceLibrary", "\nМедитация, которой нужны эти фразы, остановится с сообщением "
+                            "\"Звуковой файл не найден.\"");
         parts << text;
     }
     if (!report.skippedFiles.isEmpty())

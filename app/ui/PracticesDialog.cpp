@@ -33,7 +33,7 @@ TPracticesDialog::TPracticesDialog(TPracticeList &practices, QString fileName, H
     : QDialog(parent), m_practices(practices), m_fileName(std::move(fileName)),
       m_hooks(std::move(hooks))
 {
-    setWindowTitle(QStringLiteral("Мои практики"));
+    setWindowTitle(tr("Мои практики"));
     setWindowModality(Qt::WindowModal);
     BuildControls();
     ConnectHandlers();
@@ -43,32 +43,32 @@ TPracticesDialog::TPracticesDialog(TPracticeList &practices, QString fileName, H
 void TPracticesDialog::BuildControls()
 {
     PracticesList = new QListWidget(this);
-    PracticesList->setAccessibleName(QStringLiteral("Практики"));
+    PracticesList->setAccessibleName(tr("Практики"));
     PracticesList->setItemDelegate(new SummaryItemDelegate(PracticesList));
     // F2 or "Переименовать" edit a name in place; a double click starts the practice.
     PracticesList->setEditTriggers(QAbstractItemView::EditKeyPressed);
     PracticesList->setWordWrap(true);
     PracticesList->setMinimumWidth(fontMetrics().averageCharWidth() * 70);
-    auto *listLabel = new QLabel(QStringLiteral("&Практики:"), this);
+    auto *listLabel = new QLabel(tr("&Практики:"), this);
     listLabel->setBuddy(PracticesList);
     NameEdit = new QLineEdit(this);
-    NameEdit->setAccessibleName(QStringLiteral("Название практики"));
+    NameEdit->setAccessibleName(tr("Название практики"));
     NameEdit->setMaxLength(TPracticeList::kMaxNameLength);
-    auto *nameLabel = new QLabel(QStringLiteral("&Название:"), this);
+    auto *nameLabel = new QLabel(tr("&Название:"), this);
     nameLabel->setBuddy(NameEdit);
-    SaveCurrentButton = makeButton(QStringLiteral("&Сохранить текущие настройки"), this);
-    StartButton = makeButton(QStringLiteral("Н&ачать"), this);
-    StartButton->setToolTip(QStringLiteral("Начать медитацию по этой практике (двойной щелчок)"));
-    ChooseButton = makeButton(QStringLiteral("&Выбрать"), this);
-    ChooseButton->setToolTip(QStringLiteral("Показать практику в окне, не начиная"));
-    RenameButton = makeButton(QStringLiteral("П&ереименовать"), this);
-    RenameButton->setToolTip(QStringLiteral("Изменить название в списке (F2)"));
-    DeleteButton = makeButton(QStringLiteral("&Удалить"), this);
-    UpButton = makeButton(QStringLiteral("В&ыше"), this);
-    DownButton = makeButton(QStringLiteral("Н&иже"), this);
-    CloseButton = makeButton(QStringLiteral("&Закрыть"), this);
+    SaveCurrentButton = makeButton(tr("&Сохранить текущие настройки"), this);
+    StartButton = makeButton(tr("Н&ачать"), this);
+    StartButton->setToolTip(tr("Начать медитацию по этой практике (двойной щелчок)"));
+    ChooseButton = makeButton(tr("&Выбрать"), this);
+    ChooseButton->setToolTip(tr("Показать практику в окне, не начиная"));
+    RenameButton = makeButton(tr("П&ереименовать"), this);
+    RenameButton->setToolTip(tr("Изменить название в списке (F2)"));
+    DeleteButton = makeButton(tr("&Удалить"), this);
+    UpButton = makeButton(tr("В&ыше"), this);
+    DownButton = makeButton(tr("Н&иже"), this);
+    CloseButton = makeButton(tr("&Закрыть"), this);
     StatusLabel = new QLabel(this);
-    StatusLabel->setAccessibleName(QStringLiteral("Сообщение"));
+    StatusLabel->setAccessibleName(tr("Сообщение"));
     StatusLabel->setWordWrap(true);
 
     auto *side = new QVBoxLayout;
@@ -150,13 +150,12 @@ void TPracticesDialog::SaveCurrentClick()
         SaveCurrentAs(name);
         return;
     }
-    m_hooks.confirm(this,
-                    QStringLiteral("Заменить настройки практики «%1» текущими?")
-                        .arg(m_practices.at(existing).name),
-                    [this, name](bool yes) {
-                        if (yes)
-                            SaveCurrentAs(name);
-                    });
+    m_hooks.confirm(
+        this, tr("Заменить настройки практики «%1» текущими?").arg(m_practices.at(existing).name),
+        [this, name](bool yes) {
+            if (yes)
+                SaveCurrentAs(name);
+        });
 }
 
 // The practice of that name is looked up again: the list may have changed while the question
@@ -185,7 +184,7 @@ void TPracticesDialog::ChooseClick()
 {
     const qsizetype row = SelectedRow();
     if (row < 0) {
-        Tell(QStringLiteral("Выберите практику в списке."));
+        Tell(tr("Выберите практику в списке."));
         return;
     }
     m_hooks.choose(m_practices.at(row));
@@ -195,7 +194,7 @@ void TPracticesDialog::ChooseClick()
 void TPracticesDialog::StartClick()
 {
     if (SelectedRow() < 0) {
-        Tell(QStringLiteral("Выберите практику, которую нужно начать."));
+        Tell(tr("Выберите практику, которую нужно начать."));
         return;
     }
     ChooseClick();
@@ -206,7 +205,7 @@ void TPracticesDialog::RenameClick()
 {
     const qsizetype row = SelectedRow();
     if (row < 0) {
-        Tell(QStringLiteral("Выберите практику, которую нужно переименовать."));
+        Tell(tr("Выберите практику, которую нужно переименовать."));
         return;
     }
     PracticesList->setFocus();
@@ -231,22 +230,21 @@ void TPracticesDialog::DeleteClick()
 {
     const qsizetype row = SelectedRow();
     if (row < 0) {
-        Tell(QStringLiteral("Выберите практику, которую нужно удалить."));
+        Tell(tr("Выберите практику, которую нужно удалить."));
         return;
     }
     const QString name = m_practices.at(row).name;
-    m_hooks.confirm(this, QStringLiteral("Удалить практику «%1»?").arg(name),
-                    [this, name](bool yes) {
-                        if (!yes)
-                            return;
-                        Change([&](TPracticeList &list) {
-                            const qsizetype now = list.IndexOf(name);
-                            if (now < 0)
-                                return now;
-                            list.Remove(now);
-                            return std::min(now, list.Count() - 1);
-                        });
-                    });
+    m_hooks.confirm(this, tr("Удалить практику «%1»?").arg(name), [this, name](bool yes) {
+        if (!yes)
+            return;
+        Change([&](TPracticeList &list) {
+            const qsizetype now = list.IndexOf(name);
+            if (now < 0)
+                return now;
+            list.Remove(now);
+            return std::min(now, list.Count() - 1);
+        });
+    });
 }
 
 void TPracticesDialog::MoveClick(int step)

@@ -16,9 +16,18 @@
 
 namespace {
 
-constexpr const char *kDayNames[7] = {"Понедельник", "Вторник", "Среда",      "Четверг",
-                                      "Пятница",     "Суббота", "Воскресенье"};
-constexpr const char *kDayShort[7] = {"П&н", "&Вт", "С&р", "&Чт", "П&т", "С&б", "Вс"};
+constexpr const char *kDayNames[7] = {QT_TRANSLATE_NOOP("TRemindersDialog", "Понедельник"),
+                                      QT_TRANSLATE_NOOP("TRemindersDialog", "Вторник"),
+                                      QT_TRANSLATE_NOOP("TRemindersDialog", "Среда"),
+                                      QT_TRANSLATE_NOOP("TRemindersDialog", "Четверг"),
+                                      QT_TRANSLATE_NOOP("TRemindersDialog", "Пятница"),
+                                      QT_TRANSLATE_NOOP("TRemindersDialog", "Суббота"),
+                                      QT_TRANSLATE_NOOP("TRemindersDialog", "Воскресенье")};
+constexpr const char *kDayShort[7] = {
+    QT_TRANSLATE_NOOP("TRemindersDialog", "П&н"), QT_TRANSLATE_NOOP("TRemindersDialog", "&Вт"),
+    QT_TRANSLATE_NOOP("TRemindersDialog", "С&р"), QT_TRANSLATE_NOOP("TRemindersDialog", "&Чт"),
+    QT_TRANSLATE_NOOP("TRemindersDialog", "П&т"), QT_TRANSLATE_NOOP("TRemindersDialog", "С&б"),
+    QT_TRANSLATE_NOOP("TRemindersDialog", "Вс")};
 
 QPushButton *makeButton(const QString &text, QWidget *parent)
 {
@@ -39,7 +48,7 @@ QString RowText(const TReminder &reminder)
 TRemindersDialog::TRemindersDialog(const TReminderList &reminders, Hooks hooks, QWidget *parent)
     : QDialog(parent), m_reminders(reminders), m_hooks(std::move(hooks))
 {
-    setWindowTitle(QStringLiteral("Напоминания"));
+    setWindowTitle(tr("Напоминания"));
     setWindowModality(Qt::WindowModal);
     BuildControls();
     ConnectHandlers();
@@ -49,36 +58,36 @@ TRemindersDialog::TRemindersDialog(const TReminderList &reminders, Hooks hooks, 
 void TRemindersDialog::BuildControls()
 {
     RemindersList = new QListWidget(this);
-    RemindersList->setAccessibleName(QStringLiteral("Напоминания"));
-    auto *listLabel = new QLabel(QStringLiteral("&Напоминания:"), this);
+    RemindersList->setAccessibleName(tr("Напоминания"));
+    auto *listLabel = new QLabel(tr("&Напоминания:"), this);
     listLabel->setBuddy(RemindersList);
     TimeEdit = new QTimeEdit(this);
     TimeEdit->setDisplayFormat(QStringLiteral("HH:mm"));
-    TimeEdit->setAccessibleName(QStringLiteral("Время"));
-    auto *timeLabel = new QLabel(QStringLiteral("В&ремя:"), this);
+    TimeEdit->setAccessibleName(tr("Время"));
+    auto *timeLabel = new QLabel(tr("В&ремя:"), this);
     timeLabel->setBuddy(TimeEdit);
     auto *days = new QHBoxLayout;
     for (int day = 0; day < 7; ++day) {
-        DayBoxes[day] = new QCheckBox(QString::fromUtf8(kDayShort[day]), this);
-        DayBoxes[day]->setAccessibleName(QString::fromUtf8(kDayNames[day]));
+        DayBoxes[day] = new QCheckBox(tr(kDayShort[day]), this);
+        DayBoxes[day]->setAccessibleName(tr(kDayNames[day]));
         days->addWidget(DayBoxes[day]);
     }
     PracticeBox = new QComboBox(this);
-    PracticeBox->setAccessibleName(QStringLiteral("Практика"));
-    auto *practiceLabel = new QLabel(QStringLiteral("&Практика:"), this);
+    PracticeBox->setAccessibleName(tr("Практика"));
+    auto *practiceLabel = new QLabel(tr("&Практика:"), this);
     practiceLabel->setBuddy(PracticeBox);
-    AddButton = makeButton(QStringLiteral("&Добавить"), this);
-    ChangeButton = makeButton(QStringLiteral("&Изменить"), this);
-    DeleteButton = makeButton(QStringLiteral("&Удалить"), this);
-    CloseButton = makeButton(QStringLiteral("&Закрыть"), this);
+    AddButton = makeButton(tr("&Добавить"), this);
+    ChangeButton = makeButton(tr("&Изменить"), this);
+    DeleteButton = makeButton(tr("&Удалить"), this);
+    CloseButton = makeButton(tr("&Закрыть"), this);
     StatusLabel = new QLabel(this);
-    StatusLabel->setAccessibleName(QStringLiteral("Сообщение"));
+    StatusLabel->setAccessibleName(tr("Сообщение"));
     StatusLabel->setWordWrap(true);
 
     auto *fields = new QGridLayout;
     fields->addWidget(timeLabel, 0, 0);
     fields->addWidget(TimeEdit, 0, 1, Qt::AlignLeft);
-    fields->addWidget(new QLabel(QStringLiteral("Дни:"), this), 1, 0);
+    fields->addWidget(new QLabel(tr("Дни:"), this), 1, 0);
     fields->addLayout(days, 1, 1);
     fields->addWidget(practiceLabel, 2, 0);
     fields->addWidget(PracticeBox, 2, 1);
@@ -137,7 +146,7 @@ void TRemindersDialog::ChangeClick()
 {
     const qsizetype row = SelectedRow();
     if (row < 0) {
-        Tell(QStringLiteral("Выберите напоминание, которое нужно изменить."));
+        Tell(tr("Выберите напоминание, которое нужно изменить."));
         return;
     }
     Change([this, row](TReminderList &list) {
@@ -150,7 +159,7 @@ void TRemindersDialog::DeleteClick()
 {
     const qsizetype row = SelectedRow();
     if (row < 0) {
-        Tell(QStringLiteral("Выберите напоминание, которое нужно удалить."));
+        Tell(tr("Выберите напоминание, которое нужно удалить."));
         return;
     }
     Change([row](TReminderList &list) {
@@ -203,7 +212,7 @@ void TRemindersDialog::ShowInFields(const TReminder &reminder)
 void TRemindersDialog::FillPractices(const QString &chosen)
 {
     PracticeBox->clear();
-    PracticeBox->addItem(QStringLiteral("Текущие настройки"));
+    PracticeBox->addItem(tr("Текущие настройки"));
     QStringList names = m_hooks.practiceNames ? m_hooks.practiceNames() : QStringList();
     if (!chosen.isEmpty() && !names.contains(chosen))
         names << chosen;

@@ -1,5 +1,8 @@
 #include "journal/ui/DaysHeatmap.h"
 
+#include "shell/ProgramLanguage.h"
+
+#include <QCoreApplication>
 #include <QDate>
 #include <QHelpEvent>
 #include <QLocale>
@@ -15,13 +18,17 @@ constexpr int kWeeks = 54; // a leap year that starts on a Sunday touches 54 wee
 constexpr int kGap = 2;
 constexpr int kMargin = 4;
 constexpr int kLargestCell = 18;
-const char16_t *const kWeekdays[] = {u"пн", u"вт", u"ср", u"чт", u"пт", u"сб", u"вс"};
+const char *const kWeekdays[] = {
+    QT_TRANSLATE_NOOP("Weekdays", "пн"), QT_TRANSLATE_NOOP("Weekdays", "вт"),
+    QT_TRANSLATE_NOOP("Weekdays", "ср"), QT_TRANSLATE_NOOP("Weekdays", "чт"),
+    QT_TRANSLATE_NOOP("Weekdays", "пт"), QT_TRANSLATE_NOOP("Weekdays", "сб"),
+    QT_TRANSLATE_NOOP("Weekdays", "вс")};
 
 } // namespace
 
 TDaysHeatmap::TDaysHeatmap(QWidget *parent) : QWidget(parent)
 {
-    setAccessibleName(QStringLiteral("Дни года"));
+    setAccessibleName(QCoreApplication::translate("TDaysHeatmap", "Дни года"));
     setMinimumHeight(7 * 10 + 2 * kMargin + fontMetrics().height());
     setFocusPolicy(Qt::NoFocus);
 }
@@ -55,7 +62,8 @@ int TDaysHeatmap::Column(int dayOfYear) const
 
 int TDaysHeatmap::CellSize() const
 {
-    const int labels = fontMetrics().horizontalAdvance(QStringLiteral("пн")) + kGap * 2;
+    const int labels =
+        fontMetrics().horizontalAdvance(QCoreApplication::translate("Weekdays", "пн")) + kGap * 2;
     const int byWidth = (width() - 2 * kMargin - labels) / kWeeks;
     const int byHeight = (height() - 2 * kMargin - fontMetrics().height()) / 7;
     return std::clamp(std::min(byWidth, byHeight), 3, kLargestCell);
@@ -63,7 +71,8 @@ int TDaysHeatmap::CellSize() const
 
 QPoint TDaysHeatmap::Origin() const
 {
-    const int labels = fontMetrics().horizontalAdvance(QStringLiteral("пн")) + kGap * 2;
+    const int labels =
+        fontMetrics().horizontalAdvance(QCoreApplication::translate("Weekdays", "пн")) + kGap * 2;
     return QPoint(kMargin + labels, kMargin + fontMetrics().height());
 }
 
@@ -95,13 +104,14 @@ void TDaysHeatmap::paintEvent(QPaintEvent *)
     painter.setPen(colours.color(QPalette::Text));
     for (int row = 0; row < 7; row += 2)
         painter.drawText(QRect(kMargin, origin.y() + row * size, origin.x() - kMargin - kGap, size),
-                         Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf16(kWeekdays[row]));
-    const QLocale russian(QLocale::Russian);
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         QCoreApplication::translate("Weekdays", kWeekdays[row]));
+    const QLocale locale = ProgramLocale();
     const QDate first(m_year, 1, 1);
     for (int month = 1; month <= 12; ++month) {
         const int x = CellRect(int(first.daysTo(QDate(m_year, month, 1)))).left();
         painter.drawText(QPoint(x, origin.y() - kGap - fontMetrics().descent()),
-                         russian.standaloneMonthName(month, QLocale::ShortFormat));
+                         locale.standaloneMonthName(month, QLocale::ShortFormat));
     }
     const QColor full = colours.color(QPalette::Highlight);
     for (int day = 0; day < CellCount(); ++day) {
@@ -128,7 +138,7 @@ bool TDaysHeatmap::event(QEvent *event)
         }
         const QDate date = QDate(m_year, 1, 1).addDays(day);
         QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
-                           QStringLiteral("%1: %2 мин")
+                           QCoreApplication::translate("TDaysHeatmap", "%1: %2 мин")
                                .arg(date.toString(QStringLiteral("dd.MM.yyyy")))
                                .arg(int(std::lround(m_minutes[std::size_t(day)]))),
                            this);

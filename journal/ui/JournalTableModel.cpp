@@ -21,7 +21,7 @@ QString textOf(const JournalEntry &entry, int column)
     case JournalTableModel::Background:
         return entry.background;
     case JournalTableModel::Ending:
-        return EndingText(entry.ending);
+        return ShownEndingText(entry.ending);
     default:
         return QString();
     }
@@ -178,21 +178,21 @@ QVariant JournalTableModel::headerData(int section, Qt::Orientation orientation,
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case Start:
-        return QStringLiteral("Начало");
+        return tr("Начало");
     case Planned:
-        return QStringLiteral("План, мин");
+        return tr("План, мин");
     case Meditated:
-        return QStringLiteral("Медитация");
+        return tr("Медитация");
     case Technique:
-        return QStringLiteral("Техника");
+        return tr("Техника");
     case Instructor:
-        return QStringLiteral("Инструктор");
+        return tr("Инструктор");
     case Preparation:
-        return QStringLiteral("Подготовка");
+        return tr("Подготовка");
     case Background:
-        return QStringLiteral("Фоновый звук");
+        return tr("Фоновый звук");
     case Ending:
-        return QStringLiteral("Завершение");
+        return tr("Завершение");
     default:
         return QVariant();
     }

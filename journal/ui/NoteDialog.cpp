@@ -1,7 +1,9 @@
 #include "journal/ui/NoteDialog.h"
 
 #include "journal/JournalEntry.h"
+#include "shell/ProgramLanguage.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -20,20 +22,22 @@ int titleWidth(const QFontMetrics &metrics, const QString &title)
 
 QString limitText()
 {
-    return QStringLiteral("Заметка (до %1 знаков):")
-        .arg(QLocale(QLocale::Russian).toString(kLongestNoteChars));
+    return QCoreApplication::translate("NoteDialog", "Заметка (до %1 знаков):")
+        .arg(ProgramLocale().toString(kLongestNoteChars));
 }
 
 // The limit, and how far over it the text is; "Сохранить" only for a text that fits.
 void showLimit(QInputDialog &dialog)
 {
     const qsizetype over = dialog.textValue().size() - kLongestNoteChars;
-    dialog.setLabelText(
-        over <= 0 ? limitText()
-                  : QStringLiteral("Заметка длиннее %1 знаков: лишних знаков — %2. Сократите её, "
-                                   "чтобы сохранить:")
-                        .arg(QLocale(QLocale::Russian).toString(kLongestNoteChars),
-                             QLocale(QLocale::Russian).toString(over)));
+    dialog.setLabelText(over <= 0
+                            ? limitText()
+                            : QCoreApplication::translate(
+                                  "NoteDialog",
+                                  "Заметка длиннее %1 знаков: лишних знаков — %2. Сократите её, "
+                                  "чтобы сохранить:")
+                                  .arg(ProgramLocale().toString(kLongestNoteChars),
+                                       ProgramLocale().toString(over)));
     if (auto *buttons = dialog.findChild<QDialogButtonBox *>())
         if (QPushButton *save = buttons->button(QDialogButtonBox::Ok))
             save->setEnabled(over <= 0);
@@ -70,7 +74,7 @@ private:
 
 QString NoteDialogTitle(const QDateTime &start)
 {
-    return QStringLiteral("Заметка к медитации %1")
+    return QCoreApplication::translate("NoteDialog", "Заметка к медитации %1")
         .arg(start.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
 }
 
@@ -79,8 +83,8 @@ void PrepareNoteDialog(QInputDialog &dialog, const QString &title, const QString
     dialog.setWindowTitle(title);
     dialog.setOption(QInputDialog::UsePlainTextEditForTextInput);
     dialog.setTextValue(current);
-    dialog.setOkButtonText(QStringLiteral("Сохранить"));
-    dialog.setCancelButtonText(QStringLiteral("Отмена"));
+    dialog.setOkButtonText(QCoreApplication::translate("NoteDialog", "Сохранить"));
+    dialog.setCancelButtonText(QCoreApplication::translate("NoteDialog", "Отмена"));
     dialog.setAccessibleName(title);
     // Wide enough for its title, which names the meditation: the dialog takes its width
     // from the field.
@@ -88,7 +92,7 @@ void PrepareNoteDialog(QInputDialog &dialog, const QString &title, const QString
         field->setMinimumWidth(titleWidth(dialog.fontMetrics(), title));
         // Tab goes on to "Сохранить": a note has no use for tab characters.
         field->setTabChangesFocus(true);
-        field->setAccessibleName(QStringLiteral("Заметка"));
+        field->setAccessibleName(QCoreApplication::translate("NoteDialog", "Заметка"));
     }
     QObject::connect(&dialog, &QInputDialog::textValueChanged, &dialog,
                      [&dialog] { showLimit(dialog); });

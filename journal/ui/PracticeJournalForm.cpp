@@ -6,12 +6,15 @@
 #include "journal/ui/MinutesChart.h"
 #include "journal/ui/NoteDialog.h"
 #include "shell/Errors.h"
+#include "shell/ProgramLanguage.h"
+#include "shell/RussianPlural.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/FormHelpers.h"
 #include "shell/ui/MessageBar.h"
 #include "shell/ui/RussianFileDialog.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -43,11 +46,12 @@ constexpr QSize kWantedSize(1180, 700);
 // How often the import's progress is shown, and after how long its dialog appears.
 constexpr int kImportProgressMs = 100;
 constexpr int kImportDialogDelayMs = 400;
-const char *const kCsvFilter = "CSV (*.csv);;Все файлы (*)";
+const char *const kCsvFilter =
+    QT_TRANSLATE_NOOP("TPracticeJournalForm", "CSV (*.csv);;Все файлы (*)");
 
 QString csvFilter()
 {
-    return QString::fromUtf8(kCsvFilter);
+    return QCoreApplication::translate("TPracticeJournalForm", kCsvFilter);
 }
 
 JournalFormDialogs withStandardDialogs(JournalFormDialogs dialogs)
@@ -92,36 +96,37 @@ QString PracticeTimeText(qint64 seconds)
 {
     const qint64 minutes = seconds / 60;
     if (minutes < 60)
-        return QStringLiteral("%1 мин").arg(minutes);
+        return QCoreApplication::translate("TPracticeJournalForm", "%1 мин").arg(minutes);
     const qint64 hours = minutes / 60;
-    return minutes % 60 == 0 ? QStringLiteral("%1 ч").arg(hours)
-                             : QStringLiteral("%1 ч %2 мин").arg(hours).arg(minutes % 60);
+    return minutes % 60 == 0
+               ? QCoreApplication::translate("TPracticeJournalForm", "%1 ч").arg(hours)
+               : QCoreApplication::translate("TPracticeJournalForm", "%1 ч %2 мин")
+                     .arg(hours)
+                     .arg(minutes % 60);
 }
 
 QString DaysText(int days)
 {
-    const int lastTwo = days % 100;
-    const int last = days % 10;
-    if (lastTwo >= 11 && lastTwo <= 14)
-        return QStringLiteral("%1 дней").arg(days);
-    if (last == 1)
-        return QStringLiteral("%1 день").arg(days);
-    if (last >= 2 && last <= 4)
-        return QStringLiteral("%1 дня").arg(days);
-    return QStringLiteral("%1 дней").arg(days);
+    const char *const text =
+        RussianPlural(days, QT_TRANSLATE_N_NOOP("TPracticeJournalForm", "%n день"),
+                      QT_TRANSLATE_N_NOOP("TPracticeJournalForm", "%n дня"),
+                      QT_TRANSLATE_N_NOOP("TPracticeJournalForm", "%n дней"));
+    return QCoreApplication::translate("TPracticeJournalForm", text, nullptr, days);
 }
 
 QString TodayProgressText(qint64 seconds, int goalMinutes)
 {
     const qint64 minutes = seconds / 60;
     if (goalMinutes <= 0)
-        return QStringLiteral("Сегодня %1 мин").arg(minutes);
-    return QStringLiteral("Сегодня %1 из %2 мин").arg(minutes).arg(goalMinutes);
+        return QCoreApplication::translate("TPracticeJournalForm", "Сегодня %1 мин").arg(minutes);
+    return QCoreApplication::translate("TPracticeJournalForm", "Сегодня %1 из %2 мин")
+        .arg(minutes)
+        .arg(goalMinutes);
 }
 
 QString YearSummaryText(int year, const std::vector<double> &minutes)
 {
-    const QLocale russian(QLocale::Russian);
+    const QLocale locale = ProgramLocale();
     const QDate first(year, 1, 1);
     int yearDays = 0;
     double yearMinutes = 0;
@@ -138,10 +143,11 @@ QString YearSummaryText(int year, const std::vector<double> &minutes)
         yearMinutes += total;
         if (days > 0)
             months << QStringLiteral("%1 — %2, %3")
-                          .arg(russian.standaloneMonthName(month), DaysText(days),
+                          .arg(locale.standaloneMonthName(month), DaysText(days),
                                PracticeTimeText(qint64(std::lround(total * 60))));
     }
-    QString text = QStringLiteral("%1 год: дней с медитацией — %2 из %3, всего %4.")
+    QString text = QCoreApplication::translate("TPracticeJournalForm",
+                                               "%1 год: дней с медитацией — %2 из %3, всего %4.")
                        .arg(year)
                        .arg(yearDays)
                        .arg(minutes.size())
@@ -155,13 +161,13 @@ TPracticeJournalForm::TPracticeJournalForm(PracticeJournal &journal, QWidget *pa
                                            JournalFormDialogs dialogs)
     : QDialog(parent), m_journal(journal), m_dialogs(withStandardDialogs(std::move(dialogs)))
 {
-    setWindowTitle(QStringLiteral("Дневник практики"));
+    setWindowTitle(tr("Дневник практики"));
     setModal(false);
     auto *layout = new QVBoxLayout(this);
     m_messages = new MessageBar(this);
     layout->addWidget(m_messages);
     StatusLabel = new QLabel(this);
-    StatusLabel->setAccessibleName(QStringLiteral("Состояние дневника"));
+    StatusLabel->setAccessibleName(tr("Состояние дневника"));
     StatusLabel->setWordWrap(true);
     StatusLabel->hide();
     layout->addWidget(StatusLabel);
@@ -172,7 +178,7 @@ TPracticeJournalForm::TPracticeJournalForm(PracticeJournal &journal, QWidget *pa
     m_model = new JournalTableModel(m_journal, this);
     m_table = new QTableView(this);
     m_table->setModel(m_model);
-    m_table->setAccessibleName(QStringLiteral("Медитации"));
+    m_table->setAccessibleName(tr("Медитации"));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -184,11 +190,14 @@ TPracticeJournalForm::TPracticeJournalForm(PracticeJournal &journal, QWidget *pa
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
     // Each column as wide as its header or its widest usual text in this font.
-    const QString widest[] = {
-        QStringLiteral("00.00.0000 00:00"),  QString(),
-        QStringLiteral("00:00:00"),          QString(),
-        QStringLiteral("Женский (Марвейн)"), QStringLiteral("Йога-нидра 00"),
-        QStringLiteral("Фоновый звук"),      EndingText(JournalEnding::WindowClosed)};
+    const QString widest[] = {QStringLiteral("00.00.0000 00:00"),
+                              QString(),
+                              QStringLiteral("00:00:00"),
+                              QString(),
+                              tr("Женский (Марвейн)"),
+                              tr("Йога-нидра 00"),
+                              tr("Фоновый звук"),
+                              ShownEndingText(JournalEnding::WindowClosed)};
     const QFontMetrics metrics = m_table->fontMetrics();
     const QFontMetrics headerMetrics = m_table->horizontalHeader()->fontMetrics();
     for (int column = 0; column < JournalTableModel::ColumnCount; ++column) {
@@ -241,17 +250,16 @@ QWidget *TPracticeJournalForm::BuildSummary()
     row->setContentsMargins(0, 0, 0, 0);
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(18);
-    grid->addWidget(boldLabel(QStringLiteral("Медитаций"), panel), 0, 1, Qt::AlignRight);
-    grid->addWidget(boldLabel(QStringLiteral("Время"), panel), 0, 2, Qt::AlignRight);
-    const QString periods[] = {QStringLiteral("Эта неделя"), QStringLiteral("Этот месяц"),
-                               QStringLiteral("Всё время")};
+    grid->addWidget(boldLabel(tr("Медитаций"), panel), 0, 1, Qt::AlignRight);
+    grid->addWidget(boldLabel(tr("Время"), panel), 0, 2, Qt::AlignRight);
+    const QString periods[] = {tr("Эта неделя"), tr("Этот месяц"), tr("Всё время")};
     for (int i = 0; i < 3; ++i) {
         grid->addWidget(new QLabel(periods[i], panel), i + 1, 0);
         for (int j = 0; j < 2; ++j) {
             TotalLabels[i][j] = new QLabel(panel);
             TotalLabels[i][j]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            TotalLabels[i][j]->setAccessibleName(
-                periods[i] + (j == 0 ? QStringLiteral(", медитаций") : QStringLiteral(", время")));
+            TotalLabels[i][j]->setAccessibleName(periods[i] +
+                                                 (j == 0 ? tr(", медитаций") : tr(", время")));
             grid->addWidget(TotalLabels[i][j], i + 1, j + 1);
         }
     }
@@ -261,16 +269,16 @@ QWidget *TPracticeJournalForm::BuildSummary()
     CurrentStreakLabel = boldLabel(QString(), panel);
     LongestStreakLabel = new QLabel(panel);
     LastSevenLabel = new QLabel(panel);
-    CurrentStreakLabel->setAccessibleName(QStringLiteral("Текущая серия"));
-    LongestStreakLabel->setAccessibleName(QStringLiteral("Самая длинная серия"));
-    LastSevenLabel->setAccessibleName(QStringLiteral("Дни с медитацией из последних 7"));
+    CurrentStreakLabel->setAccessibleName(tr("Текущая серия"));
+    LongestStreakLabel->setAccessibleName(tr("Самая длинная серия"));
+    LastSevenLabel->setAccessibleName(tr("Дни с медитацией из последних 7"));
     for (QLabel *label : {CurrentStreakLabel, LongestStreakLabel, LastSevenLabel})
         streaks->addWidget(label);
     streaks->addStretch();
     row->addLayout(streaks);
     row->addSpacing(48);
     TodayLabel = boldLabel(QString(), panel);
-    TodayLabel->setAccessibleName(QStringLiteral("Сегодня"));
+    TodayLabel->setAccessibleName(tr("Сегодня"));
     row->addWidget(TodayLabel, 0, Qt::AlignTop);
     row->addStretch();
     return panel;
@@ -286,19 +294,18 @@ QWidget *TPracticeJournalForm::BuildSettings()
     DayStartEdit->setDisplayFormat(QStringLiteral("HH:mm"));
     DayStartEdit->setTimeRange(QTime(0, 0),
                                QTime(0, 0).addSecs(JournalSettings::kLatestDayStartMinutes * 60));
-    DayStartEdit->setAccessibleName(QStringLiteral("Начало дня"));
-    DayStartEdit->setToolTip(
-        QStringLiteral("Медитация до этого часа считается за предыдущий день"));
-    ShowStreakBox = new QCheckBox(QStringLiteral("Показывать &серию"), panel);
-    ShowStreakBox->setAccessibleName(QStringLiteral("Показывать серию"));
+    DayStartEdit->setAccessibleName(tr("Начало дня"));
+    DayStartEdit->setToolTip(tr("Медитация до этого часа считается за предыдущий день"));
+    ShowStreakBox = new QCheckBox(tr("Показывать &серию"), panel);
+    ShowStreakBox->setAccessibleName(tr("Показывать серию"));
     DailyGoalSpin = new QSpinBox(panel);
     DailyGoalSpin->setRange(0, JournalSettings::kLargestDailyGoalMinutes);
-    DailyGoalSpin->setSuffix(QStringLiteral(" мин"));
-    DailyGoalSpin->setSpecialValueText(QStringLiteral("нет"));
-    DailyGoalSpin->setAccessibleName(QStringLiteral("Цель на день, минут"));
-    auto *dayStartLabel = new QLabel(QStringLiteral("&Начало дня:"), panel);
+    DailyGoalSpin->setSuffix(tr(" мин"));
+    DailyGoalSpin->setSpecialValueText(tr("нет"));
+    DailyGoalSpin->setAccessibleName(tr("Цель на день, минут"));
+    auto *dayStartLabel = new QLabel(tr("&Начало дня:"), panel);
     dayStartLabel->setBuddy(DayStartEdit);
-    auto *goalLabel = new QLabel(QStringLiteral("&Цель на день:"), panel);
+    auto *goalLabel = new QLabel(tr("&Цель на день:"), panel);
     goalLabel->setBuddy(DailyGoalSpin);
     row->addWidget(dayStartLabel);
     row->addWidget(DayStartEdit);
@@ -320,17 +327,16 @@ QWidget *TPracticeJournalForm::BuildSettings()
 QWidget *TPracticeJournalForm::BuildChart()
 {
     ChartTabs = new QTabWidget(this);
-    ChartTabs->setAccessibleName(QStringLiteral("Графики"));
-    m_chart = new TMinutesChart(QStringLiteral("Минуты медитации в день за последние 30 дней"),
-                                ChartTabs);
-    ChartTabs->addTab(m_chart, QStringLiteral("&30 дней"));
+    ChartTabs->setAccessibleName(tr("Графики"));
+    m_chart = new TMinutesChart(tr("Минуты медитации в день за последние 30 дней"), ChartTabs);
+    ChartTabs->addTab(m_chart, tr("&30 дней"));
     auto *yearPage = new QWidget(ChartTabs);
     auto *yearLayout = new QVBoxLayout(yearPage);
     auto *yearRow = new QHBoxLayout;
     YearSpin = new QSpinBox(yearPage);
     YearSpin->setRange(1, 9999);
-    YearSpin->setAccessibleName(QStringLiteral("Год"));
-    auto *yearLabel = new QLabel(QStringLiteral("Го&д:"), yearPage);
+    YearSpin->setAccessibleName(tr("Год"));
+    auto *yearLabel = new QLabel(tr("Го&д:"), yearPage);
     yearLabel->setBuddy(YearSpin);
     yearRow->addWidget(yearLabel);
     yearRow->addWidget(YearSpin);
@@ -338,7 +344,7 @@ QWidget *TPracticeJournalForm::BuildChart()
     yearLayout->addLayout(yearRow);
     m_heatmap = new TDaysHeatmap(yearPage);
     yearLayout->addWidget(m_heatmap, 1);
-    ChartTabs->addTab(yearPage, QStringLiteral("&Год"));
+    ChartTabs->addTab(yearPage, tr("&Год"));
     connect(YearSpin, &QSpinBox::valueChanged, this, &TPracticeJournalForm::ShowYear);
     return ChartTabs;
 }
@@ -349,12 +355,12 @@ QWidget *TPracticeJournalForm::BuildNote()
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
     NoteLabel = new QLabel(panel);
-    NoteLabel->setAccessibleName(QStringLiteral("Заметка к медитации"));
+    NoteLabel->setAccessibleName(tr("Заметка к медитации"));
     NoteLabel->setWordWrap(true);
     NoteLabel->setTextFormat(Qt::PlainText);
     NoteLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    NoteButton = new QPushButton(QStringLiteral("За&метка…"), panel);
-    NoteButton->setAccessibleName(QStringLiteral("Изменить заметку"));
+    NoteButton = new QPushButton(tr("За&метка…"), panel);
+    NoteButton->setAccessibleName(tr("Изменить заметку"));
     NoteButton->setAutoDefault(false);
     row->addWidget(NoteLabel, 1);
     row->addWidget(NoteButton, 0, Qt::AlignTop);
@@ -367,14 +373,14 @@ QWidget *TPracticeJournalForm::BuildButtons()
     auto *panel = new QWidget(this);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    DeleteButton = new QPushButton(QStringLiteral("&Удалить запись…"), panel);
-    ExportButton = new QPushButton(QStringLiteral("&Экспорт в CSV…"), panel);
-    ImportButton = new QPushButton(QStringLiteral("&Импорт из CSV…"), panel);
-    CloseButton = new QPushButton(QStringLiteral("&Закрыть"), panel);
-    DeleteButton->setAccessibleName(QStringLiteral("Удалить запись"));
-    ExportButton->setAccessibleName(QStringLiteral("Экспорт в CSV"));
-    ImportButton->setAccessibleName(QStringLiteral("Импорт из CSV"));
-    CloseButton->setAccessibleName(QStringLiteral("Закрыть"));
+    DeleteButton = new QPushButton(tr("&Удалить запись…"), panel);
+    ExportButton = new QPushButton(tr("&Экспорт в CSV…"), panel);
+    ImportButton = new QPushButton(tr("&Импорт из CSV…"), panel);
+    CloseButton = new QPushButton(tr("&Закрыть"), panel);
+    DeleteButton->setAccessibleName(tr("Удалить запись"));
+    ExportButton->setAccessibleName(tr("Экспорт в CSV"));
+    ImportButton->setAccessibleName(tr("Импорт из CSV"));
+    CloseButton->setAccessibleName(tr("Закрыть"));
     for (QPushButton *button : {DeleteButton, ExportButton, ImportButton, CloseButton})
         button->setAutoDefault(false);
     row->addWidget(DeleteButton);
@@ -428,7 +434,7 @@ void TPracticeJournalForm::SettingsChanged()
     } catch (const NesvaraError &error) {
         // Shown as it is kept: a choice that could not be saved would be lost at the next start.
         ShowSettings();
-        Tell(QStringLiteral("Настройки дневника не сохранены.\n%1").arg(error.text()));
+        Tell(tr("Настройки дневника не сохранены.\n%1").arg(error.text()));
         return;
     }
     m_settings = changed;
@@ -492,10 +498,9 @@ void TPracticeJournalForm::ShowStats()
         TotalLabels[i][1]->setText(PracticeTimeText(totals[i]->seconds));
     }
     CurrentStreakLabel->setText(
-        QStringLiteral("Текущая серия: %1 подряд").arg(DaysText(m_stats.currentStreak)));
-    LongestStreakLabel->setText(
-        QStringLiteral("Самая длинная серия: %1").arg(DaysText(m_stats.longestStreak)));
-    LastSevenLabel->setText(QStringLiteral("%1 из последних 7 дней").arg(m_stats.daysOfLastSeven));
+        tr("Текущая серия: %1 подряд").arg(DaysText(m_stats.currentStreak)));
+    LongestStreakLabel->setText(tr("Самая длинная серия: %1").arg(DaysText(m_stats.longestStreak)));
+    LastSevenLabel->setText(tr("%1 из последних 7 дней").arg(m_stats.daysOfLastSeven));
     CurrentStreakLabel->setVisible(m_settings.showStreak);
     LongestStreakLabel->setVisible(m_settings.showStreak);
     TodayLabel->setText(TodayProgressText(m_stats.todaySeconds, m_settings.dailyGoalMinutes));
@@ -529,8 +534,8 @@ void TPracticeJournalForm::ShowNote()
 {
     const QModelIndex current = m_table->selectionModel()->currentIndex();
     const JournalEntry entry = current.isValid() ? m_model->EntryAt(current.row()) : JournalEntry{};
-    NoteLabel->setText(entry.note.isEmpty() ? QStringLiteral("Заметки нет")
-                                            : QStringLiteral("Заметка: %1").arg(entry.note));
+    NoteLabel->setText(entry.note.isEmpty() ? tr("Заметки нет")
+                                            : tr("Заметка: %1").arg(entry.note));
 }
 
 void TPracticeJournalForm::NoteButtonClick()
@@ -554,8 +559,7 @@ QString TPracticeJournalForm::SaveNote(const JournalEntry &entry, int row, const
         return QString();
     const PracticeJournal::Outcome outcome = m_journal.SetNote(entry, text);
     if (!outcome.ok && !outcome.kept)
-        return outcome.message.isEmpty() ? QStringLiteral("Заметка не сохранена.")
-                                         : outcome.message;
+        return outcome.message.isEmpty() ? tr("Заметка не сохранена.") : outcome.message;
     if (!outcome.message.isEmpty())
         Tell(outcome.message);
     Reload();
@@ -582,7 +586,7 @@ void TPracticeJournalForm::DeleteButtonClick()
     if (entry.id == 0)
         return;
     const QString question =
-        QStringLiteral("Удалить запись о медитации %1 (%2, %3)?")
+        tr("Удалить запись о медитации %1 (%2, %3)?")
             .arg(JournalTableModel::StartText(entry),
                  JournalTableModel::DurationText(entry.meditatedSeconds), entry.technique);
     m_dialogs.askYesNo(this, question,
@@ -601,20 +605,18 @@ void TPracticeJournalForm::RemoveEntry(qint64 id, int row)
 
 void TPracticeJournalForm::ExportButtonClick()
 {
-    const QString suggested =
-        QDir(QDir::homePath()).filePath(QStringLiteral("Дневник практики.csv"));
-    m_dialogs.chooseSaveFile(this, QStringLiteral("Экспорт в CSV"), suggested,
-                             [this](const QString &path) {
-                                 if (!path.isEmpty())
-                                     Tell(ExportJournalCsv(m_journal, path).message);
-                             });
+    const QString suggested = QDir(QDir::homePath()).filePath(tr("Дневник практики.csv"));
+    m_dialogs.chooseSaveFile(this, tr("Экспорт в CSV"), suggested, [this](const QString &path) {
+        if (!path.isEmpty())
+            Tell(ExportJournalCsv(m_journal, path).message);
+    });
 }
 
 void TPracticeJournalForm::ImportButtonClick()
 {
     if (m_import)
         return;
-    m_dialogs.chooseOpenFile(this, QStringLiteral("Импорт из CSV"), [this](const QString &path) {
+    m_dialogs.chooseOpenFile(this, tr("Импорт из CSV"), [this](const QString &path) {
         if (!path.isEmpty() && !m_import)
             ImportFrom(path);
     });
@@ -624,11 +626,10 @@ void TPracticeJournalForm::ImportFrom(const QString &path)
 {
     // The file is read on a thread of its own; the window shows how far it got and can cancel.
     m_import = new JournalImportTask(QFileInfo(m_journal.Path()).absolutePath(), path, this);
-    m_importProgress =
-        new QProgressDialog(QStringLiteral("Импорт из файла «%1»…").arg(QFileInfo(path).fileName()),
-                            QStringLiteral("Отмена"), 0, 100, this);
-    m_importProgress->setWindowTitle(QStringLiteral("Импорт из CSV"));
-    m_importProgress->setAccessibleName(QStringLiteral("Ход импорта"));
+    m_importProgress = new QProgressDialog(
+        tr("Импорт из файла «%1»…").arg(QFileInfo(path).fileName()), tr("Отмена"), 0, 100, this);
+    m_importProgress->setWindowTitle(tr("Импорт из CSV"));
+    m_importProgress->setAccessibleName(tr("Ход импорта"));
     m_importProgress->setWindowModality(Qt::WindowModal);
     m_importProgress->setAutoClose(false);
     m_importProgress->setAutoReset(false);

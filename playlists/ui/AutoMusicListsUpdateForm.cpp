@@ -62,16 +62,13 @@ qint32 RemovedPlaylists(const TMp3FilesList &old, const TMp3FilesList &rebuilt)
 } // namespace
 
 TAutoMusicListsUpdateForm::TAutoMusicListsUpdateForm(QWidget *parent)
-    : QDialog(parent),
-      Label1(new QLabel(QStringLiteral("1. Стереть текущий список плейлистов музыки;"), this)),
-      Label2(new QLabel(
-          QStringLiteral("2. Создать новый список плейлистов из следующего каталога:"), this)),
+    : QDialog(parent), Label1(new QLabel(tr("1. Стереть текущий список плейлистов музыки;"), this)),
+      Label2(new QLabel(tr("2. Создать новый список плейлистов из следующего каталога:"), this)),
       Label3(new QLabel(this)),
-      Label4(new QLabel(QStringLiteral("3. Сохранить новый список плейлистов."), this)),
-      Button1(new QPushButton(QStringLiteral("Ок"), this)),
-      Button2(new QPushButton(QStringLiteral("Отмена"), this))
+      Label4(new QLabel(tr("3. Сохранить новый список плейлистов."), this)),
+      Button1(new QPushButton(tr("Ок"), this)), Button2(new QPushButton(tr("Отмена"), this))
 {
-    setWindowTitle(QStringLiteral("Автообновление списка плейлистов музыки"));
+    setWindowTitle(tr("Автообновление списка плейлистов музыки"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::WindowModal);
 
@@ -113,7 +110,7 @@ void TAutoMusicListsUpdateForm::CheckUpdate(TMp3FilesList &muslist, const QStrin
     }
     const QString folder = LastUsableFolder(muslist);
     if (folder.isEmpty()) {
-        ShowMessage(this, QStringLiteral("Не найден последний каталог!"));
+        ShowMessage(this, tr("Не найден последний каталог!"));
         return;
     }
     Label3->setText(BreakableFolderText(folder));
@@ -149,8 +146,8 @@ void TAutoMusicListsUpdateForm::Rebuild(const Request &request)
         return;
     }
     if (rebuilt->flistscount == 0) {
-        ShowMessage(this, QStringLiteral("В каталоге \"%1\" нет подкаталогов с MP3-файлами. "
-                                         "Списки музыки не изменены.")
+        ShowMessage(this, tr("В каталоге \"%1\" нет подкаталогов с MP3-файлами. "
+                             "Списки музыки не изменены.")
                               .arg(request.folder));
         return;
     }
@@ -160,7 +157,7 @@ void TAutoMusicListsUpdateForm::Rebuild(const Request &request)
         return;
     }
     ConfirmLoss(this,
-                QStringLiteral("Будет удалено плейлистов: %1 из %2. Продолжить?")
+                tr("Будет удалено плейлистов: %1 из %2. Продолжить?")
                     .arg(removed)
                     .arg(request.muslist->flistscount),
                 [this, request, rebuilt](bool yes) {

@@ -84,15 +84,14 @@ void DeleteChooseDirForm()
 
 TChooseDirForm::TChooseDirForm(QWidget *parent)
     : QDialog(parent), DriveComboBox1(new QComboBox(this)), DirectoryListBox1(new QTreeView(this)),
-      Label1(new QLabel(this)), SpeedButton1(new QPushButton(QStringLiteral("Ок"), this)),
-      SpeedButton2(new QPushButton(QStringLiteral("Отмена"), this)),
-      FModel(new QFileSystemModel(this))
+      Label1(new QLabel(this)), SpeedButton1(new QPushButton(tr("Ок"), this)),
+      SpeedButton2(new QPushButton(tr("Отмена"), this)), FModel(new QFileSystemModel(this))
 {
-    setWindowTitle(QStringLiteral("Выберите папку"));
+    setWindowTitle(tr("Выберите папку"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::WindowModal);
-    DriveComboBox1->setAccessibleName(QStringLiteral("Диск"));
-    DirectoryListBox1->setAccessibleName(QStringLiteral("Папки"));
+    DriveComboBox1->setAccessibleName(tr("Диск"));
+    DirectoryListBox1->setAccessibleName(tr("Папки"));
 
     FModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     FModel->setReadOnly(true);

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -23,11 +24,16 @@ namespace {
 QStringList ImportModeTexts()
 {
     return {
-        QStringLiteral("Добавить все файлы из этого каталога как один плейлист"),
-        QStringLiteral("Добавить каждый подкаталог этого каталога как отдельный плейлист"),
-        QStringLiteral("Добавить каждый файл из этого каталога как отдельный плейлист"),
-        QStringLiteral("Добавить каждый файл как отдельный плейлист, сканируя вместе с "
-                       "подкаталогами"),
+        QCoreApplication::translate("TChooseFolderForm",
+                                    "Добавить все файлы из этого каталога как один плейлист"),
+        QCoreApplication::translate(
+            "TChooseFolderForm",
+            "Добавить каждый подкаталог этого каталога как отдельный плейлист"),
+        QCoreApplication::translate(
+            "TChooseFolderForm", "Добавить каждый файл из этого каталога как отдельный плейлист"),
+        QCoreApplication::translate(
+            "TChooseFolderForm", "Добавить каждый файл как отдельный плейлист, сканируя вместе с "
+                                 "подкаталогами"),
     };
 }
 
@@ -66,12 +72,11 @@ TChooseFolderForm::TChooseFolderForm(QWidget *parent)
       ChooseDir([this](const QString &typed, std::function<void(const QString &)> chosen) {
           ChooseDirForm()->OpenDir(typed, this, std::move(chosen));
       }),
-      CommonFolderCombo(new QComboBox(this)),
-      Button10(new QPushButton(QStringLiteral("Обзор…"), this)), ListBox1(new QListWidget(this)),
-      Button1(new QPushButton(QStringLiteral("Ок"), this)),
-      Button2(new QPushButton(QStringLiteral("Отмена"), this))
+      CommonFolderCombo(new QComboBox(this)), Button10(new QPushButton(tr("Обзор…"), this)),
+      ListBox1(new QListWidget(this)), Button1(new QPushButton(tr("Ок"), this)),
+      Button2(new QPushButton(tr("Отмена"), this))
 {
-    setWindowTitle(QStringLiteral("Выберите каталог"));
+    setWindowTitle(tr("Выберите каталог"));
     // Above the window that opened it, not above every window of the desktop: the folder
     // tree it opens must come above it.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -86,13 +91,12 @@ TChooseFolderForm::TChooseFolderForm(QWidget *parent)
     // which would turn a typed folder into a longer one from the history.
     CommonFolderCombo->completer()->setCompletionMode(QCompleter::PopupCompletion);
 
-    CommonFolderCombo->setAccessibleName(QStringLiteral("Каталог"));
-    CommonFolderCombo->lineEdit()->setAccessibleName(QStringLiteral("Каталог"));
-    CommonFolderCombo->lineEdit()->setPlaceholderText(
-        QStringLiteral("Путь к каталогу с файлами mp3"));
-    Button10->setAccessibleName(QStringLiteral("Обзор каталогов"));
-    Button10->setToolTip(QStringLiteral("Выбрать каталог в дереве папок"));
-    ListBox1->setAccessibleName(QStringLiteral("Как добавить файлы каталога"));
+    CommonFolderCombo->setAccessibleName(tr("Каталог"));
+    CommonFolderCombo->lineEdit()->setAccessibleName(tr("Каталог"));
+    CommonFolderCombo->lineEdit()->setPlaceholderText(tr("Путь к каталогу с файлами mp3"));
+    Button10->setAccessibleName(tr("Обзор каталогов"));
+    Button10->setToolTip(tr("Выбрать каталог в дереве папок"));
+    ListBox1->setAccessibleName(tr("Как добавить файлы каталога"));
     ListBox1->addItems(ImportModeTexts());
     ListBox1->setCurrentRow(imEachSubFolder);
     ListBox1->setFixedHeight(ListBox1->sizeHintForRow(0) * ListBox1->count() +
@@ -165,7 +169,7 @@ void TChooseFolderForm::Button10Click()
 void TChooseFolderForm::Button1Click()
 {
     if (!StringFilled(CommonFolderCombo->currentText())) {
-        ShowMessage(this, QStringLiteral("Укажите каталог."));
+        ShowMessage(this, tr("Укажите каталог."));
         return;
     }
     FRes = true;

@@ -2,6 +2,7 @@
 
 #include "shell/ui/RussianFileDialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -27,7 +28,8 @@ QString Mp3DialogFolder()
 QFileDialog *NewMp3FileDialog(QWidget *parent, const QString &title, bool many)
 {
     return NewRussianFileDialog(
-        parent, title, Mp3DialogFolder(), QStringLiteral("Файлы MP3 (*.mp3 *.MP3);;Все файлы (*)"),
+        parent, title, Mp3DialogFolder(),
+        QCoreApplication::translate("Mp3FileDialog", "Файлы MP3 (*.mp3 *.MP3);;Все файлы (*)"),
         QFileDialog::AcceptOpen, many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
 }
 

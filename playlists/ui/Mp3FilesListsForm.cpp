@@ -9,6 +9,7 @@
 #include "shell/ui/DialogPlacement.h"
 #include "shell/ui/FocusRing.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -67,7 +68,8 @@ double PercentFromText(const QString &text)
     bool ok = false;
     const double percent = QLocale::system().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(percent))
-        throw ConversionError(QStringLiteral("«%1» — не число.").arg(text));
+        throw ConversionError(
+            QCoreApplication::translate("TMp3FilesListsForm", "«%1» — не число.").arg(text));
     return percent;
 }
 
@@ -141,11 +143,11 @@ void TMp3FilesListsForm::BuildControls()
     ListBox1 = new QListWidget(this);
     SpeedButton1 = NewArrowButton(Qt::UpArrow, this);
     SpeedButton3 = NewArrowButton(Qt::DownArrow, this);
-    Button8 = NewButton(QStringLiteral("Удалить плейлист"), this);
-    Button9 = NewButton(QStringLiteral("Удалить все"), this);
-    Button7 = NewButton(QStringLiteral("Плейлист из файла"), this);
-    Button15 = NewButton(QStringLiteral("Плейлист из файлов"), this);
-    Button16 = NewButton(QStringLiteral("Добавить каталог"), this);
+    Button8 = NewButton(tr("Удалить плейлист"), this);
+    Button9 = NewButton(tr("Удалить все"), this);
+    Button7 = NewButton(tr("Плейлист из файла"), this);
+    Button15 = NewButton(tr("Плейлист из файлов"), this);
+    Button16 = NewButton(tr("Добавить каталог"), this);
 
     VolumeScroll = new QSlider(Qt::Horizontal, this);
     VolumeScroll->setRange(1, kVolumeMax);
@@ -160,13 +162,13 @@ void TMp3FilesListsForm::BuildControls()
     fileslist = new QListWidget(this);
     SpeedButton2 = NewArrowButton(Qt::UpArrow, this);
     SpeedButton4 = NewArrowButton(Qt::DownArrow, this);
-    Button3 = NewButton(QStringLiteral("Очистить"), this);
-    Button14 = NewButton(QStringLiteral("Убрать файл"), this);
-    Button1 = NewButton(QStringLiteral("Добавить файл"), this);
+    Button3 = NewButton(tr("Очистить"), this);
+    Button14 = NewButton(tr("Убрать файл"), this);
+    Button1 = NewButton(tr("Добавить файл"), this);
 
-    Button4 = NewButton(QStringLiteral("Сохранить список"), this);
-    Button5 = NewButton(QStringLiteral("Ок"), this);
-    Button6 = NewButton(QStringLiteral("Отмена"), this);
+    Button4 = NewButton(tr("Сохранить список"), this);
+    Button5 = NewButton(tr("Ок"), this);
+    Button6 = NewButton(tr("Отмена"), this);
 
     auto *listArrows = new QHBoxLayout;
     listArrows->addWidget(SpeedButton1);
@@ -178,7 +180,7 @@ void TMp3FilesListsForm::BuildControls()
     listButtons->addWidget(Button7, 1, 0);
     listButtons->addWidget(Button15, 1, 1);
     listButtons->addWidget(Button16, 2, 0, 1, 2);
-    auto *listsLabel = new QLabel(QStringLiteral("Списки:"), this);
+    auto *listsLabel = new QLabel(tr("Списки:"), this);
     listsLabel->setBuddy(ListBox1);
     auto *left = new QVBoxLayout;
     left->addWidget(listsLabel);
@@ -186,9 +188,9 @@ void TMp3FilesListsForm::BuildControls()
     left->addLayout(listArrows);
     left->addLayout(listButtons);
 
-    auto *volumeLabel = new QLabel(QStringLiteral("Громкость, %"), this);
+    auto *volumeLabel = new QLabel(tr("Громкость, %"), this);
     volumeLabel->setBuddy(VolumeEdit);
-    auto *nameLabel = new QLabel(QStringLiteral("Название:"), this);
+    auto *nameLabel = new QLabel(tr("Название:"), this);
     nameLabel->setBuddy(CurListNameEdit);
     auto *fields = new QGridLayout;
     fields->addWidget(volumeLabel, 0, 0);
@@ -225,24 +227,24 @@ void TMp3FilesListsForm::BuildControls()
 // Each button's name says which side it works on; its caption says it as far as room allows.
 void TMp3FilesListsForm::NameControls()
 {
-    ListBox1->setAccessibleName(QStringLiteral("Плейлисты"));
-    Describe(SpeedButton1, QStringLiteral("Переместить плейлист выше"));
-    Describe(SpeedButton3, QStringLiteral("Переместить плейлист ниже"));
-    Describe(Button8, QStringLiteral("Удалить плейлист"));
-    Describe(Button9, QStringLiteral("Удалить все плейлисты"));
-    Describe(Button7, QStringLiteral("Добавить файл как новый плейлист"));
-    Describe(Button15, QStringLiteral("Добавить файлы одним новым плейлистом"));
-    Describe(Button16, QStringLiteral("Добавить плейлисты из каталога"));
-    VolumeScroll->setAccessibleName(QStringLiteral("Громкость плейлиста"));
-    VolumeEdit->setAccessibleName(QStringLiteral("Громкость плейлиста, %"));
-    CurListNameEdit->setAccessibleName(QStringLiteral("Название плейлиста"));
-    fileslist->setAccessibleName(QStringLiteral("Файлы плейлиста"));
-    Describe(SpeedButton2, QStringLiteral("Переместить файл выше"));
-    Describe(SpeedButton4, QStringLiteral("Переместить файл ниже"));
-    Describe(Button3, QStringLiteral("Убрать все файлы из плейлиста"));
-    Describe(Button14, QStringLiteral("Убрать файл из плейлиста"));
-    Describe(Button1, QStringLiteral("Добавить файл в плейлист"));
-    Describe(Button4, QStringLiteral("Сохранить список плейлистов"));
+    ListBox1->setAccessibleName(tr("Плейлисты"));
+    Describe(SpeedButton1, tr("Переместить плейлист выше"));
+    Describe(SpeedButton3, tr("Переместить плейлист ниже"));
+    Describe(Button8, tr("Удалить плейлист"));
+    Describe(Button9, tr("Удалить все плейлисты"));
+    Describe(Button7, tr("Добавить файл как новый плейлист"));
+    Describe(Button15, tr("Добавить файлы одним новым плейлистом"));
+    Describe(Button16, tr("Добавить плейлисты из каталога"));
+    VolumeScroll->setAccessibleName(tr("Громкость плейлиста"));
+    VolumeEdit->setAccessibleName(tr("Громкость плейлиста, %"));
+    CurListNameEdit->setAccessibleName(tr("Название плейлиста"));
+    fileslist->setAccessibleName(tr("Файлы плейлиста"));
+    Describe(SpeedButton2, tr("Переместить файл выше"));
+    Describe(SpeedButton4, tr("Переместить файл ниже"));
+    Describe(Button3, tr("Убрать все файлы из плейлиста"));
+    Describe(Button14, tr("Убрать файл из плейлиста"));
+    Describe(Button1, tr("Добавить файл в плейлист"));
+    Describe(Button4, tr("Сохранить список плейлистов"));
 }
 
 void TMp3FilesListsForm::ConnectControls()
@@ -275,7 +277,7 @@ void TMp3FilesListsForm::ConnectControls()
 void TMp3FilesListsForm::EditList(TMp3FilesList &list, const QString &listfilename,
                                   std::function<void()> accepted)
 {
-    EditList(list, listfilename, QStringLiteral("Плейлисты"), std::move(accepted));
+    EditList(list, listfilename, tr("Плейлисты"), std::move(accepted));
 }
 
 void TMp3FilesListsForm::EditList(TMp3FilesList &list, const QString &listfilename,
@@ -488,7 +490,7 @@ void TMp3FilesListsForm::Button8Click()
 void TMp3FilesListsForm::Button9Click()
 {
     Guarded([this] {
-        ConfirmLoss(this, QStringLiteral("Очистить всё?"), [this](bool yes) {
+        ConfirmLoss(this, tr("Очистить всё?"), [this](bool yes) {
             if (!yes)
                 return;
             FLists->Clear();
@@ -502,7 +504,7 @@ void TMp3FilesListsForm::Button7Click()
 {
     Guarded([this] {
         UpdateCurItem();
-        ChooseFile(this, QStringLiteral("Открыть файл"), [this](const QString &file) {
+        ChooseFile(this, tr("Открыть файл"), [this](const QString &file) {
             Guarded([this, file] {
                 if (!StringFilled(file))
                     return;
@@ -521,7 +523,7 @@ void TMp3FilesListsForm::Button15Click()
 {
     Guarded([this] {
         UpdateCurItem();
-        ChooseFiles(this, QStringLiteral("Выберите файлы (несколько — с Ctrl или Shift)"),
+        ChooseFiles(this, tr("Выберите файлы (несколько — с Ctrl или Shift)"),
                     [this](const QStringList &chosen) {
                         Guarded([this, chosen] {
                             if (chosen.isEmpty() || !StringFilled(chosen.first()))
@@ -555,14 +557,14 @@ void TMp3FilesListsForm::AddChosenFolder(const QString &dir, qint32 extrtype)
     if (!StringFilled(dir))
         return;
     if (!QFileInfo(dir).isDir()) {
-        ShowMessage(this, QStringLiteral("Каталог \"%1\" не найден.").arg(dir));
+        ShowMessage(this, tr("Каталог \"%1\" не найден.").arg(dir));
         return;
     }
     if (extrtype < TChooseFolderForm::imFolderAsOnePlaylist ||
         extrtype > TChooseFolderForm::imEachFileWithSubFolders)
         return;
     if (AddFolderAsPlaylists(dir, extrtype) == 0) {
-        ShowMessage(this, QStringLiteral("В каталоге \"%1\" не найдено MP3-файлов.").arg(dir));
+        ShowMessage(this, tr("В каталоге \"%1\" не найдено MP3-файлов.").arg(dir));
         return;
     }
     UpdateListComponents();
@@ -644,7 +646,7 @@ void TMp3FilesListsForm::Button14Click()
 
 void TMp3FilesListsForm::Button1Click()
 {
-    ChooseFile(this, QStringLiteral("Выберите файл"), [this](const QString &file) {
+    ChooseFile(this, tr("Выберите файл"), [this](const QString &file) {
         if (file.isEmpty())
             return;
         fileslist->addItem(NewFileItem(file));
@@ -686,7 +688,7 @@ void TMp3FilesListsForm::Button5Click()
             close();
             return;
         }
-        AskYesNo(this, QStringLiteral("Сохранить изменения?"), [this](bool yes) {
+        AskYesNo(this, tr("Сохранить изменения?"), [this](bool yes) {
             Guarded([this, yes] {
                 if (yes) {
                     MakeFolderFor(FDataFile);
@@ -694,8 +696,7 @@ void TMp3FilesListsForm::Button5Click()
                 } else {
                     ShowMessage(
                         this,
-                        QStringLiteral(
-                            "Изменения не записаны: они действуют только до закрытия программы."));
+                        tr("Изменения не записаны: они действуют только до закрытия программы."));
                 }
                 FRes = true;
                 close();

@@ -37,8 +37,8 @@ public:
                   std::function<void()> accepted = {});
 
     // The titles of the two collections' editors.
-    static QString MusicTitle() { return QStringLiteral("Музыкальные плейлисты"); }
-    static QString BackgroundsTitle() { return QStringLiteral("Фоновые звуки"); }
+    static QString MusicTitle() { return tr("Музыкальные плейлисты"); }
+    static QString BackgroundsTitle() { return tr("Фоновые звуки"); }
 
     // The working copy and the "changed since the last save" flag, for inspection.
     const TMp3FilesList &WorkingCopy() const { return *FLists; }

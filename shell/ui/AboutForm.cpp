@@ -52,7 +52,7 @@ void SetTextColour(QLabel *label, QPalette::ColorRole role, const QColor &colour
 
 TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("О программе"));
+    setWindowTitle(tr("О программе"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setWindowModality(Qt::WindowModal);
@@ -78,27 +78,27 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
         layout->addWidget(label);
     };
     addLine(QString(), Tone::Text);
-    addLine(QStringLiteral("Авторы программы:"), Tone::Text);
-    addLine(QStringLiteral("Программирование: Андрей Светлов"), Tone::Names);
+    addLine(tr("Авторы программы:"), Tone::Text);
+    addLine(tr("Программирование: Андрей Светлов"), Tone::Names);
     addLine(QString(), Tone::Text);
-    addLine(QStringLiteral("Контактный email:"), Tone::Text);
+    addLine(tr("Контактный email:"), Tone::Text);
     addLine(QStringLiteral("info@nesvara.example"), Tone::Names);
-    WebSiteLabel = line(
-        QStringLiteral("Сайт: <a href=\"%1\">%2</a>").arg(kWebSite, QUrl(kWebSite).host()), this);
+    WebSiteLabel =
+        line(tr("Сайт: <a href=\"%1\">%2</a>").arg(kWebSite, QUrl(kWebSite).host()), this);
     WebSiteLabel->setTextFormat(Qt::RichText);
     WebSiteLabel->setOpenExternalLinks(true);
     WebSiteLabel->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    WebSiteLabel->setAccessibleName(QStringLiteral("Сайт программы"));
+    WebSiteLabel->setAccessibleName(tr("Сайт программы"));
     layout->addWidget(WebSiteLabel);
     addLine(QString(), Tone::Text);
-    addLine(QStringLiteral("Инструктора:"), Tone::Text);
-    addLine(QStringLiteral("Острель А. В."), Tone::Names);
-    addLine(QStringLiteral("Марвейн Е. С."), Tone::Names);
+    addLine(tr("Инструктора:"), Tone::Text);
+    addLine(tr("Острель А. В."), Tone::Names);
+    addLine(tr("Марвейн Е. С."), Tone::Names);
     layout->addStretch();
 
     auto *lowerPanel = new QWidget(this);
     lowerPanel->setFixedHeight(38);
-    auto *closeButton = new QPushButton(QStringLiteral("Закрыть"), lowerPanel);
+    auto *closeButton = new QPushButton(tr("Закрыть"), lowerPanel);
     closeButton->setFont(ProgramFont(kLinePixels));
     closeButton->setGeometry(144, 6, 129, 25);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);

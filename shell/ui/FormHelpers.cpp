@@ -3,6 +3,7 @@
 #include "shell/Helpers.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -55,7 +56,7 @@ void showWithOkButton(QMessageBox::Icon icon, const QString &caption, const QStr
     }
     auto *box = new QMessageBox(icon, caption, text, QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->button(QMessageBox::Ok)->setText(QStringLiteral("Ок"));
+    box->button(QMessageBox::Ok)->setText(QCoreApplication::translate("FormHelpers", "Ок"));
     box->open();
 }
 
@@ -67,10 +68,10 @@ void openQuestion(QWidget *parent, const QString &caption, const QString &questi
 {
     auto *box = new QMessageBox(QMessageBox::Question, caption, question, buttons, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box->button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box->button(QMessageBox::Yes)->setText(QCoreApplication::translate("FormHelpers", "Да"));
+    box->button(QMessageBox::No)->setText(QCoreApplication::translate("FormHelpers", "Нет"));
     if (QAbstractButton *cancel = box->button(QMessageBox::Cancel))
-        cancel->setText(QStringLiteral("Отмена"));
+        cancel->setText(QCoreApplication::translate("FormHelpers", "Отмена"));
     box->setDefaultButton(defaultAnswer);
     box->setEscapeButton(escapeAnswer);
     QObject::connect(box, &QDialog::finished, box, [box, answered = std::move(answered)] {

@@ -32,14 +32,14 @@ QString WithoutSection(const QUrl &url)
 const QList<THelpForm::Page> &THelpForm::Contents()
 {
     static const QList<Page> pages{
-        {QStringLiteral("Начало"), QStringLiteral("index.html")},
-        {QStringLiteral("Девять техник"), QStringLiteral("techniques.html")},
-        {QStringLiteral("Как идёт медитация"), QStringLiteral("meditation.html")},
-        {QStringLiteral("Музыка и фоновые звуки"), QStringLiteral("playlists.html")},
-        {QStringLiteral("Настройки и где они хранятся"), QStringLiteral("settings.html")},
-        {QStringLiteral("Дневник практики"), QStringLiteral("journal.html")},
-        {QStringLiteral("Напоминания"), QStringLiteral("reminders.html")},
-        {QStringLiteral("Клавиатура"), QStringLiteral("keys.html")},
+        {tr("Начало"), QStringLiteral("index.html")},
+        {tr("Девять техник"), QStringLiteral("techniques.html")},
+        {tr("Как идёт медитация"), QStringLiteral("meditation.html")},
+        {tr("Музыка и фоновые звуки"), QStringLiteral("playlists.html")},
+        {tr("Настройки и где они хранятся"), QStringLiteral("settings.html")},
+        {tr("Дневник практики"), QStringLiteral("journal.html")},
+        {tr("Напоминания"), QStringLiteral("reminders.html")},
+        {tr("Клавиатура"), QStringLiteral("keys.html")},
     };
     return pages;
 }
@@ -51,31 +51,31 @@ QUrl THelpForm::PageUrl(const QString &file)
 
 THelpForm::THelpForm(QWidget *parent)
     : QDialog(parent), ContentsList(new QListWidget(this)), Browser(new QTextBrowser(this)),
-      BackButton(new QPushButton(QStringLiteral("Назад"), this)),
-      CloseButton(new QPushButton(QStringLiteral("Закрыть"), this))
+      BackButton(new QPushButton(tr("Назад"), this)),
+      CloseButton(new QPushButton(tr("Закрыть"), this))
 {
-    setWindowTitle(QStringLiteral("Справка Nesvara"));
+    setWindowTitle(tr("Справка Nesvara"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinMaxButtonsHint);
 
     for (const Page &page : Contents())
         ContentsList->addItem(page.title);
     FitContentsWidth(ContentsList);
-    ContentsList->setAccessibleName(QStringLiteral("Содержание справки"));
-    Browser->setAccessibleName(QStringLiteral("Текст справки"));
+    ContentsList->setAccessibleName(tr("Содержание справки"));
+    Browser->setAccessibleName(tr("Текст справки"));
     // Links between the pages open here; an address outside the program goes to the browser.
     Browser->setOpenExternalLinks(true);
     BackButton->setShortcut(QKeySequence::Back);
     BackButton->setToolTip(
-        QStringLiteral("Предыдущая страница (%1)")
+        tr("Предыдущая страница (%1)")
             .arg(QKeySequence(QKeySequence::Back).toString(QKeySequence::NativeText)));
-    BackButton->setAccessibleName(QStringLiteral("Назад"));
+    BackButton->setAccessibleName(tr("Назад"));
     BackButton->setEnabled(false);
     BackButton->setAutoDefault(false);
-    CloseButton->setAccessibleName(QStringLiteral("Закрыть справку"));
+    CloseButton->setAccessibleName(tr("Закрыть справку"));
     CloseButton->setAutoDefault(false);
 
-    auto *contentsLabel = new QLabel(QStringLiteral("&Содержание:"), this);
+    auto *contentsLabel = new QLabel(tr("&Содержание:"), this);
     contentsLabel->setBuddy(ContentsList);
     auto *contentsColumn = new QVBoxLayout;
     contentsColumn->addWidget(contentsLabel);

@@ -44,7 +44,7 @@ MessageBar::MessageBar(QWidget *parent) : QFrame(parent), m_rows(new QVBoxLayout
 {
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(2);
-    setAccessibleName(QStringLiteral("Сообщения"));
+    setAccessibleName(tr("Сообщения"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     hide();
 }
@@ -111,16 +111,15 @@ QWidget *MessageBar::MakeRow(Kind kind, const QString &text)
     const int side = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
     auto *icon = new QLabel(row);
     icon->setPixmap(style()->standardIcon(sign, nullptr, this).pixmap(side, side));
-    icon->setAccessibleName(kind == Kind::Error ? QStringLiteral("Ошибка")
-                                                : QStringLiteral("Сообщение"));
+    icon->setAccessibleName(kind == Kind::Error ? tr("Ошибка") : tr("Сообщение"));
     auto *words = new Words(text, row);
     words->setWordWrap(true);
     words->setTextInteractionFlags(Qt::TextSelectableByMouse);
     words->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *close = new QToolButton(row);
-    close->setText(QStringLiteral("Закрыть"));
-    close->setAccessibleName(QStringLiteral("Закрыть сообщение"));
-    close->setToolTip(QStringLiteral("Закрыть сообщение"));
+    close->setText(tr("Закрыть"));
+    close->setAccessibleName(tr("Закрыть сообщение"));
+    close->setToolTip(tr("Закрыть сообщение"));
     close->setFocusPolicy(Qt::StrongFocus);
     connect(close, &QToolButton::clicked, this, [this, row] { Close(row); });
     line->addWidget(icon, 0, Qt::AlignTop);

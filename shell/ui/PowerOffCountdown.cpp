@@ -20,8 +20,8 @@ PowerOffCountdown::PowerOffCountdown(QWidget *parent, int seconds, int tickMs)
     layout->addWidget(TextLabel);
 
     auto *buttons = new QHBoxLayout;
-    PowerOffNowButton = new QPushButton(QStringLiteral("Выключить сейчас"), this);
-    CancelButton = new QPushButton(QStringLiteral("Отмена"), this);
+    PowerOffNowButton = new QPushButton(tr("Выключить сейчас"), this);
+    CancelButton = new QPushButton(tr("Отмена"), this);
     PowerOffNowButton->setAccessibleName(PowerOffNowButton->text());
     CancelButton->setAccessibleName(CancelButton->text());
     CancelButton->setDefault(true);
@@ -54,6 +54,6 @@ void PowerOffCountdown::Tick()
 
 void PowerOffCountdown::showSecondsLeft()
 {
-    TextLabel->setText(QStringLiteral("Компьютер будет выключен через %1 с.").arg(m_secondsLeft));
+    TextLabel->setText(tr("Компьютер будет выключен через %1 с.").arg(m_secondsLeft));
     TextLabel->setAccessibleName(TextLabel->text());
 }

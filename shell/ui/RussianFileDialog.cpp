@@ -2,6 +2,7 @@
 
 #include "shell/ui/FormHelpers.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -32,24 +33,29 @@ QString SizeText(qint64 bytes)
 {
     const QLocale locale;
     if (bytes < 1024)
-        return QStringLiteral("%1 Б").arg(bytes);
-    const char *const units[] = {"КБ", "МБ", "ГБ", "ТБ"};
+        return QCoreApplication::translate("RussianFileDialog", "%1 Б").arg(bytes);
+    const char *const units[] = {
+        QT_TRANSLATE_NOOP("RussianFileDialog", "КБ"), QT_TRANSLATE_NOOP("RussianFileDialog", "МБ"),
+        QT_TRANSLATE_NOOP("RussianFileDialog", "ГБ"), QT_TRANSLATE_NOOP("RussianFileDialog", "ТБ")};
     double size = double(bytes) / 1024;
     int unit = 0;
     for (; size >= 1024 && unit < 3; ++unit)
         size /= 1024;
-    return QStringLiteral("%1 %2").arg(locale.toString(size, 'f', size < 10 ? 1 : 0),
-                                       QString::fromUtf8(units[unit]));
+    return QStringLiteral("%1 %2").arg(
+        locale.toString(size, 'f', size < 10 ? 1 : 0),
+        QCoreApplication::translate("RussianFileDialog", units[unit]));
 }
 
 QString TypeText(const QFileInfo &info)
 {
     if (info.isDir())
-        return QStringLiteral("Папка");
+        return QCoreApplication::translate("RussianFileDialog", "Папка");
     const QString suffix = info.suffix().toUpper();
     if (suffix == QLatin1String("MP3"))
-        return QStringLiteral("Звук MP3");
-    return suffix.isEmpty() ? QStringLiteral("Файл") : QStringLiteral("Файл %1").arg(suffix);
+        return QCoreApplication::translate("RussianFileDialog", "Звук MP3");
+    return suffix.isEmpty()
+               ? QCoreApplication::translate("RussianFileDialog", "Файл")
+               : QCoreApplication::translate("RussianFileDialog", "Файл %1").arg(suffix);
 }
 
 class RussianFileColumns : public QIdentityProxyModel
@@ -81,13 +87,13 @@ public:
             return QIdentityProxyModel::headerData(section, orientation, role);
         switch (section) {
         case NameColumn:
-            return QStringLiteral("Имя");
+            return QCoreApplication::translate("RussianFileDialog", "Имя");
         case SizeColumn:
-            return QStringLiteral("Размер");
+            return QCoreApplication::translate("RussianFileDialog", "Размер");
         case TypeColumn:
-            return QStringLiteral("Тип");
+            return QCoreApplication::translate("RussianFileDialog", "Тип");
         case DateColumn:
-            return QStringLiteral("Изменён");
+            return QCoreApplication::translate("RussianFileDialog", "Изменён");
         default:
             return QIdentityProxyModel::headerData(section, orientation, role);
         }
@@ -105,8 +111,12 @@ void FitColumns(QFileDialog *dialog)
     header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
     const QFontMetrics metrics = details->fontMetrics();
     const int pad = 3 * metrics.averageCharWidth();
-    header->resizeSection(SizeColumn, metrics.horizontalAdvance(QStringLiteral("1023 КБ")) + pad);
-    header->resizeSection(TypeColumn, metrics.horizontalAdvance(QStringLiteral("Файл JPEG")) + pad);
+    header->resizeSection(SizeColumn, metrics.horizontalAdvance(QCoreApplication::translate(
+                                          "RussianFileDialog", "1023 КБ")) +
+                                          pad);
+    header->resizeSection(TypeColumn, metrics.horizontalAdvance(QCoreApplication::translate(
+                                          "RussianFileDialog", "Файл JPEG")) +
+                                          pad);
     header->resizeSection(DateColumn,
                           metrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + pad);
 }
@@ -124,8 +134,10 @@ QList<QUrl> Places()
 QString FileNameLabel(QFileDialog::AcceptMode accept, QFileDialog::FileMode files)
 {
     if (accept == QFileDialog::AcceptSave)
-        return QStringLiteral("Имя файла:");
-    return files == QFileDialog::ExistingFiles ? QStringLiteral("Файлы:") : QStringLiteral("Файл:");
+        return QCoreApplication::translate("RussianFileDialog", "Имя файла:");
+    return files == QFileDialog::ExistingFiles
+               ? QCoreApplication::translate("RussianFileDialog", "Файлы:")
+               : QCoreApplication::translate("RussianFileDialog", "Файл:");
 }
 
 } // namespace
@@ -141,13 +153,17 @@ QFileDialog *NewRussianFileDialog(QWidget *parent, const QString &title, const Q
     dialog->setViewMode(QFileDialog::Detail);
     dialog->setProxyModel(new RussianFileColumns(dialog));
     dialog->setSidebarUrls(Places());
-    dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Папка:"));
+    dialog->setLabelText(QFileDialog::LookIn,
+                         QCoreApplication::translate("RussianFileDialog", "Папка:"));
     dialog->setLabelText(QFileDialog::FileName, FileNameLabel(accept, files));
-    dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Показывать:"));
-    dialog->setLabelText(QFileDialog::Accept, accept == QFileDialog::AcceptSave
-                                                  ? QStringLiteral("Сохранить")
-                                                  : QStringLiteral("Открыть"));
-    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Отмена"));
+    dialog->setLabelText(QFileDialog::FileType,
+                         QCoreApplication::translate("RussianFileDialog", "Показывать:"));
+    dialog->setLabelText(QFileDialog::Accept,
+                         accept == QFileDialog::AcceptSave
+                             ? QCoreApplication::translate("RussianFileDialog", "Сохранить")
+                             : QCoreApplication::translate("RussianFileDialog", "Открыть"));
+    dialog->setLabelText(QFileDialog::Reject,
+                         QCoreApplication::translate("RussianFileDialog", "Отмена"));
     dialog->resize(SizeOnScreen(parent, {kWidth, kHeight}));
     FitColumns(dialog);
     return dialog;
