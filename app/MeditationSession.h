@@ -127,7 +127,8 @@ public:
     // The overall volume moved: held, and the running meditation takes all of `request`
     // now, as it takes the window's choices at that moment.
     void ChangeOptions(const MeditationRequest &request);
-    // The parts' volumes and the end notification's box: they count at once.
+    // The extra choices (the parts' volumes, the end notification, the background after the
+    // end, do-not-disturb): they count at once.
     void ChangePartVolumes(const TExtraOptions &extra);
     // The music playlist chosen, or the instructor or the one music file the window has put
     // into the options: the running meditation takes them at once.
@@ -183,8 +184,8 @@ public:
     void SetTimeWatched(bool watched);
 
 signals:
-    // The options were replaced by a practice's: a window shows them before Start reads
-    // its controls.
+    // The options were replaced by a practice's: a window shows them, and tells what it
+    // shows (ChoicesEdited) before this returns.
     void optionsReplaced();
     // State() or the phase changed: read Status().
     void stateChanged();
