@@ -101,7 +101,8 @@ env -i LANGUAGE=ru PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG
 [ "$(stat -c %s "$home/.config/nesvara/options.bin" 2>/dev/null)" = 61 ] || fail "no options.bin in \$XDG_CONFIG_HOME"
 [ -s "$home/.local/share/nesvara/musiclists.bin" ] || fail "no musiclists.bin in \$XDG_DATA_HOME"
 grep -q 'Ostrel' <(ls "$stage/usr/share/nesvara/Sounds") || fail "the installed library is missing"
-[ "$(ls -A "$home/.config/nesvara" | tr "\n" " ")" = "bells.bin extraoptions.bin options.bin " ] || fail "unexpected files in \$XDG_CONFIG_HOME/nesvara"
+configs=$(ls -A "$home/.config/nesvara" | tr "\n" " ")
+[ "$configs" = "bells.bin extraoptions.bin options.bin view.bin " ] || fail "unexpected files in \$XDG_CONFIG_HOME/nesvara: $configs"
 snapshot >"$work/after"
 diff -u "$work/before" "$work/after" || fail "the installed folder changed"
 echo "check-install: installed, packaged, validated; the installed program keeps its files in the XDG folders"
