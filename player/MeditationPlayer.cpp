@@ -1450,8 +1450,13 @@ PlayerTask<> TMeditationPlayer::Finish()
     // A phrase left sounding (one not waited for) ends with the meditation.
     EndPhrase();
     m_summary.end = m_end.value_or(TMedEnd::Completed);
-    if (!FStopped && m_end == TMedEnd::Completed)
-        co_await (m_backAfterMs > 0 ? FallAsleep() : FadeOutBackSound());
+    // Not one co_await of a conditional: GCC 12 destroys the chosen step twice.
+    if (!FStopped && m_end == TMedEnd::Completed) {
+        if (m_backAfterMs > 0)
+            co_await FallAsleep();
+        else
+            co_await FadeOutBackSound();
+    }
     StopPlayingBackSound();
     FreeBackSound();
     co_await LetBellRingOut();
