@@ -408,14 +408,7 @@ PlayerTask<bool> TMeditationPlayer::PlayChannel1ToEnd(std::function<void()> afte
         RingDueBells();
         if (FStopped)
             continue;
-        // A bell or a background file due before the safety net's poll wakes the wait at
-        // its moment.
-        const quint64 now = MedClock();
-        const quint64 poll = now + PlayerClock::kActivityWaitMs;
-        if (const quint64 wakeAt = UntilNextEvent(poll); wakeAt < poll)
-            co_await m_host.Sleep(SleepSpan(wakeAt - now));
-        else
-            co_await m_host.WaitForActivity();
+        co_await WaitForActivityOrNextEvent();
     }
 }
 
@@ -799,6 +792,17 @@ void TMeditationPlayer::HaltBell()
         m_audio.ChannelStop(m_bell);
 }
 
+// Until a wake, at most the safety net's poll; a bell or a background file due before it
+// wakes the wait at its moment.
+PlayerClock::Wait TMeditationPlayer::WaitForActivityOrNextEvent()
+{
+    const quint64 now = MedClock();
+    const quint64 poll = now + PlayerClock::kActivityWaitMs;
+    if (const quint64 wakeAt = UntilNextEvent(poll); wakeAt < poll)
+        return m_host.Sleep(SleepSpan(wakeAt - now));
+    return m_host.WaitForActivity();
+}
+
 // A meditation that ran its course lets its last bell sound to the end; a stop silences it.
 PlayerTask<> TMeditationPlayer::LetBellRingOut()
 {
@@ -830,12 +834,7 @@ PlayerTask<> TMeditationPlayer::WaitForEndBell()
         }
         if (!m_audio.ChannelIsActive(m_bell))
             co_return;
-        const quint64 now = MedClock();
-        const quint64 poll = now + PlayerClock::kActivityWaitMs;
-        if (const quint64 wakeAt = UntilNextEvent(poll); wakeAt < poll)
-            co_await m_host.Sleep(SleepSpan(wakeAt - now));
-        else
-            co_await m_host.WaitForActivity();
+        co_await WaitForActivityOrNextEvent();
         m_host.ProcessMessages();
         CheckPlayingBackSound();
     }

@@ -228,6 +228,7 @@ private:
     quint64 UntilNextBell(quint64 wakeAt) const;
     std::optional<quint64> BackSoundHandoverAt() const;
     quint64 UntilNextEvent(quint64 wakeAt) const;
+    PlayerClock::Wait WaitForActivityOrNextEvent();
     void RingDueBells();
     void RingBell(TBellKind kind);
     void HaltBell();
