@@ -1,7 +1,7 @@
 #include "app/MeditationRecord.h"
 
 #include "playlists/PlaylistNames.h"
-#include "settings/PreparationNames.h"
+#include "settings/LibraryNames.h"
 #include "voices/Techniques.h"
 
 #include <algorithm>

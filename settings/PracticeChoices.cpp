@@ -1,7 +1,7 @@
 #include "settings/PracticeChoices.h"
 
 #include "playlists/PlaylistNames.h"
-#include "settings/PreparationNames.h"
+#include "settings/LibraryNames.h"
 #include <QCoreApplication>
 
 namespace {

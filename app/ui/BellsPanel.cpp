@@ -1,5 +1,7 @@
 #include "app/ui/BellsPanel.h"
 
+#include "settings/LibraryNames.h"
+
 #include "shell/Errors.h"
 
 #include <QCheckBox>
@@ -150,9 +152,10 @@ void BellsPanel::FillSoundList(QComboBox *list, const QStringList &names, const 
     const QSignalBlocker quiet(list);
     list->clear();
     for (const QString &name : names)
-        list->addItem(QFileInfo(name).completeBaseName(), name);
+        list->addItem(ShownBellName(QFileInfo(name).completeBaseName()), name);
     if (!chosen.isEmpty() && list->findData(chosen) < 0)
-        list->addItem(tr("%1 (нет файла)").arg(QFileInfo(chosen).completeBaseName()), chosen);
+        list->addItem(tr("%1 (нет файла)").arg(ShownBellName(QFileInfo(chosen).completeBaseName())),
+                      chosen);
     list->setCurrentIndex(chosen.isEmpty() ? 0 : list->findData(chosen));
 }
 

@@ -4,7 +4,7 @@
 
 #include "playlists/PlaylistNames.h"
 #include "settings/ExtraOptions.h"
-#include "settings/PreparationNames.h"
+#include "settings/LibraryNames.h"
 #include "shell/Errors.h"
 #include "voices/Techniques.h"
 

@@ -217,12 +217,13 @@ private slots:
         InstructorsInfo.Init();
         InstallAssertPresenter([](const QString &) {}); // most voice folders are empty here
 
-        // A two-minute silent meditation of the first instructor, its phrases 3 s long, and a
-        // background playlist that plays.
+        // A two-minute silent meditation of the first instructor, its phrases 3 s long, a
+        // background playlist that plays, and a bell of the demo library.
         const QString programDir = m_dir.path() + QLatin1Char('/');
-        for (const char *phrase : {"Sounds/Ostrel/MedBegQuick/01.mp3",
-                                   "Sounds/Ostrel/MedEnds/01.mp3", "Sounds/BackSounds/forest.mp3"})
-            QVERIFY(WriteFile(programDir + QString::fromLatin1(phrase), "x"));
+        for (const char *phrase :
+             {"Sounds/Ostrel/MedBegQuick/01.mp3", "Sounds/Ostrel/MedEnds/01.mp3",
+              "Sounds/BackSounds/forest.mp3", "Sounds/Bells/Поющая чаша.mp3"})
+            QVERIFY(WriteFile(programDir + QString::fromUtf8(phrase), "x"));
         TOptionsData options;
         options.FMedTechnique = TMedTech::mtSilence;
         options.FMedLenMin = 2;

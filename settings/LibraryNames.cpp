@@ -1,4 +1,4 @@
-#include "settings/PreparationNames.h"
+#include "settings/LibraryNames.h"
 
 #include <QCoreApplication>
 
@@ -33,12 +33,30 @@ const char *const kPreparations[] = {
     QT_TRANSLATE_NOOP("Preparations", "Таинственное путешествие 2 (11 мин.)"),
 };
 
+// The demo library's bells, as their files are named.
+const char *const kBells[] = {
+    QT_TRANSLATE_NOOP("Bells", "Поющая чаша"),
+    QT_TRANSLATE_NOOP("Bells", "Деревянный брусок"),
+    QT_TRANSLATE_NOOP("Bells", "Малый гонг"),
+};
+
+template <std::size_t N>
+QString Shown(const char *context, const QString &name, const char *const (&known)[N])
+{
+    for (const char *text : known)
+        if (name == QString::fromUtf8(text))
+            return QCoreApplication::translate(context, text);
+    return name;
+}
+
 } // namespace
 
 QString ShownPreparationName(const QString &name)
 {
-    for (const char *known : kPreparations)
-        if (name == QString::fromUtf8(known))
-            return QCoreApplication::translate("Preparations", known);
-    return name;
+    return Shown("Preparations", name, kPreparations);
+}
+
+QString ShownBellName(const QString &baseName)
+{
+    return Shown("Bells", baseName, kBells);
 }
