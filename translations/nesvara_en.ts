@@ -107,6 +107,21 @@ The previous file is unchanged.</translation>
     </message>
 </context>
 <context>
+    <name>Bells</name>
+    <message>
+        <source>Поющая чаша</source>
+        <translation>Singing bowl</translation>
+    </message>
+    <message>
+        <source>Деревянный брусок</source>
+        <translation>Wood block</translation>
+    </message>
+    <message>
+        <source>Малый гонг</source>
+        <translation>Small gong</translation>
+    </message>
+</context>
+<context>
     <name>BellsPanel</name>
     <message>
         <source> мин.</source>
