@@ -337,6 +337,8 @@ private slots:
         dialog->close();
     }
 
+    // The reminders show a ready practice under its English name and keep it under the name
+    // practices.bin knows it by, whatever the language.
     void theReminders()
     {
         TReminderList reminders;
@@ -352,9 +354,15 @@ private slots:
                 names << practice.name;
             return names;
         };
-        hooks.save = [](const TReminderList &) {};
+        hooks.save = [&reminders](const TReminderList &changed) { reminders = changed; };
         TRemindersDialog dialog(reminders, hooks, &Form());
         dialog.Open();
+        QVERIFY(dialog.RemindersList->item(0)->text().endsWith(QStringLiteral("Before sleep")));
+        dialog.PracticeBox->setCurrentIndex(
+            dialog.PracticeBox->findText(QStringLiteral("Breathing · 10 min")));
+        dialog.AddClick();
+        QCOMPARE(reminders.Count(), 2);
+        QCOMPARE(reminders.at(1).practice, QStringLiteral("Дыхание · 10 мин"));
         const QStringList found = UntranslatedOnScreen();
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
