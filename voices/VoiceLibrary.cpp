@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -121,8 +122,16 @@ QString languagePath(const QString &libraryDir, const QString &languageRoot,
     return libraryDir + QDir::toNativeSeparators(path);
 }
 
-// One library's recordings of one folder: those in the language's folder, then the Russian
-// ones it has no file of the same name for.
+// As a folder lists its files; the body parts are named by their place in this order.
+bool byFileName(const QString &a, const QString &b)
+{
+    const QString nameA = QFileInfo(a).fileName(), nameB = QFileInfo(b).fileName();
+    const int folded = QString::compare(nameA, nameB, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : QString::compare(nameA, nameB, Qt::CaseSensitive) < 0;
+}
+
+// One library's recordings of one folder: those in the language's folder and the Russian ones
+// it has no file of the same name for, together in name order.
 QStringList filesInLibrary(const QString &libraryDir, const char16_t *relative,
                            const QString &languageRoot, bool installed, TVoiceLibraryReport &report)
 {
@@ -146,6 +155,7 @@ QStringList filesInLibrary(const QString &libraryDir, const char16_t *relative,
     }
     if (installed && russianInstead)
         addOnce(report.russianInstead, {languageFolder});
+    std::stable_sort(files.begin(), files.end(), byFileName);
     return files;
 }
 

@@ -35,8 +35,9 @@ TVoiceLibraryReport LoadVoiceLibrary(const QString &programDir, TInstructorVoice
 //
 // With a `languageRoot`, each library's recordings of a folder come from the folder below that
 // root; a recording missing there (by file name), or the whole folder, is taken from the
-// Russian folder instead. A library without the root, as a user's own usually is, thus gives
-// exactly its Russian recordings. Only the installed library, the last, is reported for it.
+// Russian folder instead, keeping the files in name order. A library without the root, as a user's
+// own usually is, thus gives exactly its Russian recordings. Only the installed library, the last,
+// is reported for it.
 TVoiceLibraryReport LoadVoiceLibrary(const QStringList &libraryDirs, TInstructorVoiceSets &voices,
                                      const QString &languageRoot = {});
 

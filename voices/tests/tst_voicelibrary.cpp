@@ -369,6 +369,9 @@ private slots:
             << en << two << two << true << names({"en:01.mp3", "en:02.mp3"}) << none;
         QTest::newRow("one phrase missing")
             << en << two << first << true << names({"en:01.mp3", "ru:02.mp3"}) << some;
+        QTest::newRow("a phrase missing between two keeps the order")
+            << en << names({"01.mp3", "02.mp3", "03.mp3"}) << names({"01.mp3", "03.mp3"}) << true
+            << names({"en:01.mp3", "ru:02.mp3", "en:03.mp3"}) << some;
         QTest::newRow("folder missing")
             << en << two << QStringList() << true << names({"ru:01.mp3", "ru:02.mp3"}) << some;
         QTest::newRow("no English library")
