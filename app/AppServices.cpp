@@ -7,6 +7,7 @@
 #include "playlists/CollectionLoader.h"
 #include "settings/OptionsLoader.h"
 #include "settings/ReadyPractices.h"
+#include "shell/ProgramLanguage.h"
 #include "voices/VoiceLibrary.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,11 @@ QStringList AppServices::LoadAtStartUp()
         messages,
         LoadPracticesOrReadyOnes(practices, PracticesFile(), m_readyPracticesOffered).errorText);
     AddMessage(messages, LoadBellPlanAtStartUp(bellPlan, BellPlanFile()).errorText);
-    AddMessage(messages, VoiceLibraryProblemsText(LoadVoiceLibrary(m_folders.libraryDirs, voices)));
+    // The instructors speak the program's language where its library has the phrase.
+    const TVoiceLibraryReport voiceReport =
+        LoadVoiceLibrary(m_folders.libraryDirs, voices, VoiceLanguageRoot(ProgramLocale()));
+    AddMessage(messages, VoiceLibraryProblemsText(voiceReport));
+    AddMessage(messages, VoiceLanguageFallbackText(voiceReport));
     TCaptionsReport captionsReport;
     captions = LoadPhraseCaptions(voices, captionsReport);
     AddMessage(messages, CaptionsProblemsText(captionsReport));

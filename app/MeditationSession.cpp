@@ -20,6 +20,9 @@
 
 namespace {
 
+// How often the position of a recording with timed words is asked at most.
+constexpr int kCueFollowMs = 500;
+
 const QString kNoteAction = QStringLiteral("note");
 
 // The overall volume is turned as the room needs: that does not change the practice.
@@ -70,6 +73,8 @@ MeditationSession::MeditationSession(MeditationSessionParts parts, QObject *pare
     m_parts.audio.SetStreamEndedCallback([clock = m_parts.clock.get()] { clock->Wake(); });
     m_timeLeftTimer.setSingleShot(true);
     connect(&m_timeLeftTimer, &QTimer::timeout, this, &MeditationSession::ShowTimeLeft);
+    m_cueTimer.setSingleShot(true);
+    connect(&m_cueTimer, &QTimer::timeout, this, &MeditationSession::FollowCues);
 }
 
 MeditationSession::~MeditationSession()
@@ -585,9 +590,19 @@ void MeditationSession::Finished()
 void MeditationSession::PhraseStarted(const TPlayingPhrase &phrase)
 {
     m_phrase = phrase;
-    m_caption = m_parts.captions != nullptr
-                    ? m_parts.captions->Caption(phrase.folder, phrase.fileName)
-                    : QString();
+    m_cues.clear();
+    m_cueTimer.stop();
+    m_caption.clear();
+    if (m_parts.captions != nullptr) {
+        m_caption = m_parts.captions->Caption(phrase.folder, phrase.fileName);
+        const QList<TWebVttCue> *cues = m_parts.captions->Cues(phrase.folder, phrase.fileName);
+        if (m_caption.isEmpty() && cues != nullptr) {
+            m_cues = *cues;
+            m_caption = CueTextAt(m_cues, 0);
+            if (const std::optional<quint64> next = NextCueChangeMs(m_cues, 0))
+                m_cueTimer.start(int(std::min<quint64>(*next, kCueFollowMs)));
+        }
+    }
     emit phraseChanged();
     emit mediaStateChanged();
 }
@@ -597,9 +612,28 @@ void MeditationSession::PhraseEnded(const TPlayingPhrase &phrase)
     if (m_phrase != phrase)
         return;
     m_phrase.reset();
+    m_cues.clear();
+    m_cueTimer.stop();
     m_caption.clear();
     emit phraseChanged();
     emit mediaStateChanged();
+}
+
+// The audio layer tells the position only when asked: it is asked at the next change of the
+// words, and at least every kCueFollowMs, so that a pause is followed too.
+void MeditationSession::FollowCues()
+{
+    if (m_cues.isEmpty() || !m_phrase)
+        return;
+    const quint64 position = m_parts.audio.StreamPositionMs(m_player->fhstr1).value_or(0);
+    if (const QString text = CueTextAt(m_cues, position); text != m_caption) {
+        m_caption = text;
+        emit phraseChanged();
+        emit mediaStateChanged();
+    }
+    const std::optional<quint64> next = NextCueChangeMs(m_cues, position);
+    if (next)
+        m_cueTimer.start(int(std::min<quint64>(*next - position, kCueFollowMs)));
 }
 
 void MeditationSession::PowerOffWanted()

@@ -245,6 +245,8 @@ private:
     void KeepSleepLockWithSound();
     void TakePartVolumes();
     void ShowTimeLeft();
+    // Shows the cue of the recording's position and waits for the next change.
+    void FollowCues();
     // What the end notification says, decided as the meditation ends.
     struct EndNotice
     {
@@ -283,6 +285,9 @@ private:
     QTimer m_timeLeftTimer;
     std::optional<TPlayingPhrase> m_phrase;
     QString m_caption;
+    // The timed words of the recording that plays, followed by its position.
+    QList<TWebVttCue> m_cues;
+    QTimer m_cueTimer;
     bool m_timeWatched = true;
     quint64 m_meditationNumber = 0;
     bool m_powerOffPending = false;

@@ -21,6 +21,7 @@ app=$(sed -n 's/^set(NESVARA_APP_ID \([^)]*\))$/\1/p' CMakeLists.txt)
 [ -n "$app" ] || fail "no NESVARA_APP_ID in CMakeLists.txt"
 for f in usr/bin/nesvara usr/share/applications/$app.desktop usr/share/icons/hicolor/scalable/apps/$app.svg \
          usr/share/icons/hicolor/48x48/apps/$app.png usr/share/metainfo/$app.metainfo.xml usr/share/man/man1/nesvara.1.gz \
+         usr/share/man/ru/man1/nesvara.1.gz usr/share/nesvara/Sounds/en/Ostrel/MedEnds \
          usr/share/doc/nesvara/copyright usr/share/doc/nesvara/changelog.Debian.gz \
          usr/share/nesvara/Sounds/Ostrel/MedEnds usr/share/nesvara/Sounds/BackSounds/heavyrain.mp3 \
          usr/share/nesvara/translations/nesvara_en.qm; do
@@ -36,13 +37,17 @@ grep -q '<translation type="qt">nesvara</translation>' "$stage/usr/share/metainf
 # The installed program finds its translation: it answers in the desktop's language.
 env -i LANG=en_US.UTF-8 "$stage/usr/bin/nesvara" --help | grep -q '^Usage: nesvara' || fail "no English under LANG=en_US"
 env -i LANG=ru_RU.UTF-8 "$stage/usr/bin/nesvara" --help | grep -q '^Использование: nesvara' || fail "no Russian under LANG=ru_RU"
+# The manual page in each language, each in its own.
+zcat "$stage/usr/share/man/man1/nesvara.1.gz" | grep -q '^\.SH NAME$' || fail "the manual page is not English"
+zcat "$stage/usr/share/man/ru/man1/nesvara.1.gz" | grep -q '^\.SH ИМЯ$' || fail "the Russian manual page is not Russian"
 
 (cd "$BUILD_DIR" && cpack -G DEB -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/nesvara_*.deb)
 dpkg-deb -c "$deb" >"$work/contents"
 for f in ./usr/bin/nesvara ./usr/share/applications/$app.desktop ./usr/share/nesvara/Sounds/Marvane/MedEnds/ \
          ./usr/share/nesvara/translations/nesvara_en.qm \
-         ./usr/share/man/man1/nesvara.1.gz; do
+         ./usr/share/man/man1/nesvara.1.gz ./usr/share/man/ru/man1/nesvara.1.gz \
+         ./usr/share/nesvara/Sounds/en/Marvane/MedEnds/; do
     grep -q " $f\$" "$work/contents" || fail "the package lacks $f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the demo Sounds library: the instructors' phrases and preparation recordings from
-# texts/, the background loops, the default music and the bells.
+# texts/ (Russian, at the library's top) and texts-en/ (English, under Sounds/en/), the
+# background loops, the default music and the bells.
 #
 #   generate.sh OUTPUT_SOUNDS_DIR
 #
@@ -17,8 +18,8 @@ source "$SOUNDS_SRC/lib/music.sh"
 source "$SOUNDS_SRC/lib/bells.sh"
 source "$SOUNDS_SRC/lib/check.sh"
 
-# One job of a parallel run: "speak:<instructor>:<part>", "level:<instructor>",
-# "voice:<text file below texts/>", "back:<name>", "music:<index>", "bell:<index>", "mantra" or
+# One job of a parallel run: "speak:<voice>:<part>", "level:<voice>",
+# "voice:<text by its path in the library: Ostrel/MedEnds.txt, en/Ostrel/MedEnds.txt>", "back:<name>", "music:<index>", "bell:<index>", "mantra" or
 # "check:<what>". Needs LIBRARY and WORK in the environment.
 run_job() {
     local job=$1
@@ -57,9 +58,8 @@ first_jobs() {
 
 # The voice recordings, preparations first.
 voice_jobs() {
-    (cd "$SOUNDS_SRC/texts" && find . -name '*.txt' | sed 's|^\./||' |
-        awk -F/ '{ print ($NF ~ /^Nidras/ ? 0 : 1) "\t" $0 }' | LC_ALL=C sort | cut -f2) |
-        sed 's/^/voice:/'
+    voice_texts | awk -F/ '{ print ($NF ~ /^Nidras/ ? 0 : 1) "\t" $0 }' | LC_ALL=C sort |
+        cut -f2 | sed 's/^/voice:/'
 }
 
 # run_jobs: the jobs on stdin, as many at a time as there are processors.

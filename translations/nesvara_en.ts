@@ -3249,6 +3249,21 @@ A copy of the file was saved as &quot;%1&quot;.</translation>
         <translation>
 A meditation that needs these phrases will stop with the message &quot;Sound file not found.&quot;</translation>
     </message>
+    <message>
+        <source>Записей голоса на языке программы нет: инструкторы говорят по-русски.</source>
+        <translation>There are no voice recordings in English, so the instructors speak Russian.</translation>
+    </message>
+    <message>
+        <source>Не все фразы записаны на языке программы: недостающие прозвучат по-русски.</source>
+        <translation>Some phrases have no English recording and will be spoken in Russian.</translation>
+    </message>
+</context>
+<context>
+    <name>WebVtt</name>
+    <message>
+        <source>это не файл WebVTT: в первой строке нет &quot;WEBVTT&quot;</source>
+        <translation>not a WebVTT file: the first line is not &quot;WEBVTT&quot;</translation>
+    </message>
 </context>
 <context>
     <name>Weekdays</name>

@@ -138,6 +138,48 @@ void TPhraseCaptions::SetFolder(const QString &folder, QHash<QString, QString> c
         m_byFolder.insert(folder, std::move(captions));
 }
 
+const QList<TWebVttCue> *TPhraseCaptions::Cues(const QString &folder, const QString &fileName) const
+{
+    const auto found = m_cues.constFind(QDir(folder).filePath(fileName));
+    return found == m_cues.cend() ? nullptr : &*found;
+}
+
+void TPhraseCaptions::SetCues(const QString &recording, QList<TWebVttCue> cues)
+{
+    // Keyed as Cues() asks: by the folder and the file name the player reports.
+    const QFileInfo info(recording);
+    const QString key = QDir(info.path()).filePath(info.fileName());
+    if (cues.isEmpty())
+        m_cues.remove(key);
+    else
+        m_cues.insert(key, std::move(cues));
+}
+
+namespace {
+
+void LoadPreparationCues(const TInstructorVoiceSets &voices, TPhraseCaptions &captions,
+                         TCaptionsReport &report)
+{
+    for (const TInstructorVoices &instructor : voices) {
+        if (!instructor.FNidrasLists)
+            continue;
+        for (qint32 i = 0; i < instructor.FNidrasLists->flistscount; ++i) {
+            for (const QString &recording : instructor.FNidrasLists->at(i).mp3files) {
+                const QString path = WebVttPathFor(recording);
+                TWebVttFile file = ReadWebVttFile(path);
+                if (!file.errorText.isEmpty())
+                    report.unreadableFiles << file.errorText;
+                if (!file.damagedLines.isEmpty())
+                    report.damagedFiles << QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+                                               LinesText(file.damagedLines);
+                captions.SetCues(recording, std::move(file.cues));
+            }
+        }
+    }
+}
+
+} // namespace
+
 TPhraseCaptions LoadPhraseCaptions(const TInstructorVoiceSets &voices, TCaptionsReport &report)
 {
     QStringList folders;
@@ -168,6 +210,7 @@ TPhraseCaptions LoadPhraseCaptions(const TInstructorVoiceSets &voices, TCaptions
             report.damagedFiles << shown + QStringLiteral(": ") + LinesText(file.damagedLines);
         captions.SetFolder(folder, std::move(file.captions));
     }
+    LoadPreparationCues(voices, captions, report);
     return captions;
 }
 

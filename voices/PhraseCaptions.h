@@ -1,6 +1,7 @@
 #pragma once
 
 #include "voices/InstructorVoices.h"
+#include "voices/WebVttCaptions.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -36,17 +37,22 @@ TCaptionsFile ParseCaptions(const QByteArray &content);
 TCaptionsFile ReadCaptionsFile(const QString &folder);
 
 // The captions of every phrase folder, by the folder's path as QFileInfo::path() gives it for
-// the recordings in it.
+// the recordings in it, and the timed words of the preparations that have a WebVTT file.
 class TPhraseCaptions
 {
 public:
     // The words of `fileName` in `folder`; empty when there are none.
     QString Caption(const QString &folder, const QString &fileName) const;
     void SetFolder(const QString &folder, QHash<QString, QString> captions);
-    bool IsEmpty() const { return m_byFolder.isEmpty(); }
+    // The timed words of `fileName` in `folder`; null when it has none.
+    const QList<TWebVttCue> *Cues(const QString &folder, const QString &fileName) const;
+    void SetCues(const QString &recording, QList<TWebVttCue> cues);
+    bool IsEmpty() const { return m_byFolder.isEmpty() && m_cues.isEmpty(); }
 
 private:
     QHash<QString, QHash<QString, QString>> m_byFolder;
+    // By the recording's path.
+    QHash<QString, QList<TWebVttCue>> m_cues;
 };
 
 // What reading the captions found wrong, each file once.
@@ -58,7 +64,8 @@ struct TCaptionsReport
     QStringList unreadableFiles;
 };
 
-// Reads the captions of every folder that holds a recording of either instructor.
+// Reads the captions of every folder that holds a recording of either instructor, and the
+// WebVTT file beside each preparation recording.
 TPhraseCaptions LoadPhraseCaptions(const TInstructorVoiceSets &voices, TCaptionsReport &report);
 
 // The one Russian message for the report; empty when all is well.

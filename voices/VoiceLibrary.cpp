@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -111,64 +113,125 @@ void addOnce(QStringList &list, const QStringList &entries)
             list.append(entry);
 }
 
+QString languagePath(const QString &libraryDir, const QString &languageRoot,
+                     const char16_t *relative)
+{
+    static const QString sounds = QStringLiteral("Sounds/");
+    QString path = QString::fromUtf16(relative);
+    path.insert(sounds.size(), languageRoot);
+    return libraryDir + QDir::toNativeSeparators(path);
+}
+
+// As a folder lists its files; the body parts are named by their place in this order.
+bool byFileName(const QString &a, const QString &b)
+{
+    const QString nameA = QFileInfo(a).fileName(), nameB = QFileInfo(b).fileName();
+    const int folded = QString::compare(nameA, nameB, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : QString::compare(nameA, nameB, Qt::CaseSensitive) < 0;
+}
+
+// One library's recordings of one folder: those in the language's folder and the Russian ones
+// it has no file of the same name for, together in name order.
+QStringList filesInLibrary(const QString &libraryDir, const char16_t *relative,
+                           const QString &languageRoot, bool installed, TVoiceLibraryReport &report)
+{
+    TFolderFiles russian = ListFilesInDir(folderPath(libraryDir, relative), kMp3Mask, false);
+    addOnce(report.skippedFiles, russian.skipped);
+    if (languageRoot.isEmpty())
+        return russian.files;
+    const QString languageFolder = languagePath(libraryDir, languageRoot, relative);
+    TFolderFiles own = ListFilesInDir(languageFolder, kMp3Mask, false);
+    addOnce(report.skippedFiles, own.skipped);
+    QSet<QString> names;
+    for (const QString &file : std::as_const(own.files))
+        names.insert(QFileInfo(file).fileName());
+    QStringList files = own.files;
+    bool russianInstead = false;
+    for (const QString &file : std::as_const(russian.files)) {
+        if (!names.contains(QFileInfo(file).fileName())) {
+            files << file;
+            russianInstead = true;
+        }
+    }
+    if (installed && russianInstead)
+        addOnce(report.russianInstead, {languageFolder});
+    std::stable_sort(files.begin(), files.end(), byFileName);
+    return files;
+}
+
 // The recordings of one folder of the layout, from every library in turn; files that are no
 // regular files are noted in the report.
 QStringList filesInEveryLibrary(const QStringList &libraryDirs, const char16_t *relative,
-                                TVoiceLibraryReport &report)
+                                const QString &languageRoot, TVoiceLibraryReport &report)
 {
     QStringList files;
-    for (const QString &libraryDir : libraryDirs) {
-        TFolderFiles found = ListFilesInDir(folderPath(libraryDir, relative), kMp3Mask, false);
-        addOnce(report.skippedFiles, found.skipped);
-        files += found.files;
-    }
+    for (qsizetype i = 0; i < libraryDirs.size(); ++i)
+        files += filesInLibrary(libraryDirs.at(i), relative, languageRoot,
+                                i == libraryDirs.size() - 1, report);
     return files;
 }
 
 // A voice folder must hold at least one recording in one of the libraries; an empty one is
 // reported and loading goes on with the empty list.
 QStringList GetFilesInDirSafe(const QStringList &libraryDirs, const char16_t *relative,
-                              TVoiceLibraryReport &report)
+                              const QString &languageRoot, TVoiceLibraryReport &report)
 {
-    QStringList files = filesInEveryLibrary(libraryDirs, relative, report);
+    QStringList files = filesInEveryLibrary(libraryDirs, relative, languageRoot, report);
     if (files.isEmpty())
         addOnce(report.emptyFolders, {folderPath(libraryDirs.last(), relative)});
     return files;
 }
 
 template <std::size_t N>
-void loadVoiceLists(const QStringList &libraryDirs, const VoiceFolder (&folders)[N],
-                    TInstructorVoices &voices, TVoiceLibraryReport &report)
+void loadVoiceLists(const QStringList &libraryDirs, const QString &languageRoot,
+                    const VoiceFolder (&folders)[N], TInstructorVoices &voices,
+                    TVoiceLibraryReport &report)
 {
     for (const VoiceFolder &row : folders)
-        voices.*row.list = GetFilesInDirSafe(libraryDirs, row.folder, report);
+        voices.*row.list = GetFilesInDirSafe(libraryDirs, row.folder, languageRoot, report);
 }
 
 // Preparation folders are not checked: an empty one gives a playlist without files.
 template <std::size_t N>
-void loadPreparations(const QStringList &libraryDirs, const PreparationFolder (&folders)[N],
-                      TMp3FilesList &preparations, TVoiceLibraryReport &report)
+void loadPreparations(const QStringList &libraryDirs, const QString &languageRoot,
+                      const PreparationFolder (&folders)[N], TMp3FilesList &preparations,
+                      TVoiceLibraryReport &report)
 {
     for (const PreparationFolder &row : folders) {
         preparations.AddList(QString::fromUtf16(row.title));
         preparations.at(preparations.flistscount - 1).mp3files =
-            filesInEveryLibrary(libraryDirs, row.folder, report);
+            filesInEveryLibrary(libraryDirs, row.folder, languageRoot, report);
     }
 }
 
 } // namespace
 
-TVoiceLibraryReport LoadVoiceLibrary(const QStringList &libraryDirs, TInstructorVoiceSets &voices)
+QString VoiceLanguageRoot(const QLocale &programLocale)
+{
+    if (programLocale.language() == QLocale::Russian)
+        return {};
+    return QLocale::languageToCode(programLocale.language()) + QLatin1Char('/');
+}
+
+TVoiceLibraryReport LoadVoiceLibrary(const QStringList &libraryDirs, TInstructorVoiceSets &voices,
+                                     const QString &languageRoot)
 {
     TVoiceLibraryReport report;
     for (TInstructorVoices &instructor : voices)
         instructor = TInstructorVoices();
-    loadVoiceLists(libraryDirs, kInstructor0Voices, voices[0], report);
-    loadPreparations(libraryDirs, kInstructor0Preparations, *voices[0].FNidrasLists, report);
-    loadVoiceLists(libraryDirs, kInstructor1Voices, voices[1], report);
-    loadPreparations(libraryDirs, kInstructor1Preparations, *voices[1].FNidrasLists, report);
+    loadVoiceLists(libraryDirs, languageRoot, kInstructor0Voices, voices[0], report);
+    loadPreparations(libraryDirs, languageRoot, kInstructor0Preparations, *voices[0].FNidrasLists,
+                     report);
+    loadVoiceLists(libraryDirs, languageRoot, kInstructor1Voices, voices[1], report);
+    loadPreparations(libraryDirs, languageRoot, kInstructor1Preparations, *voices[1].FNidrasLists,
+                     report);
     for (TInstructorVoices &instructor : voices)
         instructor.VoiceCoef = kVoiceCoef;
+    if (!languageRoot.isEmpty() && !libraryDirs.isEmpty())
+        report.noLanguageLibrary =
+            ListFilesInDir(libraryDirs.last() + QStringLiteral("Sounds/") + languageRoot, kMp3Mask,
+                           true)
+                .files.isEmpty();
     return report;
 }
 
@@ -193,6 +256,19 @@ QString VoiceLibraryProblemsText(const TVoiceLibraryReport &report)
     if (!report.skippedFiles.isEmpty())
         parts << SkippedFilesText(report.skippedFiles);
     return parts.join(QStringLiteral("\n\n"));
+}
+
+QString VoiceLanguageFallbackText(const TVoiceLibraryReport &report)
+{
+    if (report.noLanguageLibrary)
+        return QCoreApplication::translate(
+            "VoiceLibrary",
+            "Записей голоса на языке программы нет: инструкторы говорят по-русски.");
+    if (report.russianInstead.isEmpty())
+        return {};
+    return QCoreApplication::translate(
+        "VoiceLibrary",
+        "Не все фразы записаны на языке программы: недостающие прозвучат по-русски.");
 }
 
 TVoiceLibraryReport LoadVoiceLibrary(const QString &programDir, TInstructorVoiceSets &voices)

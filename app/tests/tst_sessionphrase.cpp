@@ -11,6 +11,7 @@ class TestSessionPhrase : public QObject
 
 private slots:
     void thePhraseAndItsWordsLastAsLongAsItSounds();
+    void aPreparationShowsTheCueOfItsPosition();
 };
 
 void TestSessionPhrase::thePhraseAndItsWordsLastAsLongAsItSounds()
@@ -55,6 +56,43 @@ void TestSessionPhrase::thePhraseAndItsWordsLastAsLongAsItSounds()
     QVERIFY(rig.session->MediaState().caption.isEmpty());
     // Two phrases, each told as it began and as it ended.
     QCOMPARE(phrases.size(), 4);
+}
+
+// A preparation with a WebVTT file: its words follow the recording's position, asked on the
+// session's own timer (given real time to fire inside the virtual run), and go with it.
+void TestSessionPhrase::aPreparationShowsTheCueOfItsPosition()
+{
+    const QString recording = QStringLiteral("/i0/prep/01.mp3");
+    const QString first = QStringLiteral("Устройтесь удобно.");
+    const QString second = QStringLiteral("Дышите спокойно.");
+    SessionRig::Setting setting;
+    setting.prepare = [&](SessionRig &r) {
+        r.voices[0].FNidrasLists->AddList(QStringLiteral("Подготовка"));
+        r.voices[0].FNidrasLists->at(0).mp3files = QStringList{recording};
+        r.options.FPlayNidra = true;
+        r.options.FNidraFileNum = 0;
+        r.audio.SetDuration(recording, 20'000);
+        r.captions.SetCues(recording, {{0, 3000, first}, {8000, 12'000, second}});
+    };
+    SessionRig rig(setting);
+    const auto captionAt = [&](quint64 at, QString &caption) {
+        rig.host->At(at, [&] {
+            QTest::qWait(700);
+            caption = rig.session->Status().caption;
+        });
+    };
+    QString atStart, between, inSecond, afterCues;
+    captionAt(1000, atStart);
+    captionAt(5000, between);
+    captionAt(9000, inSecond);
+    captionAt(15'000, afterCues);
+    QVERIFY(rig.session->Start());
+
+    QCOMPARE(atStart, first);
+    QCOMPARE(between, QString());
+    QCOMPARE(inSecond, second);
+    QCOMPARE(afterCues, QString());
+    QCOMPARE(rig.session->Status().caption, QString());
 }
 
 QTEST_GUILESS_MAIN(TestSessionPhrase)

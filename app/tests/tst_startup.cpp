@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -188,21 +189,41 @@ private slots:
         m_windows->mainForm.hide();
     }
 
-    // Every page of the contents loads, every page compiled in is in the contents, and every
-    // link of every page leads to a page and a section that exist.
+    void helpPagesLoadAndTheirLinksLead_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Russian") << QStringLiteral("ru");
+        QTest::newRow("English") << QStringLiteral("en");
+    }
+
+    // In each language's folder every page of the contents loads, every page compiled in is in
+    // the contents, and every link of every page leads to a page and a section that exist, in
+    // the same language. An English page holds no Russian letter.
     void helpPagesLoadAndTheirLinksLead()
     {
+        QFETCH(QString, language);
         THelpForm &help = m_windows->helpForm;
+        static const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+        const auto checkLanguage = [&](const QString &where) {
+            if (language == QLatin1String("ru"))
+                return;
+            const QRegularExpressionMatch found = cyrillic.match(help.Browser->toPlainText());
+            QVERIFY2(!found.hasMatch(),
+                     qPrintable(where + QStringLiteral(": Russian at ") +
+                                help.Browser->toPlainText().mid(found.capturedStart(), 40)));
+            const QRegularExpressionMatch inTitle = cyrillic.match(help.Browser->documentTitle());
+            QVERIFY2(!inTitle.hasMatch(), qPrintable(where));
+        };
         QStringList contents;
-        for (int row = 0; row < help.ContentsList->count(); ++row) {
-            help.ContentsList->setCurrentRow(row);
-            const THelpForm::Page &page = THelpForm::Contents().at(row);
-            QCOMPARE(help.ContentsList->item(row)->text(), page.title);
-            QCOMPARE(help.Browser->source(), THelpForm::PageUrl(page.file));
+        for (const THelpForm::Page &page : THelpForm::Contents()) {
+            const QUrl url = THelpForm::PageUrl(page.file, language);
+            QCOMPARE(url.path(), QStringLiteral("/help/%1/%2").arg(language, page.file));
+            help.Browser->setSource(url);
             QVERIFY2(help.Browser->toPlainText().size() > 200, qPrintable(page.file));
+            checkLanguage(page.file);
             contents << page.file;
         }
-        QStringList compiledIn = QDir(QStringLiteral(":/help")).entryList(QDir::Files);
+        QStringList compiledIn = QDir(QStringLiteral(":/help/") + language).entryList(QDir::Files);
         QCOMPARE(compiledIn.size(), contents.size());
         for (const QString &file : compiledIn)
             QVERIFY2(contents.contains(file),
@@ -210,12 +231,15 @@ private slots:
 
         int internalLinks = 0;
         for (const QString &file : contents) {
-            for (const QUrl &link : LinksOf(help, THelpForm::PageUrl(file))) {
+            for (const QUrl &link : LinksOf(help, THelpForm::PageUrl(file, language))) {
                 const QString where = file + QStringLiteral(" → ") + link.toString();
                 QVERIFY2(link.scheme() == QLatin1String("qrc"), qPrintable(where));
+                QVERIFY2(link.path().startsWith(QStringLiteral("/help/%1/").arg(language)),
+                         qPrintable(where));
                 QVERIFY2(QFile::exists(QLatin1Char(':') + link.path()), qPrintable(where));
                 help.Browser->setSource(link);
                 QVERIFY2(help.Browser->toPlainText().size() > 200, qPrintable(where));
+                checkLanguage(where);
                 if (link.hasFragment())
                     QVERIFY2(AnchorsOf(*help.Browser->document()).contains(link.fragment()),
                              qPrintable(where));
@@ -223,6 +247,17 @@ private slots:
             }
         }
         QVERIFY(internalLinks >= contents.size());
+    }
+
+    // A language without help of its own, or without one of its pages, reads the Russian one.
+    void helpFallsBackToRussian()
+    {
+        QCOMPARE(THelpForm::PageUrl(QStringLiteral("keys.html#commandline"), QStringLiteral("de")),
+                 QUrl(QStringLiteral("qrc:/help/ru/keys.html#commandline")));
+        QCOMPARE(THelpForm::PageUrl(QStringLiteral("nowhere.html"), QStringLiteral("en")),
+                 QUrl(QStringLiteral("qrc:/help/ru/nowhere.html")));
+        // The tests run in Russian.
+        QCOMPARE(THelpForm::Language(), QStringLiteral("ru"));
     }
 
     // The help window is used from the keyboard: the arrows in the contents turn the pages,

@@ -1,8 +1,10 @@
 #include "shell/ui/HelpForm.h"
 
+#include "shell/ProgramLanguage.h"
 #include "shell/ui/DialogPlacement.h"
 #include "shell/ui/FocusRing.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -11,6 +13,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The language the pages are written in, which every other falls back to.
+const QString kSourceLanguage = QStringLiteral("ru");
 
 constexpr int kWidth = 820;
 constexpr int kHeight = 560;
@@ -44,9 +49,19 @@ const QList<THelpForm::Page> &THelpForm::Contents()
     return pages;
 }
 
-QUrl THelpForm::PageUrl(const QString &file)
+QString THelpForm::Language()
 {
-    return QUrl(QStringLiteral("qrc:/help/") + file);
+    const QString code = QLocale::languageToCode(ProgramLocale().language());
+    return QFile::exists(QStringLiteral(":/help/%1/index.html").arg(code)) ? code : kSourceLanguage;
+}
+
+QUrl THelpForm::PageUrl(const QString &file, const QString &language)
+{
+    const QString page = WithoutSection(QUrl(file));
+    const QString folder = QFile::exists(QStringLiteral(":/help/%1/%2").arg(language, page))
+                               ? language
+                               : kSourceLanguage;
+    return QUrl(QStringLiteral("qrc:/help/%1/%2").arg(folder, file));
 }
 
 THelpForm::THelpForm(QWidget *parent)

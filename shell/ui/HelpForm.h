@@ -22,8 +22,12 @@ public:
     };
     // The pages of the contents list, in reading order; the first is the start page.
     static const QList<Page> &Contents();
-    // Where the pages live: "qrc:/help/<file>".
-    static QUrl PageUrl(const QString &file);
+    // The help folder of the language the program speaks ("ru", "en"); Russian when that
+    // language has no help of its own.
+    static QString Language();
+    // Where the pages live: "qrc:/help/<language>/<file>", the Russian page when the language
+    // has none of that name.
+    static QUrl PageUrl(const QString &file, const QString &language = Language());
 
     explicit THelpForm(QWidget *parent = nullptr);
 

@@ -1,14 +1,19 @@
-# Voice phrases and preparation recordings, spoken by espeak-ng from texts/ (sourced by
-# generate.sh).
+# Voice phrases and preparation recordings, spoken by espeak-ng from texts/ and texts-en/
+# (sourced by generate.sh).
 #
 # texts/<Instructor>/<Folder>.txt holds one phrase per line and gives one MP3 per line in
 # Sounds/<Instructor>/<Folder>/, named by line number (01.mp3, 02.mp3, ...), so the program's
 # name order is the line order; captions.tsv there holds the words of each. A file named
 # Nidras*.txt is one preparation recording: its lines are spoken as one piece into 01.mp3, with
 # pauses that grow towards the end so that the whole lasts as long as the title in its first
-# comment line says ("# ... (7 мин.)"). Lines starting with "#" are comments.
+# comment line says ("# ... (7 мин.)" or "(7 min.)"). Lines starting with "#" are comments.
 #
-# Every sentence is spoken once per instructor, however often the texts repeat it, shaped and
+# Russian is the library's own language and sits at its top; every other language has a text
+# folder of its own and a library root named by its code (texts-en/ gives Sounds/en/...), with
+# the same instructors and folders. A voice is known by its key, the path of its folder in the
+# library: "Ostrel", "en/Ostrel".
+#
+# Every sentence is spoken once per voice, however often the texts repeat it, shaped and
 # brought to the instructor's loudness; the recordings are then put together from these
 # sentences and silence as raw samples, and each is encoded once.
 
@@ -30,13 +35,61 @@ PAUSE_MAX=14
 PREPARATION_LEAD=1.5
 PREPARATION_TAIL=4
 
-# espeak-ng voice of each instructor: slow, with gaps between words; the male voice low.
+# Each language's library root (empty for Russian) and its text folder.
+LANGUAGE_ROOTS=("|texts" "en/|texts-en")
+
+# espeak-ng voice of each instructor in each language: slow, with gaps between words; the male
+# voice low. English speaks a little faster: at Russian's rate its short words drag.
 voice_options() {
     case $1 in
         Ostrel) echo "-v ru+m3 -p 25 -s 100 -g 5" ;;
         Marvane) echo "-v ru+f4 -p 45 -s 108 -g 4" ;;
+        en/Ostrel) echo "-v en-gb-x-rp+m3 -p 25 -s 108 -g 5" ;;
+        en/Marvane) echo "-v en-us+f4 -p 45 -s 112 -g 4" ;;
         *) echo "generate.sh: no voice for instructor $1" >&2; return 1 ;;
     esac
+}
+
+# language_root PATH: the language root that a path in the library's layout lies under ("en/"),
+# empty for Russian.
+language_root() {
+    local entry root
+    for entry in "${LANGUAGE_ROOTS[@]}"; do
+        root=${entry%%|*}
+        if [ -n "$root" ] && [[ $1 == "$root"* ]]; then
+            echo "$root"
+            return
+        fi
+    done
+}
+
+# text_folder ROOT: the text folder of a language root.
+text_folder() {
+    local entry
+    for entry in "${LANGUAGE_ROOTS[@]}"; do
+        if [ "${entry%%|*}" = "$1" ]; then
+            echo "$SOUNDS_SRC/${entry#*|}"
+            return
+        fi
+    done
+    echo "generate.sh: no texts for the language root '$1'" >&2
+    return 1
+}
+
+# text_path PATH: the source of a path in the library's layout ("en/Ostrel/MedEnds.txt" is
+# texts-en/Ostrel/MedEnds.txt).
+text_path() {
+    local root
+    root=$(language_root "$1")
+    echo "$(text_folder "$root")/${1#"$root"}"
+}
+
+# voice_key PATH: the voice that speaks a text given by its path in the library's layout.
+voice_key() {
+    local root rest
+    root=$(language_root "$1")
+    rest=${1#"$root"}
+    echo "$root${rest%%/*}"
 }
 
 # Soft high cut, gentle compression, fades of 6 ms at both ends of the speech, room for the
@@ -51,9 +104,23 @@ VOICE_SHAPE=(gain -4 highpass 90 lowpass 4500 treble -3
 
 RAW=(-t raw -r "$VOICE_RATE" -e signed -b 16 -c 1)
 
+# instructors: the key of every voice of every language.
 instructors() {
-    (cd "$SOUNDS_SRC/texts" && find . -mindepth 1 -maxdepth 1 -type d | sed 's|^\./||' |
-        LC_ALL=C sort)
+    local entry
+    for entry in "${LANGUAGE_ROOTS[@]}"; do
+        [ -d "$SOUNDS_SRC/${entry#*|}" ] || continue
+        (cd "$SOUNDS_SRC/${entry#*|}" && find . -mindepth 1 -maxdepth 1 -type d |
+            sed "s|^\./|${entry%%|*}|" | LC_ALL=C sort)
+    done
+}
+
+# voice_texts: every text of every language, by its path in the library's layout.
+voice_texts() {
+    local entry
+    for entry in "${LANGUAGE_ROOTS[@]}"; do
+        [ -d "$SOUNDS_SRC/${entry#*|}" ] || continue
+        (cd "$SOUNDS_SRC/${entry#*|}" && find . -name '*.txt' | sed "s|^\./|${entry%%|*}|")
+    done
 }
 
 # sentences FILE: "<line number>\t<sentence>" for each sentence of each phrase line, in order;
@@ -67,7 +134,7 @@ sentences() {
 
 # preparation_minutes FILE: the minutes that the title in the first comment line promises.
 preparation_minutes() {
-    sed -n -E '0,/^#/{s/^#.*\(([0-9]+) мин.*/\1/p}' "$1"
+    sed -n -E '0,/^#/{s/^#.*\(([0-9]+) (мин|min).*/\1/p}' "$1"
 }
 
 # seconds_bytes SECONDS: bytes of that much raw silence.
@@ -85,11 +152,11 @@ collect_sentences() {
     local instructor
     for instructor in $(instructors); do
         mkdir -p "$WORK/$instructor/raw" "$WORK/$instructor/level"
-        find "$SOUNDS_SRC/texts/$instructor" -name '*.txt' | LC_ALL=C sort |
+        find "$(text_path "$instructor")" -name '*.txt' | LC_ALL=C sort |
             while read -r text; do sentences "$text"; done |
             cut -f2 | awk '!seen[$0]++' >"$WORK/$instructor/sentences.txt"
         if ! [ -s "$WORK/$instructor/sentences.txt" ]; then
-            echo "generate.sh: texts/$instructor holds no phrase" >&2
+            echo "generate.sh: $(text_path "$instructor") holds no phrase" >&2
             return 1
         fi
     done
@@ -200,11 +267,14 @@ write_captions() {
             >"$2/captions.tsv"
 }
 
-# make_voice_folder TEXT (relative to texts/)
+# make_voice_folder TEXT (its path in the library's layout: "Ostrel/MedEnds.txt",
+# "en/Ostrel/MedEnds.txt")
 make_voice_folder() {
     local text=$1
-    local source="$SOUNDS_SRC/texts/$text"
-    local instructor=${text%%/*}
+    local source
+    source=$(text_path "$text")
+    local instructor
+    instructor=$(voice_key "$text")
     local folder="$LIBRARY/${text%.txt}"
     local dir="$WORK/$instructor"
     local -a line_ids=()
@@ -213,7 +283,7 @@ make_voice_folder() {
         line_ids[line]+="$id "
     done < <(sentence_ids "$instructor" "$source")
     if ((${#line_ids[@]} == 0)); then
-        echo "generate.sh: texts/$text holds no phrase" >&2
+        echo "generate.sh: ${source#"$SOUNDS_SRC"/} holds no phrase" >&2
         return 1
     fi
     mkdir -p "$folder"
@@ -235,36 +305,60 @@ make_voice_folder() {
     done
 }
 
+# write_preparation_cues TEXT OUT.vtt LEAD_BYTES "LINE_BYTES..." "PAUSE_BYTES...": the words of
+# a preparation as WebVTT, one cue a line, timed as make_preparation lays the lines out.
+write_preparation_cues() {
+    local source=$1 out=$2 lead=$3 bytes=$4 pauses=$5
+    sed -e 's/\r$//' -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' -e 's/\t/ /g' "$source" |
+        awk -v rate="$VOICE_RATE" -v lead="$lead" -v bytes="$bytes" -v pauses="$pauses" '
+        function stamp(b, ms) {
+            ms = int(b / 2 / rate * 1000 + 0.5)
+            return sprintf("%02d:%02d:%02d.%03d", int(ms / 3600000), int(ms / 60000) % 60,
+                int(ms / 1000) % 60, ms % 1000)
+        }
+        BEGIN { split(bytes, len, " "); split(pauses, gap, " "); at = lead; print "WEBVTT" }
+        !/^#/ && NF {
+            n++
+            printf "\n%s --> %s\n%s\n", stamp(at), stamp(at + len[n]), $0
+            at += len[n] + gap[n]
+        }' >"$out"
+}
+
 # make_preparation TEXT OUT.mp3 LINE_IDS...: the lines with growing pauses, as long as the
-# title says.
+# title says, and their words timed in OUT.vtt.
 make_preparation() {
     local text=$1 out=$2
     shift 2
-    local lines=("$@") dir="$WORK/${text%%/*}" minutes
-    minutes=$(preparation_minutes "$SOUNDS_SRC/texts/$text")
+    local lines=("$@") dir source minutes
+    dir="$WORK/$(voice_key "$text")"
+    source=$(text_path "$text")
+    minutes=$(preparation_minutes "$source")
     if [ -z "$minutes" ]; then
-        echo "generate.sh: texts/$text has no title with minutes in its first comment" >&2
+        echo "generate.sh: ${source#"$SOUNDS_SRC"/} has no title with minutes in its first comment" >&2
         return 1
     fi
     local speech=0 n id
+    local -a line_bytes=()
     for n in "${!lines[@]}"; do
-        local count=0
+        local count=0 bytes=0
         for id in ${lines[n]}; do
-            speech=$((speech + $(stat -c %s "$dir/level/$id.raw")))
+            bytes=$((bytes + $(stat -c %s "$dir/level/$id.raw")))
             count=$((count + 1))
         done
-        speech=$((speech + (count - 1) * $(seconds_bytes "$SENTENCE_GAP")))
+        bytes=$((bytes + (count - 1) * $(seconds_bytes "$SENTENCE_GAP")))
+        line_bytes+=("$bytes")
+        speech=$((speech + bytes))
     done
     # Pause k of the n - 1 pauses lasts first * (1 + growth * k / (n - 2)).
     local pauses
     pauses=$(awk -v total="$((minutes * 60))" -v speech="$speech" -v rate="$VOICE_RATE" \
         -v n="${#lines[@]}" -v lead="$PREPARATION_LEAD" -v tail="$PREPARATION_TAIL" \
-        -v growth="$PAUSE_GROWTH" -v min="$PAUSE_MIN" -v max="$PAUSE_MAX" -v text="$text" '
+        -v growth="$PAUSE_GROWTH" -v min="$PAUSE_MIN" -v max="$PAUSE_MAX" -v text="${source#"$SOUNDS_SRC"/}" '
         BEGIN {
             free = total - lead - tail - speech / 2 / rate
             first = n > 1 ? free / ((n - 1) * (1 + growth / 2)) : 0
             if (first < min || first > max) {
-                printf "generate.sh: texts/%s: the first pause would last %.1f s (%s to %s s fit); lengthen or shorten the text\n", text, first, min, max > "/dev/stderr"
+                printf "generate.sh: %s: the first pause would last %.1f s (%s to %s s fit); lengthen or shorten the text\n", text, first, min, max > "/dev/stderr"
                 exit 1
             }
             for (k = 0; k < n - 1; k++)
@@ -272,6 +366,8 @@ make_preparation() {
         }') || return 1
     local -a pause_bytes
     mapfile -t pause_bytes <<<"$pauses"
+    write_preparation_cues "$source" "${out%.mp3}.vtt" "$(seconds_bytes "$PREPARATION_LEAD")" \
+        "${line_bytes[*]}" "${pause_bytes[*]}"
     {
         silence "$(seconds_bytes "$PREPARATION_LEAD")"
         for n in "${!lines[@]}"; do

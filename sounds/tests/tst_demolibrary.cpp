@@ -1,9 +1,9 @@
 // The generated demo library holds everything the program reads: a recording that the audio
-// layer opens in every voice folder and preparation folder of both instructors, and every file
-// of the default music and background playlists. It is also worth listening to: preparations
-// last as long as their titles say, every phrase of both instructors is as loud as the others,
-// music and backgrounds sit under the voice at the program's volumes, and the background loops
-// join without a step.
+// layer opens in every voice folder and preparation folder of both instructors, in Russian and
+// in English, and every file of the default music and background playlists. It is also worth
+// listening to: preparations last as long as their titles say, every phrase of both
+// instructors is as loud as the others, music and backgrounds sit under the voice at the
+// program's volumes, and the background loops join without a step.
 
 #include "Loudness.h"
 #include "player/Mp3Decoder.h"
@@ -94,6 +94,9 @@ class TestDemoLibrary : public QObject
     Q_OBJECT
 
     TInstructorVoiceSets m_voices;
+    // The same as the English program reads them.
+    TInstructorVoiceSets m_englishVoices;
+    TVoiceLibraryReport m_englishReport;
     QStringList m_reports;
     // Phrases of the voice recordings, found once: decoding hours of speech takes a while.
     std::map<QString, std::vector<Phrase>> m_phrases;
@@ -127,6 +130,54 @@ private slots:
                  "the demo library is missing");
         InstallAssertPresenter([this](const QString &text) { m_reports << text; });
         LoadVoiceLibrary(programDir(), m_voices);
+        m_englishReport =
+            LoadVoiceLibrary(QStringList{programDir()}, m_englishVoices, QStringLiteral("en/"));
+    }
+
+    // The English library has every phrase of the Russian one, so none falls back; each has
+    // English words and each preparation its timed words, every cue within the recording.
+    void theEnglishLibraryIsWholeWithItsWords()
+    {
+        QVERIFY2(m_englishReport.russianInstead.isEmpty(),
+                 qPrintable(m_englishReport.russianInstead.join(QLatin1Char('\n'))));
+        QVERIFY(!m_englishReport.noLanguageLibrary);
+        QVERIFY(m_englishReport.emptyFolders.isEmpty());
+        TCaptionsReport report;
+        const TPhraseCaptions captions = LoadPhraseCaptions(m_englishVoices, report);
+        QVERIFY2(CaptionsProblemsText(report).isEmpty(), qPrintable(CaptionsProblemsText(report)));
+        const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+        const QString englishRoot = programDir() + QStringLiteral("Sounds/en/");
+        for (int instructor = 0; instructor < 2; ++instructor) {
+            std::map<std::string, qsizetype> russianSizes;
+            for (const auto &[name, list] : listsOf(m_voices[instructor]))
+                russianSizes[name] = list->size();
+            for (const auto &[name, list] : listsOf(m_englishVoices[instructor])) {
+                QCOMPARE(list->size(), russianSizes[name]);
+                for (const QString &file : *list) {
+                    QVERIFY2(file.startsWith(englishRoot), qPrintable(file));
+                    const QFileInfo info(file);
+                    const QString words = captions.Caption(info.path(), info.fileName());
+                    QVERIFY2(!words.isEmpty() && !cyrillic.match(words).hasMatch(),
+                             qPrintable(file + QStringLiteral(": ") + words));
+                }
+            }
+            const TMp3FilesList &preparations = *m_englishVoices[instructor].FNidrasLists;
+            for (qint32 i = 0; i < preparations.flistscount; ++i) {
+                QCOMPARE(preparations.at(i).mp3files.size(), 1);
+                const QFileInfo info(preparations.at(i).mp3files.first());
+                QVERIFY2(info.filePath().startsWith(englishRoot), qPrintable(info.filePath()));
+                const QList<TWebVttCue> *cues = captions.Cues(info.path(), info.fileName());
+                QVERIFY2(cues != nullptr && cues->size() > 20, qPrintable(info.filePath()));
+                QVERIFY(!cyrillic.match(cues->first().text).hasMatch());
+                QVERIFY2(double(cues->last().endMs) / 1000 <= decodedSeconds(info.filePath()),
+                         qPrintable(info.filePath()));
+            }
+        }
+        const QFileInfo firstBodyPart(m_englishVoices[0].FRemindersTech6List.value(0));
+        QFile text(QStringLiteral(NESVARA_SOUNDS_SOURCE "/texts-en/Ostrel/RemindsTech6.txt"));
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        QCOMPARE(captions.Caption(firstBodyPart.path(), firstBodyPart.fileName()),
+                 QString::fromUtf8(text.readLine()).trimmed());
     }
 
     void everyVoiceFolderHasRecordings()
@@ -156,7 +207,7 @@ private slots:
     }
 
     // The generator writes the words it speaks: every phrase has them, read without a fault;
-    // a preparation, minutes long, has none.
+    // a preparation, minutes long, has them timed in WebVTT instead, read with the rest.
     void everyPhraseHasItsWords()
     {
         TCaptionsReport report;
@@ -225,14 +276,17 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<double>("titleMinutes");
         const QRegularExpression minutes(QStringLiteral("\\((\\d+) мин"));
-        for (int instructor = 0; instructor < 2; ++instructor) {
-            const TMp3FilesList &lists = *m_voices[instructor].FNidrasLists;
-            for (qint32 i = 0; i < lists.flistscount; ++i) {
-                const QRegularExpressionMatch match = minutes.match(lists.at(i).name);
-                QVERIFY2(match.hasMatch(), qPrintable(lists.at(i).name));
-                QCOMPARE(lists.at(i).mp3files.size(), 1);
-                QTest::addRow("%d %s", instructor, qPrintable(lists.at(i).name))
-                    << lists.at(i).mp3files.first() << match.captured(1).toDouble();
+        for (const auto &[language, voices] :
+             {std::pair("ru", &m_voices), std::pair("en", &m_englishVoices)}) {
+            for (int instructor = 0; instructor < 2; ++instructor) {
+                const TMp3FilesList &lists = *(*voices)[instructor].FNidrasLists;
+                for (qint32 i = 0; i < lists.flistscount; ++i) {
+                    const QRegularExpressionMatch match = minutes.match(lists.at(i).name);
+                    QVERIFY2(match.hasMatch(), qPrintable(lists.at(i).name));
+                    QCOMPARE(lists.at(i).mp3files.size(), 1);
+                    QTest::addRow("%s %d %s", language, instructor, qPrintable(lists.at(i).name))
+                        << lists.at(i).mp3files.first() << match.captured(1).toDouble();
+                }
             }
         }
     }

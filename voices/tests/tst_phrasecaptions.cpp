@@ -33,6 +33,7 @@ private slots:
     void onlyABoundedRegularFileIsRead_data();
     void onlyABoundedRegularFileIsRead();
     void eachRecordingFindsItsWordsAndDamageIsSaidOnce();
+    void preparationsFindTheirTimedWords();
 };
 
 void TestPhraseCaptions::linesAreReadOrSkipped_data()
@@ -186,6 +187,42 @@ void TestPhraseCaptions::eachRecordingFindsItsWordsAndDamageIsSaidOnce()
                  text.contains(QStringLiteral("строки 2, 3")),
              qPrintable(text));
     QVERIFY(CaptionsProblemsText({}).isEmpty());
+}
+
+// A preparation recording X.mp3 takes its timed words from X.vtt beside it; a damaged cue or a
+// file that is no WebVTT is told with the captions' problems, and a recording without the
+// file has none.
+void TestPhraseCaptions::preparationsFindTheirTimedWords()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QDir root(dir.path());
+    QVERIFY(root.mkdir(QStringLiteral("Prep")));
+    QVERIFY(Write(root.filePath(QStringLiteral("Prep/01.vtt")),
+                  QByteArray("WEBVTT\n\n00:00.000 --> 00:04.000\nУстройтесь удобно.\n\n"
+                             "00:05.000 --> 00:xx.000\nbroken\n")));
+    QVERIFY(Write(root.filePath(QStringLiteral("Prep/02.vtt")),
+                  QByteArray("00:00.000 --> 00:04.000\nno header\n")));
+    TInstructorVoiceSets voices;
+    voices[0].FNidrasLists->AddList(QStringLiteral("Подготовка"));
+    const QString prep = root.filePath(QStringLiteral("Prep"));
+    voices[0].FNidrasLists->at(0).mp3files =
+        QStringList{prep + QStringLiteral("/01.mp3"), prep + QStringLiteral("/02.mp3"),
+                    prep + QStringLiteral("/03.mp3")};
+
+    TCaptionsReport report;
+    const TPhraseCaptions captions = LoadPhraseCaptions(voices, report);
+    const QList<TWebVttCue> *cues = captions.Cues(prep, QStringLiteral("01.mp3"));
+    QVERIFY(cues != nullptr);
+    QCOMPARE(*cues, (QList<TWebVttCue>{{0, 4000, QStringLiteral("Устройтесь удобно.")}}));
+    QCOMPARE(captions.Cues(prep, QStringLiteral("02.mp3")), nullptr);
+    QCOMPARE(captions.Cues(prep, QStringLiteral("03.mp3")), nullptr);
+    QCOMPARE(report.damagedFiles.size(), 1);
+    QVERIFY2(report.damagedFiles.first().contains(QStringLiteral("01.vtt: строка 6")),
+             qPrintable(report.damagedFiles.first()));
+    QCOMPARE(report.unreadableFiles.size(), 1);
+    QVERIFY2(report.unreadableFiles.first().contains(QStringLiteral("02.vtt")),
+             qPrintable(report.unreadableFiles.first()));
 }
 
 QTEST_GUILESS_MAIN(TestPhraseCaptions)

@@ -144,17 +144,17 @@ class TestVoiceLibrary : public QObject
         QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
     }
 
-    // Every folder of the layout with one recording named "1.mp3".
-    void makeFullLayout()
+    // Every folder of the layout with one recording named "1.mp3", below a language's root.
+    void makeFullLayout(const QString &root = {})
     {
         for (const ListSource &row : kInstructor0)
-            touch(QString::fromLatin1(row.folder) + QStringLiteral("/1.mp3"));
+            touch(root + QString::fromLatin1(row.folder) + QStringLiteral("/1.mp3"));
         for (const ListSource &row : kInstructor1)
-            touch(QString::fromLatin1(row.folder) + QStringLiteral("/1.mp3"));
+            touch(root + QString::fromLatin1(row.folder) + QStringLiteral("/1.mp3"));
         for (int n = 1; n <= 12; ++n)
-            touch(QStringLiteral("Ostrel/Nidras%1/1.mp3").arg(n, 2, 10, QLatin1Char('0')));
+            touch(root + QStringLiteral("Ostrel/Nidras%1/1.mp3").arg(n, 2, 10, QLatin1Char('0')));
         for (int n = 1; n <= 13; ++n)
-            touch(QStringLiteral("Marvane/Nidras%1/1.mp3").arg(n, 2, 10, QLatin1Char('0')));
+            touch(root + QStringLiteral("Marvane/Nidras%1/1.mp3").arg(n, 2, 10, QLatin1Char('0')));
     }
 
     void load()
@@ -340,6 +340,111 @@ private slots:
         load();
         QCOMPARE((*m_voices)[0].FNidrasLists->flistscount, 12);
         QCOMPARE((*m_voices)[0].FMedEndsList.size(), 1);
+    }
+
+    // The program's language picks the library below its root; a phrase, a folder or the
+    // whole library missing there plays the Russian recording, and only the installed
+    // library's gaps are told. Russian reads its own folders whatever lies beside them.
+    void theProgramsLanguageChoosesItsLibrary_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QStringList>("russian");
+        QTest::addColumn<QStringList>("english");
+        // Whether every other folder has its English recordings.
+        QTest::addColumn<bool>("englishElsewhere");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("told");
+
+        const QStringList two{QStringLiteral("01.mp3"), QStringLiteral("02.mp3")};
+        const QStringList first{QStringLiteral("01.mp3")};
+        const QString en = QStringLiteral("en/");
+        const QString none, some = QStringLiteral("some"), all = QStringLiteral("all");
+        const auto names = [](std::initializer_list<const char *> items) {
+            QStringList list;
+            for (const char *item : items)
+                list << QString::fromLatin1(item);
+            return list;
+        };
+        QTest::newRow("English library complete")
+            << en << two << two << true << names({"en:01.mp3", "en:02.mp3"}) << none;
+        QTest::newRow("one phrase missing")
+            << en << two << first << true << names({"en:01.mp3", "ru:02.mp3"}) << some;
+        QTest::newRow("a phrase missing between two keeps the order")
+            << en << names({"01.mp3", "02.mp3", "03.mp3"}) << names({"01.mp3", "03.mp3"}) << true
+            << names({"en:01.mp3", "ru:02.mp3", "en:03.mp3"}) << some;
+        QTest::newRow("folder missing")
+            << en << two << QStringList() << true << names({"ru:01.mp3", "ru:02.mp3"}) << some;
+        QTest::newRow("no English library")
+            << en << two << QStringList() << false << names({"ru:01.mp3", "ru:02.mp3"}) << all;
+        QTest::newRow("English has more phrases")
+            << en << first << two << true << names({"en:01.mp3", "en:02.mp3"}) << none;
+        QTest::newRow("Russian ignores the English library")
+            << QString() << two << first << true << names({"ru:01.mp3", "ru:02.mp3"}) << none;
+    }
+
+    void theProgramsLanguageChoosesItsLibrary()
+    {
+        QFETCH(QString, root);
+        QFETCH(QStringList, russian);
+        QFETCH(QStringList, english);
+        QFETCH(bool, englishElsewhere);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, told);
+
+        makeFullLayout();
+        QVERIFY(QFile::remove(sounds(QStringLiteral("Ostrel/MedEnds/1.mp3"))));
+        if (englishElsewhere) {
+            makeFullLayout(QStringLiteral("en/"));
+            QVERIFY(QFile::remove(sounds(QStringLiteral("en/Ostrel/MedEnds/1.mp3"))));
+        }
+        for (const QString &name : russian)
+            touch(QStringLiteral("Ostrel/MedEnds/") + name);
+        for (const QString &name : english)
+            touch(QStringLiteral("en/Ostrel/MedEnds/") + name);
+        const QString installed = m_programDir;
+        // A user's own recordings, kept the Russian way, come first in every language.
+        m_programDir = m_tmp->path() + QStringLiteral("/user/");
+        touch(QStringLiteral("Ostrel/MedEnds/mine.mp3"));
+        const QString user = m_programDir;
+
+        const TVoiceLibraryReport report =
+            LoadVoiceLibrary(QStringList{user, installed}, *m_voices, root);
+        QStringList files{user + QStringLiteral("Sounds/Ostrel/MedEnds/mine.mp3")};
+        for (const QString &entry : expected)
+            files << installed + QStringLiteral("Sounds/") +
+                         (entry.startsWith(QLatin1String("en:")) ? QStringLiteral("en/")
+                                                                 : QString()) +
+                         QStringLiteral("Ostrel/MedEnds/") + entry.mid(3);
+        QCOMPARE((*m_voices)[0].FMedEndsList, files);
+        QCOMPARE(report.emptyFolders, QStringList());
+
+        const QString folder = installed + QStringLiteral("Sounds/en/Ostrel/MedEnds/");
+        QCOMPARE(report.russianInstead.contains(folder), told != QString());
+        if (englishElsewhere)
+            QCOMPARE(report.russianInstead.size(), told == QString() ? 0 : 1);
+        QCOMPARE(report.noLanguageLibrary, told == QLatin1String("all"));
+        const QString text = VoiceLanguageFallbackText(report);
+        QCOMPARE(text.isEmpty(), told == QString());
+        if (told == QLatin1String("all"))
+            QVERIFY(text.contains(QStringLiteral("Записей голоса на языке программы нет")));
+        if (told == QLatin1String("some"))
+            QVERIFY(text.contains(QStringLiteral("Не все фразы")));
+    }
+
+    void aLanguageHasItsRootByItsCode_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("root");
+        QTest::newRow("Russian") << QLocale(QLocale::Russian) << QString();
+        QTest::newRow("English") << QLocale(QLocale::English) << QStringLiteral("en/");
+        QTest::newRow("German") << QLocale(QLocale::German) << QStringLiteral("de/");
+    }
+
+    void aLanguageHasItsRootByItsCode()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, root);
+        QCOMPARE(VoiceLanguageRoot(locale), root);
     }
 };
 
