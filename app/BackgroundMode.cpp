@@ -55,9 +55,11 @@ BackgroundMode::BackgroundMode(InstanceService &instance, Setup setup)
       m_clockWatcher(std::make_unique<ClockWatcher>(m_setup.systemBus))
 {
     // A do-not-disturb setting that a crash left held is given back, at login too.
-    if (m_setup.sessionBus.isConnected())
-        QuietDesktopGuard(m_setup.sessionBus, QuietMarkerFileIn(m_setup.folders.optionsDir))
-            .RestoreLeftover();
+    if (m_setup.sessionBus.isConnected()) {
+        m_leftoverQuiet = std::make_unique<QuietDesktopGuard>(
+            m_setup.sessionBus, QuietMarkerFileIn(m_setup.folders.optionsDir));
+        m_leftoverQuiet->RestoreLeftover();
+    }
     const TSettingsFileLoad loaded =
         LoadRemindersAtStartUp(m_reminders, RemindersFile(m_setup.folders));
     if (!loaded.errorText.isEmpty())

@@ -13,6 +13,7 @@
 
 class ClockWatcher;
 class InstanceService;
+class QuietDesktopGuard;
 class QSystemTrayIcon;
 class TDesktopNotifier;
 class TRemindersDialog;
@@ -70,6 +71,9 @@ private:
     TReminderList m_reminders;
     std::unique_ptr<TDesktopNotifier> m_notifier;
     std::unique_ptr<ClockWatcher> m_clockWatcher;
+    // Gives back a do-not-disturb a crash left held; the desktop answers while the process
+    // goes on.
+    std::unique_ptr<QuietDesktopGuard> m_leftoverQuiet;
     std::unique_ptr<ReminderService> m_service;
     std::unique_ptr<TProgramWindows> m_windows;
     std::unique_ptr<TRemindersDialog> m_dialog;

@@ -46,9 +46,11 @@ MeditationSession::MeditationSession(MeditationSessionParts parts, QObject *pare
     connect(m_powerOff.get(), &PowerOff::failed, this, &MeditationSession::message);
     if (m_parts.sessionBus && m_parts.sessionBus->isConnected()) {
         m_notifier = std::make_unique<TDesktopNotifier>(*m_parts.sessionBus);
-        if (!m_parts.quietMarkerFile.isEmpty())
+        if (!m_parts.quietMarkerFile.isEmpty()) {
             m_quietDesktop =
                 std::make_unique<QuietDesktopGuard>(*m_parts.sessionBus, m_parts.quietMarkerFile);
+            m_quietDesktop->settled = [this] { NotifyWhenFree(); };
+        }
         connect(m_notifier.get(), &TDesktopNotifier::actionInvoked, this,
                 &MeditationSession::TakeNotificationAction);
     }
@@ -416,8 +418,7 @@ void MeditationSession::RecordMeditation()
                 return;
             --session->m_recordsInFlight;
             session->TakeRecordOutcome(entry, outcome);
-            if (session->m_recordsInFlight == 0 && session->m_noticeAfterRecord)
-                session->NotifyIfUnseen(*std::exchange(session->m_noticeAfterRecord, std::nullopt));
+            session->NotifyWhenFree();
         });
 }
 
@@ -444,6 +445,14 @@ QString MeditationSession::WriteNote(const QDateTime &start, const QString &text
     if (!outcome.message.isEmpty())
         emit message(outcome.message);
     return {};
+}
+
+// Once its record is in and the desktop speaks again: a quiet desktop would hold it back.
+void MeditationSession::NotifyWhenFree()
+{
+    if (m_recordsInFlight > 0 || (m_quietDesktop && m_quietDesktop->Asking()) || !m_noticeWaiting)
+        return;
+    NotifyIfUnseen(*std::exchange(m_noticeWaiting, std::nullopt));
 }
 
 void MeditationSession::NotifyIfUnseen(const EndNotice &notice)
@@ -572,10 +581,8 @@ void MeditationSession::Finished()
     const TMedSummary &summary = m_player->LastSummary();
     const EndNotice notice{summary, summary.end == TMedEnd::Completed && m_extra.FNotifyWhenDone &&
                                         !m_windowInFront};
-    if (m_recordsInFlight > 0)
-        m_noticeAfterRecord = notice;
-    else
-        NotifyIfUnseen(notice);
+    m_noticeWaiting = notice;
+    NotifyWhenFree();
     emit finished(summary);
 }
 
