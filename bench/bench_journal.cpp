@@ -70,6 +70,12 @@ public:
         }
         return QObject::eventFilter(watched, event);
     }
+    // Painted again from here on: the rows came.
+    void Forget()
+    {
+        m_listPainted = m_chartPainted = false;
+        paintedAt = 0;
+    }
     double paintedAt = 0;
 
 private:
@@ -127,7 +133,8 @@ struct OpenTimes
     double cpuMs = 0;
 };
 
-// From the click until the window is painted, with a journal not yet opened.
+// From the click until the window is painted with its rows, which its journal worker reads,
+// with a journal not yet opened.
 OpenTimes openWindow(const QString &folder)
 {
     const double start = bench::MonotonicSeconds();
@@ -135,8 +142,10 @@ OpenTimes openWindow(const QString &folder)
     PracticeJournal journal(folder);
     TPracticeJournalForm form(journal);
     PaintWatcher watcher(form.Table()->viewport(), form.Chart());
+    QObject::connect(form.Model(), &QAbstractItemModel::modelReset,
+                     [&watcher] { watcher.Forget(); });
     form.Proceed();
-    for (int round = 0; round < 1000 && watcher.paintedAt == 0; ++round)
+    for (int round = 0; round < 1000 && (watcher.paintedAt == 0 || form.Reading()); ++round)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     if (watcher.paintedAt == 0 || form.Model()->rowCount() == 0) {
         std::fprintf(stderr, "bench_journal: the window was not painted or shows no meditation\n");
