@@ -62,8 +62,8 @@ BackgroundMode::BackgroundMode(InstanceService &instance, Setup setup)
     }
     const TSettingsFileLoad loaded =
         LoadRemindersAtStartUp(m_reminders, RemindersFile(m_setup.folders));
-    if (!loaded.errorText.isEmpty())
-        Tell(tr("Напоминания не прочитаны"), loaded.errorText);
+    if (!loaded.message.isEmpty())
+        Tell(tr("Напоминания не прочитаны"), loaded.message);
     m_service = std::make_unique<ReminderService>(
         m_reminders, *m_notifier, m_setup.makeClock ? m_setup.makeClock() : SystemReminderClock());
     m_service->startPractice = [this](const QString &practice) { StartFromReminder(practice); };
@@ -75,7 +75,7 @@ BackgroundMode::BackgroundMode(InstanceService &instance, Setup setup)
     connect(qApp, &QGuiApplication::lastWindowClosed, this, &BackgroundMode::LastWindowClosed);
     // The entry follows the list even if it was removed or the program moved; a file that
     // could not be read says nothing of the list, and the entry is what brings it back at login.
-    if (!loaded.errorText.isEmpty())
+    if (!loaded.message.isEmpty())
         return;
     try {
         SyncAutostartEntry(!m_reminders.IsEmpty(), m_setup.autostart);
@@ -135,9 +135,9 @@ void BackgroundMode::StayInBackground()
 void BackgroundMode::StartFromReminder(const QString &practice)
 {
     ShowWindow();
-    const QString refusal = m_instance.StartPractice(practice);
-    if (!refusal.isEmpty())
-        Tell(tr("Медитация не началась"), refusal);
+    const Outcome start = m_instance.StartPractice(practice);
+    if (!start.ok())
+        Tell(tr("Медитация не началась"), start.message);
 }
 
 // Saved whole before the list changes; the timer and the autostart entry follow.

@@ -412,23 +412,21 @@ void MeditationSession::RecordMeditation()
         return;
     }
     ++m_recordsInFlight;
-    m_parts.recorder->Record(
-        entry, [session = QPointer(this), entry](const PracticeJournal::Outcome &outcome) {
-            if (!session)
-                return;
-            --session->m_recordsInFlight;
-            session->TakeRecordOutcome(entry, outcome);
-            session->NotifyWhenFree();
-        });
+    m_parts.recorder->Record(entry, [session = QPointer(this), entry](const Outcome &outcome) {
+        if (!session)
+            return;
+        --session->m_recordsInFlight;
+        session->TakeRecordOutcome(entry, outcome);
+        session->NotifyWhenFree();
+    });
 }
 
-void MeditationSession::TakeRecordOutcome(const JournalEntry &entry,
-                                          const PracticeJournal::Outcome &outcome)
+void MeditationSession::TakeRecordOutcome(const JournalEntry &entry, const Outcome &outcome)
 {
     // One kept for later (another program held the journal, the disk was full) takes a note
     // all the same.
     const bool stored =
-        entry.meditatedSeconds >= kShortestRecordedSeconds && (outcome.ok || outcome.kept);
+        entry.meditatedSeconds >= kShortestRecordedSeconds && (outcome.ok() || outcome.kept);
     m_recordedStart = stored ? std::optional(entry.start) : std::nullopt;
     if (!outcome.message.isEmpty())
         emit message(outcome.message);
@@ -437,8 +435,8 @@ void MeditationSession::TakeRecordOutcome(const JournalEntry &entry,
 
 QString MeditationSession::WriteNote(const QDateTime &start, const QString &text)
 {
-    const PracticeJournal::Outcome outcome = m_parts.journal.SetNoteByStart(start, text);
-    if (!outcome.ok && !outcome.kept)
+    const Outcome outcome = m_parts.journal.SetNoteByStart(start, text);
+    if (!outcome.ok() && !outcome.kept)
         return outcome.message.isEmpty() ? QStringLiteral("Заметку сохранить не удалось.")
                                          : outcome.message;
     // Kept beside a busy journal: saved all the same, and said so.

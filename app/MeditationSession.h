@@ -252,7 +252,7 @@ private:
         bool wanted = false;
     };
     void RecordMeditation();
-    void TakeRecordOutcome(const JournalEntry &entry, const PracticeJournal::Outcome &outcome);
+    void TakeRecordOutcome(const JournalEntry &entry, const Outcome &outcome);
     void NotifyWhenFree();
     void NotifyIfUnseen(const EndNotice &notice);
     void TakeNotificationAction(const QString &tag, const QString &key);

@@ -110,8 +110,8 @@ int fill(const QString &folder, qint64 rows)
         for (qint64 n = first; n < std::min(rows, first + kFillBatch); ++n)
             entries.push_back(generated(n, now));
         int added = 0;
-        const PracticeJournal::Outcome filled = journal.Merge(entries, added);
-        if (!filled.ok || added != int(entries.size())) {
+        const Outcome filled = journal.Merge(entries, added);
+        if (!filled.ok() || added != int(entries.size())) {
             std::fprintf(stderr, "bench_journal: filling failed: %s\n", qPrintable(filled.message));
             return 1;
         }
@@ -207,7 +207,7 @@ int main(int argc, char **argv)
             std::vector<qint64> ids;
             std::vector<JournalDayTotal> days;
             const double start = bench::MonotonicSeconds();
-            if (!journal.LoadOrder(key, true, ids, &days, 4 * 60).ok)
+            if (!journal.LoadOrder(key, true, ids, &days, 4 * 60).ok())
                 std::exit(1);
             times.push_back((bench::MonotonicSeconds() - start) * 1000.0);
         }
@@ -221,9 +221,9 @@ int main(int argc, char **argv)
         JournalEntry entry = generated(i, later);
         entry.start = JournalMoment(later.addSecs(qint64(i) * 3600));
         const double start = bench::MonotonicSeconds();
-        const PracticeJournal::Outcome outcome = journal.Record(entry);
+        const Outcome outcome = journal.Record(entry);
         records.push_back((bench::MonotonicSeconds() - start) * 1000.0);
-        if (!outcome.ok || !outcome.message.isEmpty()) {
+        if (!outcome.ok() || !outcome.message.isEmpty()) {
             std::fprintf(stderr, "bench_journal: recording failed: %s\n",
                          qPrintable(outcome.message));
             return 1;

@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     const int holdMs = argc > 2 ? std::atoi(argv[2]) : 10'000;
     {
         PracticeJournal journal(folder);
-        if (!journal.Record(AnEntry(1)).ok) {
+        if (!journal.Record(AnEntry(1)).ok()) {
             std::fprintf(stderr, "bench_journal_stall: no journal in %s\n", argv[1]);
             return 1;
         }
@@ -111,7 +111,7 @@ int main(int argc, char **argv)
     {
         JournalRecorder recorder(folder);
         recorderStall = LongestStall(folder, holdMs, [&recorder](std::function<void()> done) {
-            recorder.Record(AnEntry(3), [done](const PracticeJournal::Outcome &) { done(); });
+            recorder.Record(AnEntry(3), [done](const Outcome &) { done(); });
         });
     }
     const JournalOrderRequest request{.firstRows = 256};

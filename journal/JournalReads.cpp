@@ -9,7 +9,7 @@ JournalOrderRead ReadJournalOrder(PracticeJournal &journal, const JournalOrderRe
         read.merged = journal.MergeKept();
     read.order = journal.LoadOrder(request.key, request.ascending, read.ids, &read.days,
                                    request.dayStartMinutes);
-    if (read.order.ok && request.firstRows > 0) {
+    if (read.order.ok() && request.firstRows > 0) {
         const std::size_t count = std::min(read.ids.size(), std::size_t(request.firstRows));
         read.firstRows =
             ReadJournalRows(journal, std::vector<qint64>(read.ids.begin(),
@@ -23,7 +23,7 @@ JournalOrderRead ReadJournalOrder(PracticeJournal &journal, const JournalOrderRe
 std::vector<JournalEntry> ReadJournalRows(PracticeJournal &journal, const std::vector<qint64> &ids)
 {
     std::vector<JournalEntry> read;
-    if (!journal.LoadRows(ids, read).ok)
+    if (!journal.LoadRows(ids, read).ok())
         return {};
     std::vector<JournalEntry> rows(ids.size());
     // The rows come in the ids' order, without those removed meanwhile.

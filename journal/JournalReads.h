@@ -19,8 +19,8 @@ struct JournalOrderRequest
 
 struct JournalOrderRead
 {
-    PracticeJournal::Outcome merged;
-    PracticeJournal::Outcome order;
+    Outcome merged;
+    Outcome order;
     std::vector<qint64> ids;
     std::vector<JournalDayTotal> days;
     // The meditations of the first ids, in their order (id 0 where one was removed meanwhile).

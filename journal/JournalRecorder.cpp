@@ -7,6 +7,6 @@ JournalRecorder::JournalRecorder(const QString &folder, QObject *parent)
 
 void JournalRecorder::Record(const JournalEntry &entry, Done done)
 {
-    m_worker.Ask<PracticeJournal::Outcome>(
-        [entry](PracticeJournal &journal) { return journal.Record(entry); }, this, std::move(done));
+    m_worker.Ask<Outcome>([entry](PracticeJournal &journal) { return journal.Record(entry); }, this,
+                          std::move(done));
 }

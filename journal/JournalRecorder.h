@@ -14,7 +14,7 @@ class JournalRecorder : public QObject
     Q_OBJECT
 
 public:
-    using Done = std::function<void(const PracticeJournal::Outcome &outcome)>;
+    using Done = std::function<void(const Outcome &outcome)>;
 
     explicit JournalRecorder(const QString &folder, QObject *parent = nullptr);
 

@@ -411,12 +411,12 @@ private slots:
         QVERIFY(desktop.Press(FakeNotifications::IdOf(0), QStringLiteral("note")));
         QVERIFY(wanted.wait(5000));
         std::vector<JournalEntry> entries;
-        QVERIFY(rig.journal.Load(entries).ok);
+        QVERIFY(rig.journal.Load(entries).ok());
         QCOMPARE(int(entries.size()), 1);
         const QDateTime start = wanted.at(0).at(0).toDateTime();
         QCOMPARE(start.toSecsSinceEpoch(), entries.front().start.toSecsSinceEpoch());
         QCOMPARE(rig.session->WriteNote(start, QStringLiteral("спокойно")), QString());
-        QVERIFY(rig.journal.Load(entries).ok);
+        QVERIFY(rig.journal.Load(entries).ok());
         QCOMPARE(entries.front().note, QStringLiteral("спокойно"));
     }
 

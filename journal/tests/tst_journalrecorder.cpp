@@ -67,15 +67,15 @@ private slots:
         const QString folder = dir.path() + QLatin1Char('/');
         {
             PracticeJournal journal(folder);
-            QVERIFY(journal.Record(EntryAt(QDateTime(QDate(2026, 12, 1), QTime(7, 0)), 600)).ok);
+            QVERIFY(journal.Record(EntryAt(QDateTime(QDate(2026, 12, 1), QTime(7, 0)), 600)).ok());
         }
         Holder holder(folder + PracticeJournal::FileName());
         QVERIFY(holder.Held());
         JournalRecorder recorder(folder);
-        std::optional<PracticeJournal::Outcome> outcome;
+        std::optional<Outcome> outcome;
         Qt::HANDLE answeredOn = nullptr;
         recorder.Record(EntryAt(QDateTime(QDate(2026, 12, 2), QTime(7, 0)), 900),
-                        [&](const PracticeJournal::Outcome &given) {
+                        [&](const Outcome &given) {
                             outcome = given;
                             answeredOn = QThread::currentThreadId();
                         });
@@ -97,7 +97,7 @@ private slots:
             JournalRecorder recorder(folder);
             for (int day = 1; day <= 3; ++day)
                 recorder.Record(EntryAt(QDateTime(QDate(2026, 12, day), QTime(7, 0)), 600),
-                                [](const PracticeJournal::Outcome &) {});
+                                [](const Outcome &) {});
         }
         const std::vector<JournalEntry> entries = Entries(folder);
         QCOMPARE(entries.size(), std::size_t(3));

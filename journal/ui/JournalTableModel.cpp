@@ -57,7 +57,7 @@ void JournalTableModel::Ask(Purpose purpose, bool mergeKept)
                 return;
             m_orderRead = asked;
             // A journal that cannot be read now keeps the order shown.
-            if (purpose == Purpose::Sort && !read.order.ok)
+            if (purpose == Purpose::Sort && !read.order.ok())
                 return;
             TakeOrder(read);
         });
@@ -66,7 +66,7 @@ void JournalTableModel::Ask(Purpose purpose, bool mergeKept)
 void JournalTableModel::TakeOrder(const JournalOrderRead &read)
 {
     beginResetModel();
-    m_ids = read.order.ok ? read.ids : std::vector<qint64>();
+    m_ids = read.order.ok() ? read.ids : std::vector<qint64>();
     m_pages.clear();
     m_pagesAsked.clear();
     if (!read.firstRows.empty())

@@ -420,8 +420,8 @@ void TPracticeJournalForm::LoadSettings()
     // The year the user picks stays while the window reloads.
     const QSignalBlocker blockYear(YearSpin);
     YearSpin->setValue(Today().year());
-    if (!load.errorText.isEmpty())
-        Tell(load.errorText);
+    if (!load.message.isEmpty())
+        Tell(load.message);
 }
 
 void TPracticeJournalForm::ShowSettings()
@@ -495,16 +495,16 @@ void TPracticeJournalForm::ShowRead(const JournalOrderRead &read)
 {
     m_waitShown.stop();
     WaitLabel->setVisible(Reading());
-    for (const PracticeJournal::Outcome *outcome : {&read.merged, &read.order})
+    for (const Outcome *outcome : {&read.merged, &read.order})
         if (!outcome->message.isEmpty())
             Tell(outcome->message);
     StatusLabel->setText(read.disabledReason);
     StatusLabel->setVisible(!read.disabledReason.isEmpty());
     m_disabled = !read.disabledReason.isEmpty();
-    const bool writable = read.order.ok && !read.readOnly;
+    const bool writable = read.order.ok() && !read.readOnly;
     DeleteButton->setEnabled(writable);
     ImportButton->setEnabled(writable && !m_import);
-    ExportButton->setEnabled(read.order.ok);
+    ExportButton->setEnabled(read.order.ok());
     NoteButton->setEnabled(writable);
     m_stats = ComputeJournalStats(read.days, Today());
     m_days = read.days;
@@ -582,8 +582,8 @@ QString TPracticeJournalForm::SaveNote(const JournalEntry &entry, int row, const
 {
     if (text == entry.note)
         return QString();
-    const PracticeJournal::Outcome outcome = m_journal.SetNote(entry, text);
-    if (!outcome.ok && !outcome.kept)
+    const Outcome outcome = m_journal.SetNote(entry, text);
+    if (!outcome.ok() && !outcome.kept)
         return outcome.message.isEmpty() ? tr("Заметка не сохранена.") : outcome.message;
     if (!outcome.message.isEmpty())
         Tell(outcome.message);
@@ -619,7 +619,7 @@ void TPracticeJournalForm::DeleteButtonClick()
 
 void TPracticeJournalForm::RemoveEntry(qint64 id, int row)
 {
-    const PracticeJournal::Outcome outcome = m_journal.Remove(id);
+    const Outcome outcome = m_journal.Remove(id);
     if (!outcome.message.isEmpty())
         Tell(outcome.message);
     m_rowToSelect = row;
@@ -698,6 +698,6 @@ void TPracticeJournalForm::ImportFinished()
     m_import = nullptr;
     ImportButton->setEnabled(!m_disabled);
     Tell(result.message);
-    if (result.ok)
+    if (result.ok())
         Reload();
 }

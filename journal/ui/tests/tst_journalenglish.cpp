@@ -91,7 +91,7 @@ private slots:
         entry.instructor = QStringLiteral("Female (Marvane)");
         entry.ending = JournalEnding::Stopped;
         entry.note = QStringLiteral("calm");
-        QVERIFY(m_journal->Record(entry).ok);
+        QVERIFY(m_journal->Record(entry).ok());
     }
 
     void cleanup()

@@ -113,7 +113,7 @@ private slots:
         for (const JournalEntry &entry :
              {meditation(3, 20, QStringLiteral("Б")), meditation(0, 30, QStringLiteral("В")),
               meditation(1, 15, QStringLiteral("А")), meditation(9, 45, QStringLiteral("Г"))})
-            QVERIFY(m_journal->Record(entry).ok);
+            QVERIFY(m_journal->Record(entry).ok());
     }
 
     void showsTheJournalNewestFirst()
@@ -217,7 +217,7 @@ private slots:
         QCOMPARE(answers.questions.size(), 2);
         QCOMPARE(form.Model()->rowCount(), 3);
         std::vector<JournalEntry> stored;
-        QVERIFY(m_journal->Load(stored).ok);
+        QVERIFY(m_journal->Load(stored).ok());
         QCOMPARE(stored.size(), std::size_t(3));
         for (const JournalEntry &entry : stored)
             QVERIFY(entry.technique != QStringLiteral("А"));
@@ -416,7 +416,7 @@ private slots:
     {
         JournalEntry night = meditation(0, 10, QStringLiteral("Ночь"));
         night.start = JournalMoment(QDateTime(kToday, QTime(1, 30), Qt::OffsetFromUTC, 3 * 3600));
-        QVERIFY(m_journal->Record(night).ok);
+        QVERIFY(m_journal->Record(night).ok());
         Answers answers;
         {
             TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
@@ -504,7 +504,7 @@ private slots:
         form.Table()->selectRow(1);
         form.NoteButtonClick();
         std::vector<JournalEntry> entries;
-        QVERIFY(m_journal->Load(entries).ok);
+        QVERIFY(m_journal->Load(entries).ok());
         QCOMPARE(entries[1].note, QStringLiteral("Спокойно, без спешки"));
         QVERIFY(answers.messages.isEmpty());
     }
@@ -564,7 +564,7 @@ private slots:
         QVERIFY(editor->isVisible());
         QCOMPARE(editor->textValue(), tooLong);
 
-        QVERIFY(m_journal->Remove(form.Model()->EntryAt(1).id).ok);
+        QVERIFY(m_journal->Remove(form.Model()->EntryAt(1).id).ok());
         editor->setTextValue(QStringLiteral("Спокойно"));
         QVERIFY(save->isEnabled());
         save->click();
@@ -784,7 +784,7 @@ private slots:
         for (int n = 0; n < kRows; ++n)
             entries.push_back(NumberedEntry(n));
         int added = 0;
-        QVERIFY(journal.Merge(entries, added).ok);
+        QVERIFY(journal.Merge(entries, added).ok());
         Answers answers;
         TPracticeJournalForm form(journal, nullptr, scripted(answers));
         form.Proceed();
