@@ -1,5 +1,7 @@
 #include "app/MeditationRecord.h"
 
+#include "playlists/PlaylistNames.h"
+#include "settings/LibraryNames.h"
 #include "voices/Techniques.h"
 
 #include <algorithm>
@@ -12,7 +14,8 @@ QString preparationName(const TOptionsData &options, const TInstructorVoiceSets 
         return QString();
     const TMp3FilesList &nidras = *voices[options.FMedInstructor].FNidrasLists;
     const qint32 index = options.FNidraFileNum;
-    return index >= 0 && index < nidras.flistscount ? nidras.at(index).name : QString();
+    return index >= 0 && index < nidras.flistscount ? ShownPreparationName(nidras.at(index).name)
+                                                    : QString();
 }
 
 // Entry 0 of the list is "no sound"; entry k is playlist k - 1.
@@ -21,7 +24,7 @@ QString backgroundName(const TOptionsData &options, const TMp3FilesList &backSou
     const qint32 index = options.FBackSoundFileNum - 1;
     if (!options.FPlaySound || index < 0 || index >= backSounds.flistscount)
         return QString();
-    return backSounds.at(index).name;
+    return ShownPlaylistName(backSounds.at(index).name);
 }
 
 JournalEnding endingOf(TMedEnd end)

@@ -6,12 +6,14 @@
 #include "journal/PracticeJournal.h"
 #include "player/EventLoopClock.h"
 #include "settings/PracticeChoices.h"
+#include "settings/ReadyPractices.h"
 #include "shell/DesktopNotifier.h"
 #include "shell/Errors.h"
 #include "shell/PowerOff.h"
 #include "shell/SleepInhibitor.h"
 #include "voices/Techniques.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
 #include <algorithm>
@@ -31,7 +33,9 @@ bool sameChoices(TOptionsData a, const TOptionsData &b)
 
 QString ActivePractice::Label() const
 {
-    return changed ? QStringLiteral("%1 (изменена)").arg(name) : name;
+    return changed ? QCoreApplication::translate("MeditationSession", "%1 (изменена)")
+                         .arg(ShownPracticeName(name))
+                   : ShownPracticeName(name);
 }
 
 MeditationSession::MeditationSession(MeditationSessionParts parts, QObject *parent)
@@ -141,8 +145,8 @@ bool MeditationSession::ApplyPractice(const TPractice &practice)
 {
     NoticePresence();
     if (m_player->IsPlaying()) {
-        emit message(QStringLiteral("Практику «%1» можно выбрать, когда медитация остановлена.")
-                         .arg(practice.name));
+        emit message(tr("Практику «%1» можно выбрать, когда медитация остановлена.")
+                         .arg(ShownPracticeName(practice.name)));
         return false;
     }
     const TPracticeChoices choices =
@@ -297,7 +301,7 @@ void MeditationSession::NoticePresence()
     if (!m_powerOffPending)
         return;
     CancelPowerOff();
-    emit notice(QStringLiteral("Выключение отменено"));
+    emit notice(tr("Выключение отменено"));
 }
 
 // ---- what it shows ------------------------------------------------------------------
@@ -437,8 +441,7 @@ QString MeditationSession::WriteNote(const QDateTime &start, const QString &text
 {
     const Outcome outcome = m_parts.journal.SetNoteByStart(start, text);
     if (!outcome.ok() && !outcome.kept)
-        return outcome.message.isEmpty() ? QStringLiteral("Заметку сохранить не удалось.")
-                                         : outcome.message;
+        return outcome.message.isEmpty() ? tr("Заметку сохранить не удалось.") : outcome.message;
     // Kept beside a busy journal: saved all the same, and said so.
     if (!outcome.message.isEmpty())
         emit message(outcome.message);
@@ -464,7 +467,7 @@ void MeditationSession::NotifyIfUnseen(const EndNotice &notice)
     }
     // The notification names its meditation, so a button pressed on an older one still
     // writes to the right row.
-    m_notifier->NotifyMeditationDone(minutes, {{kNoteAction, QStringLiteral("Добавить заметку")}},
+    m_notifier->NotifyMeditationDone(minutes, {{kNoteAction, tr("Добавить заметку")}},
                                      m_recordedStart->toUTC().toString(Qt::ISODate));
 }
 

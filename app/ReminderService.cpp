@@ -1,5 +1,6 @@
 #include "app/ReminderService.h"
 
+#include "settings/ReadyPractices.h"
 #include "settings/ReminderSchedule.h"
 #include "shell/DesktopNotifier.h"
 #include "shell/TimeZoneFallback.h"
@@ -42,7 +43,8 @@ QString BodyFor(const QString &practice)
 {
     return practice.isEmpty()
                ? QCoreApplication::translate("ReminderService", "Медитация с текущими настройками")
-               : QCoreApplication::translate("ReminderService", "Практика «%1»").arg(practice);
+               : QCoreApplication::translate("ReminderService", "Практика «%1»")
+                     .arg(ShownPracticeName(practice));
 }
 
 QString UnknownZoneText(const QDateTime &now)

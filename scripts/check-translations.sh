@@ -3,8 +3,7 @@
 #  - running lupdate into a copy changes nothing in translations/*.ts (no text missing, none
 #    stale);
 #  - every finished translation has the same %1..%9 and %n placeholders as its source;
-#  - reports how many texts wait for a translation (still allowed while some windows' texts
-#    are being marked).
+#  - no text waits for a translation: every marked text has its English.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
@@ -38,7 +37,9 @@ for path in sys.argv[1:]:
                 bad += 1
                 continue
             if kind == 'unfinished':
+                print(f'{path}: {name}: no translation of "{source}"', file=sys.stderr)
                 unfinished += 1
+                bad += 1
                 continue
             forms = [f.text for f in translation.iter('numerusform')] or [translation.text]
             for form in forms:
@@ -49,6 +50,8 @@ for path in sys.argv[1:]:
                     print(f'{path}: {name}: "{form}" has other placeholders than "{source}"',
                           file=sys.stderr)
                     bad += 1
-    print(f'check-translations: {path}: {unfinished} texts still to translate')
+    if unfinished:
+        print(f'check-translations: {path}: {unfinished} texts still to translate: '
+              'run scripts/update-translations.sh and translate them', file=sys.stderr)
 sys.exit(1 if bad else 0)
 PY

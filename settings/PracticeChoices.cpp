@@ -1,5 +1,7 @@
 #include "settings/PracticeChoices.h"
 
+#include "playlists/PlaylistNames.h"
+#include "settings/LibraryNames.h"
 #include <QCoreApplication>
 
 namespace {
@@ -36,7 +38,7 @@ void FindMusic(TPracticeChoices &choices, const TPractice &practice,
             choices.missing << QCoreApplication::translate(
                                    "PracticeChoices",
                                    "Музыка «%1» не найдена; медитация идёт без неё.")
-                                   .arg(practice.musicName);
+                                   .arg(ShownPlaylistName(practice.musicName));
         return;
     }
     options.FMusicFileNum = index;
@@ -58,7 +60,7 @@ void FindBackSound(TPracticeChoices &choices, const TPractice &practice,
         choices.missing << QCoreApplication::translate(
                                "PracticeChoices",
                                "Фоновый звук «%1» не найден; медитация идёт без него.")
-                               .arg(practice.backSoundName);
+                               .arg(ShownPlaylistName(practice.backSoundName));
 }
 
 void FindPreparation(TPracticeChoices &choices, const TPractice &practice,
@@ -75,7 +77,7 @@ void FindPreparation(TPracticeChoices &choices, const TPractice &practice,
             choices.missing << QCoreApplication::translate(
                                    "PracticeChoices",
                                    "Подготовка «%1» не найдена; медитация идёт без неё.")
-                                   .arg(practice.preparationName);
+                                   .arg(ShownPreparationName(practice.preparationName));
         return;
     }
     options.FNidraFileNum = index;

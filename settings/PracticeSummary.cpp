@@ -1,5 +1,6 @@
 #include "settings/PracticeSummary.h"
 
+#include "playlists/PlaylistNames.h"
 #include "voices/Techniques.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,7 @@ QString BackgroundText(const TPractice &practice)
 {
     const bool plays = practice.options.FPlaySound && practice.options.FBackSoundFileNum > 0 &&
                        !practice.backSoundName.isEmpty();
-    return plays ? practice.backSoundName
+    return plays ? ShownPlaylistName(practice.backSoundName)
                  : QCoreApplication::translate("PracticeSummary", "без фона");
 }
 

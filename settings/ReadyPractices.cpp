@@ -2,9 +2,18 @@
 
 #include "shell/FileKinds.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
+
+// Kept in practices.bin as written here; shown translated while the name is unchanged.
+const char *const kReadyNames[] = {
+    QT_TRANSLATE_NOOP("ReadyPractices", "Дыхание · 10 мин"),
+    QT_TRANSLATE_NOOP("ReadyPractices", "Сканирование тела · 20 мин"),
+    QT_TRANSLATE_NOOP("ReadyPractices", "Тихий таймер · 15 мин"),
+    QT_TRANSLATE_NOOP("ReadyPractices", "Перед сном"),
+};
 
 // What a first start shows in the controls, apart from what each practice sets: the same
 // numbers in the hidden fields, so that choosing a practice changes only what it is about.
@@ -35,7 +44,7 @@ TPractice withBackground(TPractice practice, const QString &background)
 TPractice breathing()
 {
     TPractice practice{
-        QStringLiteral("Дыхание · 10 мин"), quietBase(TMedTech::mtBreathReminds, 10), {}, {}, {}};
+        QString::fromUtf8(kReadyNames[0]), quietBase(TMedTech::mtBreathReminds, 10), {}, {}, {}};
     // A reminder about once a minute: a newcomer's attention wanders often.
     practice.options.FRemIntTech1Sec = 60;
     return withBackground(practice, QStringLiteral("Лес"));
@@ -43,11 +52,8 @@ TPractice breathing()
 
 TPractice bodyScan()
 {
-    TPractice practice{QStringLiteral("Сканирование тела · 20 мин"),
-                       quietBase(TMedTech::mtBodyPartsEnum, 20),
-                       {},
-                       {},
-                       {}};
+    TPractice practice{
+        QString::fromUtf8(kReadyNames[1]), quietBase(TMedTech::mtBodyPartsEnum, 20), {}, {}, {}};
     // Half a minute on each part: one unhurried pass over the whole body in twenty minutes.
     practice.options.FRemIntTech6MSec = 30'000;
     return practice;
@@ -57,7 +63,7 @@ TPractice silentTimer()
 {
     // Only the opening and closing words; whatever bells are set ring as for any practice.
     TPractice practice{
-        QStringLiteral("Тихий таймер · 15 мин"), quietBase(TMedTech::mtSilence, 15), {}, {}, {}};
+        QString::fromUtf8(kReadyNames[2]), quietBase(TMedTech::mtSilence, 15), {}, {}, {}};
     practice.options.FDoNotPlayIntro = true;
     return practice;
 }
@@ -65,7 +71,7 @@ TPractice silentTimer()
 TPractice beforeSleep()
 {
     TPractice practice{
-        QStringLiteral("Перед сном"), quietBase(TMedTech::mtSilence, 10), {}, {}, {}};
+        QString::fromUtf8(kReadyNames[3]), quietBase(TMedTech::mtSilence, 10), {}, {}, {}};
     // A relaxation read by the instructor, then ten quiet minutes by a brook.
     practice.options.FPlayNidra = true;
     practice.preparationName = QStringLiteral("Ощущения тяжести и лёгкости (11 мин)");
@@ -95,4 +101,12 @@ TSettingsFileLoad LoadPracticesOrReadyOnes(TPracticeList &practices, const QStri
     practices = std::move(ready);
     offered = true;
     return loaded;
+}
+
+QString ShownPracticeName(const QString &name)
+{
+    for (const char *ready : kReadyNames)
+        if (name == QString::fromUtf8(ready))
+            return QCoreApplication::translate("ReadyPractices", ready);
+    return name;
 }

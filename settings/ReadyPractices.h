@@ -11,6 +11,10 @@
 // practice, so "Тихий таймер" rings whatever bells are set.
 std::vector<TPractice> ReadyPractices();
 
+// The name a practice is shown under: a ready practice's name (kept as it was first written,
+// "Перед сном") in the program's language; a name the user gave as it is.
+QString ShownPracticeName(const QString &name);
+
 // Start-up's practices: practices.bin as LoadPracticesAtStartUp reads it, or, when there is
 // no such file at all, the ready practices. They are only offered: nothing is written until
 // the user changes the list. A file that is there (even empty or damaged) is never replaced

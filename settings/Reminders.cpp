@@ -1,5 +1,6 @@
 #include "settings/Reminders.h"
 
+#include "settings/ReadyPractices.h"
 #include "shell/AtomicSave.h"
 #include "shell/Errors.h"
 #include "shell/StreamHelper.h"
@@ -57,7 +58,7 @@ QString TReminder::DaysText() const
 QString TReminder::PracticeText() const
 {
     return practice.isEmpty() ? QCoreApplication::translate("Reminders", "текущие настройки")
-                              : practice;
+                              : ShownPracticeName(practice);
 }
 
 void CheckReminder(const TReminder &reminder)

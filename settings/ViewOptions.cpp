@@ -6,24 +6,31 @@
 #include "shell/StreamHelper.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 
 void TViewOptions::LoadFromBytes(const QByteArray &content)
 {
     if (content.size() < kFileSize)
-        throw StreamError(QStringLiteral("Файл настроек повреждён: его длина %1 байт вместо %2.")
-                              .arg(content.size())
-                              .arg(kFileSize));
+        throw StreamError(
+            QCoreApplication::translate("ViewOptions",
+                                        "Файл настроек повреждён: его длина %1 байт вместо %2.")
+                .arg(content.size())
+                .arg(kFileSize));
     QBuffer buffer;
     buffer.setData(content);
     buffer.open(QIODevice::ReadOnly);
     TMyStreamHelper stream(buffer);
     const qint32 version = stream.hfReadInteger();
     if (version < 1)
-        throw RangeError(QStringLiteral("Неверная версия файла настроек: %1").arg(version));
+        throw RangeError(
+            QCoreApplication::translate("ViewOptions", "Неверная версия файла настроек: %1")
+                .arg(version));
     if (version == kVersion && content.size() != kFileSize)
-        throw StreamError(QStringLiteral("Файл настроек повреждён: его длина %1 байт вместо %2.")
-                              .arg(content.size())
-                              .arg(kFileSize));
+        throw StreamError(
+            QCoreApplication::translate("ViewOptions",
+                                        "Файл настроек повреждён: его длина %1 байт вместо %2.")
+                .arg(content.size())
+                .arg(kFileSize));
     TViewOptions loaded;
     loaded.FShowPhraseText = stream.hfReadBoolean();
     *this = loaded;

@@ -107,6 +107,163 @@ The previous file is unchanged.</translation>
     </message>
 </context>
 <context>
+    <name>Bells</name>
+    <message>
+        <source>Поющая чаша</source>
+        <translation>Singing bowl</translation>
+    </message>
+    <message>
+        <source>Деревянный брусок</source>
+        <translation>Wood block</translation>
+    </message>
+    <message>
+        <source>Малый гонг</source>
+        <translation>Small gong</translation>
+    </message>
+</context>
+<context>
+    <name>BellsPanel</name>
+    <message>
+        <source> мин.</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>Колокольчики</source>
+        <translation>Bells</translation>
+    </message>
+    <message>
+        <source>&amp;Без ограничения по времени</source>
+        <translation>&amp;No time limit</translation>
+    </message>
+    <message>
+        <source>Без ограничения по времени</source>
+        <translation>No time limit</translation>
+    </message>
+    <message>
+        <source>Медитация идёт, пока её не остановят</source>
+        <translation>The meditation goes on until you stop it</translation>
+    </message>
+    <message>
+        <source>Без голоса в «Просто тишине»</source>
+        <translation>No voice in “Just silence”</translation>
+    </message>
+    <message>
+        <source>«Просто тишина» идёт без вступления и заключительной фразы: её отмечают только колокольчики</source>
+        <translation>“Just silence” plays without opening or closing words: only the bells mark it</translation>
+    </message>
+    <message>
+        <source>В начале</source>
+        <translation>At the start</translation>
+    </message>
+    <message>
+        <source>Колокольчик в начале</source>
+        <translation>Bell at the start</translation>
+    </message>
+    <message>
+        <source>Звук колокольчика в начале</source>
+        <translation>Sound of the bell at the start</translation>
+    </message>
+    <message>
+        <source>Колокольчики в середине</source>
+        <translation>Bells in between</translation>
+    </message>
+    <message>
+        <source>Нет</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Каждые N минут</source>
+        <translation>Every N minutes</translation>
+    </message>
+    <message>
+        <source>Случайно, от и до</source>
+        <translation>At random, between</translation>
+    </message>
+    <message>
+        <source>Между частями</source>
+        <translation>Between parts</translation>
+    </message>
+    <message>
+        <source>Колокольчик каждые, минут</source>
+        <translation>Bell every, minutes</translation>
+    </message>
+    <message>
+        <source>Случайный интервал от, минут</source>
+        <translation>Random interval from, minutes</translation>
+    </message>
+    <message>
+        <source>Случайный интервал до, минут</source>
+        <translation>Random interval to, minutes</translation>
+    </message>
+    <message>
+        <source>Части практики, минут через запятую</source>
+        <translation>Practice parts, minutes separated by commas</translation>
+    </message>
+    <message>
+        <source>Длительность частей в минутах через запятую; колокольчик звучит между частями</source>
+        <translation>The length of each part in minutes, separated by commas; a bell rings between parts</translation>
+    </message>
+    <message>
+        <source>от</source>
+        <translation>from</translation>
+    </message>
+    <message>
+        <source>до</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Звук колокольчика в середине</source>
+        <translation>Sound of the bells in between</translation>
+    </message>
+    <message>
+        <source>В конце</source>
+        <translation>At the end</translation>
+    </message>
+    <message>
+        <source>Колокольчик в конце</source>
+        <translation>Bell at the end</translation>
+    </message>
+    <message>
+        <source>Звук колокольчика в конце</source>
+        <translation>Sound of the bell at the end</translation>
+    </message>
+    <message>
+        <source>Громкость колокольчиков</source>
+        <translation>Bell volume</translation>
+    </message>
+    <message>
+        <source>В середине:</source>
+        <translation>In between:</translation>
+    </message>
+    <message>
+        <source>Звук:</source>
+        <translation>Sound:</translation>
+    </message>
+    <message>
+        <source>Громкость:</source>
+        <translation>Volume:</translation>
+    </message>
+    <message>
+        <source>%1 (нет файла)</source>
+        <translation>%1 (file missing)</translation>
+    </message>
+    <message>
+        <source>Части практики: впишите их длительность в минутах через запятую, например 25,5,25 (от 1 до %1 минут, не больше %2 частей).</source>
+        <translation>Practice parts: enter their lengths in minutes separated by commas, for example 25,5,25 (1 to %1 minutes each, at most %2 parts).</translation>
+    </message>
+</context>
+<context>
+    <name>CaptionLabel</name>
+    <message>
+        <source>Текст фразы</source>
+        <translation>Phrase text</translation>
+    </message>
+    <message>
+        <source>Слова фразы, которая звучит</source>
+        <translation>The words of the phrase being spoken</translation>
+    </message>
+</context>
+<context>
     <name>CollectionLoader</name>
     <message>
         <source>Вместо него взяты списки по умолчанию.</source>
@@ -208,6 +365,69 @@ standard error); 2 - a mistake in the command line.
 Example:
   nesvara --start &quot;Morning practice&quot;
 </translation>
+    </message>
+</context>
+<context>
+    <name>DefaultPlaylists</name>
+    <message>
+        <source>Ларинов (1)</source>
+        <translation>Larinov (1)</translation>
+    </message>
+    <message>
+        <source>Ларинов (2)</source>
+        <translation>Larinov (2)</translation>
+    </message>
+    <message>
+        <source>Веденская (1)</source>
+        <translation>Vedenskaya (1)</translation>
+    </message>
+    <message>
+        <source>Веденская (2)</source>
+        <translation>Vedenskaya (2)</translation>
+    </message>
+    <message>
+        <source>Мантра &quot;Не думай&quot; (для остановки внутреннего диалога)</source>
+        <translation>Mantra &quot;Don&apos;t think&quot; (to quiet the inner dialogue)</translation>
+    </message>
+    <message>
+        <source>Ливень</source>
+        <translation>Heavy rain</translation>
+    </message>
+    <message>
+        <source>Ручей</source>
+        <translation>Brook</translation>
+    </message>
+    <message>
+        <source>Лес</source>
+        <translation>Forest</translation>
+    </message>
+    <message>
+        <source>Поезд</source>
+        <translation>Train</translation>
+    </message>
+    <message>
+        <source>Море</source>
+        <translation>Sea</translation>
+    </message>
+    <message>
+        <source>Чайки</source>
+        <translation>Seagulls</translation>
+    </message>
+    <message>
+        <source>Огонь</source>
+        <translation>Fire</translation>
+    </message>
+    <message>
+        <source>Костёр на природе</source>
+        <translation>Campfire</translation>
+    </message>
+    <message>
+        <source>Ветер в лесу</source>
+        <translation>Wind in the trees</translation>
+    </message>
+    <message>
+        <source>Лягушки</source>
+        <translation>Frogs</translation>
     </message>
 </context>
 <context>
@@ -584,6 +804,68 @@ Meditations that could not be imported back were not written: %1.
     <message>
         <source>; короче %1 с и потому не записаны: %2</source>
         <translation>; shorter than %1 s and so not recorded: %2</translation>
+    </message>
+</context>
+<context>
+    <name>MeditationSession</name>
+    <message>
+        <source>%1 (изменена)</source>
+        <translation>%1 (changed)</translation>
+    </message>
+    <message>
+        <source>Практику «%1» можно выбрать, когда медитация остановлена.</source>
+        <translation>The practice “%1” can be chosen once the meditation has stopped.</translation>
+    </message>
+    <message>
+        <source>Выключение отменено</source>
+        <translation>Power-off cancelled</translation>
+    </message>
+    <message>
+        <source>Заметку сохранить не удалось.</source>
+        <translation>The note could not be saved.</translation>
+    </message>
+    <message>
+        <source>Добавить заметку</source>
+        <translation>Add a note</translation>
+    </message>
+</context>
+<context>
+    <name>MeditationView</name>
+    <message>
+        <source>Ход медитации</source>
+        <translation>Meditation progress</translation>
+    </message>
+    <message>
+        <source>Пауза</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Приостановить медитацию (Ctrl+P)</source>
+        <translation>Pause the meditation (Ctrl+P)</translation>
+    </message>
+    <message>
+        <source>Остановить</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Закончить медитацию сейчас</source>
+        <translation>End the meditation now</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Показать настройки; изменения вступят в силу со следующей фразы</source>
+        <translation>Show the settings; changes take effect from the next phrase</translation>
+    </message>
+    <message>
+        <source>Продолжить</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>Продолжить медитацию (Ctrl+P)</source>
+        <translation>Resume the meditation (Ctrl+P)</translation>
     </message>
 </context>
 <context>
@@ -1084,10 +1366,132 @@ systemctl poweroff: %2</translation>
     </message>
 </context>
 <context>
+    <name>Preparations</name>
+    <message>
+        <source>Стандартная подготовка к медитации (7 мин.)</source>
+        <translation>Standard preparation (7 min)</translation>
+    </message>
+    <message>
+        <source>Перечисление частей тела 1 (14 мин.)</source>
+        <translation>Body scan 1 (14 min)</translation>
+    </message>
+    <message>
+        <source>Перечисление частей тела 2 (18 мин.)</source>
+        <translation>Body scan 2 (18 min)</translation>
+    </message>
+    <message>
+        <source>Перечисление частей тела 3 (14 мин.)</source>
+        <translation>Body scan 3 (14 min)</translation>
+    </message>
+    <message>
+        <source>Перечисление частей тела 4 (16 мин.)</source>
+        <translation>Body scan 4 (16 min)</translation>
+    </message>
+    <message>
+        <source>Визуализация 1 (13 мин.)</source>
+        <translation>Visualization 1 (13 min)</translation>
+    </message>
+    <message>
+        <source>Визуализация 2 (12 мин.)</source>
+        <translation>Visualization 2 (12 min)</translation>
+    </message>
+    <message>
+        <source>Визуализация 3 (11 мин.)</source>
+        <translation>Visualization 3 (11 min)</translation>
+    </message>
+    <message>
+        <source>Ощущения тепла и холода 1 (13 мин)</source>
+        <translation>Warmth and coolness 1 (13 min)</translation>
+    </message>
+    <message>
+        <source>Ощущения тепла и холода 2 (14 мин)</source>
+        <translation>Warmth and coolness 2 (14 min)</translation>
+    </message>
+    <message>
+        <source>Ощущения тяжести и лёгкости (11 мин)</source>
+        <translation>Heaviness and lightness (11 min)</translation>
+    </message>
+    <message>
+        <source>Разотождествление (12 мин.)</source>
+        <translation>Letting go of identification (12 min)</translation>
+    </message>
+    <message>
+        <source>Перечисление частей тела 1 (13 мин.)</source>
+        <translation>Body scan 1 (13 min)</translation>
+    </message>
+    <message>
+        <source>Перечисление частей тела 2 (17 мин.)</source>
+        <translation>Body scan 2 (17 min)</translation>
+    </message>
+    <message>
+        <source>Визуализация 1 (12 мин.)</source>
+        <translation>Visualization 1 (12 min)</translation>
+    </message>
+    <message>
+        <source>Визуализация 2 (11 мин.)</source>
+        <translation>Visualization 2 (11 min)</translation>
+    </message>
+    <message>
+        <source>Визуализация 3 (13 мин.)</source>
+        <translation>Visualization 3 (13 min)</translation>
+    </message>
+    <message>
+        <source>Визуализация 4 (13 мин.)</source>
+        <translation>Visualization 4 (13 min)</translation>
+    </message>
+    <message>
+        <source>Визуализация 5 (17 мин.)</source>
+        <translation>Visualization 5 (17 min)</translation>
+    </message>
+    <message>
+        <source>Визуализация 6 (13 мин.)</source>
+        <translation>Visualization 6 (13 min)</translation>
+    </message>
+    <message>
+        <source>Визуализация 7 (12 мин.)</source>
+        <translation>Visualization 7 (12 min)</translation>
+    </message>
+    <message>
+        <source>Визуализация 8 (17 мин.)</source>
+        <translation>Visualization 8 (17 min)</translation>
+    </message>
+    <message>
+        <source>Напряжение и расслабление мышц (11 мин.)</source>
+        <translation>Tensing and relaxing the muscles (11 min)</translation>
+    </message>
+    <message>
+        <source>Таинственное путешествие 1 (12 мин.)</source>
+        <translation>A mysterious journey 1 (12 min)</translation>
+    </message>
+    <message>
+        <source>Таинственное путешествие 2 (11 мин.)</source>
+        <translation>A mysterious journey 2 (11 min)</translation>
+    </message>
+</context>
+<context>
     <name>ProgramFolders</name>
     <message>
         <source>Не удалось создать папку &quot;%1&quot; для файла &quot;%2&quot;.</source>
         <translation>Could not create the folder &quot;%1&quot; for the file &quot;%2&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>ReadyPractices</name>
+    <message>
+        <source>Дыхание · 10 мин</source>
+        <translation>Breathing · 10 min</translation>
+    </message>
+    <message>
+        <source>Сканирование тела · 20 мин</source>
+        <translation>Body scan · 20 min</translation>
+    </message>
+    <message>
+        <source>Тихий таймер · 15 мин</source>
+        <translation>Silent timer · 15 min</translation>
+    </message>
+    <message>
+        <source>Перед сном</source>
+        <translation>Before sleep</translation>
     </message>
 </context>
 <context>
@@ -1358,6 +1762,69 @@ A copy of the file was saved as &quot;%1&quot;.</translation>
     <message>
         <source>Идёт медитация</source>
         <translation>A meditation is in progress</translation>
+    </message>
+</context>
+<context>
+    <name>StatusText</name>
+    <message>
+        <source>Музыка перед медитацией</source>
+        <translation>Music before the meditation</translation>
+    </message>
+    <message>
+        <source>Подготовка</source>
+        <translation>Preparation</translation>
+    </message>
+    <message>
+        <source>Вступление</source>
+        <translation>Introduction</translation>
+    </message>
+    <message>
+        <source>Медитация</source>
+        <translation>Meditation</translation>
+    </message>
+    <message>
+        <source>Завершение</source>
+        <translation>Closing</translation>
+    </message>
+    <message>
+        <source>Музыка после медитации</source>
+        <translation>Music after the meditation</translation>
+    </message>
+    <message>
+        <source>Фон после медитации</source>
+        <translation>Background after the meditation</translation>
+    </message>
+    <message>
+        <source>Медитация завершена</source>
+        <translation>Meditation finished</translation>
+    </message>
+    <message>
+        <source>Медитация остановлена</source>
+        <translation>Meditation stopped</translation>
+    </message>
+    <message>
+        <source>Пауза</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>Остановка…</source>
+        <translation>Stopping…</translation>
+    </message>
+    <message>
+        <source>%1 из %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>прошло %1</source>
+        <translation>%1 elapsed</translation>
+    </message>
+    <message>
+        <source>Практика «%1»</source>
+        <translation>Practice “%1”</translation>
+    </message>
+    <message>
+        <source>осталось %1</source>
+        <translation>%1 left</translation>
     </message>
 </context>
 <context>
@@ -1721,6 +2188,117 @@ A copy of the file was saved as &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
+    <name>TMainForm</name>
+    <message>
+        <source>Прокрутка настроек</source>
+        <translation>Scroll the settings</translation>
+    </message>
+    <message>
+        <source>Прокрутка настроек вбок</source>
+        <translation>Scroll the settings sideways</translation>
+    </message>
+    <message>
+        <source>Медитация продолжается. Изменения вступят в силу со следующей фразы.</source>
+        <translation>The meditation goes on. Changes take effect from the next phrase.</translation>
+    </message>
+    <message>
+        <source>Вернуться к медитации</source>
+        <translation>Back to the meditation</translation>
+    </message>
+    <message>
+        <source>Применить изменения и показать ход медитации</source>
+        <translation>Apply the changes and show the meditation</translation>
+    </message>
+    <message>
+        <source>Со&amp;хранить настройки</source>
+        <translation>Sa&amp;ve settings</translation>
+    </message>
+    <message>
+        <source>Дневник практики</source>
+        <translation>Practice journal</translation>
+    </message>
+    <message>
+        <source>Все медитации, серии дней подряд, экспорт и импорт</source>
+        <translation>All meditations, streaks, export and import</translation>
+    </message>
+    <message>
+        <source>Мои практики…</source>
+        <translation>My practices…</translation>
+    </message>
+    <message>
+        <source>Мои практики</source>
+        <translation>My practices</translation>
+    </message>
+    <message>
+        <source>Сохранить выбранное под именем, выбрать сохранённую практику</source>
+        <translation>Save these choices under a name, or pick a saved practice</translation>
+    </message>
+    <message>
+        <source>Напоминания…</source>
+        <translation>Reminders…</translation>
+    </message>
+    <message>
+        <source>Напоминания</source>
+        <translation>Reminders</translation>
+    </message>
+    <message>
+        <source>Напоминать о медитации в выбранные дни и часы</source>
+        <translation>Remind you to meditate on chosen days and times</translation>
+    </message>
+    <message>
+        <source>&amp;Начать</source>
+        <translation>&amp;Start</translation>
+    </message>
+    <message>
+        <source>Ост&amp;ановить</source>
+        <translation>St&amp;op</translation>
+    </message>
+    <message>
+        <source>Пауза</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Приостановить медитацию (Ctrl+P)</source>
+        <translation>Pause the meditation (Ctrl+P)</translation>
+    </message>
+    <message>
+        <source>В&amp;ыход</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>Описание программы</source>
+        <translation>Using Nesvara</translation>
+    </message>
+    <message>
+        <source>О медитации</source>
+        <translation>About meditation</translation>
+    </message>
+    <message>
+        <source>Об авторах</source>
+        <translation>About the authors</translation>
+    </message>
+    <message>
+        <source>Продолжить</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>Продолжить медитацию (Ctrl+P)</source>
+        <translation>Resume the meditation (Ctrl+P)</translation>
+    </message>
+    <message>
+        <source>Впервые здесь? Начните с готовой практики: &lt;a href=&quot;practices&quot;&gt;Мои практики…&lt;/a&gt;</source>
+        <translation>New here? Begin with a ready practice: &lt;a href=&quot;practices&quot;&gt;My practices…&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Начните с готовой практики в «Мои практики…»</source>
+        <translation>Begin with a ready practice in “My practices…”</translation>
+    </message>
+    <message>
+        <source>Настройки изменены. Сохранить их?</source>
+        <translation>The settings have changed. Save them?</translation>
+    </message>
+</context>
+<context>
     <name>TMp3FilesListsForm</name>
     <message>
         <source>«%1» — не число.</source>
@@ -1889,6 +2467,197 @@ A copy of the file was saved as &quot;%1&quot;.</translation>
     <message>
         <source>Фоновые звуки</source>
         <translation>Background sounds</translation>
+    </message>
+</context>
+<context>
+    <name>TOptionsPanel</name>
+    <message>
+        <source>(Без звука)</source>
+        <translation>(No sound)</translation>
+    </message>
+    <message>
+        <source>Поле «%1»: нужно целое число, а не «%2».</source>
+        <translation>“%1” takes a whole number, not “%2”.</translation>
+    </message>
+    <message>
+        <source>Поле «%1»: нужно целое число от %2 до %3, а не «%4».</source>
+        <translation>“%1” takes a whole number from %2 to %3, not “%4”.</translation>
+    </message>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Продолжительность медитации, мин.</source>
+        <translation>Meditation length, min</translation>
+    </message>
+    <message>
+        <source>Общая громкость</source>
+        <translation>Overall volume</translation>
+    </message>
+    <message>
+        <source>Подготовка к медитации</source>
+        <translation>Preparation for the meditation</translation>
+    </message>
+    <message>
+        <source>Когда играет музыка</source>
+        <translation>When the music plays</translation>
+    </message>
+    <message>
+        <source>Один файл плейлиста</source>
+        <translation>One file of the playlist</translation>
+    </message>
+    <message>
+        <source>Автообновление списка плейлистов музыки</source>
+        <translation>Update music playlists automatically</translation>
+    </message>
+    <message>
+        <source>Практика</source>
+        <translation>Practice</translation>
+    </message>
+    <message>
+        <source>&amp;Техника медитации:</source>
+        <translation>&amp;Technique:</translation>
+    </message>
+    <message>
+        <source>&amp;Голос инструктора:</source>
+        <translation>Voi&amp;ce:</translation>
+    </message>
+    <message>
+        <source>Справка (F1)</source>
+        <translation>Help (F1)</translation>
+    </message>
+    <message>
+        <source>&amp;Продолжительность медитации, мин.</source>
+        <translation>Meditation &amp;length, min</translation>
+    </message>
+    <message>
+        <source>&amp;Средний интервал между напоминаниями, сек.</source>
+        <translation>&amp;Mean interval between reminders, s</translation>
+    </message>
+    <message>
+        <source>Средняя &amp;длина периода концентрации, сек.</source>
+        <translation>Mean concentration &amp;period, s</translation>
+    </message>
+    <message>
+        <source>&amp;Интервал между вдохом и выдохом, мсек</source>
+        <translation>&amp;Interval between breathing in and out, ms</translation>
+    </message>
+    <message>
+        <source>&amp;Интервал между фразами, мсек</source>
+        <translation>Interval bet&amp;ween phrases, ms</translation>
+    </message>
+    <message>
+        <source>Звук</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>Проигрывать подготов&amp;ку к медитации</source>
+        <translation>Play a p&amp;reparation</translation>
+    </message>
+    <message>
+        <source>Проигрывать &amp;музыкальный файл</source>
+        <translation>Play m&amp;usic</translation>
+    </message>
+    <message>
+        <source>В самом начале</source>
+        <translation>At the very start</translation>
+    </message>
+    <message>
+        <source>После подготовки к медитации</source>
+        <translation>After the preparation</translation>
+    </message>
+    <message>
+        <source>После медитации</source>
+        <translation>After the meditation</translation>
+    </message>
+    <message>
+        <source>Музыкальный &amp;файл:</source>
+        <translation>Music &amp;file:</translation>
+    </message>
+    <message>
+        <source>Выбрать один файл плейлиста</source>
+        <translation>Choose one file of the playlist</translation>
+    </message>
+    <message>
+        <source>&amp;Редактировать список муз. файлов</source>
+        <translation>&amp;Edit music lists</translation>
+    </message>
+    <message>
+        <source>Проигрывать фоновый &amp;звук во время медитации</source>
+        <translation>Play a back&amp;ground sound during the meditation</translation>
+    </message>
+    <message>
+        <source>Зв&amp;уковой файл:</source>
+        <translation>Soun&amp;d file:</translation>
+    </message>
+    <message>
+        <source>Р&amp;едактировать список звуковых файлов</source>
+        <translation>Ed&amp;it sound lists</translation>
+    </message>
+    <message>
+        <source>&amp;Общая громкость:</source>
+        <translation>Over&amp;all volume:</translation>
+    </message>
+    <message>
+        <source>Громкость голоса:</source>
+        <translation>Voice volume:</translation>
+    </message>
+    <message>
+        <source>Громкость фона:</source>
+        <translation>Background volume:</translation>
+    </message>
+    <message>
+        <source>Вступление и окончание</source>
+        <translation>Opening and ending</translation>
+    </message>
+    <message>
+        <source>Не проигрывать &amp;вступление к медитации</source>
+        <translation>S&amp;kip the introduction</translation>
+    </message>
+    <message>
+        <source>Вык&amp;лючить компьютер после медитации</source>
+        <translation>&amp;Power off the computer afterwards</translation>
+    </message>
+    <message>
+        <source>Сообщить о конце медитации, если окно в фоне</source>
+        <translation>Notify me at the end if the window is in the background</translation>
+    </message>
+    <message>
+        <source>Показывать текст фраз</source>
+        <translation>Show the words of the phrases</translation>
+    </message>
+    <message>
+        <source>Пока идёт медитация, окно показывает слова фразы, которая звучит</source>
+        <translation>During a meditation the window shows the words of the phrase being spoken</translation>
+    </message>
+    <message>
+        <source> мин.</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Фон после медитации, минут</source>
+        <translation>Background after the meditation, minutes</translation>
+    </message>
+    <message>
+        <source>Фоновый звук играет после медитации столько минут, понемногу затихая; потом, если отмечено, компьютер выключается</source>
+        <translation>The background sound plays on for this many minutes after the meditation, slowly fading; then, if ticked, the computer powers off</translation>
+    </message>
+    <message>
+        <source>&amp;Фон после медитации:</source>
+        <translation>&amp;Background after the meditation:</translation>
+    </message>
+    <message>
+        <source>Не беспокоить во время медитации</source>
+        <translation>Do not disturb during the meditation</translation>
+    </message>
+    <message>
+        <source>Уведомления рабочего стола ждут конца медитации; потом всё как было</source>
+        <translation>Desktop notifications wait until the meditation ends; then all is as before</translation>
     </message>
 </context>
 <context>
@@ -2269,6 +3038,29 @@ A copy of the file was saved as &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
+    <name>TProgressRow</name>
+    <message>
+        <source>Что звучит сейчас</source>
+        <translation>What is playing now</translation>
+    </message>
+    <message>
+        <source>Ход медитации</source>
+        <translation>Meditation progress</translation>
+    </message>
+    <message>
+        <source>Пройдено</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>Утро…</source>
+        <translation>Morning…</translation>
+    </message>
+    <message>
+        <source>Настройки сохранены.</source>
+        <translation>Settings saved.</translation>
+    </message>
+</context>
+<context>
     <name>TRemindersDialog</name>
     <message>
         <source>Понедельник</source>
@@ -2432,6 +3224,17 @@ A copy of the file was saved as &quot;%1&quot;.</translation>
     <message>
         <source>Женский (Марвейн)</source>
         <translation>Female (Marvane)</translation>
+    </message>
+</context>
+<context>
+    <name>ViewOptions</name>
+    <message>
+        <source>Файл настроек повреждён: его длина %1 байт вместо %2.</source>
+        <translation>The settings file is damaged: it is %1 bytes long instead of %2.</translation>
+    </message>
+    <message>
+        <source>Неверная версия файла настроек: %1</source>
+        <translation>Wrong version of the settings file: %1</translation>
     </message>
 </context>
 <context>

@@ -1,9 +1,12 @@
 #include "app/ui/BellsPanel.h"
 
+#include "settings/LibraryNames.h"
+
 #include "shell/Errors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -22,7 +25,7 @@ QSpinBox *MinutesBox(const QString &accessibleName)
 {
     auto *box = new QSpinBox;
     box->setRange(1, TBellPlan::kMaxMinutes);
-    box->setSuffix(QStringLiteral(" мин."));
+    box->setSuffix(QCoreApplication::translate("BellsPanel", " мин."));
     box->setAccessibleName(accessibleName);
     return box;
 }
@@ -48,62 +51,60 @@ QLabel *LabelFor(const QString &text, QWidget *buddy)
 
 } // namespace
 
-BellsPanel::BellsPanel(QWidget *parent) : QGroupBox(QStringLiteral("Колокольчики"), parent)
+BellsPanel::BellsPanel(QWidget *parent) : QGroupBox(tr("Колокольчики"), parent)
 {
-    m_unended = new QCheckBox(QStringLiteral("&Без ограничения по времени"));
-    m_unended->setAccessibleName(QStringLiteral("Без ограничения по времени"));
-    m_unended->setToolTip(QStringLiteral("Медитация идёт, пока её не остановят"));
+    m_unended = new QCheckBox(tr("&Без ограничения по времени"));
+    m_unended->setAccessibleName(tr("Без ограничения по времени"));
+    m_unended->setToolTip(tr("Медитация идёт, пока её не остановят"));
 
-    m_voiceless = new QCheckBox(QStringLiteral("Без голоса в «Просто тишине»"));
-    m_voiceless->setAccessibleName(QStringLiteral("Без голоса в «Просто тишине»"));
-    m_voiceless->setToolTip(
-        QStringLiteral("«Просто тишина» идёт без вступления и "
-                       "заключительной фразы: её отмечают только колокольчики"));
+    m_voiceless = new QCheckBox(tr("Без голоса в «Просто тишине»"));
+    m_voiceless->setAccessibleName(tr("Без голоса в «Просто тишине»"));
+    m_voiceless->setToolTip(tr("«Просто тишина» идёт без вступления и "
+                               "заключительной фразы: её отмечают только колокольчики"));
 
-    m_startBell = new QCheckBox(QStringLiteral("В начале"));
-    m_startBell->setAccessibleName(QStringLiteral("Колокольчик в начале"));
-    m_startSound = MakeSoundList(QStringLiteral("Звук колокольчика в начале"));
+    m_startBell = new QCheckBox(tr("В начале"));
+    m_startBell->setAccessibleName(tr("Колокольчик в начале"));
+    m_startSound = MakeSoundList(tr("Звук колокольчика в начале"));
 
     m_intervalKind = new QComboBox;
-    m_intervalKind->setAccessibleName(QStringLiteral("Колокольчики в середине"));
-    m_intervalKind->setAccessibleDescription(QStringLiteral("Колокольчики в середине"));
-    m_intervalKind->addItems({QStringLiteral("Нет"), QStringLiteral("Каждые N минут"),
-                              QStringLiteral("Случайно, от и до"),
-                              QStringLiteral("Между частями")});
-    m_everyMin = MinutesBox(QStringLiteral("Колокольчик каждые, минут"));
-    m_randomMin = MinutesBox(QStringLiteral("Случайный интервал от, минут"));
-    m_randomMax = MinutesBox(QStringLiteral("Случайный интервал до, минут"));
+    m_intervalKind->setAccessibleName(tr("Колокольчики в середине"));
+    m_intervalKind->setAccessibleDescription(tr("Колокольчики в середине"));
+    m_intervalKind->addItems(
+        {tr("Нет"), tr("Каждые N минут"), tr("Случайно, от и до"), tr("Между частями")});
+    m_everyMin = MinutesBox(tr("Колокольчик каждые, минут"));
+    m_randomMin = MinutesBox(tr("Случайный интервал от, минут"));
+    m_randomMax = MinutesBox(tr("Случайный интервал до, минут"));
     m_segments = new QLineEdit;
-    m_segments->setAccessibleName(QStringLiteral("Части практики, минут через запятую"));
+    m_segments->setAccessibleName(tr("Части практики, минут через запятую"));
     m_segments->setPlaceholderText(QStringLiteral("25,5,25"));
-    m_segments->setToolTip(QStringLiteral(
-        "Длительность частей в минутах через запятую; колокольчик звучит между частями"));
+    m_segments->setToolTip(
+        tr("Длительность частей в минутах через запятую; колокольчик звучит между частями"));
     m_intervalValues = new QStackedWidget;
     m_intervalValues->addWidget(new QWidget);
     m_intervalValues->addWidget(Row({m_everyMin}));
-    m_intervalValues->addWidget(Row({new QLabel(QStringLiteral("от")), m_randomMin,
-                                     new QLabel(QStringLiteral("до")), m_randomMax}));
+    m_intervalValues->addWidget(
+        Row({new QLabel(tr("от")), m_randomMin, new QLabel(tr("до")), m_randomMax}));
     m_intervalValues->addWidget(Row({m_segments}));
-    m_intervalSound = MakeSoundList(QStringLiteral("Звук колокольчика в середине"));
+    m_intervalSound = MakeSoundList(tr("Звук колокольчика в середине"));
 
-    m_endBell = new QCheckBox(QStringLiteral("В конце"));
-    m_endBell->setAccessibleName(QStringLiteral("Колокольчик в конце"));
-    m_endSound = MakeSoundList(QStringLiteral("Звук колокольчика в конце"));
+    m_endBell = new QCheckBox(tr("В конце"));
+    m_endBell->setAccessibleName(tr("Колокольчик в конце"));
+    m_endSound = MakeSoundList(tr("Звук колокольчика в конце"));
 
     m_volume = new QSlider(Qt::Horizontal);
     m_volume->setRange(0, kVolumeSteps);
     m_volume->setPageStep(10);
-    m_volume->setAccessibleName(QStringLiteral("Громкость колокольчиков"));
+    m_volume->setAccessibleName(tr("Громкость колокольчиков"));
 
     auto *form = new QFormLayout(this);
     form->addRow(m_unended);
     form->addRow(m_voiceless);
     form->addRow(m_startBell, m_startSound);
-    form->addRow(LabelFor(QStringLiteral("В середине:"), m_intervalKind),
+    form->addRow(LabelFor(tr("В середине:"), m_intervalKind),
                  Row({m_intervalKind, m_intervalValues}));
-    form->addRow(LabelFor(QStringLiteral("Звук:"), m_intervalSound), m_intervalSound);
+    form->addRow(LabelFor(tr("Звук:"), m_intervalSound), m_intervalSound);
     form->addRow(m_endBell, m_endSound);
-    form->addRow(LabelFor(QStringLiteral("Громкость:"), m_volume), m_volume);
+    form->addRow(LabelFor(tr("Громкость:"), m_volume), m_volume);
 
     connect(m_intervalKind, &QComboBox::currentIndexChanged, m_intervalValues,
             &QStackedWidget::setCurrentIndex);
@@ -151,9 +152,9 @@ void BellsPanel::FillSoundList(QComboBox *list, const QStringList &names, const 
     const QSignalBlocker quiet(list);
     list->clear();
     for (const QString &name : names)
-        list->addItem(QFileInfo(name).completeBaseName(), name);
+        list->addItem(ShownBellName(QFileInfo(name).completeBaseName()), name);
     if (!chosen.isEmpty() && list->findData(chosen) < 0)
-        list->addItem(QStringLiteral("%1 (нет файла)").arg(QFileInfo(chosen).completeBaseName()),
+        list->addItem(tr("%1 (нет файла)").arg(ShownBellName(QFileInfo(chosen).completeBaseName())),
                       chosen);
     list->setCurrentIndex(chosen.isEmpty() ? 0 : list->findData(chosen));
 }
@@ -250,10 +251,9 @@ TBellPlan BellsPanel::Plan() const
     if (segments)
         plan.segmentsMin = *segments;
     else if (plan.interval == TBellInterval::Segments)
-        throw ConversionError(
-            QStringLiteral("Части практики: впишите их длительность в минутах через запятую, "
-                           "например 25,5,25 (от 1 до %1 минут, не больше %2 частей).")
-                .arg(TBellPlan::kMaxMinutes)
-                .arg(TBellPlan::kMaxSegments));
+        throw ConversionError(tr("Части практики: впишите их длительность в минутах через запятую, "
+                                 "например 25,5,25 (от 1 до %1 минут, не больше %2 частей).")
+                                  .arg(TBellPlan::kMaxMinutes)
+                                  .arg(TBellPlan::kMaxSegments));
     return plan;
 }

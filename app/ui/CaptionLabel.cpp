@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 
 namespace {
 
@@ -18,7 +19,7 @@ public:
         if (kind != QAccessible::Name)
             return QAccessibleWidget::text(kind);
         const QString words = static_cast<const QLabel *>(widget())->text();
-        return words.isEmpty() ? QStringLiteral("Текст фразы") : words;
+        return words.isEmpty() ? QCoreApplication::translate("CaptionLabel", "Текст фразы") : words;
     }
 };
 
@@ -43,7 +44,7 @@ CaptionLabel::CaptionLabel(QWidget *parent) : QLabel(parent)
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    setAccessibleDescription(QStringLiteral("Слова фразы, которая звучит"));
+    setAccessibleDescription(tr("Слова фразы, которая звучит"));
 }
 
 void CaptionLabel::ShowCaption(const QString &text)

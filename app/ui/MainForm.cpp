@@ -66,8 +66,10 @@ QScrollArea *InScrollArea(QWidget *panel)
     area->setWidgetResizable(true);
     area->setFocusPolicy(Qt::NoFocus);
     area->setWidget(panel);
-    area->verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка настроек"));
-    area->horizontalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка настроек вбок"));
+    area->verticalScrollBar()->setAccessibleName(
+        QCoreApplication::translate("TMainForm", "Прокрутка настроек"));
+    area->horizontalScrollBar()->setAccessibleName(
+        QCoreApplication::translate("TMainForm", "Прокрутка настроек вбок"));
     area->viewport()->setAutoFillBackground(false);
     panel->setAutoFillBackground(false);
     return area;
@@ -208,13 +210,12 @@ QWidget *TMainForm::BuildReturnBar(QWidget *parent)
     auto *bar = new QWidget(parent);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *note = new QLabel(
-        QStringLiteral("Медитация продолжается. Изменения вступят в силу со следующей фразы."),
-        bar);
+    auto *note =
+        new QLabel(tr("Медитация продолжается. Изменения вступят в силу со следующей фразы."), bar);
     note->setWordWrap(true);
-    ReturnButton = new QPushButton(QStringLiteral("Вернуться к медитации"), bar);
-    ReturnButton->setAccessibleName(QStringLiteral("Вернуться к медитации"));
-    ReturnButton->setToolTip(QStringLiteral("Применить изменения и показать ход медитации"));
+    ReturnButton = new QPushButton(tr("Вернуться к медитации"), bar);
+    ReturnButton->setAccessibleName(tr("Вернуться к медитации"));
+    ReturnButton->setToolTip(tr("Применить изменения и показать ход медитации"));
     ReturnButton->setAutoDefault(true);
     row->addWidget(note, 1);
     row->addWidget(ReturnButton);
@@ -227,28 +228,27 @@ QWidget *TMainForm::BuildButtonsPanel()
     auto *panel = new QWidget(this);
     auto *row = new QGridLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    Button1 = new QPushButton(QStringLiteral("Со&хранить настройки"), panel);
-    JournalButton = new QPushButton(QStringLiteral("Дневник практики"), panel);
-    JournalButton->setAccessibleName(QStringLiteral("Дневник практики"));
-    JournalButton->setToolTip(QStringLiteral("Все медитации, серии дней подряд, экспорт и импорт"));
-    PracticesButton = new QPushButton(QStringLiteral("Мои практики…"), panel);
-    PracticesButton->setAccessibleName(QStringLiteral("Мои практики"));
-    PracticesButton->setToolTip(
-        QStringLiteral("Сохранить выбранное под именем, выбрать сохранённую практику"));
-    RemindersButton = new QPushButton(QStringLiteral("Напоминания…"), panel);
-    RemindersButton->setAccessibleName(QStringLiteral("Напоминания"));
-    RemindersButton->setToolTip(QStringLiteral("Напоминать о медитации в выбранные дни и часы"));
-    Button2 = new QPushButton(QStringLiteral("&Начать"), panel);
+    Button1 = new QPushButton(tr("Со&хранить настройки"), panel);
+    JournalButton = new QPushButton(tr("Дневник практики"), panel);
+    JournalButton->setAccessibleName(tr("Дневник практики"));
+    JournalButton->setToolTip(tr("Все медитации, серии дней подряд, экспорт и импорт"));
+    PracticesButton = new QPushButton(tr("Мои практики…"), panel);
+    PracticesButton->setAccessibleName(tr("Мои практики"));
+    PracticesButton->setToolTip(tr("Сохранить выбранное под именем, выбрать сохранённую практику"));
+    RemindersButton = new QPushButton(tr("Напоминания…"), panel);
+    RemindersButton->setAccessibleName(tr("Напоминания"));
+    RemindersButton->setToolTip(tr("Напоминать о медитации в выбранные дни и часы"));
+    Button2 = new QPushButton(tr("&Начать"), panel);
     QFont bold = Button2->font();
     bold.setBold(true);
     Button2->setFont(bold);
     Button2->setDefault(true);
-    StopButton = new QPushButton(QStringLiteral("Ост&ановить"), panel);
+    StopButton = new QPushButton(tr("Ост&ановить"), panel);
     StopButton->setEnabled(false);
-    PauseButton = new QPushButton(QStringLiteral("Пауза"), panel);
+    PauseButton = new QPushButton(tr("Пауза"), panel);
     PauseButton->setEnabled(false);
-    PauseButton->setToolTip(QStringLiteral("Приостановить медитацию (Ctrl+P)"));
-    Button3 = new QPushButton(QStringLiteral("В&ыход"), panel);
+    PauseButton->setToolTip(tr("Приостановить медитацию (Ctrl+P)"));
+    Button3 = new QPushButton(tr("В&ыход"), panel);
     const int minimumWidth = panel->fontMetrics().averageCharWidth() * kButtonMinimumCharacters;
     for (QPushButton *button : {Button1, Button2, PauseButton, StopButton, Button3, JournalButton,
                                 PracticesButton, RemindersButton}) {
@@ -342,11 +342,11 @@ void TMainForm::ConnectHandlers()
     onKeys(QKeyCombination(Qt::Key_MediaPause), [this] { m_session.Pause(); });
     onKeys(QKeyCombination(Qt::Key_MediaPlay), [this] { m_session.Resume(); });
 
-    HelpPopup->addAction(QStringLiteral("Описание программы"), this,
+    HelpPopup->addAction(tr("Описание программы"), this,
                          [this] { emit helpRequested(QStringLiteral("index.html")); });
-    HelpPopup->addAction(QStringLiteral("О медитации"), this,
+    HelpPopup->addAction(tr("О медитации"), this,
                          [this] { emit helpRequested(QStringLiteral("techniques.html")); });
-    HelpPopup->addAction(QStringLiteral("Об авторах"), this, [this] { emit aboutRequested(); });
+    HelpPopup->addAction(tr("Об авторах"), this, [this] { emit aboutRequested(); });
 }
 
 void TMainForm::ConnectSession()
@@ -607,9 +607,9 @@ void TMainForm::ShowSessionState()
     if (running && m_welcome)
         m_welcome->deleteLater();
     StopButton->setEnabled(running);
-    PauseButton->setText(paused ? QStringLiteral("Продолжить") : QStringLiteral("Пауза"));
-    PauseButton->setToolTip(paused ? QStringLiteral("Продолжить медитацию (Ctrl+P)")
-                                   : QStringLiteral("Приостановить медитацию (Ctrl+P)"));
+    PauseButton->setText(paused ? tr("Продолжить") : tr("Пауза"));
+    PauseButton->setToolTip(paused ? tr("Продолжить медитацию (Ctrl+P)")
+                                   : tr("Приостановить медитацию (Ctrl+P)"));
     PauseButton->setEnabled(running);
     if (focusLeaves)
         Button2->setFocus(Qt::OtherFocusReason);
@@ -653,13 +653,12 @@ void TMainForm::WatchChoices()
 void TMainForm::ShowWelcome()
 {
     m_welcome = new QLabel(
-        QStringLiteral(
-            "Впервые здесь? Начните с готовой практики: <a href=\"practices\">Мои практики…</a>"),
+        tr("Впервые здесь? Начните с готовой практики: <a href=\"practices\">Мои практики…</a>"),
         this);
     m_welcome->setTextFormat(Qt::RichText);
     // A shortcut for the mouse: the keyboard has the button itself, and Tab keeps its order.
     m_welcome->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    m_welcome->setAccessibleName(QStringLiteral("Начните с готовой практики в «Мои практики…»"));
+    m_welcome->setAccessibleName(tr("Начните с готовой практики в «Мои практики…»"));
     connect(m_welcome, &QLabel::linkActivated, this,
             [this] { Guarded([this] { PracticesButtonClick(); }); });
     // Under the messages: what went wrong at start-up comes first.
@@ -903,7 +902,7 @@ void TMainForm::ConfirmLeaving(std::function<void()> leave)
         return;
     m_askingToLeave = true;
     const QPointer<TMainForm> self(this);
-    m_hooks.askYesNoCancel(QStringLiteral("Настройки изменены. Сохранить их?"),
+    m_hooks.askYesNoCancel(tr("Настройки изменены. Сохранить их?"),
                            [this, self, leave = std::move(leave)](int answer) {
                                if (!self)
                                    return;

@@ -59,7 +59,7 @@ MeditationView::MeditationView(QWidget *parent) : QWidget(parent)
     ProgressBar->setTextVisible(false);
     ProgressBar->setEnabled(false);
     ProgressBar->setFocusPolicy(Qt::NoFocus);
-    ProgressBar->setAccessibleName(QStringLiteral("Ход медитации"));
+    ProgressBar->setAccessibleName(tr("Ход медитации"));
     // Wide enough to read at a glance, never as wide as a large window.
     ProgressBar->setMinimumWidth(fontMetrics().averageCharWidth() * kBarCharacters);
     ProgressBar->setMaximumWidth(fontMetrics().averageCharWidth() * kBarCharacters * 2);
@@ -95,13 +95,13 @@ QWidget *MeditationView::BuildButtons()
     auto *panel = new QWidget(this);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    PauseButton = new QPushButton(QStringLiteral("Пауза"), panel);
-    PauseButton->setToolTip(QStringLiteral("Приостановить медитацию (Ctrl+P)"));
-    StopButton = new QPushButton(QStringLiteral("Остановить"), panel);
-    StopButton->setToolTip(QStringLiteral("Закончить медитацию сейчас"));
-    SettingsButton = new QPushButton(QStringLiteral("Настройки"), panel);
+    PauseButton = new QPushButton(tr("Пауза"), panel);
+    PauseButton->setToolTip(tr("Приостановить медитацию (Ctrl+P)"));
+    StopButton = new QPushButton(tr("Остановить"), panel);
+    StopButton->setToolTip(tr("Закончить медитацию сейчас"));
+    SettingsButton = new QPushButton(tr("Настройки"), panel);
     SettingsButton->setToolTip(
-        QStringLiteral("Показать настройки; изменения вступят в силу со следующей фразы"));
+        tr("Показать настройки; изменения вступят в силу со следующей фразы"));
     const int minimumWidth = fontMetrics().averageCharWidth() * kButtonMinimumCharacters;
     row->addStretch(1);
     for (QPushButton *button : {PauseButton, StopButton, SettingsButton}) {
@@ -129,12 +129,12 @@ void MeditationView::ShowStatus(const MeditationStatus &status, const QString &t
     if (TimeLabel->text() != time)
         TimeLabel->setText(time);
     const bool paused = status.state == TPlayerState::Paused;
-    const QString pauseText = paused ? QStringLiteral("Продолжить") : QStringLiteral("Пауза");
+    const QString pauseText = paused ? tr("Продолжить") : tr("Пауза");
     if (PauseButton->text() != pauseText) {
         PauseButton->setText(pauseText);
         PauseButton->setAccessibleName(pauseText);
-        PauseButton->setToolTip(paused ? QStringLiteral("Продолжить медитацию (Ctrl+P)")
-                                       : QStringLiteral("Приостановить медитацию (Ctrl+P)"));
+        PauseButton->setToolTip(paused ? tr("Продолжить медитацию (Ctrl+P)")
+                                       : tr("Приостановить медитацию (Ctrl+P)"));
     }
     // A stop asked for is on its way: nothing more to press but the settings.
     const bool stopping = status.state == TPlayerState::Stopping;

@@ -2,12 +2,15 @@
 
 #include "app/ui/BellsPanel.h"
 
+#include "playlists/PlaylistNames.h"
 #include "settings/ExtraOptions.h"
+#include "settings/LibraryNames.h"
 #include "shell/Errors.h"
 #include "voices/Techniques.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,7 +37,7 @@ constexpr int kLongestMeditationMin = 999;
 
 QString noSoundItem()
 {
-    return QStringLiteral("(Без звука)");
+    return QCoreApplication::translate("TOptionsPanel", "(Без звука)");
 }
 
 QSlider *settingSlider(int minimum, int maximum, QWidget *parent)
@@ -108,11 +111,17 @@ qint32 editNumber(const QLineEdit *edit)
     const qint32 value = edit->text().trimmed().toInt(&ok);
     const auto *range = qobject_cast<const QIntValidator *>(edit->validator());
     if (!ok || (range && (value < range->bottom() || value > range->top()))) {
-        const QString limits =
-            range ? QStringLiteral(" от %1 до %2").arg(range->bottom()).arg(range->top())
-                  : QString();
-        throw ConversionError(QStringLiteral("Поле «%1»: нужно целое число%2, а не «%3».")
-                                  .arg(edit->accessibleName(), limits, edit->text()));
+        if (!range)
+            throw ConversionError(QCoreApplication::translate(
+                                      "TOptionsPanel", "Поле «%1»: нужно целое число, а не «%2».")
+                                      .arg(edit->accessibleName(), edit->text()));
+        throw ConversionError(
+            QCoreApplication::translate("TOptionsPanel",
+                                        "Поле «%1»: нужно целое число от %2 до %3, а не «%4».")
+                .arg(edit->accessibleName())
+                .arg(range->bottom())
+                .arg(range->top())
+                .arg(edit->text()));
     }
     return value;
 }
@@ -257,21 +266,19 @@ void TOptionsPanel::ConnectHandlers()
 // fields take their label's text.
 void TOptionsPanel::NameControls()
 {
-    HelpButton->setAccessibleName(QStringLiteral("Справка"));
-    MedLenEdit->setAccessibleName(QStringLiteral("Продолжительность медитации, мин."));
-    MedLenScroll->setAccessibleName(QStringLiteral("Продолжительность медитации, мин."));
-    VolumeScroll->setAccessibleName(QStringLiteral("Общая громкость"));
+    HelpButton->setAccessibleName(tr("Справка"));
+    MedLenEdit->setAccessibleName(tr("Продолжительность медитации, мин."));
+    MedLenScroll->setAccessibleName(tr("Продолжительность медитации, мин."));
+    VolumeScroll->setAccessibleName(tr("Общая громкость"));
     // Lists without a label: on Linux a list's name is its current entry, so the screen
     // reader hears what it is from the description.
-    for (const auto &[combo, name] :
-         {std::pair{NidraTypeCombo, QStringLiteral("Подготовка к медитации")},
-          std::pair{PlayMusicBeforeCombo, QStringLiteral("Когда играет музыка")}}) {
+    for (const auto &[combo, name] : {std::pair{NidraTypeCombo, tr("Подготовка к медитации")},
+                                      std::pair{PlayMusicBeforeCombo, tr("Когда играет музыка")}}) {
         combo->setAccessibleName(name);
         combo->setAccessibleDescription(name);
     }
-    MusicFileButton->setAccessibleName(QStringLiteral("Один файл плейлиста"));
-    AutoUpdateMusListsButton->setAccessibleName(
-        QStringLiteral("Автообновление списка плейлистов музыки"));
+    MusicFileButton->setAccessibleName(tr("Один файл плейлиста"));
+    AutoUpdateMusListsButton->setAccessibleName(tr("Автообновление списка плейлистов музыки"));
 }
 
 void TOptionsPanel::AddBelowPractice(BellsPanel *bells)
@@ -311,19 +318,19 @@ qint32 TOptionsPanel::LengthShown() const
 
 QGroupBox *TOptionsPanel::BuildPracticeGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Практика"), this);
+    auto *group = new QGroupBox(tr("Практика"), this);
     auto *column = new QVBoxLayout(group);
     auto *grid = new QGridLayout;
     MedTechinkCombo = new QComboBox(group);
     MedInstructorCombo = new QComboBox(group);
-    auto *label1 = new QLabel(QStringLiteral("&Техника медитации:"), group);
-    auto *label2 = new QLabel(QStringLiteral("&Голос инструктора:"), group);
+    auto *label1 = new QLabel(tr("&Техника медитации:"), group);
+    auto *label2 = new QLabel(tr("&Голос инструктора:"), group);
     label1->setBuddy(MedTechinkCombo);
     label2->setBuddy(MedInstructorCombo);
     HelpButton = new QToolButton(group);
     HelpButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     HelpButton->setAutoRaise(true);
-    HelpButton->setToolTip(QStringLiteral("Справка (F1)"));
+    HelpButton->setToolTip(tr("Справка (F1)"));
     grid->addWidget(label1, 0, 0);
     grid->addWidget(MedTechinkCombo, 0, 1);
     grid->addWidget(HelpButton, 0, 2);
@@ -336,8 +343,8 @@ QGroupBox *TOptionsPanel::BuildPracticeGroup()
 
     MedLenEdit = numberEdit(QStringLiteral("12"), group);
     MedLenScroll = settingSlider(1, 60, group);
-    column->addWidget(settingRow(QStringLiteral("&Продолжительность медитации, мин."), MedLenEdit,
-                                 MedLenScroll, group));
+    column->addWidget(
+        settingRow(tr("&Продолжительность медитации, мин."), MedLenEdit, MedLenScroll, group));
     column->addWidget(BuildRemindersPanel(group));
     // The rows a technique hides leave room at the foot of the group, never between rows.
     column->addStretch(1);
@@ -358,16 +365,15 @@ QWidget *TOptionsPanel::BuildRemindersPanel(QWidget *parent)
     RemindIntervalTech5Edit = numberEdit(QStringLiteral("90"), AnyRemindersPanel);
     RemindIntervalTech5Scroll = settingSlider(1, 400, AnyRemindersPanel);
     RemindTech1IntPanel =
-        settingRow(QStringLiteral("&Средний интервал между напоминаниями, сек."),
-                   RemindIntervalTech1Edit, RemindIntervalTech1Scroll, AnyRemindersPanel);
-    RemindConcPanel = settingRow(QStringLiteral("Средняя &длина периода концентрации, сек."),
-                                 ConcIntDurEdit, ConcIntDurScroll, AnyRemindersPanel);
+        settingRow(tr("&Средний интервал между напоминаниями, сек."), RemindIntervalTech1Edit,
+                   RemindIntervalTech1Scroll, AnyRemindersPanel);
+    RemindConcPanel = settingRow(tr("Средняя &длина периода концентрации, сек."), ConcIntDurEdit,
+                                 ConcIntDurScroll, AnyRemindersPanel);
     RemindTech2IntPanel =
-        settingRow(QStringLiteral("&Интервал между вдохом и выдохом, мсек"),
-                   RemindIntervalTech2Edit, RemindIntervalTech2Scroll, AnyRemindersPanel);
-    RemindTech5IntPanel =
-        settingRow(QStringLiteral("&Интервал между фразами, мсек"), RemindIntervalTech5Edit,
-                   RemindIntervalTech5Scroll, AnyRemindersPanel);
+        settingRow(tr("&Интервал между вдохом и выдохом, мсек"), RemindIntervalTech2Edit,
+                   RemindIntervalTech2Scroll, AnyRemindersPanel);
+    RemindTech5IntPanel = settingRow(tr("&Интервал между фразами, мсек"), RemindIntervalTech5Edit,
+                                     RemindIntervalTech5Scroll, AnyRemindersPanel);
     // The visible rows stack from the top in this order.
     for (QWidget *row :
          {RemindTech1IntPanel, RemindTech2IntPanel, RemindTech5IntPanel, RemindConcPanel})
@@ -377,54 +383,51 @@ QWidget *TOptionsPanel::BuildRemindersPanel(QWidget *parent)
 
 QGroupBox *TOptionsPanel::BuildSoundGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Звук"), this);
+    auto *group = new QGroupBox(tr("Звук"), this);
     auto *column = new QVBoxLayout(group);
 
-    PlayNidraCheck = new QCheckBox(QStringLiteral("Проигрывать подготов&ку к медитации"), group);
+    PlayNidraCheck = new QCheckBox(tr("Проигрывать подготов&ку к медитации"), group);
     NidraTypeCombo = new QComboBox(group);
     column->addWidget(PlayNidraCheck);
     column->addLayout(indentedRow({NidraTypeCombo}));
 
-    PlayMusicCheck = new QCheckBox(QStringLiteral("Проигрывать &музыкальный файл"), group);
+    PlayMusicCheck = new QCheckBox(tr("Проигрывать &музыкальный файл"), group);
     PlayMusicCheck->setChecked(true);
     PlayMusicBeforeCombo = new QComboBox(group);
-    PlayMusicBeforeCombo->addItems({QStringLiteral("В самом начале"),
-                                    QStringLiteral("После подготовки к медитации"),
-                                    QStringLiteral("После медитации")});
-    MusFileLabel = new QLabel(QStringLiteral("Музыкальный &файл:"), group);
+    PlayMusicBeforeCombo->addItems(
+        {tr("В самом начале"), tr("После подготовки к медитации"), tr("После медитации")});
+    MusFileLabel = new QLabel(tr("Музыкальный &файл:"), group);
     MusFileCombo = new QComboBox(group);
     MusFileLabel->setBuddy(MusFileCombo);
     MusicFileButton = new QToolButton(group);
     MusicFileButton->setText(QStringLiteral("1"));
     MusicFileButton->setCheckable(true);
     MusicFileButton->setAutoRaise(true);
-    MusicFileButton->setToolTip(QStringLiteral("Выбрать один файл плейлиста"));
+    MusicFileButton->setToolTip(tr("Выбрать один файл плейлиста"));
     MusFilePopup = new QMenu(this);
-    AlterMusFilesListButton =
-        new QPushButton(QStringLiteral("&Редактировать список муз. файлов"), group);
+    AlterMusFilesListButton = new QPushButton(tr("&Редактировать список муз. файлов"), group);
     AutoUpdateMusListsButton = new QToolButton(group);
     AutoUpdateMusListsButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     AutoUpdateMusListsButton->setAutoRaise(true);
-    AutoUpdateMusListsButton->setToolTip(QStringLiteral("Автообновление списка плейлистов музыки"));
+    AutoUpdateMusListsButton->setToolTip(tr("Автообновление списка плейлистов музыки"));
     column->addWidget(PlayMusicCheck);
     column->addLayout(indentedRow({PlayMusicBeforeCombo}));
     column->addLayout(indentedRow({MusFileLabel, MusFileCombo, MusicFileButton}));
     column->addLayout(indentedRow({AlterMusFilesListButton, AutoUpdateMusListsButton}));
 
-    PlaySoundCheck =
-        new QCheckBox(QStringLiteral("Проигрывать фоновый &звук во время медитации"), group);
+    PlaySoundCheck = new QCheckBox(tr("Проигрывать фоновый &звук во время медитации"), group);
     PlaySoundCheck->setChecked(true);
-    BackSoundsFileLabel = new QLabel(QStringLiteral("Зв&уковой файл:"), group);
+    BackSoundsFileLabel = new QLabel(tr("Зв&уковой файл:"), group);
     SoundFileCombo = new QComboBox(group);
     BackSoundsFileLabel->setBuddy(SoundFileCombo);
     AlterBackSoundsFilesListButton =
-        new QPushButton(QStringLiteral("Р&едактировать список звуковых файлов"), group);
+        new QPushButton(tr("Р&едактировать список звуковых файлов"), group);
     column->addWidget(PlaySoundCheck);
     column->addLayout(indentedRow({BackSoundsFileLabel, SoundFileCombo}));
     column->addLayout(indentedRow({AlterBackSoundsFilesListButton}));
 
     VolumeScroll = settingSlider(0, 100, group);
-    auto *volumeLabel = new QLabel(QStringLiteral("&Общая громкость:"), group);
+    auto *volumeLabel = new QLabel(tr("&Общая громкость:"), group);
     volumeLabel->setBuddy(VolumeScroll);
     VolumeValueLabel = new QLabel(group);
     // As wide as its widest value, so the slider never moves as the number changes.
@@ -439,8 +442,8 @@ QGroupBox *TOptionsPanel::BuildSoundGroup()
     column->addLayout(volumeRow);
     // Under the whole: the voice and the background apart, so that a quiet rain or a loud
     // voice is one move away.
-    VoiceVolumeSlider = AddPartVolumeRow(column, QStringLiteral("Громкость голоса:"), group);
-    BackVolumeSlider = AddPartVolumeRow(column, QStringLiteral("Громкость фона:"), group);
+    VoiceVolumeSlider = AddPartVolumeRow(column, tr("Громкость голоса:"), group);
+    BackVolumeSlider = AddPartVolumeRow(column, tr("Громкость фона:"), group);
     column->addStretch(1);
     return group;
 }
@@ -484,42 +487,39 @@ double TOptionsPanel::BackVolume() const
 
 QGroupBox *TOptionsPanel::BuildAfterGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("Вступление и окончание"), this);
+    auto *group = new QGroupBox(tr("Вступление и окончание"), this);
     auto *grid = new QGridLayout(group);
-    NoPlayIntroductionToMed =
-        new QCheckBox(QStringLiteral("Не проигрывать &вступление к медитации"), group);
+    NoPlayIntroductionToMed = new QCheckBox(tr("Не проигрывать &вступление к медитации"), group);
     NoPlayIntroductionToMed->setChecked(true);
-    SwitchOffCompCheck =
-        new QCheckBox(QStringLiteral("Вык&лючить компьютер после медитации"), group);
+    SwitchOffCompCheck = new QCheckBox(tr("Вык&лючить компьютер после медитации"), group);
     SwitchOffCompCheck->setChecked(true);
-    NotifyCheck =
-        new QCheckBox(QStringLiteral("Сообщить о конце медитации, если окно в фоне"), group);
+    NotifyCheck = new QCheckBox(tr("Сообщить о конце медитации, если окно в фоне"), group);
     NotifyCheck->setChecked(true);
-    ShowPhraseTextCheck = new QCheckBox(QStringLiteral("Показывать текст фраз"), group);
+    ShowPhraseTextCheck = new QCheckBox(tr("Показывать текст фраз"), group);
     ShowPhraseTextCheck->setToolTip(
-        QStringLiteral("Пока идёт медитация, окно показывает слова фразы, которая звучит"));
+        tr("Пока идёт медитация, окно показывает слова фразы, которая звучит"));
     ShowPhraseTextCheck->setChecked(true);
     grid->addWidget(NoPlayIntroductionToMed, 0, 0);
     grid->addWidget(SwitchOffCompCheck, 0, 1);
     grid->addWidget(NotifyCheck, 1, 0, 1, 2);
     BackAfterSpin = new QSpinBox(group);
     BackAfterSpin->setRange(0, TExtraOptions::kMaxBackAfterMin);
-    BackAfterSpin->setSuffix(QStringLiteral(" мин."));
-    BackAfterSpin->setSpecialValueText(QStringLiteral("нет"));
-    BackAfterSpin->setAccessibleName(QStringLiteral("Фон после медитации, минут"));
-    BackAfterSpin->setToolTip(QStringLiteral(
-        "Фоновый звук играет после медитации столько минут, понемногу затихая; потом, если "
-        "отмечено, компьютер выключается"));
-    auto *backAfterLabel = new QLabel(QStringLiteral("&Фон после медитации:"), group);
+    BackAfterSpin->setSuffix(tr(" мин."));
+    BackAfterSpin->setSpecialValueText(tr("нет"));
+    BackAfterSpin->setAccessibleName(tr("Фон после медитации, минут"));
+    BackAfterSpin->setToolTip(
+        tr("Фоновый звук играет после медитации столько минут, понемногу затихая; потом, если "
+           "отмечено, компьютер выключается"));
+    auto *backAfterLabel = new QLabel(tr("&Фон после медитации:"), group);
     backAfterLabel->setBuddy(BackAfterSpin);
     auto *backAfterRow = new QHBoxLayout;
     backAfterRow->addWidget(backAfterLabel);
     backAfterRow->addWidget(BackAfterSpin);
     backAfterRow->addStretch(1);
     grid->addLayout(backAfterRow, 2, 0, 1, 2);
-    DoNotDisturbCheck = new QCheckBox(QStringLiteral("Не беспокоить во время медитации"), group);
+    DoNotDisturbCheck = new QCheckBox(tr("Не беспокоить во время медитации"), group);
     DoNotDisturbCheck->setToolTip(
-        QStringLiteral("Уведомления рабочего стола ждут конца медитации; потом всё как было"));
+        tr("Уведомления рабочего стола ждут конца медитации; потом всё как было"));
     grid->addWidget(DoNotDisturbCheck, 3, 0);
     grid->addWidget(ShowPhraseTextCheck, 3, 1);
     grid->setColumnStretch(0, 1);
@@ -666,7 +666,7 @@ void TOptionsPanel::updateMusicFilesListCombo()
 {
     MusFileCombo->clear();
     for (qint32 i = 0; i < FMusicLists.flistscount; ++i)
-        MusFileCombo->addItem(FMusicLists.at(i).name);
+        MusFileCombo->addItem(ShownPlaylistName(FMusicLists.at(i).name));
     MusFileCombo->setCurrentIndex(0);
 }
 
@@ -682,7 +682,7 @@ void TOptionsPanel::updateBackSoundsFilesListCombo()
     SoundFileCombo->clear();
     SoundFileCombo->addItem(noSoundItem());
     for (qint32 i = 0; i < FBackSoundsLists.flistscount; ++i)
-        SoundFileCombo->addItem(FBackSoundsLists.at(i).name);
+        SoundFileCombo->addItem(ShownPlaylistName(FBackSoundsLists.at(i).name));
     SoundFileCombo->setCurrentIndex(0);
 }
 
@@ -691,7 +691,7 @@ void TOptionsPanel::UpdateNidrasFilesCombo()
     NidraTypeCombo->clear();
     const TMp3FilesList &nidras = *FInstuctorVoices.at(FOptions.FMedInstructor).FNidrasLists;
     for (qint32 i = 0; i < nidras.flistscount; ++i)
-        NidraTypeCombo->addItem(nidras.at(i).name);
+        NidraTypeCombo->addItem(ShownPreparationName(nidras.at(i).name));
     NidraTypeCombo->setCurrentIndex(0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ui/SummaryItemDelegate.h"
 #include "settings/PracticeSummary.h"
+#include "settings/ReadyPractices.h"
 
 #include "shell/Errors.h"
 #include "shell/ProgramFolders.h"
@@ -150,12 +151,12 @@ void TPracticesDialog::SaveCurrentClick()
         SaveCurrentAs(name);
         return;
     }
-    m_hooks.confirm(
-        this, tr("Заменить настройки практики «%1» текущими?").arg(m_practices.at(existing).name),
-        [this, name](bool yes) {
-            if (yes)
-                SaveCurrentAs(name);
-        });
+    const QString question = tr("Заменить настройки практики «%1» текущими?")
+                                 .arg(ShownPracticeName(m_practices.at(existing).name));
+    m_hooks.confirm(this, question, [this, name](bool yes) {
+        if (yes)
+            SaveCurrentAs(name);
+    });
 }
 
 // The practice of that name is looked up again: the list may have changed while the question
@@ -216,7 +217,8 @@ void TPracticesDialog::RenameClick()
 void TPracticesDialog::NameEditedInList(QListWidgetItem *item)
 {
     const qsizetype row = PracticesList->row(item);
-    if (row < 0 || row >= m_practices.Count() || item->text() == m_practices.at(row).name)
+    if (row < 0 || row >= m_practices.Count() ||
+        item->text() == ShownPracticeName(m_practices.at(row).name))
         return;
     const QString name = item->text();
     Kept([&](TPracticeList &list) {
@@ -234,7 +236,8 @@ void TPracticesDialog::DeleteClick()
         return;
     }
     const QString name = m_practices.at(row).name;
-    m_hooks.confirm(this, tr("Удалить практику «%1»?").arg(name), [this, name](bool yes) {
+    const QString question = tr("Удалить практику «%1»?").arg(ShownPracticeName(name));
+    m_hooks.confirm(this, question, [this, name](bool yes) {
         if (!yes)
             return;
         Change([&](TPracticeList &list) {
@@ -297,7 +300,7 @@ void TPracticesDialog::ShowList(qsizetype selected)
             // Bells that cannot be read now are left out of the summaries.
         }
         for (const TPractice &practice : m_practices.Items()) {
-            auto *item = new QListWidgetItem(practice.name, PracticesList);
+            auto *item = new QListWidgetItem(ShownPracticeName(practice.name), PracticesList);
             item->setFlags(item->flags() | Qt::ItemIsEditable);
             const QString summary = PracticeSummary(practice, bells ? &*bells : nullptr);
             item->setData(SummaryItemDelegate::kSummaryRole, summary);
@@ -312,7 +315,7 @@ void TPracticesDialog::ShowList(qsizetype selected)
 void TPracticesDialog::ShowName(qsizetype row)
 {
     const QSignalBlocker quiet(PracticesList);
-    PracticesList->item(int(row))->setText(m_practices.at(row).name);
+    PracticesList->item(int(row))->setText(ShownPracticeName(m_practices.at(row).name));
 }
 
 void TPracticesDialog::ShowSelection()

@@ -57,7 +57,7 @@ TProgressRow::TProgressRow(QWidget *parent) : QWidget(parent)
         larger.setPixelSize(int(larger.pixelSize() * kStatusFontScale + 0.5));
     StatusLabel->setFont(larger);
     // Its name is its text, so a screen reader told of a new name reads what plays now.
-    StatusLabel->setAccessibleDescription(QStringLiteral("Что звучит сейчас"));
+    StatusLabel->setAccessibleDescription(tr("Что звучит сейчас"));
     StatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     FixSizeForWidestText(StatusLabel, WidestStatusTexts());
 
@@ -69,13 +69,13 @@ TProgressRow::TProgressRow(QWidget *parent) : QWidget(parent)
     ProgressScroll->setTextVisible(false);
     ProgressScroll->setEnabled(false);
     ProgressScroll->setFocusPolicy(Qt::NoFocus);
-    ProgressScroll->setAccessibleName(QStringLiteral("Ход медитации"));
+    ProgressScroll->setAccessibleName(tr("Ход медитации"));
 
     PercentLabel =
         new TProgressTextLabel(PercentText(0.0), QStringLiteral("0123456789.,%\u00a0\u202f"), this);
     PercentLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     PercentLabel->setEnabled(false);
-    PercentLabel->setAccessibleName(QStringLiteral("Пройдено"));
+    PercentLabel->setAccessibleName(tr("Пройдено"));
     FixSizeForWidestText(PercentLabel, {PercentText(1.0)});
     // The sign that the settings were saved takes room from the bar, never from the buttons.
     m_savedLabel = new QLabel(this);
@@ -101,7 +101,7 @@ QString TProgressRow::ElidedPractice(const QString &practice, const QString &sta
     const int around = metrics.horizontalAdvance(StatusWithPractice(mark, status)) -
                        metrics.horizontalAdvance(mark);
     const int room = StatusLabel->width() - around;
-    if (room < metrics.horizontalAdvance(QStringLiteral("Утро…")))
+    if (room < metrics.horizontalAdvance(tr("Утро…")))
         return QString();
     return metrics.elidedText(practice, Qt::ElideRight, room);
 }
@@ -179,7 +179,7 @@ void TProgressRow::ShowStatus(const QString &status, bool announce, const QStrin
 
 void TProgressRow::ShowSaved()
 {
-    ShowNotice(QStringLiteral("Настройки сохранены."));
+    ShowNotice(tr("Настройки сохранены."));
 }
 
 void TProgressRow::ShowNotice(const QString &text)

@@ -1,5 +1,6 @@
 #include "app/ui/RemindersDialog.h"
 
+#include "settings/ReadyPractices.h"
 #include "shell/Errors.h"
 #include "shell/ui/DialogPlacement.h"
 
@@ -195,7 +196,8 @@ TReminder TRemindersDialog::FromFields() const
         if (DayBoxes[day]->isChecked())
             reminder.weekdays |= quint8(1u << day);
     // The first entry is the current settings.
-    reminder.practice = PracticeBox->currentIndex() > 0 ? PracticeBox->currentText() : QString();
+    reminder.practice =
+        PracticeBox->currentIndex() > 0 ? PracticeBox->currentData().toString() : QString();
     return reminder;
 }
 
@@ -216,7 +218,8 @@ void TRemindersDialog::FillPractices(const QString &chosen)
     QStringList names = m_hooks.practiceNames ? m_hooks.practiceNames() : QStringList();
     if (!chosen.isEmpty() && !names.contains(chosen))
         names << chosen;
-    PracticeBox->addItems(names);
+    for (const QString &name : std::as_const(names))
+        PracticeBox->addItem(ShownPracticeName(name), name);
     PracticeBox->setCurrentIndex(chosen.isEmpty() ? 0 : int(names.indexOf(chosen)) + 1);
 }
 

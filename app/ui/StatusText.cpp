@@ -1,6 +1,6 @@
 #include "app/ui/StatusText.h"
 
-#include "player/ProgressFormat.h"
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -14,31 +14,54 @@ QString PhaseName(TMedPhase phase)
     case TMedPhase::None:
         break;
     case TMedPhase::MusicBefore:
-        return QStringLiteral("Музыка перед медитацией");
+        return QCoreApplication::translate("StatusText", "Музыка перед медитацией");
     case TMedPhase::Preparation:
-        return QStringLiteral("Подготовка");
+        return QCoreApplication::translate("StatusText", "Подготовка");
     case TMedPhase::Introduction:
-        return QStringLiteral("Вступление");
+        return QCoreApplication::translate("StatusText", "Вступление");
     case TMedPhase::Meditation:
-        return QStringLiteral("Медитация");
+        return QCoreApplication::translate("StatusText", "Медитация");
     case TMedPhase::Closing:
-        return QStringLiteral("Завершение");
+        return QCoreApplication::translate("StatusText", "Завершение");
     case TMedPhase::MusicAfter:
-        return QStringLiteral("Музыка после медитации");
+        return QCoreApplication::translate("StatusText", "Музыка после медитации");
     case TMedPhase::FallingAsleep:
-        return QStringLiteral("Фон после медитации");
+        return QCoreApplication::translate("StatusText", "Фон после медитации");
     }
     return QString();
 }
 
 QString EndText(TMedEnd end)
 {
-    return end == TMedEnd::Completed ? QStringLiteral("Медитация завершена")
-                                     : QStringLiteral("Медитация остановлена");
+    return end == TMedEnd::Completed
+               ? QCoreApplication::translate("StatusText", "Медитация завершена")
+               : QCoreApplication::translate("StatusText", "Медитация остановлена");
 }
 
-const QString kPaused = QStringLiteral("Пауза");
-const QString kStopping = QStringLiteral("Остановка…");
+// Made when asked for, never at start-up: a text is translated once the program's language
+// is set.
+QString PausedText()
+{
+    return QCoreApplication::translate("StatusText", "Пауза");
+}
+
+QString StoppingText()
+{
+    return QCoreApplication::translate("StatusText", "Остановка…");
+}
+
+// "осталось 12:34": whole seconds rounded up, so that "0:00" shows only once the time is over.
+QString RemainingText(quint64 remainingMs)
+{
+    return QCoreApplication::translate("StatusText", "осталось %1")
+        .arg(ClockText((remainingMs + 999) / 1000 * 1000));
+}
+
+// "3:10 из 7:00"
+QString ClockOfLength(const QString &clock, const QString &length)
+{
+    return QCoreApplication::translate("StatusText", "%1 из %2").arg(clock, length);
+}
 
 QString PlayingText(const MeditationStatus &status)
 {
@@ -52,14 +75,14 @@ QString PlayingText(const MeditationStatus &status)
 QString TimeInPartText(const MeditationStatus &status)
 {
     if (status.phase == TMedPhase::Meditation && status.unended)
-        return QStringLiteral("прошло ") + ClockText(status.elapsedMs);
+        return QCoreApplication::translate("StatusText", "прошло %1")
+            .arg(ClockText(status.elapsedMs));
     if (status.phase == TMedPhase::Meditation && status.lengthMs > 0)
-        return FormatRemainingTime(
-            qint64(status.lengthMs - std::min(status.elapsedMs, status.lengthMs)));
+        return RemainingText(status.lengthMs - std::min(status.elapsedMs, status.lengthMs));
     if (status.playingLengthMs && status.playingElapsedMs) {
         const quint64 length = *status.playingLengthMs;
-        return ClockText(std::min(*status.playingElapsedMs, length)) + QStringLiteral(" из ") +
-               ClockText(length + 500);
+        return ClockOfLength(ClockText(std::min(*status.playingElapsedMs, length)),
+                             ClockText(length + 500));
     }
     return QString();
 }
@@ -76,7 +99,7 @@ QString StatusWithPractice(const QString &practice, const QString &status)
     if (practice.isEmpty())
         return status;
     if (status.isEmpty())
-        return QStringLiteral("Практика «%1»").arg(practice);
+        return QCoreApplication::translate("StatusText", "Практика «%1»").arg(practice);
     return QStringLiteral("%1 — %2").arg(practice, status);
 }
 
@@ -99,9 +122,9 @@ QString StatusText(const MeditationStatus &status)
     case TPlayerState::Idle:
         return status.lastEnd ? EndText(*status.lastEnd) : QString();
     case TPlayerState::Paused:
-        return kPaused;
+        return PausedText();
     case TPlayerState::Stopping:
-        return kStopping;
+        return StoppingText();
     case TPlayerState::Playing:
         return PlayingText(status);
     }
@@ -110,17 +133,18 @@ QString StatusText(const MeditationStatus &status)
 
 QStringList WidestStatusTexts()
 {
-    const QString longClock = QStringLiteral(" · 9:59:59 из 9:59:59");
-    return {
-        PhaseName(TMedPhase::MusicBefore) + longClock, PhaseName(TMedPhase::MusicAfter) + longClock,
-        PhaseName(TMedPhase::Meditation) + kSeparator + FormatRemainingTime(qint64(999) * 60'000),
-        EndText(TMedEnd::Stopped), EndText(TMedEnd::Completed)};
+    const QString longClock =
+        kSeparator + ClockOfLength(QStringLiteral("9:59:59"), QStringLiteral("9:59:59"));
+    return {PhaseName(TMedPhase::MusicBefore) + longClock,
+            PhaseName(TMedPhase::MusicAfter) + longClock,
+            PhaseName(TMedPhase::Meditation) + kSeparator + RemainingText(quint64(999) * 60'000),
+            EndText(TMedEnd::Stopped), EndText(TMedEnd::Completed)};
 }
 
 QString StatusTextCharacters()
 {
-    QString all = QStringLiteral("0123456789: из") + kSeparator + kPaused + kStopping +
-                  FormatRemainingTime(0);
+    QString all = QStringLiteral("0123456789:") + ClockOfLength({}, {}) + kSeparator +
+                  PausedText() + StoppingText() + RemainingText(0);
     for (int phase = int(TMedPhase::None); phase <= int(TMedPhase::FallingAsleep); ++phase)
         all += PhaseName(TMedPhase(phase));
     all += EndText(TMedEnd::Completed) + EndText(TMedEnd::Stopped);

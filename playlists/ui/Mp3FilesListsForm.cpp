@@ -1,4 +1,5 @@
 #include "playlists/ui/Mp3FilesListsForm.h"
+#include "playlists/PlaylistNames.h"
 
 #include "playlists/ui/ChooseFolderForm.h"
 #include "shell/Errors.h"
@@ -359,7 +360,7 @@ void TMp3FilesListsForm::ShowCurItem()
     const TMp3ListItem &item = FLists->at(index);
     for (const QString &path : item.mp3files)
         fileslist->addItem(NewFileItem(path));
-    CurListNameEdit->setText(item.name);
+    CurListNameEdit->setText(ShownPlaylistName(item.name));
     FCurListNameChanged = false;
     VolumeScroll->setValue(VolumeToPosition(item.Vol));
     UpdateVolumeEdit();
@@ -396,7 +397,7 @@ void TMp3FilesListsForm::UpdateListComponents()
         const QSignalBlocker blocker(ListBox1);
         ListBox1->clear();
         for (qint32 index = 0; index < FLists->flistscount; ++index)
-            ListBox1->addItem(FLists->at(index).name);
+            ListBox1->addItem(ShownPlaylistName(FLists->at(index).name));
         if (ListBox1->count() > 0)
             ListBox1->setCurrentRow(0);
     }
