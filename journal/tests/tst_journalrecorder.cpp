@@ -82,7 +82,7 @@ private slots:
         QVERIFY(!outcome);
         QTimer::singleShot(300, [&holder] { holder.Release(); });
         QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 30'000);
-        QVERIFY2(outcome->ok, qPrintable(outcome->message));
+        QVERIFY2(outcome->ok(), qPrintable(outcome->message));
         QVERIFY(!outcome->kept);
         QCOMPARE(answeredOn, QThread::currentThreadId());
         QCOMPARE(Entries(folder).size(), std::size_t(2));
