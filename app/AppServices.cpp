@@ -39,15 +39,15 @@ QStringList AppServices::LoadAtStartUp()
     QStringList messages;
     const TOptionsLoadResult loaded = LoadOptionsAtStartUp(options, OptionsFile());
     m_optionsFromFile = loaded.fromFile;
-    AddMessage(messages, loaded.errorText);
-    AddMessage(messages, LoadExtraOptionsAtStartUp(extraOptions, ExtraOptionsFile()).errorText);
-    AddMessage(messages, LoadViewOptionsAtStartUp(viewOptions, ViewOptionsFile()).errorText);
+    AddMessage(messages, loaded.message);
+    AddMessage(messages, LoadExtraOptionsAtStartUp(extraOptions, ExtraOptionsFile()).message);
+    AddMessage(messages, LoadViewOptionsAtStartUp(viewOptions, ViewOptionsFile()).message);
     // The ready practices are only offered: the file is written when the user changes the list,
     // so a start that changes nothing writes nothing.
     AddMessage(
         messages,
-        LoadPracticesOrReadyOnes(practices, PracticesFile(), m_readyPracticesOffered).errorText);
-    AddMessage(messages, LoadBellPlanAtStartUp(bellPlan, BellPlanFile()).errorText);
+        LoadPracticesOrReadyOnes(practices, PracticesFile(), m_readyPracticesOffered).message);
+    AddMessage(messages, LoadBellPlanAtStartUp(bellPlan, BellPlanFile()).message);
     // The instructors speak the program's language where its library has the phrase.
     const TVoiceLibraryReport voiceReport =
         LoadVoiceLibrary(m_folders.libraryDirs, voices, VoiceLanguageRoot(ProgramLocale()));
@@ -81,10 +81,10 @@ void AppServices::LoadCollections(QStringList &messages)
     AddMessage(messages,
                LoadCollectionOrDefaults(musicLists, MusicListsFile(), [&](TMp3FilesList &list) {
                    list.SetBasicMusic(programDir);
-               }).errorText);
+               }).message);
     AddMessage(
         messages,
         LoadCollectionOrDefaults(backSoundsLists, BackSoundsListFile(), [&](TMp3FilesList &list) {
             list.SetBasicBackSounds(programDir);
-        }).errorText);
+        }).message);
 }

@@ -54,17 +54,22 @@ BackgroundMode::BackgroundMode(InstanceService &instance, Setup setup)
       m_notifier(std::make_unique<TDesktopNotifier>(m_setup.sessionBus)),
       m_clockWatcher(std::make_unique<ClockWatcher>(m_setup.systemBus))
 {
+    m_notices.UseDesktop(m_notifier.get());
+    m_notices.WithoutWindow();
     // A do-not-disturb setting that a crash left held is given back, at login too.
-    if (m_setup.sessionBus.isConnected())
-        QuietDesktopGuard(m_setup.sessionBus, QuietMarkerFileIn(m_setup.folders.optionsDir))
-            .RestoreLeftover();
+    if (m_setup.sessionBus.isConnected()) {
+        m_leftoverQuiet = std::make_unique<QuietDesktopGuard>(
+            m_setup.sessionBus, QuietMarkerFileIn(m_setup.folders.optionsDir));
+        m_leftoverQuiet->RestoreLeftover();
+    }
     const TSettingsFileLoad loaded =
         LoadRemindersAtStartUp(m_reminders, RemindersFile(m_setup.folders));
-    if (!loaded.errorText.isEmpty())
-        Tell(tr("Напоминания не прочитаны"), loaded.errorText);
+    if (!loaded.message.isEmpty())
+        Tell(tr("Напоминания не прочитаны"), loaded.message);
     m_service = std::make_unique<ReminderService>(
         m_reminders, *m_notifier, m_setup.makeClock ? m_setup.makeClock() : SystemReminderClock());
     m_service->startPractice = [this](const QString &practice) { StartFromReminder(practice); };
+    m_service->tell = [this](const QString &summary, const QString &text) { Tell(summary, text); };
     connect(m_clockWatcher.get(), &ClockWatcher::clockMayHaveMoved, m_service.get(),
             &ReminderService::ClockMayHaveMoved);
     // A command from a second start while there is no window opens it first.
@@ -73,7 +78,7 @@ BackgroundMode::BackgroundMode(InstanceService &instance, Setup setup)
     connect(qApp, &QGuiApplication::lastWindowClosed, this, &BackgroundMode::LastWindowClosed);
     // The entry follows the list even if it was removed or the program moved; a file that
     // could not be read says nothing of the list, and the entry is what brings it back at login.
-    if (!loaded.errorText.isEmpty())
+    if (!loaded.message.isEmpty())
         return;
     try {
         SyncAutostartEntry(!m_reminders.IsEmpty(), m_setup.autostart);
@@ -133,9 +138,9 @@ void BackgroundMode::StayInBackground()
 void BackgroundMode::StartFromReminder(const QString &practice)
 {
     ShowWindow();
-    const QString refusal = m_instance.StartPractice(practice);
-    if (!refusal.isEmpty())
-        Tell(tr("Медитация не началась"), refusal);
+    const Outcome start = m_instance.StartPractice(practice);
+    if (!start.ok())
+        Tell(tr("Медитация не началась"), start.message);
 }
 
 // Saved whole before the list changes; the timer and the autostart entry follow.
@@ -174,10 +179,11 @@ void BackgroundMode::TellRemindersStayOnce()
     const QString marker = m_setup.folders.optionsDir + QStringLiteral("reminders-stay-told");
     if (QFileInfo::exists(marker))
         return;
-    m_notifier->Notify(tr("Напоминания остаются включены"),
-                       tr("Окно закрыто, но Nesvara напомнит о медитации в заданное время. "
-                          "Отключить напоминания можно в окне «Напоминания…», закрыть программу "
-                          "до следующего входа в систему — командой nesvara --quit."));
+    Tell(tr("Напоминания остаются включены"),
+         tr("Окно закрыто, но Nesvara напомнит о медитации в заданное время. "
+            "Отключить напоминания можно в окне «Напоминания…», закрыть программу "
+            "до следующего входа в систему — командой nesvara --quit."),
+         Notice::Kind::Information);
     QFile written(marker);
     if (written.open(QIODevice::WriteOnly))
         written.close();
@@ -233,10 +239,8 @@ QStringList BackgroundMode::PracticeNames()
     return NamesOf(practices);
 }
 
-void BackgroundMode::Tell(const QString &summary, const QString &text)
+// The one way everything told goes: into the window while it shows, else to the desktop.
+void BackgroundMode::Tell(const QString &summary, const QString &text, Notice::Kind kind)
 {
-    if (m_windows)
-        m_windows->mainForm.ShowMessage(text);
-    else
-        m_notifier->Notify(summary, text);
+    (m_windows ? m_windows->notices : m_notices).Tell({kind, text, summary});
 }

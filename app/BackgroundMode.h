@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AutostartEntry.h"
+#include "app/Notices.h"
 #include "app/ReminderService.h"
 #include "settings/Practices.h"
 #include "settings/Reminders.h"
@@ -13,6 +14,7 @@
 
 class ClockWatcher;
 class InstanceService;
+class QuietDesktopGuard;
 class QSystemTrayIcon;
 class TDesktopNotifier;
 class TRemindersDialog;
@@ -63,13 +65,18 @@ private:
     void ShowTrayIcon();
     void FillTrayMenu();
     QStringList PracticeNames();
-    void Tell(const QString &summary, const QString &text);
+    void Tell(const QString &summary, const QString &text, Notice::Kind kind = Notice::Kind::Error);
 
     InstanceService &m_instance;
     Setup m_setup;
     TReminderList m_reminders;
     std::unique_ptr<TDesktopNotifier> m_notifier;
+    // What is told while there are no windows: the desktop's notifications.
+    Notices m_notices;
     std::unique_ptr<ClockWatcher> m_clockWatcher;
+    // Gives back a do-not-disturb a crash left held; the desktop answers while the process
+    // goes on.
+    std::unique_ptr<QuietDesktopGuard> m_leftoverQuiet;
     std::unique_ptr<ReminderService> m_service;
     std::unique_ptr<TProgramWindows> m_windows;
     std::unique_ptr<TRemindersDialog> m_dialog;

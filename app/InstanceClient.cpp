@@ -41,12 +41,9 @@ QDBusMessage CallFor(const TCommandLine &command)
     }
 }
 
-RemoteAnswer Failed(RemoteAnswer::Outcome outcome, const QString &error)
+RemoteAnswer Failed(Outcome::Problem problem, const QString &error)
 {
-    RemoteAnswer answer;
-    answer.outcome = outcome;
-    answer.error = error;
-    return answer;
+    return RemoteAnswer(Outcome::Failure(problem, error));
 }
 
 } // namespace
@@ -55,7 +52,7 @@ RemoteAnswer SendToRunningProgram(const QDBusConnection &bus, const TCommandLine
 {
     if (!bus.isConnected())
         return Failed(
-            RemoteAnswer::Outcome::NoProgram,
+            Outcome::Problem::NoProgram,
             QCoreApplication::translate("InstanceClient",
                                         "Нет сеансовой шины D-Bus: запущенную Nesvara не найти."));
     const QDBusMessage reply = bus.call(CallFor(command), QDBus::Block, kAnswerTimeoutMs);
@@ -68,11 +65,11 @@ RemoteAnswer SendToRunningProgram(const QDBusConnection &bus, const TCommandLine
     const QString error = reply.errorName();
     if (error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
         error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
-        return Failed(RemoteAnswer::Outcome::NoProgram,
+        return Failed(Outcome::Problem::NoProgram,
                       QCoreApplication::translate("InstanceClient", "Nesvara не запущена."));
     if (error == QLatin1String(InstanceService::kRefusedError))
-        return Failed(RemoteAnswer::Outcome::Refused, reply.errorMessage());
-    return Failed(RemoteAnswer::Outcome::Refused,
+        return Failed(Outcome::Problem::Refused, reply.errorMessage());
+    return Failed(Outcome::Problem::Failed,
                   QCoreApplication::translate(
                       "InstanceClient",
                       "Запущенная Nesvara не ответила на команду (%1). Возможно, она ждёт ответа "

@@ -1,23 +1,19 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "shell/Outcome.h"
 
 #include <QDBusConnection>
 #include <QString>
 #include <QStringList>
 
-// What the running program said to a command handed over by a second start.
-struct RemoteAnswer
+// What the running program said to a command handed over by a second start: done, Refused
+// with the words the window shows, or NoProgram.
+struct RemoteAnswer : Outcome
 {
-    enum class Outcome
-    {
-        Done,
-        NoProgram,
-        Refused
-    };
-    Outcome outcome = Outcome::Done;
-    // Why it was not done, in Russian.
-    QString error;
+    RemoteAnswer() { problem = Problem::None; }
+    explicit RemoteAnswer(const Outcome &outcome) : Outcome(outcome) {}
+
     // What --list prints, one a line.
     QStringList lines;
 };

@@ -94,20 +94,37 @@ QString InstanceService::StartRefusal(const QString &practice, QString &name) co
     return {};
 }
 
-QString InstanceService::StartPractice(const QString &practice)
+InstanceService::Reply InstanceService::Reply::Done(QVariantList values)
+{
+    Reply reply;
+    reply.problem = Problem::None;
+    reply.values = std::move(values);
+    return reply;
+}
+
+InstanceService::Reply InstanceService::Reply::Refused(const QString &why)
+{
+    Reply reply;
+    reply.problem = Problem::Refused;
+    reply.message = why;
+    return reply;
+}
+
+Outcome InstanceService::StartPractice(const QString &practice)
 {
     QString name;
     const QString refusal = StartRefusal(practice, name);
-    if (refusal.isEmpty())
-        Later([this, practice] { StartNow(practice); });
-    return refusal;
+    if (!refusal.isEmpty())
+        return Reply::Refused(refusal);
+    Later([this, practice] { StartNow(practice); });
+    return Outcome::Done();
 }
 
-InstanceService::Outcome InstanceService::StartNow(const QString &practice)
+InstanceService::Reply InstanceService::StartNow(const QString &practice)
 {
     QString name;
     if (const QString refusal = StartRefusal(practice, name); !refusal.isEmpty())
-        return {refusal, {}};
+        return Reply::Refused(refusal);
     QStringList told;
     QStringList errors;
     const QMetaObject::Connection hearMessages =
@@ -126,9 +143,10 @@ InstanceService::Outcome InstanceService::StartNow(const QString &practice)
                          (session->LastSummary().end == TMedEnd::MissingPhrase ||
                           session->LastSummary().end == TMedEnd::Failed));
     if (!failed)
-        return {};
+        return Reply::Done();
     const QStringList why = errors + told;
-    return {why.isEmpty() ? tr("Медитацию начать не удалось.") : why.join(QLatin1Char('\n')), {}};
+    return Reply::Refused(why.isEmpty() ? tr("Медитацию начать не удалось.")
+                                        : why.join(QLatin1Char('\n')));
 }
 
 void InstanceService::Pause()
@@ -141,14 +159,13 @@ void InstanceService::Resume()
     Serve([this] { return PauseOrResume(false); });
 }
 
-InstanceService::Outcome InstanceService::PauseOrResume(bool pause)
+InstanceService::Reply InstanceService::PauseOrResume(bool pause)
 {
     if (!m_session->IsRunning())
-        return {pause ? tr("Медитация не идёт: ставить на паузу нечего.")
-                      : tr("Медитация не идёт: продолжать нечего."),
-                {}};
+        return Reply::Refused(pause ? tr("Медитация не идёт: ставить на паузу нечего.")
+                                    : tr("Медитация не идёт: продолжать нечего."));
     pause ? m_session->Pause() : m_session->Resume();
-    return {};
+    return Reply::Done();
 }
 
 // Nothing to stop is said, as for a pause: the caller learns that nothing played.
@@ -156,15 +173,15 @@ void InstanceService::Stop()
 {
     Serve([this] {
         if (!m_session->IsRunning())
-            return Outcome{tr("Медитация не идёт: останавливать нечего."), {}};
+            return Reply::Refused(tr("Медитация не идёт: останавливать нечего."));
         m_session->Stop();
-        return Outcome{};
+        return Reply::Done();
     });
 }
 
 QStringList InstanceService::List()
 {
-    Serve([this] { return Outcome{{}, {m_practices.Names()}}; });
+    Serve([this] { return Reply::Done({m_practices.Names()}); });
     return {};
 }
 
@@ -173,7 +190,7 @@ void InstanceService::Raise()
     Serve([this] {
         if (raise)
             raise();
-        return Outcome{};
+        return Reply::Done();
     });
 }
 
@@ -182,7 +199,7 @@ void InstanceService::ShowJournal()
     Serve([this] {
         if (showJournal)
             showJournal();
-        return Outcome{};
+        return Reply::Done();
     });
 }
 
@@ -200,7 +217,7 @@ void InstanceService::Quit()
 
 // ---- answering ----------------------------------------------------------------------
 
-void InstanceService::Serve(std::function<Outcome()> command)
+void InstanceService::Serve(std::function<Reply()> command)
 {
     if (!calledFromDBus()) {
         if (m_session) {
@@ -216,8 +233,7 @@ void InstanceService::Serve(std::function<Outcome()> command)
 
 // Run from the event loop: the session may have gone since the call came (the windows were
 // closed); then the call waits for the next one, as at start-up.
-void InstanceService::RunWhenBound(const QDBusMessage &call,
-                                   const std::function<Outcome()> &command)
+void InstanceService::RunWhenBound(const QDBusMessage &call, const std::function<Reply()> &command)
 {
     if (m_session) {
         // Whoever sends a command is at the computer: a power-off countdown stops.
@@ -230,11 +246,11 @@ void InstanceService::RunWhenBound(const QDBusMessage &call,
         Later(openProgram);
 }
 
-void InstanceService::Answer(const QDBusMessage &call, const Outcome &outcome)
+void InstanceService::Answer(const QDBusMessage &call, const Reply &reply)
 {
-    m_bus.send(outcome.refusal.isEmpty()
-                   ? call.createReply(outcome.values)
-                   : call.createErrorReply(QString::fromLatin1(kRefusedError), outcome.refusal));
+    m_bus.send(reply.ok()
+                   ? call.createReply(reply.values)
+                   : call.createErrorReply(QString::fromLatin1(kRefusedError), reply.message));
 }
 
 // Every command runs at the top of the event loop, never inside the bus call's dispatch.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PracticeCatalog.h"
+#include "shell/Outcome.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -56,9 +57,9 @@ public:
     std::function<void()> openProgram;
 
     // Start as the bus call does it, for a program that was itself started with --start or
-    // by a reminder: returns why it was refused at once, or nothing; the start itself follows
-    // from the event loop.
-    QString StartPractice(const QString &practice);
+    // by a reminder: Refused at once with why, or done; the start itself follows from the
+    // event loop.
+    Outcome StartPractice(const QString &practice);
 
 public slots:
     Q_SCRIPTABLE void Start(const QString &practice);
@@ -71,24 +72,26 @@ public slots:
     Q_SCRIPTABLE void Quit();
 
 private:
-    // A command's answer: why it was refused (empty when done) and what it returns.
-    struct Outcome
+    // A command's answer: done with what it returns, or Refused with why.
+    struct Reply : Outcome
     {
-        QString refusal;
         QVariantList values;
+
+        static Reply Done(QVariantList values = {});
+        static Reply Refused(const QString &why);
     };
     // Runs `command` from the event loop once the service is bound, and answers the bus call
     // being served with what it gave.
-    void Serve(std::function<Outcome()> command);
-    void RunWhenBound(const QDBusMessage &call, const std::function<Outcome()> &command);
-    void Answer(const QDBusMessage &call, const Outcome &outcome);
+    void Serve(std::function<Reply()> command);
+    void RunWhenBound(const QDBusMessage &call, const std::function<Reply()> &command);
+    void Answer(const QDBusMessage &call, const Reply &reply);
     void Later(std::function<void()> action);
-    Outcome PauseOrResume(bool pause);
+    Reply PauseOrResume(bool pause);
     // Why a start of `practice` cannot be made now; the practice's own name is put in `name`.
     QString StartRefusal(const QString &practice, QString &name) const;
     // Starts now and hears what the session told meanwhile: a start that failed is answered
     // with the same words the window shows.
-    Outcome StartNow(const QString &practice);
+    Reply StartNow(const QString &practice);
 
     QDBusConnection m_bus;
     bool m_registered = false;

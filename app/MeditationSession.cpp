@@ -53,9 +53,11 @@ MeditationSession::MeditationSession(MeditationSessionParts parts, QObject *pare
     connect(m_powerOff.get(), &PowerOff::failed, this, &MeditationSession::message);
     if (m_parts.sessionBus && m_parts.sessionBus->isConnected()) {
         m_notifier = std::make_unique<TDesktopNotifier>(*m_parts.sessionBus);
-        if (!m_parts.quietMarkerFile.isEmpty())
+        if (!m_parts.quietMarkerFile.isEmpty()) {
             m_quietDesktop =
                 std::make_unique<QuietDesktopGuard>(*m_parts.sessionBus, m_parts.quietMarkerFile);
+            m_quietDesktop->settled = [this] { NotifyWhenFree(); };
+        }
         connect(m_notifier.get(), &TDesktopNotifier::actionInvoked, this,
                 &MeditationSession::TakeNotificationAction);
     }
@@ -419,24 +421,21 @@ void MeditationSession::RecordMeditation()
         return;
     }
     ++m_recordsInFlight;
-    m_parts.recorder->Record(
-        entry, [session = QPointer(this), entry](const PracticeJournal::Outcome &outcome) {
-            if (!session)
-                return;
-            --session->m_recordsInFlight;
-            session->TakeRecordOutcome(entry, outcome);
-            if (session->m_recordsInFlight == 0 && session->m_noticeAfterRecord)
-                session->NotifyIfUnseen(*std::exchange(session->m_noticeAfterRecord, std::nullopt));
-        });
+    m_parts.recorder->Record(entry, [session = QPointer(this), entry](const Outcome &outcome) {
+        if (!session)
+            return;
+        --session->m_recordsInFlight;
+        session->TakeRecordOutcome(entry, outcome);
+        session->NotifyWhenFree();
+    });
 }
 
-void MeditationSession::TakeRecordOutcome(const JournalEntry &entry,
-                                          const PracticeJournal::Outcome &outcome)
+void MeditationSession::TakeRecordOutcome(const JournalEntry &entry, const Outcome &outcome)
 {
     // One kept for later (another program held the journal, the disk was full) takes a note
     // all the same.
     const bool stored =
-        entry.meditatedSeconds >= kShortestRecordedSeconds && (outcome.ok || outcome.kept);
+        entry.meditatedSeconds >= kShortestRecordedSeconds && (outcome.ok() || outcome.kept);
     m_recordedStart = stored ? std::optional(entry.start) : std::nullopt;
     if (!outcome.message.isEmpty())
         emit message(outcome.message);
@@ -445,13 +444,21 @@ void MeditationSession::TakeRecordOutcome(const JournalEntry &entry,
 
 QString MeditationSession::WriteNote(const QDateTime &start, const QString &text)
 {
-    const PracticeJournal::Outcome outcome = m_parts.journal.SetNoteByStart(start, text);
-    if (!outcome.ok && !outcome.kept)
+    const Outcome outcome = m_parts.journal.SetNoteByStart(start, text);
+    if (!outcome.ok() && !outcome.kept)
         return outcome.message.isEmpty() ? tr("Заметку сохранить не удалось.") : outcome.message;
     // Kept beside a busy journal: saved all the same, and said so.
     if (!outcome.message.isEmpty())
         emit message(outcome.message);
     return {};
+}
+
+// Once its record is in and the desktop speaks again: a quiet desktop would hold it back.
+void MeditationSession::NotifyWhenFree()
+{
+    if (m_recordsInFlight > 0 || (m_quietDesktop && m_quietDesktop->Asking()) || !m_noticeWaiting)
+        return;
+    NotifyIfUnseen(*std::exchange(m_noticeWaiting, std::nullopt));
 }
 
 void MeditationSession::NotifyIfUnseen(const EndNotice &notice)
@@ -580,10 +587,8 @@ void MeditationSession::Finished()
     const TMedSummary &summary = m_player->LastSummary();
     const EndNotice notice{summary, summary.end == TMedEnd::Completed && m_extra.FNotifyWhenDone &&
                                         !m_windowInFront};
-    if (m_recordsInFlight > 0)
-        m_noticeAfterRecord = notice;
-    else
-        NotifyIfUnseen(notice);
+    m_noticeWaiting = notice;
+    NotifyWhenFree();
     emit finished(summary);
 }
 

@@ -254,7 +254,8 @@ private:
         bool wanted = false;
     };
     void RecordMeditation();
-    void TakeRecordOutcome(const JournalEntry &entry, const PracticeJournal::Outcome &outcome);
+    void TakeRecordOutcome(const JournalEntry &entry, const Outcome &outcome);
+    void NotifyWhenFree();
     void NotifyIfUnseen(const EndNotice &notice);
     void TakeNotificationAction(const QString &tag, const QString &key);
 
@@ -279,9 +280,10 @@ private:
     TOptionsData m_practiceOptions;
     // The start of the last meditation the journal took, for a note on it.
     std::optional<QDateTime> m_recordedStart;
-    // Records on their way to the journal, and the end notification that waits for them.
+    // Records on their way to the journal, and the end notification that waits for them and
+    // for the desktop to speak again.
     int m_recordsInFlight = 0;
-    std::optional<EndNotice> m_noticeAfterRecord;
+    std::optional<EndNotice> m_noticeWaiting;
     QTimer m_timeLeftTimer;
     std::optional<TPlayingPhrase> m_phrase;
     QString m_caption;

@@ -32,11 +32,20 @@ void Notices::Tell(const Notice &notice)
         return;
     case Window::Hidden:
         // The desktop tells it now; the window keeps it for when it shows again.
-        if (m_desktop)
-            m_desktop->Notify(QStringLiteral("Nesvara"), notice.text);
+        TellDesktop(notice);
         Hold(notice);
         return;
+    case Window::None:
+        TellDesktop(notice);
+        return;
     }
+}
+
+void Notices::TellDesktop(const Notice &notice) const
+{
+    if (m_desktop)
+        m_desktop->Notify(notice.summary.isEmpty() ? QStringLiteral("Nesvara") : notice.summary,
+                          notice.text);
 }
 
 void Notices::Hold(const Notice &notice)

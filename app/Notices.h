@@ -17,6 +17,8 @@ struct Notice
 
     Kind kind = Kind::Information;
     QString text;
+    // The desktop notification's title; "Nesvara" when empty.
+    QString summary = QString();
 
     bool operator==(const Notice &) const = default;
 };
@@ -36,6 +38,9 @@ public:
     void UseDesktop(TDesktopNotifier *desktop) { m_desktop = desktop; }
     // The window shows, or was hidden or closed. What was held is shown when it shows.
     void SetWindowShown(bool shown);
+    // There is no window to wait for (the program in the background): everything goes to
+    // the desktop at once.
+    void WithoutWindow() { m_window = Window::None; }
 
     void Tell(const Notice &notice);
     void Inform(const QString &text) { Tell({Notice::Kind::Information, text}); }
@@ -57,9 +62,11 @@ private:
         NotYetShown,
         Shown,
         Hidden,
+        None,
     };
 
     void Hold(const Notice &notice);
+    void TellDesktop(const Notice &notice) const;
 
     Window m_window = Window::NotYetShown;
     TDesktopNotifier *m_desktop = nullptr;

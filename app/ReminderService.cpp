@@ -123,7 +123,10 @@ void ReminderService::TellOfAnUnknownZone(const QDateTime &now)
     if (m_zoneTold || !now.isValid() || now.timeZone().isValid())
         return;
     m_zoneTold = true;
-    m_notifier.Notify(tr("Напоминания"), UnknownZoneText(now));
+    if (tell)
+        tell(tr("Напоминания"), UnknownZoneText(now));
+    else
+        m_notifier.Notify(tr("Напоминания"), UnknownZoneText(now));
 }
 
 // A clock set back across a reminder reaches its moment again; it was shown already.

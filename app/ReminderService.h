@@ -53,6 +53,9 @@ public:
     std::function<void(const QString &practice)> startPractice;
     // Whether a meditation plays now: a reminder due meanwhile waits for its end.
     std::function<bool()> meditating;
+    // Tells a problem with the reminders (a title and the words); without it, the desktop's
+    // notification tells it.
+    std::function<void(const QString &summary, const QString &text)> tell;
 
     // The list was changed: what has passed is not shown, the timer is set anew.
     void RemindersChanged();

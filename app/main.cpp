@@ -86,8 +86,8 @@ int AnswerAtOnce(const TCommandLine &command)
 
 int Report(const RemoteAnswer &answer)
 {
-    if (answer.outcome != RemoteAnswer::Outcome::Done) {
-        Print(stderr, answer.error + QLatin1Char('\n'));
+    if (!answer.ok()) {
+        Print(stderr, answer.message + QLatin1Char('\n'));
         return kNotDone;
     }
     for (const QString &line : answer.lines)
@@ -123,7 +123,7 @@ int SteerRunningProgram(int argc, char **argv, const TCommandLine &command)
     QCoreApplication app(argc, argv);
     InstallProgramTranslators(app, ThisDesktopLanguage());
     const RemoteAnswer answer = SendToRunningProgram(QDBusConnection::sessionBus(), command);
-    if (command.kind == TCommandKind::List && answer.outcome == RemoteAnswer::Outcome::NoProgram)
+    if (command.kind == TCommandKind::List && answer.problem == Outcome::Problem::NoProgram)
         return ListSavedPractices(command);
     return Report(answer);
 }
@@ -194,9 +194,9 @@ int main(int argc, char **argv)
     }
     TProgramWindows &windows = program.Windows();
     if (command.kind == TCommandKind::Start) {
-        const QString refusal = instance.StartPractice(command.practice);
-        if (!refusal.isEmpty())
-            return Report(RemoteAnswer{RemoteAnswer::Outcome::Refused, refusal, {}});
+        const Outcome start = instance.StartPractice(command.practice);
+        if (!start.ok())
+            return Report(RemoteAnswer(start));
     }
     if (command.kind == TCommandKind::Journal)
         instance.ShowJournal();

@@ -70,6 +70,12 @@ public:
         }
         return QObject::eventFilter(watched, event);
     }
+    // Painted again from here on: the rows came.
+    void Forget()
+    {
+        m_listPainted = m_chartPainted = false;
+        paintedAt = 0;
+    }
     double paintedAt = 0;
 
 private:
@@ -104,8 +110,8 @@ int fill(const QString &folder, qint64 rows)
         for (qint64 n = first; n < std::min(rows, first + kFillBatch); ++n)
             entries.push_back(generated(n, now));
         int added = 0;
-        const PracticeJournal::Outcome filled = journal.Merge(entries, added);
-        if (!filled.ok || added != int(entries.size())) {
+        const Outcome filled = journal.Merge(entries, added);
+        if (!filled.ok() || added != int(entries.size())) {
             std::fprintf(stderr, "bench_journal: filling failed: %s\n", qPrintable(filled.message));
             return 1;
         }
@@ -127,7 +133,8 @@ struct OpenTimes
     double cpuMs = 0;
 };
 
-// From the click until the window is painted, with a journal not yet opened.
+// From the click until the window is painted with its rows, which its journal worker reads,
+// with a journal not yet opened.
 OpenTimes openWindow(const QString &folder)
 {
     const double start = bench::MonotonicSeconds();
@@ -135,8 +142,10 @@ OpenTimes openWindow(const QString &folder)
     PracticeJournal journal(folder);
     TPracticeJournalForm form(journal);
     PaintWatcher watcher(form.Table()->viewport(), form.Chart());
+    QObject::connect(form.Model(), &QAbstractItemModel::modelReset,
+                     [&watcher] { watcher.Forget(); });
     form.Proceed();
-    for (int round = 0; round < 1000 && watcher.paintedAt == 0; ++round)
+    for (int round = 0; round < 1000 && (watcher.paintedAt == 0 || form.Reading()); ++round)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     if (watcher.paintedAt == 0 || form.Model()->rowCount() == 0) {
         std::fprintf(stderr, "bench_journal: the window was not painted or shows no meditation\n");
@@ -198,7 +207,7 @@ int main(int argc, char **argv)
             std::vector<qint64> ids;
             std::vector<JournalDayTotal> days;
             const double start = bench::MonotonicSeconds();
-            if (!journal.LoadOrder(key, true, ids, &days, 4 * 60).ok)
+            if (!journal.LoadOrder(key, true, ids, &days, 4 * 60).ok())
                 std::exit(1);
             times.push_back((bench::MonotonicSeconds() - start) * 1000.0);
         }
@@ -212,9 +221,9 @@ int main(int argc, char **argv)
         JournalEntry entry = generated(i, later);
         entry.start = JournalMoment(later.addSecs(qint64(i) * 3600));
         const double start = bench::MonotonicSeconds();
-        const PracticeJournal::Outcome outcome = journal.Record(entry);
+        const Outcome outcome = journal.Record(entry);
         records.push_back((bench::MonotonicSeconds() - start) * 1000.0);
-        if (!outcome.ok || !outcome.message.isEmpty()) {
+        if (!outcome.ok() || !outcome.message.isEmpty()) {
             std::fprintf(stderr, "bench_journal: recording failed: %s\n",
                          qPrintable(outcome.message));
             return 1;

@@ -402,7 +402,7 @@ journal_bench() {
 journal_stall_table() {
     local work
     work=$(mktemp -d "${TMPDIR:-/tmp}/nesvara-journal-stall.XXXXXX")
-    log "practice journal: a record while another program holds the journal"
+    log "practice journal: a record and the window's read while another program holds the journal"
     if ! "$BUILD/bench/bench_journal_stall" "$work" 10000 >"$work/out" 2>"$work/err"; then
         cat "$work/err" >&2
         rm -rf "$work"
@@ -413,6 +413,7 @@ journal_stall_table() {
 | Figure | Value | Notes |
 |---|---|---|
 | Longest stall of the window's loop, a record while the journal is held 10 s, ms | $(fmt "$(value "$work/out" journal_stall_recorder_ms)" 0) | the record on the journal's own thread; written inline on the loop's thread it was $(fmt "$(value "$work/out" journal_stall_inline_ms)" 0) ms; target under 50 |
+| Longest stall of the window's loop, the journal window's read while even reads are held out 10 s, ms | $(fmt "$(value "$work/out" journal_stall_window_read_ms)" 0) | read on the window's journal worker; read inline on the loop's thread it was $(fmt "$(value "$work/out" journal_stall_window_read_inline_ms)" 0) ms; target under 50 |
 EOF
     rm -rf "$work"
 }

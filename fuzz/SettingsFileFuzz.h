@@ -58,14 +58,14 @@ private:
         Value value = previous();
         const TSettingsFileLoad result = loadAtStartUp(value, path);
         if (result.fromFile) {
-            FUZZ_CHECK(result.errorText.isEmpty());
+            FUZZ_CHECK(result.message.isEmpty());
             CheckLoaded(value);
             return;
         }
-        FUZZ_CHECK(result.errorText.contains(path));
+        FUZZ_CHECK(result.message.contains(path));
         FUZZ_CHECK(value == previous());
         const QString backup = path + QStringLiteral(".bak");
-        FUZZ_CHECK(result.errorText.contains(backup));
+        FUZZ_CHECK(result.message.contains(backup));
         QFile copy(backup);
         FUZZ_CHECK(copy.open(QIODevice::ReadOnly) &&
                    copy.readAll() == QByteArray::fromRawData(reinterpret_cast<const char *>(data),

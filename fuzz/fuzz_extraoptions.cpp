@@ -86,14 +86,14 @@ void FuzzStartUp(const QByteArray &bytes, const uint8_t *data, size_t size)
     TExtraOptions options = Previous();
     const TOptionsLoadResult result = LoadExtraOptionsAtStartUp(options, path);
     if (result.fromFile) {
-        FUZZ_CHECK(result.errorText.isEmpty());
+        FUZZ_CHECK(result.message.isEmpty());
         CheckLoaded(options, bytes);
         return;
     }
-    FUZZ_CHECK(result.errorText.contains(path));
+    FUZZ_CHECK(result.message.contains(path));
     FUZZ_CHECK(options == Previous());
     const QString backup = path + QStringLiteral(".bak");
-    FUZZ_CHECK(result.errorText.contains(backup));
+    FUZZ_CHECK(result.message.contains(backup));
     QFile copy(backup);
     FUZZ_CHECK(copy.open(QIODevice::ReadOnly) && copy.readAll() == bytes);
     copy.close();

@@ -21,7 +21,7 @@ QString joined(const QString &first, const QString &second)
 
 // Why an operation failed: its own message, or why the journal is off when that was
 // already said.
-QString failureText(const PracticeJournal::Outcome &outcome, const PracticeJournal &journal)
+QString failureText(const Outcome &outcome, const PracticeJournal &journal)
 {
     return outcome.message.isEmpty() ? journal.DisabledReason() : outcome.message;
 }
@@ -38,14 +38,14 @@ JournalTransferResult ExportJournalCsv(PracticeJournal &journal, const QString &
     // A meditation kept beside the journal belongs in the file as much as the others.
     const QString merged = journal.MergeKept().message;
     std::vector<JournalEntry> entries;
-    PracticeJournal::Outcome loaded = journal.Load(entries);
+    Outcome loaded = journal.Load(entries);
     loaded.message = joined(merged, loaded.message);
-    if (!loaded.ok)
-        return {false, failureText(loaded, journal)};
+    if (!loaded.ok())
+        return Outcome::Failure(Outcome::Problem::Failed, failureText(loaded, journal));
     QString error;
     JournalCsvProblems unwritten;
     if (!WriteJournalCsvFile(path, entries, unwritten, error))
-        return {false, joined(loaded.message, error)};
+        return Outcome::Failure(Outcome::Problem::Failed, joined(loaded.message, error));
     QString message =
         QCoreApplication::translate("JournalTransfer", "В файл \"%1\" записано медитаций: %2.")
             .arg(shown(path))
@@ -57,7 +57,7 @@ JournalTransferResult ExportJournalCsv(PracticeJournal &journal, const QString &
                 "\nНе записаны медитации, которые нельзя было бы импортировать обратно: %1.\n%2")
                 .arg(unwritten.count)
                 .arg(unwritten.Text());
-    return {true, joined(loaded.message, message)};
+    return Outcome::Done(joined(loaded.message, message));
 }
 
 JournalCsvImport::JournalCsvImport(const QString &path) : m_path(path) {}
@@ -127,37 +127,42 @@ JournalTransferResult JournalCsvImport::Run(PracticeJournal &journal)
     // anything of it is read.
     const TRegularFileRead opened = OpenRegularFile(m_path, m_file);
     if (!opened.ok())
-        return {false, opened.errorText};
+        return Outcome::Failure(Outcome::Problem::FileUnusable, opened.errorText, m_path);
     m_size = m_file.size();
     if (m_size > kLargestJournalCsvBytes)
-        return {false, QCoreApplication::translate("JournalTransfer",
-                                                   "Файл «%1» не импортирован: он больше %2 МБ.")
-                           .arg(shown(m_path))
-                           .arg(kLargestJournalCsvBytes / (1024 * 1024))};
+        return Outcome::Failure(
+            Outcome::Problem::Failed,
+            QCoreApplication::translate("JournalTransfer",
+                                        "Файл «%1» не импортирован: он больше %2 МБ.")
+                .arg(shown(m_path))
+                .arg(kLargestJournalCsvBytes / (1024 * 1024)));
     qint64 added = 0;
-    const PracticeJournal::Outcome merged = journal.MergeBatches(*this, added);
+    const Outcome merged = journal.MergeBatches(*this, added);
     m_file.close();
     return Result(merged, journal, added);
 }
 
-JournalTransferResult JournalCsvImport::Result(const PracticeJournal::Outcome &merged,
+JournalTransferResult JournalCsvImport::Result(const Outcome &merged,
                                                const PracticeJournal &journal, qint64 added)
 {
-    if (!merged.ok)
-        return {false, failureText(merged, journal)};
+    if (!merged.ok())
+        return Outcome::Failure(Outcome::Problem::Failed, failureText(merged, journal));
     if (m_cancelled)
-        return {false,
-                joined(merged.message,
-                       QCoreApplication::translate(
-                           "JournalTransfer", "Импорт отменён, в дневник ничего не добавлено."))};
+        return Outcome::Failure(
+            Outcome::Problem::Failed,
+            joined(merged.message,
+                   QCoreApplication::translate("JournalTransfer",
+                                               "Импорт отменён, в дневник ничего не добавлено.")));
     if (!m_fileError.isEmpty())
-        return {false, joined(merged.message, m_fileError)};
+        return Outcome::Failure(Outcome::Problem::Failed, joined(merged.message, m_fileError));
     if (!m_reader->Problems().Empty())
-        return {false, joined(merged.message,
-                              QCoreApplication::translate(
-                                  "JournalTransfer", "Файл \"%1\" не импортирован: в нём есть "
-                                                     "строки, которые не удалось прочитать.\n%2")
-                                  .arg(shown(m_path), m_reader->Problems().Text()))};
+        return Outcome::Failure(
+            Outcome::Problem::Failed,
+            joined(merged.message,
+                   QCoreApplication::translate("JournalTransfer",
+                                               "Файл \"%1\" не импортирован: в нём есть "
+                                               "строки, которые не удалось прочитать.\n%2")
+                       .arg(shown(m_path), m_reader->Problems().Text())));
     CountRepeats();
     const qint64 inJournal = m_counts.read - m_counts.tooShort - m_counts.repeatedInFile - added;
     QString counts = QCoreApplication::translate("JournalTransfer",
@@ -172,7 +177,7 @@ JournalTransferResult JournalCsvImport::Result(const PracticeJournal::Outcome &m
             QCoreApplication::translate("JournalTransfer", "; короче %1 с и потому не записаны: %2")
                 .arg(kShortestRecordedSeconds)
                 .arg(m_counts.tooShort);
-    return {true, joined(merged.message, counts + QLatin1Char('.'))};
+    return Outcome::Done(joined(merged.message, counts + QLatin1Char('.')));
 }
 
 JournalTransferResult ImportJournalCsv(PracticeJournal &journal, const QString &path)

@@ -11,12 +11,9 @@
 
 class QThread;
 
-// Export and import between the journal and a CSV file, with the texts the window shows.
-struct JournalTransferResult
-{
-    bool ok = false;
-    QString message; // what happened, in Russian; shown whether or not it worked
-};
+// Export and import between the journal and a CSV file, with the texts the window shows:
+// the message says what happened, whether or not it worked.
+using JournalTransferResult = Outcome;
 
 // Writes every meditation the import can read back; names any it cannot.
 JournalTransferResult ExportJournalCsv(PracticeJournal &journal, const QString &path);
@@ -49,8 +46,8 @@ private:
     // The start and length that make a meditation the same one.
     using Key = std::pair<qint64, qint32>;
 
-    JournalTransferResult Result(const PracticeJournal::Outcome &merged,
-                                 const PracticeJournal &journal, qint64 added);
+    JournalTransferResult Result(const Outcome &merged, const PracticeJournal &journal,
+                                 qint64 added);
     void CountRepeats();
 
     QString m_path;

@@ -750,14 +750,14 @@ bool PracticeJournal::SetAside(QString &message, const QString &why)
     return true;
 }
 
-PracticeJournal::Outcome PracticeJournal::Disable(const QString &detail)
+Outcome PracticeJournal::Disable(const QString &detail)
 {
     CloseDatabase();
     m_disabledReason =
         QCoreApplication::translate("PracticeJournal",
                                     "Дневник практики отключён: %1. Медитации не записываются.")
             .arg(detail);
-    return {false, m_disabledReason};
+    return Outcome::Failure(Outcome::Problem::FileUnusable, m_disabledReason, m_path, detail);
 }
 
 // The journal cannot be written: the cause as the file system shows it, and what is still
@@ -893,7 +893,7 @@ void PracticeJournal::KeepAside(const JournalEntry &entry, Outcome &outcome)
     const QString held = QCoreApplication::translate(
         "PracticeJournal", "Она будет записана при следующей записи в дневник, если программа "
                            "не будет закрыта раньше.");
-    if (outcome.busy) {
+    if (outcome.problem == Outcome::Problem::Busy) {
         outcome.message =
             outcome.kept ? QCoreApplication::translate(
                                "PracticeJournal",
@@ -921,7 +921,7 @@ void PracticeJournal::KeepNoteAside(const PendingNote &note, Outcome &outcome)
 {
     QString error;
     outcome.kept = m_pendingNotes.Keep(note, error);
-    if (outcome.busy) {
+    if (outcome.problem == Outcome::Problem::Busy) {
         outcome.message =
             outcome.kept
                 ? QCoreApplication::translate(
@@ -946,8 +946,7 @@ void PracticeJournal::KeepNoteAside(const PendingNote &note, Outcome &outcome)
 }
 
 template <typename Work>
-PracticeJournal::Outcome PracticeJournal::Run(const QString &what, Access access, Work work,
-                                              int tries)
+Outcome PracticeJournal::Run(const QString &what, Access access, Work work, int tries)
 {
     Outcome outcome;
     bool setAside = false;
@@ -964,7 +963,7 @@ PracticeJournal::Outcome PracticeJournal::Run(const QString &what, Access access
             return outcome;
         try {
             work(QSqlDatabase::database(m_connection, false));
-            outcome.ok = true;
+            outcome.problem = Outcome::Problem::None;
             return outcome;
         } catch (const SqlFailure &failure) {
             switch (failure.kind()) {
@@ -989,7 +988,7 @@ PracticeJournal::Outcome PracticeJournal::Run(const QString &what, Access access
             }
         }
     }
-    outcome.busy = true;
+    outcome.problem = Outcome::Problem::Busy;
     outcome.message =
         joined(outcome.message,
                QCoreApplication::translate("PracticeJournal",
@@ -999,10 +998,10 @@ PracticeJournal::Outcome PracticeJournal::Run(const QString &what, Access access
     return outcome;
 }
 
-PracticeJournal::Outcome PracticeJournal::Record(const JournalEntry &entry)
+Outcome PracticeJournal::Record(const JournalEntry &entry)
 {
     if (entry.meditatedSeconds < kShortestRecordedSeconds)
-        return {true, QString()};
+        return Outcome::Done();
     KeptFiles kept;
     Outcome outcome =
         Run(QCoreApplication::translate("PracticeJournal", "записать медитацию в дневник практики"),
@@ -1012,7 +1011,7 @@ PracticeJournal::Outcome PracticeJournal::Record(const JournalEntry &entry)
                 EntryWriter(db).Write(entry);
                 transaction.Commit();
             });
-    if (outcome.ok) {
+    if (outcome.ok()) {
         ForgetKept(kept, outcome.message);
         return outcome;
     }
@@ -1020,10 +1019,10 @@ PracticeJournal::Outcome PracticeJournal::Record(const JournalEntry &entry)
     return outcome;
 }
 
-PracticeJournal::Outcome PracticeJournal::MergeKept()
+Outcome PracticeJournal::MergeKept()
 {
     if (!AnyKept())
-        return {true, QString()};
+        return Outcome::Done();
     KeptFiles kept;
     Outcome outcome = Run(
         QCoreApplication::translate("PracticeJournal",
@@ -1035,15 +1034,15 @@ PracticeJournal::Outcome PracticeJournal::MergeKept()
             transaction.Commit();
         },
         1);
-    if (outcome.ok)
+    if (outcome.ok())
         ForgetKept(kept, outcome.message);
     // Another program at work is no trouble: the next write merges them.
-    if (outcome.busy)
+    if (outcome.problem == Outcome::Problem::Busy)
         outcome.message.clear();
     return outcome;
 }
 
-PracticeJournal::Outcome PracticeJournal::Load(std::vector<JournalEntry> &entries)
+Outcome PracticeJournal::Load(std::vector<JournalEntry> &entries)
 {
     return Run(QCoreApplication::translate("PracticeJournal", "прочитать дневник практики"),
                Access::Read, [&](const QSqlDatabase &db) {
@@ -1065,7 +1064,7 @@ PracticeJournal::Outcome PracticeJournal::Load(std::vector<JournalEntry> &entrie
                });
 }
 
-PracticeJournal::Outcome PracticeJournal::Remove(qint64 id)
+Outcome PracticeJournal::Remove(qint64 id)
 {
     return Run(
         QCoreApplication::translate("PracticeJournal", "удалить запись из дневника практики"),
@@ -1083,8 +1082,7 @@ PracticeJournal::Outcome PracticeJournal::Remove(qint64 id)
         });
 }
 
-PracticeJournal::Outcome PracticeJournal::Merge(const std::vector<JournalEntry> &entries,
-                                                int &added)
+Outcome PracticeJournal::Merge(const std::vector<JournalEntry> &entries, int &added)
 {
     added = 0;
     int stored = 0;
@@ -1098,15 +1096,13 @@ PracticeJournal::Outcome PracticeJournal::Merge(const std::vector<JournalEntry> 
                     stored += writer.Write(entry) ? 1 : 0;
                 transaction.Commit();
             });
-    if (outcome.ok)
+    if (outcome.ok())
         added = stored;
     return outcome;
 }
 
-PracticeJournal::Outcome PracticeJournal::LoadOrder(SortKey key, bool ascending,
-                                                    std::vector<qint64> &ids,
-                                                    std::vector<JournalDayTotal> *days,
-                                                    int dayStartMinutes)
+Outcome PracticeJournal::LoadOrder(SortKey key, bool ascending, std::vector<qint64> &ids,
+                                   std::vector<JournalDayTotal> *days, int dayStartMinutes)
 {
     return Run(QCoreApplication::translate("PracticeJournal", "прочитать дневник практики"),
                Access::Read, [&](const QSqlDatabase &db) {
@@ -1136,8 +1132,7 @@ PracticeJournal::Outcome PracticeJournal::LoadOrder(SortKey key, bool ascending,
                });
 }
 
-PracticeJournal::Outcome PracticeJournal::LoadRows(const std::vector<qint64> &ids,
-                                                   std::vector<JournalEntry> &rows)
+Outcome PracticeJournal::LoadRows(const std::vector<qint64> &ids, std::vector<JournalEntry> &rows)
 {
     return Run(QCoreApplication::translate("PracticeJournal", "прочитать дневник практики"),
                Access::Read, [&](const QSqlDatabase &db) {
@@ -1165,7 +1160,7 @@ PracticeJournal::Outcome PracticeJournal::LoadRows(const std::vector<qint64> &id
                });
 }
 
-PracticeJournal::Outcome PracticeJournal::MergeBatches(BatchSource &source, qint64 &added)
+Outcome PracticeJournal::MergeBatches(BatchSource &source, qint64 &added)
 {
     added = 0;
     qint64 stored = 0;
@@ -1185,18 +1180,18 @@ PracticeJournal::Outcome PracticeJournal::MergeBatches(BatchSource &source, qint
                 else
                     stored = 0;
             });
-    if (outcome.ok)
+    if (outcome.ok())
         added = stored;
     return outcome;
 }
 
-PracticeJournal::Outcome PracticeJournal::SetNote(qint64 id, const QString &text)
+Outcome PracticeJournal::SetNote(qint64 id, const QString &text)
 {
     return WriteNote(
         text, [id](const QSqlDatabase &) { return id; }, std::nullopt);
 }
 
-PracticeJournal::Outcome PracticeJournal::SetNote(const JournalEntry &entry, const QString &text)
+Outcome PracticeJournal::SetNote(const JournalEntry &entry, const QString &text)
 {
     const qint64 id = entry.id;
     const PendingNote kept{JournalMoment(entry.start).toSecsSinceEpoch(), entry.meditatedSeconds,
@@ -1205,8 +1200,7 @@ PracticeJournal::Outcome PracticeJournal::SetNote(const JournalEntry &entry, con
         text, [id](const QSqlDatabase &) { return id; }, kept);
 }
 
-PracticeJournal::Outcome PracticeJournal::SetNoteByStart(const QDateTime &start,
-                                                         const QString &text)
+Outcome PracticeJournal::SetNoteByStart(const QDateTime &start, const QString &text)
 {
     const qint64 startUtc = JournalMoment(start).toSecsSinceEpoch();
     return WriteNote(
@@ -1217,15 +1211,16 @@ PracticeJournal::Outcome PracticeJournal::SetNoteByStart(const QDateTime &start,
         PendingNote{startUtc, std::nullopt, text});
 }
 
-PracticeJournal::Outcome
-PracticeJournal::WriteNote(const QString &text,
-                           const std::function<qint64(const QSqlDatabase &)> &findId,
-                           const std::optional<PendingNote> &keepAs)
+Outcome PracticeJournal::WriteNote(const QString &text,
+                                   const std::function<qint64(const QSqlDatabase &)> &findId,
+                                   const std::optional<PendingNote> &keepAs)
 {
     if (text.size() > kLongestNoteChars)
-        return {false, QCoreApplication::translate("PracticeJournal",
-                                                   "Заметка не сохранена: она длиннее %1 знаков.")
-                           .arg(kLongestNoteChars)};
+        return Outcome::Failure(
+            Outcome::Problem::Refused,
+            QCoreApplication::translate("PracticeJournal",
+                                        "Заметка не сохранена: она длиннее %1 знаков.")
+                .arg(kLongestNoteChars));
     bool found = false;
     KeptFiles kept;
     Outcome outcome =
@@ -1246,10 +1241,10 @@ PracticeJournal::WriteNote(const QString &text,
                 }
                 transaction.Commit();
             });
-    if (outcome.ok) {
+    if (outcome.ok()) {
         ForgetKept(kept, outcome.message);
         if (!found) {
-            outcome.ok = false;
+            outcome.problem = Outcome::Problem::Failed;
             outcome.message =
                 joined(outcome.message,
                        QCoreApplication::translate(

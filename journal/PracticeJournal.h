@@ -4,6 +4,7 @@
 #include "journal/JournalStats.h"
 #include "journal/PendingMeditations.h"
 #include "journal/PendingNotes.h"
+#include "shell/Outcome.h"
 
 #include <QSet>
 #include <QString>
@@ -27,19 +28,12 @@ class QSqlDatabase;
 // read-only; when it cannot even be read, it is off. Either is tried again at the next write:
 // a disk that was full or a folder made writable again brings the journal back.
 //
-// Every operation says whether it worked and, at most once per problem, a Russian text
-// for the user.
+// Every operation says how it ended (an Outcome: Busy when another program held the journal
+// for longer than the wait; kept when what was not written is kept beside it) and, at most
+// once per problem, a Russian text for the user.
 class PracticeJournal
 {
 public:
-    struct Outcome
-    {
-        bool ok = false;
-        QString message;   // to show the user; empty when there is nothing to say
-        bool busy = false; // another program held the journal for longer than the wait
-        bool kept = false; // not recorded yet, but kept to be merged later
-    };
-
     // The orders in which the window lists the meditations.
     enum class SortKey
     {

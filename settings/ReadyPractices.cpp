@@ -92,7 +92,7 @@ TSettingsFileLoad LoadPracticesOrReadyOnes(TPracticeList &practices, const QStri
     offered = false;
     const TSettingsFileLoad loaded = LoadPracticesAtStartUp(practices, fileName);
     // Anything under that name, a dangling link too, is the user's.
-    if (loaded.fromFile || !loaded.errorText.isEmpty() ||
+    if (loaded.fromFile || !loaded.message.isEmpty() ||
         FileKindOf(fileName) != TFileKind::Missing || QFileInfo(fileName).isSymLink())
         return loaded;
     TPracticeList ready;

@@ -78,8 +78,11 @@ TSettingsFileLoad LoadSettingsFileAtStartUp(const QString &fileName, const TSett
         result.fromFile = true;
         return result;
     } catch (const NesvaraError &error) {
-        result.errorText = error.text() + QLatin1Char('\n') + kind.insteadText;
+        result.problem = Outcome::Problem::FileUnusable;
+        result.file = fileName;
+        result.systemError = error.text();
+        result.message = error.text() + QLatin1Char('\n') + kind.insteadText;
     }
-    result.errorText += copyText(fileName, kind);
+    result.message += copyText(fileName, kind);
     return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/Outcome.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -26,12 +28,14 @@ struct TSettingsFileKind
     QString nextSaveText;
 };
 
-// How start-up read one file, and what the user should be told about it.
-struct TSettingsFileLoad
+// How start-up read one file, and what the user should be told about it: done (the file
+// read, or none there), or FileUnusable with the file and the reason, and the words that say
+// what the program takes instead.
+struct TSettingsFileLoad : Outcome
 {
+    TSettingsFileLoad() { problem = Problem::None; }
+
     bool fromFile = false;
-    // Empty unless the file was there and could not be used.
-    QString errorText;
 };
 
 // Start-up's reading of one file the program keeps: what a killed save left beside it goes

@@ -2933,6 +2933,14 @@ A copy of the file was saved as &quot;%1&quot;.</translation>
         <source>Ход импорта</source>
         <translation>Import progress</translation>
     </message>
+    <message>
+        <source>Дневник читается, подождите…</source>
+        <translation>Reading the journal, please wait…</translation>
+    </message>
+    <message>
+        <source>Чтение дневника</source>
+        <translation>Reading the journal</translation>
+    </message>
 </context>
 <context>
     <name>TPracticesDialog</name>

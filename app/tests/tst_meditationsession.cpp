@@ -411,17 +411,18 @@ private slots:
         QVERIFY(desktop.Press(FakeNotifications::IdOf(0), QStringLiteral("note")));
         QVERIFY(wanted.wait(5000));
         std::vector<JournalEntry> entries;
-        QVERIFY(rig.journal.Load(entries).ok);
+        QVERIFY(rig.journal.Load(entries).ok());
         QCOMPARE(int(entries.size()), 1);
         const QDateTime start = wanted.at(0).at(0).toDateTime();
         QCOMPARE(start.toSecsSinceEpoch(), entries.front().start.toSecsSinceEpoch());
         QCOMPARE(rig.session->WriteNote(start, QStringLiteral("спокойно")), QString());
-        QVERIFY(rig.journal.Load(entries).ok);
+        QVERIFY(rig.journal.Load(entries).ok());
         QCOMPARE(entries.front().note, QStringLiteral("спокойно"));
     }
 
-    // With the box ticked the desktop is quiet while the meditation plays, and speaks again
-    // before the end is told; unticked, it is never asked.
+    // With the box ticked the desktop is made quiet as the meditation starts and speaks again
+    // before the end is told; unticked, it is never asked. The desktop answers while the
+    // meditation goes on, so on the virtual clock the whole meditation may pass meanwhile.
     void theDesktopIsQuietWhileTheMeditationPlays_data()
     {
         QTest::addColumn<bool>("ticked");
@@ -449,11 +450,13 @@ private slots:
         setting.quietMarkerFile = dir.filePath(QStringLiteral("quiet.claim"));
         SessionRig rig(setting);
         rig.extraOptions.FDoNotDisturb = ticked;
-        std::optional<bool> quietMeanwhile;
-        rig.host->At(60'000, [&] { quietMeanwhile = xfconf.doNotDisturb.value_or(false); });
+        std::optional<bool> quietAtTheEnd;
+        desktop.onRequest = [&] { quietAtTheEnd = xfconf.doNotDisturb.value_or(false); };
         QVERIFY(rig.session->Start());
         QVERIFY(QTest::qWaitFor([&] { return desktop.requests.size() == 1; }, 5000));
-        QCOMPARE(quietMeanwhile, std::optional(ticked));
+        const QList<bool> quietThenNot{true, false};
+        QCOMPARE(xfconf.valuesSet, ticked ? quietThenNot : QList<bool>());
+        QCOMPARE(quietAtTheEnd, std::optional(false));
         QVERIFY(!xfconf.doNotDisturb.value_or(false));
         QCOMPARE(xfconf.doNotDisturb.has_value(), ticked);
         QVERIFY(!QFile::exists(setting.quietMarkerFile));

@@ -67,6 +67,28 @@ private slots:
         notices.SetWindowShown(true);
         QCOMPARE(shown.size(), 1);
     }
+
+    // A program without windows (in the background) tells everything on the desktop at once,
+    // under the title given, and holds nothing for a window that will not show.
+    void withoutAWindowTheDesktopTellsItUnderItsTitle()
+    {
+        PrivateBus bus;
+        QVERIFY(bus.IsRunning());
+        FakeNotifications desktop;
+        QVERIFY(desktop.Register(bus.Connect(QStringLiteral("desktop"))));
+        TDesktopNotifier notifier(bus.Connect(QStringLiteral("nesvara")));
+        Notices notices;
+        notices.UseDesktop(&notifier);
+        notices.WithoutWindow();
+        QSignalSpy shown(&notices, &Notices::shown);
+        notices.Tell({Notice::Kind::Error, QStringLiteral("Практика «Закат» не найдена."),
+                      QStringLiteral("Медитация не началась")});
+        QVERIFY(QTest::qWaitFor([&] { return desktop.requests.size() == 1; }, 5000));
+        QCOMPARE(desktop.requests.at(0).summary, QStringLiteral("Медитация не началась"));
+        QCOMPARE(desktop.requests.at(0).body, QStringLiteral("Практика «Закат» не найдена."));
+        QVERIFY(notices.Held().empty());
+        QCOMPARE(shown.size(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestNotices)

@@ -7,11 +7,13 @@
 #include "dbus/FakeQuietDesktop.h"
 #include "dbus/PrivateBus.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -129,6 +131,12 @@ struct FakeDesktop
     bool registered = true;
 };
 
+// The desktop answered every request the guard sent.
+bool Answered(const QuietDesktopGuard &guard)
+{
+    return QTest::qWaitFor([&guard] { return !guard.Asking(); }, 5000);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Desktop)
@@ -146,6 +154,8 @@ private slots:
     void aClaimACrashLeftIsGivenBackAtTheNextStart();
     void withoutADesktopServiceNothingHappens();
     void aMarkerThatCannotBeWrittenLeavesTheDesktopAsItIs();
+    void aDesktopSlowToAnswerNeverHoldsTheProgramUp();
+    void theLastReleaseWaitsForAHungDesktopOnlyBriefly();
 };
 
 void TestQuietDesktop::heldForTheMeditationAndGivenBack_data()
@@ -170,20 +180,24 @@ void TestQuietDesktop::heldForTheMeditationAndGivenBack()
     {
         QuietDesktopGuard guard(fake.bus.Connect(QStringLiteral("nesvara")), marker);
         guard.Hold();
+        QVERIFY(Answered(guard));
         QVERIFY(guard.Holding());
         QVERIFY(fake.Quiet());
         QCOMPARE(QFile::exists(marker), stored);
         // A second start while one runs takes nothing more.
         guard.Hold();
+        QVERIFY(Answered(guard));
         if (fake.plasma)
             QCOMPARE(fake.plasma->cookies.size(), 1);
         guard.Release();
         QVERIFY(!guard.Holding());
+        QVERIFY(Answered(guard));
         QVERIFY(!fake.Quiet());
         QVERIFY(!QFile::exists(marker));
 
         // Closing the program while one runs gives it back too.
         guard.Hold();
+        QVERIFY(Answered(guard));
         QVERIFY(fake.Quiet());
     }
     QVERIFY(!fake.Quiet());
@@ -216,17 +230,21 @@ void TestQuietDesktop::aQuietTheUserChoseIsLeftAlone()
     fake.SetByUser(quietBefore);
     QuietDesktopGuard guard(fake.bus.Connect(QStringLiteral("nesvara")), marker);
     guard.Hold();
+    QVERIFY(Answered(guard));
     QCOMPARE(guard.Holding(), !quietBefore);
     if (!quietBefore) {
         fake.SetByUser(false);
         guard.Release();
+        QVERIFY(Answered(guard));
         QVERIFY(!fake.Quiet());
         fake.SetByUser(true);
         QVERIFY(!QFile::exists(marker));
         guard.Hold();
+        QVERIFY(Answered(guard));
         QVERIFY(!guard.Holding());
     }
     guard.Release();
+    QVERIFY(Answered(guard));
     QVERIFY(fake.Quiet());
     QVERIFY(!QFile::exists(marker));
 }
@@ -258,7 +276,9 @@ void TestQuietDesktop::aClaimACrashLeftIsGivenBackAtTheNextStart()
         QCOMPARE(file.write(claim), claim.size());
     }
     fake.SetByUser(stillOurs);
-    QuietDesktopGuard(fake.bus.Connect(QStringLiteral("nesvara")), marker).RestoreLeftover();
+    QuietDesktopGuard guard(fake.bus.Connect(QStringLiteral("nesvara")), marker);
+    guard.RestoreLeftover();
+    QVERIFY(Answered(guard));
     QVERIFY(!fake.Quiet());
     QVERIFY(!QFile::exists(marker));
 }
@@ -273,6 +293,7 @@ void TestQuietDesktop::withoutADesktopServiceNothingHappens()
     const QString marker = QuietMarkerFileIn(dir.path() + QLatin1Char('/'));
     QuietDesktopGuard guard(fake.bus.Connect(QStringLiteral("nesvara")), marker);
     guard.Hold();
+    QVERIFY(Answered(guard));
     QVERIFY(!guard.Holding());
     QVERIFY(!QFile::exists(marker));
     guard.Release();
@@ -282,11 +303,13 @@ void TestQuietDesktop::withoutADesktopServiceNothingHappens()
     QVERIFY(file.write("xfce\n") == 5);
     file.close();
     guard.RestoreLeftover();
+    QVERIFY(Answered(guard));
     QVERIFY(QFile::exists(marker));
 
     // Without a bus either.
     QuietDesktopGuard offline(QDBusConnection(QStringLiteral("nowhere")), marker);
     offline.Hold();
+    QVERIFY(Answered(offline));
     QVERIFY(!offline.Holding());
 }
 
@@ -297,8 +320,89 @@ void TestQuietDesktop::aMarkerThatCannotBeWrittenLeavesTheDesktopAsItIs()
     QuietDesktopGuard guard(fake.bus.Connect(QStringLiteral("nesvara")),
                             QStringLiteral("/nonexistent-folder/quiet.claim"));
     guard.Hold();
+    QVERIFY(Answered(guard));
     QVERIFY(!guard.Holding());
     QVERIFY(!fake.Quiet());
+}
+
+// The answers wait on the desktop's side: the event loop goes on meanwhile, and a Stop made
+// before the hold was answered gives the hold back as soon as it is taken.
+void TestQuietDesktop::aDesktopSlowToAnswerNeverHoldsTheProgramUp()
+{
+    FakeDesktop fake(Desktop::Xfce);
+    QVERIFY(fake.bus.IsRunning());
+    QTemporaryDir dir;
+    const QString marker = QuietMarkerFileIn(dir.path() + QLatin1Char('/'));
+    fake.xfconf->stalled = true;
+    QuietDesktopGuard guard(fake.bus.Connect(QStringLiteral("nesvara")), marker);
+    guard.Hold();
+    bool loopRan = false;
+    QTimer::singleShot(0, [&loopRan] { loopRan = true; });
+    QVERIFY(QTest::qWaitFor([&] { return loopRan && fake.xfconf->held > 0; }, 5000));
+    QVERIFY(guard.Asking());
+    QVERIFY(!guard.Holding());
+
+    QMetaObject::invokeMethod(fake.xfconf.get(), &FakeXfconf::AnswerHeld);
+    QVERIFY(Answered(guard));
+    QVERIFY(guard.Holding());
+    QVERIFY(fake.Quiet());
+
+    fake.xfconf->stalled = true;
+    guard.Release();
+    guard.Hold();
+    guard.Release();
+    QVERIFY(QTest::qWaitFor([&] { return fake.xfconf->held > 0; }, 5000));
+    QVERIFY(guard.Asking());
+    QMetaObject::invokeMethod(fake.xfconf.get(), &FakeXfconf::AnswerHeld);
+    QVERIFY(Answered(guard));
+    QVERIFY(!fake.Quiet());
+    QVERIFY(!QFile::exists(marker));
+
+    // Stopped while the hold is still asked: given back once it is taken.
+    fake.xfconf->stalled = true;
+    guard.Hold();
+    QVERIFY(QTest::qWaitFor([&] { return fake.xfconf->held > 0; }, 5000));
+    guard.Release();
+    QVERIFY(!guard.Holding());
+    while (guard.Asking()) {
+        QMetaObject::invokeMethod(fake.xfconf.get(), &FakeXfconf::AnswerHeld);
+        fake.xfconf->stalled = false;
+        QTest::qWait(10);
+    }
+    QVERIFY(!fake.Quiet());
+    QVERIFY(!QFile::exists(marker));
+}
+
+// A desktop that stops answering while the program closes: the guard goes well within one
+// call's timeout and keeps its note, so that the next start gives the setting back.
+void TestQuietDesktop::theLastReleaseWaitsForAHungDesktopOnlyBriefly()
+{
+    FakeDesktop fake(Desktop::Xfce);
+    QVERIFY(fake.bus.IsRunning());
+    QTemporaryDir dir;
+    const QString marker = QuietMarkerFileIn(dir.path() + QLatin1Char('/'));
+    QElapsedTimer closing;
+    {
+        QuietDesktopGuard guard(fake.bus.Connect(QStringLiteral("nesvara")), marker);
+        guard.Hold();
+        QVERIFY(Answered(guard));
+        QVERIFY(guard.Holding());
+        fake.xfconf->stalled = true;
+        closing.start();
+    }
+    QVERIFY(closing.elapsed() < DesktopQuiet::kCallTimeoutMs);
+    QVERIFY(fake.xfconf->held > 0);
+    QVERIFY(QFile::exists(marker));
+    QMetaObject::invokeMethod(fake.xfconf.get(), &FakeXfconf::AnswerHeld);
+
+    // A desktop that answers in time is given its setting back as the guard goes.
+    {
+        QuietDesktopGuard guard(fake.bus.Connect(QStringLiteral("nesvara")), marker);
+        QVERIFY(QTest::qWaitFor([&] { return !fake.xfconf->stalled; }, 5000));
+        guard.RestoreLeftover();
+    }
+    QVERIFY(!fake.Quiet());
+    QVERIFY(!QFile::exists(marker));
 }
 
 QTEST_GUILESS_MAIN(TestQuietDesktop)

@@ -40,12 +40,12 @@ int record(const QString &folder, qint64 first, qint64 count)
     PracticeJournal journal(folder);
     say("recording\n");
     for (qint64 n = first; n - first < count; ++n) {
-        const PracticeJournal::Outcome outcome = journal.Record(NumberedEntry(n));
+        const Outcome outcome = journal.Record(NumberedEntry(n));
         if (outcome.kept) {
             say("kept %lld\n", n);
             continue;
         }
-        if (!outcome.ok || !outcome.message.isEmpty())
+        if (!outcome.ok() || !outcome.message.isEmpty())
             return fail(outcome.message);
         say("recorded %lld\n", n);
     }
@@ -71,7 +71,7 @@ int import(const QString &folder, const QString &csv)
     PracticeJournal journal(folder);
     say("importing\n");
     const JournalTransferResult result = ImportJournalCsv(journal, csv);
-    if (!result.ok)
+    if (!result.ok())
         return fail(result.message);
     std::printf("%s\n", qPrintable(result.message));
     return 0;

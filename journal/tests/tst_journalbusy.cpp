@@ -63,8 +63,8 @@ void verifyExactlyOnce(const QString &folder, const QSet<qint64> &expected)
 {
     PracticeJournal journal(folder);
     std::vector<JournalEntry> rows;
-    const PracticeJournal::Outcome outcome = journal.Load(rows);
-    QVERIFY2(outcome.ok && outcome.message.isEmpty(), qPrintable(outcome.message));
+    const Outcome outcome = journal.Load(rows);
+    QVERIFY2(outcome.ok() && outcome.message.isEmpty(), qPrintable(outcome.message));
     QSet<qint64> seen;
     for (const JournalEntry &row : rows) {
         const qint64 n = EntryNumber(row);
@@ -156,13 +156,13 @@ private slots:
         QFETCH(bool, waitedFor);
         QTemporaryDir dir;
         PracticeJournal journal(dir.path());
-        QVERIFY(journal.Record(NumberedEntry(1)).ok);
+        QVERIFY(journal.Record(NumberedEntry(1)).ok());
         auto holder = startWriter({QStringLiteral("--hold"), dir.path(), QString::number(holdMs)});
         QVERIFY(holder->waitForReadyRead(10000));
         QCOMPARE(holder->readLine().trimmed(), QByteArray("holding"));
 
-        const PracticeJournal::Outcome outcome = journal.Record(NumberedEntry(2));
-        QCOMPARE(outcome.ok, waitedFor);
+        const Outcome outcome = journal.Record(NumberedEntry(2));
+        QCOMPARE(outcome.ok(), waitedFor);
         QCOMPARE(outcome.kept, !waitedFor);
         if (waitedFor) {
             QCOMPARE(outcome.message, QString());
@@ -172,13 +172,13 @@ private slots:
                      qPrintable(outcome.message));
             QVERIFY(QFile::exists(PendingMeditations(journal.Path()).FileOf(NumberedEntry(2))));
             std::vector<JournalEntry> rows;
-            const PracticeJournal::Outcome read = journal.Load(rows);
-            QVERIFY2(read.ok, qPrintable(read.message));
+            const Outcome read = journal.Load(rows);
+            QVERIFY2(read.ok(), qPrintable(read.message));
             QCOMPARE(rows.size(), std::size_t(1));
         }
         QVERIFY(finishedCleanly(*holder));
-        const PracticeJournal::Outcome next = journal.Record(NumberedEntry(3));
-        QVERIFY2(next.ok && next.message.isEmpty(), qPrintable(next.message));
+        const Outcome next = journal.Record(NumberedEntry(3));
+        QVERIFY2(next.ok() && next.message.isEmpty(), qPrintable(next.message));
         verifyExactlyOnce(dir.path(), {1, 2, 3});
     }
 
@@ -189,36 +189,36 @@ private slots:
     {
         QTemporaryDir dir;
         PracticeJournal journal(dir.path());
-        QVERIFY(journal.Record(NumberedEntry(1)).ok);
+        QVERIFY(journal.Record(NumberedEntry(1)).ok());
         std::vector<JournalEntry> rows;
-        QVERIFY(journal.Load(rows).ok);
+        QVERIFY(journal.Load(rows).ok());
         const JournalEntry first = rows.front();
         auto holder = startWriter({QStringLiteral("--hold"), dir.path(), QStringLiteral("20000")});
         QVERIFY(holder->waitForReadyRead(10000));
         QCOMPARE(holder->readLine().trimmed(), QByteArray("holding"));
 
         QVERIFY(journal.Record(NumberedEntry(2)).kept);
-        const PracticeJournal::Outcome ofKept =
+        const Outcome ofKept =
             journal.SetNoteByStart(NumberedEntry(2).start, QStringLiteral("вторая"));
         for (const QString &text :
              {QStringLiteral("первая"), QStringLiteral("первая, исправленная")}) {
-            const PracticeJournal::Outcome noted = journal.SetNote(first, text);
-            QVERIFY(!noted.ok && noted.busy && noted.kept);
+            const Outcome noted = journal.SetNote(first, text);
+            QVERIFY(!noted.ok() && (noted.problem == Outcome::Problem::Busy) && noted.kept);
             QVERIFY2(noted.message.contains(QStringLiteral("Заметка сохранена отдельно")),
                      qPrintable(noted.message));
         }
         QVERIFY(ofKept.kept);
         QVERIFY(finishedCleanly(*holder));
 
-        QVERIFY(journal.MergeKept().ok);
-        QVERIFY(journal.Load(rows).ok);
+        QVERIFY(journal.MergeKept().ok());
+        QVERIFY(journal.Load(rows).ok());
         QCOMPARE(rows.size(), std::size_t(2));
         QCOMPARE(rows[0].note, QStringLiteral("вторая"));
         QCOMPARE(rows[1].note, QStringLiteral("первая, исправленная"));
         // Merged once: a note written afterwards stays.
-        QVERIFY(journal.SetNote(rows[1], QStringLiteral("после")).ok);
-        QVERIFY(journal.Record(NumberedEntry(3)).ok);
-        QVERIFY(journal.Load(rows).ok);
+        QVERIFY(journal.SetNote(rows[1], QStringLiteral("после")).ok());
+        QVERIFY(journal.Record(NumberedEntry(3)).ok());
+        QVERIFY(journal.Load(rows).ok());
         QCOMPARE(rows[2].note, QStringLiteral("после"));
         QVERIFY(!journal.AnyKept());
     }
@@ -230,7 +230,7 @@ private slots:
         QTemporaryDir dir;
         {
             PracticeJournal journal(dir.path());
-            QVERIFY(journal.Record(NumberedEntry(1)).ok);
+            QVERIFY(journal.Record(NumberedEntry(1)).ok());
         }
         const PendingMeditations pending(QDir(dir.path()).filePath(PracticeJournal::FileName()));
         QString error;
@@ -249,7 +249,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(pending.Folder()));
         PracticeJournal journal(dir.path());
         std::vector<JournalEntry> rows;
-        QVERIFY(journal.Load(rows).ok);
+        QVERIFY(journal.Load(rows).ok());
         QCOMPARE(rows.size(), std::size_t(2));
         QCOMPARE(rows.front().note, QStringLiteral("заметка"));
         // Nothing kept: nothing started.

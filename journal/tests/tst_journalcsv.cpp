@@ -219,16 +219,16 @@ private slots:
         PracticeJournal first(dir.filePath(QStringLiteral("a")));
         PracticeJournal second(dir.filePath(QStringLiteral("b")));
         for (qint64 n = 0; n < 10; ++n)
-            QVERIFY(first.Record(NumberedEntry(n)).ok);
+            QVERIFY(first.Record(NumberedEntry(n)).ok());
         for (qint64 n = 5; n < 15; ++n)
-            QVERIFY(second.Record(NumberedEntry(n)).ok);
+            QVERIFY(second.Record(NumberedEntry(n)).ok());
         const QString csv = dir.filePath(QStringLiteral("journal.csv"));
         const JournalTransferResult exported = ExportJournalCsv(first, csv);
-        QVERIFY2(exported.ok, qPrintable(exported.message));
+        QVERIFY2(exported.ok(), qPrintable(exported.message));
         QVERIFY(exported.message.contains(QStringLiteral("10")));
 
         const JournalTransferResult imported = ImportJournalCsv(second, csv);
-        QVERIFY2(imported.ok, qPrintable(imported.message));
+        QVERIFY2(imported.ok(), qPrintable(imported.message));
         QCOMPARE(imported.message,
                  QStringLiteral("Добавлено медитаций: 5; уже были в дневнике: 5."));
         QCOMPARE(loadAll(second).size(), std::size_t(15));
@@ -244,7 +244,7 @@ private slots:
         PracticeJournal third(dir.filePath(QStringLiteral("c")));
         QVERIFY(writeBytes(csv, bytes));
         const JournalTransferResult refused = ImportJournalCsv(third, csv);
-        QVERIFY(!refused.ok);
+        QVERIFY(!refused.ok());
         QVERIFY2(refused.message.contains(QStringLiteral("строка 20")),
                  qPrintable(refused.message));
         QCOMPARE(loadAll(third).size(), std::size_t(0));
@@ -326,13 +326,13 @@ private slots:
         {
             PracticeJournal journal(dir.filePath(QStringLiteral("a")));
             int added = 0;
-            QVERIFY(journal.Merge(entries, added).ok);
-            QVERIFY(ExportJournalCsv(journal, dir.filePath(QStringLiteral("out.csv"))).ok);
+            QVERIFY(journal.Merge(entries, added).ok());
+            QVERIFY(ExportJournalCsv(journal, dir.filePath(QStringLiteral("out.csv"))).ok());
         }
         PracticeJournal other(dir.filePath(QStringLiteral("b")));
         const JournalTransferResult imported =
             ImportJournalCsv(other, dir.filePath(QStringLiteral("out.csv")));
-        QVERIFY2(imported.ok, qPrintable(imported.message));
+        QVERIFY2(imported.ok(), qPrintable(imported.message));
         const std::vector<JournalEntry> back = loadAll(other);
         QCOMPARE(back.size(), entries.size());
         for (std::size_t i = 0; i < entries.size(); ++i)
@@ -376,17 +376,17 @@ private slots:
         QFETCH(QString, assignments);
         QTemporaryDir dir;
         PracticeJournal journal(dir.filePath(QStringLiteral("a")));
-        QVERIFY(journal.Record(NumberedEntry(7)).ok);
+        QVERIFY(journal.Record(NumberedEntry(7)).ok());
         QVERIFY(editRow(journal.Path(), assignments));
         const std::vector<JournalEntry> edited = loadAll(journal);
         QCOMPARE(edited.size(), std::size_t(1));
         const QString csv = dir.filePath(QStringLiteral("a.csv"));
         const JournalTransferResult exported = ExportJournalCsv(journal, csv);
-        QVERIFY2(exported.ok && !exported.message.contains(QStringLiteral("Не записаны")),
+        QVERIFY2(exported.ok() && !exported.message.contains(QStringLiteral("Не записаны")),
                  qPrintable(exported.message));
         PracticeJournal second(dir.filePath(QStringLiteral("b")));
         const JournalTransferResult imported = ImportJournalCsv(second, csv);
-        QVERIFY2(imported.ok, qPrintable(imported.message));
+        QVERIFY2(imported.ok(), qPrintable(imported.message));
         const std::vector<JournalEntry> back = loadAll(second);
         QCOMPARE(back.size(), std::size_t(1));
         QVERIFY2(SameFields(back[0], edited[0]),
@@ -419,7 +419,7 @@ private slots:
         QVERIFY(unwritten.first.at(2).contains(QStringLiteral("длиннее")));
         PracticeJournal journal(dir.filePath(QStringLiteral("j")));
         const JournalTransferResult imported = ImportJournalCsv(journal, csv);
-        QVERIFY2(imported.ok, qPrintable(imported.message));
+        QVERIFY2(imported.ok(), qPrintable(imported.message));
         const std::vector<JournalEntry> back = loadAll(journal);
         QCOMPARE(back.size(), std::size_t(1));
         QCOMPARE(back.at(0).technique, fits.technique);
@@ -461,9 +461,9 @@ private slots:
             QVERIFY(file.resize(kLargestJournalCsvBytes + 1));
         }
         PracticeJournal journal(dir.filePath(QStringLiteral("j")));
-        QVERIFY(journal.Record(NumberedEntry(1)).ok);
+        QVERIFY(journal.Record(NumberedEntry(1)).ok());
         const JournalTransferResult result = ImportJournalCsv(journal, path);
-        QVERIFY(!result.ok);
+        QVERIFY(!result.ok());
         QVERIFY2(result.message.contains(message), qPrintable(result.message));
         QCOMPARE(loadAll(journal).size(), std::size_t(1));
     }
@@ -527,7 +527,7 @@ private slots:
         QTemporaryDir dir;
         PracticeJournal journal(dir.path());
         const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
-        QVERIFY(journal.Record(EntryAt(start, 600)).ok);
+        QVERIFY(journal.Record(EntryAt(start, 600)).ok());
         const std::vector<JournalEntry> rows{
             EntryAt(start, 600),
             EntryAt(start.addSecs(3600), 600),
@@ -538,7 +538,7 @@ private slots:
         const QString csv = dir.filePath(QStringLiteral("j.csv"));
         QVERIFY(writeBytes(csv, JournalToCsv(rows)));
         const JournalTransferResult result = ImportJournalCsv(journal, csv);
-        QVERIFY2(result.ok, qPrintable(result.message));
+        QVERIFY2(result.ok(), qPrintable(result.message));
         QCOMPARE(
             result.message,
             QStringLiteral("Добавлено медитаций: 2; уже были в дневнике: 1; повторяются в самом "
@@ -552,25 +552,25 @@ private slots:
     {
         QTemporaryDir dir;
         PracticeJournal journal(dir.path());
-        QVERIFY(journal.Record(NumberedEntry(1)).ok);
+        QVERIFY(journal.Record(NumberedEntry(1)).ok());
         const QString csv = dir.filePath(QStringLiteral("j.csv"));
         QVERIFY(writeBytes(csv, withHeader(numberedRows(5000))));
         CancelledAfterFirstBatch cancelled(csv);
         const JournalTransferResult result = cancelled.Run(journal);
-        QVERIFY(!result.ok);
+        QVERIFY(!result.ok());
         QVERIFY2(result.message.contains(QStringLiteral("отменён")), qPrintable(result.message));
         QCOMPARE(cancelled.batches, 2);
         QCOMPARE(loadAll(journal).size(), std::size_t(1));
 
         QVERIFY(writeBytes(csv, withHeader(numberedRows(5000) + "x\r\n")));
         const JournalTransferResult refused = ImportJournalCsv(journal, csv);
-        QVERIFY(!refused.ok);
+        QVERIFY(!refused.ok());
         QVERIFY2(refused.message.contains(QStringLiteral("строка 5002")),
                  qPrintable(refused.message));
         QCOMPARE(loadAll(journal).size(), std::size_t(1));
 
         QVERIFY(writeBytes(csv, withHeader(numberedRows(5000))));
-        QVERIFY(ImportJournalCsv(journal, csv).ok);
+        QVERIFY(ImportJournalCsv(journal, csv).ok());
         QCOMPARE(loadAll(journal).size(), std::size_t(5001));
     }
 
@@ -585,7 +585,7 @@ private slots:
         QSignalSpy finished(&task, &JournalImportTask::Finished);
         task.Start();
         QVERIFY(finished.wait(60000));
-        QVERIFY2(task.Result().ok, qPrintable(task.Result().message));
+        QVERIFY2(task.Result().ok(), qPrintable(task.Result().message));
         QCOMPARE(task.Percent(), 100);
         QCOMPARE(loadAll(journal).size(), std::size_t(3000));
 
@@ -595,7 +595,7 @@ private slots:
         cancelled.Start();
         cancelled.Cancel();
         QVERIFY(cancelledFinished.wait(60000));
-        QVERIFY(!cancelled.Result().ok);
+        QVERIFY(!cancelled.Result().ok());
         QCOMPARE(loadAll(other).size(), std::size_t(0));
     }
 
@@ -603,10 +603,10 @@ private slots:
     {
         QTemporaryDir dir;
         PracticeJournal journal(dir.path());
-        QVERIFY(journal.Record(NumberedEntry(1)).ok);
+        QVERIFY(journal.Record(NumberedEntry(1)).ok());
         const JournalTransferResult result =
             ExportJournalCsv(journal, dir.filePath(QStringLiteral("нет/такой/папки.csv")));
-        QVERIFY(!result.ok);
+        QVERIFY(!result.ok());
         QVERIFY2(result.message.startsWith(QStringLiteral("Не удалось")),
                  qPrintable(result.message));
     }

@@ -85,8 +85,8 @@ private slots:
 
             PracticeJournal journal(dir.path());
             std::vector<JournalEntry> rows;
-            const PracticeJournal::Outcome outcome = journal.Load(rows);
-            QVERIFY2(outcome.ok && outcome.message.isEmpty(), qPrintable(outcome.message));
+            const Outcome outcome = journal.Load(rows);
+            QVERIFY2(outcome.ok() && outcome.message.isEmpty(), qPrintable(outcome.message));
             QVERIFY(!QFile::exists(path + QStringLiteral(".bak")));
             // Every row is one of the writer's meditations, whole, and none twice; every
             // number up to the last one is there.

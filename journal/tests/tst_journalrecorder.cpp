@@ -67,22 +67,22 @@ private slots:
         const QString folder = dir.path() + QLatin1Char('/');
         {
             PracticeJournal journal(folder);
-            QVERIFY(journal.Record(EntryAt(QDateTime(QDate(2026, 12, 1), QTime(7, 0)), 600)).ok);
+            QVERIFY(journal.Record(EntryAt(QDateTime(QDate(2026, 12, 1), QTime(7, 0)), 600)).ok());
         }
         Holder holder(folder + PracticeJournal::FileName());
         QVERIFY(holder.Held());
         JournalRecorder recorder(folder);
-        std::optional<PracticeJournal::Outcome> outcome;
+        std::optional<Outcome> outcome;
         Qt::HANDLE answeredOn = nullptr;
         recorder.Record(EntryAt(QDateTime(QDate(2026, 12, 2), QTime(7, 0)), 900),
-                        [&](const PracticeJournal::Outcome &given) {
+                        [&](const Outcome &given) {
                             outcome = given;
                             answeredOn = QThread::currentThreadId();
                         });
         QVERIFY(!outcome);
         QTimer::singleShot(300, [&holder] { holder.Release(); });
         QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 30'000);
-        QVERIFY2(outcome->ok, qPrintable(outcome->message));
+        QVERIFY2(outcome->ok(), qPrintable(outcome->message));
         QVERIFY(!outcome->kept);
         QCOMPARE(answeredOn, QThread::currentThreadId());
         QCOMPARE(Entries(folder).size(), std::size_t(2));
@@ -97,7 +97,7 @@ private slots:
             JournalRecorder recorder(folder);
             for (int day = 1; day <= 3; ++day)
                 recorder.Record(EntryAt(QDateTime(QDate(2026, 12, day), QTime(7, 0)), 600),
-                                [](const PracticeJournal::Outcome &) {});
+                                [](const Outcome &) {});
         }
         const std::vector<JournalEntry> entries = Entries(folder);
         QCOMPARE(entries.size(), std::size_t(3));

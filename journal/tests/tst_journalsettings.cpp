@@ -35,7 +35,7 @@ private slots:
         JournalSettings settings;
         const TSettingsFileLoad load = LoadJournalSettings(folder.path(), settings);
         QVERIFY(!load.fromFile);
-        QVERIFY(load.errorText.isEmpty());
+        QVERIFY(load.message.isEmpty());
         QCOMPARE(settings, JournalSettings{});
         QCOMPARE(settings.dayStartMinutes, 240);
     }
@@ -99,9 +99,9 @@ private slots:
         settings.dailyGoalMinutes = 15;
         const TSettingsFileLoad load = LoadJournalSettings(folder.path(), settings);
         QVERIFY(!load.fromFile);
-        QVERIFY2(load.errorText.contains(told), qPrintable(load.errorText));
-        QVERIFY(load.errorText.contains(JournalSettings::FileName()));
-        QVERIFY(load.errorText.contains(QStringLiteral("Копия файла сохранена")));
+        QVERIFY2(load.message.contains(told), qPrintable(load.message));
+        QVERIFY(load.message.contains(JournalSettings::FileName()));
+        QVERIFY(load.message.contains(QStringLiteral("Копия файла сохранена")));
         QCOMPARE(settings.dailyGoalMinutes, 15);
         QCOMPARE(readFile(path + QStringLiteral(".bak")), content);
     }

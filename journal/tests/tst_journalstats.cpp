@@ -137,10 +137,11 @@ private slots:
         QTemporaryDir folder;
         PracticeJournal journal(folder.path());
         int added = 0;
-        QVERIFY(journal.Merge(entries, added).ok);
+        QVERIFY(journal.Merge(entries, added).ok());
         std::vector<qint64> ids;
         std::vector<JournalDayTotal> days;
-        QVERIFY(journal.LoadOrder(PracticeJournal::SortKey::Start, false, ids, &days, dayStart).ok);
+        QVERIFY(
+            journal.LoadOrder(PracticeJournal::SortKey::Start, false, ids, &days, dayStart).ok());
 
         const int streaks[] = {1, 2, 0}; // today alone; the 15th and the 14th; the 14th alone
         for (const JournalStats &stats :

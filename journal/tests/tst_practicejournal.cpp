@@ -57,8 +57,8 @@ private:
 std::vector<JournalEntry> loadAll(PracticeJournal &journal)
 {
     std::vector<JournalEntry> entries;
-    const PracticeJournal::Outcome outcome = journal.Load(entries);
-    if (!outcome.ok || !outcome.message.isEmpty())
+    const Outcome outcome = journal.Load(entries);
+    if (!outcome.ok() || !outcome.message.isEmpty())
         qWarning("load: %s", qPrintable(outcome.message));
     return entries;
 }
@@ -160,8 +160,8 @@ private slots:
         std::vector<JournalEntry> recorded;
         for (qint64 n : {5, 1, 9, 3}) {
             recorded.push_back(NumberedEntry(n));
-            const PracticeJournal::Outcome outcome = journal.Record(recorded.back());
-            QVERIFY2(outcome.ok && outcome.message.isEmpty(), qPrintable(outcome.message));
+            const Outcome outcome = journal.Record(recorded.back());
+            QVERIFY2(outcome.ok() && outcome.message.isEmpty(), qPrintable(outcome.message));
         }
         const std::vector<JournalEntry> loaded = loadAll(journal);
         QCOMPARE(loaded.size(), std::size_t(4));
@@ -195,7 +195,7 @@ private slots:
         PracticeJournal journal(dir.path());
         JournalEntry entry = NumberedEntry(1);
         entry.meditatedSeconds = seconds;
-        QVERIFY(journal.Record(entry).ok);
+        QVERIFY(journal.Record(entry).ok());
         QCOMPARE(loadAll(journal).size(), std::size_t(kept ? 1 : 0));
     }
 
@@ -204,9 +204,9 @@ private slots:
         QTemporaryDir dir;
         PracticeJournal journal(dir.path());
         for (qint64 n = 1; n <= 3; ++n)
-            QVERIFY(journal.Record(NumberedEntry(n)).ok);
+            QVERIFY(journal.Record(NumberedEntry(n)).ok());
         const std::vector<JournalEntry> before = loadAll(journal);
-        QVERIFY(journal.Remove(before[1].id).ok);
+        QVERIFY(journal.Remove(before[1].id).ok());
         const std::vector<JournalEntry> after = loadAll(journal);
         QCOMPARE(after.size(), std::size_t(2));
         QVERIFY(SameFields(after[0], NumberedEntry(3)));
@@ -220,27 +220,27 @@ private slots:
         QTemporaryDir dir;
         PracticeJournal journal(dir.path());
         for (qint64 n = 1; n <= 3; ++n)
-            QVERIFY(journal.Record(NumberedEntry(n)).ok);
+            QVERIFY(journal.Record(NumberedEntry(n)).ok());
         std::vector<JournalEntry> entries = loadAll(journal);
-        QVERIFY(journal.SetNote(entries[0].id, QStringLiteral("первая")).ok);
+        QVERIFY(journal.SetNote(entries[0].id, QStringLiteral("первая")).ok());
         QVERIFY(journal.SetNote(entries[0].id, QStringLiteral("Легко, \"спокойно\"\nвторая строка"))
-                    .ok);
+                    .ok());
         QVERIFY(journal
                     .SetNoteByStart(NumberedEntry(1).start.toOffsetFromUtc(0),
                                     QStringLiteral("по времени"))
-                    .ok);
-        QVERIFY(journal.SetNote(entries[1].id, QStringLiteral("не нужна")).ok);
-        QVERIFY(journal.SetNote(entries[1].id, QStringLiteral("  \n")).ok);
+                    .ok());
+        QVERIFY(journal.SetNote(entries[1].id, QStringLiteral("не нужна")).ok());
+        QVERIFY(journal.SetNote(entries[1].id, QStringLiteral("  \n")).ok());
         entries = loadAll(journal);
         QCOMPARE(entries[0].note, QStringLiteral("Легко, \"спокойно\"\nвторая строка"));
         QCOMPARE(entries[1].note, QString());
         QCOMPARE(entries[2].note, QStringLiteral("по времени"));
         std::vector<JournalEntry> rows;
-        QVERIFY(journal.LoadRows({entries[2].id, entries[0].id}, rows).ok);
+        QVERIFY(journal.LoadRows({entries[2].id, entries[0].id}, rows).ok());
         QCOMPARE(rows[0].note, QStringLiteral("по времени"));
         QCOMPARE(rows[1].note, entries[0].note);
 
-        QVERIFY(journal.Remove(entries[0].id).ok);
+        QVERIFY(journal.Remove(entries[0].id).ok());
         OtherConnection other(journal.Path());
         QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM notes")).toInt(), 1);
     }
@@ -249,19 +249,18 @@ private slots:
     {
         QTemporaryDir dir;
         PracticeJournal journal(dir.path());
-        QVERIFY(journal.Record(NumberedEntry(1)).ok);
+        QVERIFY(journal.Record(NumberedEntry(1)).ok());
         const qint64 id = loadAll(journal).front().id;
-        const PracticeJournal::Outcome gone = journal.SetNote(id + 1, QStringLiteral("куда?"));
-        QVERIFY(!gone.ok);
+        const Outcome gone = journal.SetNote(id + 1, QStringLiteral("куда?"));
+        QVERIFY(!gone.ok());
         QVERIFY2(gone.message.contains(QStringLiteral("больше нет")), qPrintable(gone.message));
-        const PracticeJournal::Outcome noStart =
-            journal.SetNoteByStart(NumberedEntry(2).start, QStringLiteral("x"));
-        QVERIFY(!noStart.ok);
-        const PracticeJournal::Outcome tooLong =
+        const Outcome noStart = journal.SetNoteByStart(NumberedEntry(2).start, QStringLiteral("x"));
+        QVERIFY(!noStart.ok());
+        const Outcome tooLong =
             journal.SetNote(id, QString(kLongestNoteChars + 1, QLatin1Char('x')));
-        QVERIFY(!tooLong.ok);
+        QVERIFY(!tooLong.ok());
         QVERIFY(tooLong.message.contains(QStringLiteral("длиннее")));
-        QVERIFY(journal.SetNote(id, QString(kLongestNoteChars, QLatin1Char('x'))).ok);
+        QVERIFY(journal.SetNote(id, QString(kLongestNoteChars, QLatin1Char('x'))).ok());
         QCOMPARE(loadAll(journal).front().note.size(), kLongestNoteChars);
     }
 
@@ -275,7 +274,7 @@ private slots:
         const QString path = QDir(dir.path()).filePath(PracticeJournal::FileName());
         {
             PracticeJournal fresh(dir.path());
-            QVERIFY(fresh.Record(NumberedEntry(1)).ok);
+            QVERIFY(fresh.Record(NumberedEntry(1)).ok());
         }
         QString tableSql;
         {
@@ -287,9 +286,9 @@ private slots:
         }
         PracticeJournal journal(dir.path());
         QCOMPARE(loadAll(journal).front().note, QString());
-        QVERIFY(journal.Record(NumberedEntry(2)).ok);
+        QVERIFY(journal.Record(NumberedEntry(2)).ok());
         const qint64 newest = loadAll(journal).front().id;
-        QVERIFY(journal.SetNote(newest, QStringLiteral("о второй")).ok);
+        QVERIFY(journal.SetNote(newest, QStringLiteral("о второй")).ok());
         {
             // An older version deletes the newest meditation, and its note stays.
             OtherConnection old(path);
@@ -300,12 +299,12 @@ private slots:
                          .toString(),
                      tableSql);
         }
-        QVERIFY(journal.Record(NumberedEntry(3)).ok);
+        QVERIFY(journal.Record(NumberedEntry(3)).ok());
         const std::vector<JournalEntry> entries = loadAll(journal);
         QCOMPARE(entries.front().id, newest);
         QCOMPARE(entries.front().note, QString());
         std::vector<JournalEntry> rows;
-        QVERIFY(journal.LoadRows({newest}, rows).ok);
+        QVERIFY(journal.LoadRows({newest}, rows).ok());
         QCOMPARE(rows.front().note, QString());
     }
 
@@ -314,14 +313,14 @@ private slots:
     {
         QTemporaryDir dir;
         PracticeJournal journal(dir.path());
-        QVERIFY(journal.Record(NumberedEntry(1)).ok);
-        QVERIFY(journal.Record(NumberedEntry(2)).ok);
-        QVERIFY(journal.SetNoteByStart(NumberedEntry(1).start, QStringLiteral("своя")).ok);
+        QVERIFY(journal.Record(NumberedEntry(1)).ok());
+        QVERIFY(journal.Record(NumberedEntry(2)).ok());
+        QVERIFY(journal.SetNoteByStart(NumberedEntry(1).start, QStringLiteral("своя")).ok());
         std::vector<JournalEntry> incoming{NumberedEntry(1), NumberedEntry(2), NumberedEntry(3)};
         for (JournalEntry &entry : incoming)
             entry.note = QStringLiteral("из файла");
         int added = 0;
-        QVERIFY(journal.Merge(incoming, added).ok);
+        QVERIFY(journal.Merge(incoming, added).ok());
         QCOMPARE(added, 1);
         const std::vector<JournalEntry> entries = loadAll(journal);
         QCOMPARE(entries[0].note, QStringLiteral("из файла"));
@@ -335,16 +334,16 @@ private slots:
     {
         QTemporaryDir dir;
         PracticeJournal journal(dir.path());
-        QVERIFY(journal.Record(NumberedEntry(1)).ok);
+        QVERIFY(journal.Record(NumberedEntry(1)).ok());
         JournalEntry sameMeditation = NumberedEntry(1);
         sameMeditation.technique = QStringLiteral("другое имя");
         sameMeditation.start = sameMeditation.start.toOffsetFromUtc(0); // the same moment
         JournalEntry longer = NumberedEntry(1);
         longer.meditatedSeconds += 1;
         int added = -1;
-        const PracticeJournal::Outcome outcome =
+        const Outcome outcome =
             journal.Merge({sameMeditation, longer, NumberedEntry(2), NumberedEntry(2)}, added);
-        QVERIFY2(outcome.ok, qPrintable(outcome.message));
+        QVERIFY2(outcome.ok(), qPrintable(outcome.message));
         QCOMPARE(added, 2);
         const std::vector<JournalEntry> loaded = loadAll(journal);
         QCOMPARE(loaded.size(), std::size_t(3));
@@ -382,11 +381,11 @@ private slots:
             entries.back().technique = techniques[n];
         }
         int added = 0;
-        QVERIFY(journal.Merge(entries, added).ok);
+        QVERIFY(journal.Merge(entries, added).ok());
         std::vector<qint64> ids;
-        QVERIFY(journal.LoadOrder(PracticeJournal::SortKey::Technique, ascending, ids).ok);
+        QVERIFY(journal.LoadOrder(PracticeJournal::SortKey::Technique, ascending, ids).ok());
         std::vector<JournalEntry> rows;
-        QVERIFY(journal.LoadRows(ids, rows).ok);
+        QVERIFY(journal.LoadRows(ids, rows).ok());
         QStringList sorted;
         for (const JournalEntry &row : rows)
             sorted << row.technique;
@@ -412,10 +411,10 @@ private slots:
         entries.push_back(
             EntryAt(QDateTime(QDate(1960, 1, 1), QTime(0, 10), Qt::OffsetFromUTC, 13 * 3600), 900));
         int added = 0;
-        QVERIFY(journal.Merge(entries, added).ok);
+        QVERIFY(journal.Merge(entries, added).ok());
         std::vector<JournalDayTotal> days;
         std::vector<qint64> ids;
-        QVERIFY(journal.LoadOrder(PracticeJournal::SortKey::Technique, true, ids, &days).ok);
+        QVERIFY(journal.LoadOrder(PracticeJournal::SortKey::Technique, true, ids, &days).ok());
         QCOMPARE(ids.size(), entries.size());
         std::map<QDate, std::pair<qint64, qint64>> fromSql, fromRows;
         for (const JournalDayTotal &day : days)
@@ -435,13 +434,12 @@ private slots:
     {
         QTemporaryDir dir;
         PracticeJournal journal(dir.path());
-        QVERIFY(journal.Record(NumberedEntry(1)).ok);
+        QVERIFY(journal.Record(NumberedEntry(1)).ok());
         JournalEntry refused = NumberedEntry(3);
         refused.plannedMinutes = -1;
         int added = -1;
-        const PracticeJournal::Outcome outcome =
-            journal.Merge({NumberedEntry(2), refused, NumberedEntry(4)}, added);
-        QVERIFY(!outcome.ok);
+        const Outcome outcome = journal.Merge({NumberedEntry(2), refused, NumberedEntry(4)}, added);
+        QVERIFY(!outcome.ok());
         QVERIFY(!outcome.message.isEmpty());
         QCOMPARE(added, 0);
         QCOMPARE(loadAll(journal).size(), std::size_t(1));
@@ -466,7 +464,7 @@ private slots:
         {
             PracticeJournal journal(dir.path());
             for (qint64 n = 0; n < 400; ++n)
-                QVERIFY(journal.Record(NumberedEntry(n)).ok);
+                QVERIFY(journal.Record(NumberedEntry(n)).ok());
         } // closing checkpoints the WAL into the file and removes it
         QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
         QByteArray bytes = fileBytes(path);
@@ -489,15 +487,15 @@ private slots:
         const QByteArray damaged = fileBytes(path);
 
         PracticeJournal journal(dir.path());
-        const PracticeJournal::Outcome first = journal.Record(NumberedEntry(1000));
-        QVERIFY2(first.ok, qPrintable(first.message));
+        const Outcome first = journal.Record(NumberedEntry(1000));
+        QVERIFY2(first.ok(), qPrintable(first.message));
         QVERIFY2(first.message.contains(QStringLiteral("начат новый дневник")),
                  qPrintable(first.message));
         QVERIFY2(first.message.contains(path + QStringLiteral(".bak")), qPrintable(first.message));
         QCOMPARE(fileBytes(path + QStringLiteral(".bak")), damaged);
 
-        const PracticeJournal::Outcome second = journal.Record(NumberedEntry(1001));
-        QVERIFY(second.ok);
+        const Outcome second = journal.Record(NumberedEntry(1001));
+        QVERIFY(second.ok());
         QCOMPARE(second.message, QString());
         const std::vector<JournalEntry> loaded = loadAll(journal);
         QCOMPARE(loaded.size(), std::size_t(2));
@@ -517,8 +515,8 @@ private slots:
         }
         QVERIFY(writeBytes(path, QByteArray(4096, 'b')));
         PracticeJournal journal(dir.path());
-        const PracticeJournal::Outcome outcome = journal.Record(NumberedEntry(2));
-        QVERIFY(outcome.ok);
+        const Outcome outcome = journal.Record(NumberedEntry(2));
+        QVERIFY(outcome.ok());
         QVERIFY(outcome.message.contains(path + QStringLiteral(".bak.1")));
         QCOMPARE(fileBytes(path + QStringLiteral(".bak")), QByteArray(4096, 'a'));
         QCOMPARE(fileBytes(path + QStringLiteral(".bak.1")), QByteArray(4096, 'b'));
@@ -543,9 +541,9 @@ private slots:
         QTemporaryDir dir;
         {
             PracticeJournal journal(dir.path());
-            QVERIFY(journal.Record(NumberedEntry(1)).ok);
+            QVERIFY(journal.Record(NumberedEntry(1)).ok());
             if (alreadyInJournal)
-                QVERIFY(journal.Record(NumberedEntry(2)).ok);
+                QVERIFY(journal.Record(NumberedEntry(2)).ok());
         }
         const PendingMeditations pending(QDir(dir.path()).filePath(PracticeJournal::FileName()));
         QString error;
@@ -553,8 +551,8 @@ private slots:
             QVERIFY2(pending.Keep(NumberedEntry(n), error), qPrintable(error));
         PracticeJournal journal(dir.path());
         if (!byNextOpen) {
-            const PracticeJournal::Outcome outcome = journal.Record(NumberedEntry(3));
-            QVERIFY2(outcome.ok && outcome.message.isEmpty(), qPrintable(outcome.message));
+            const Outcome outcome = journal.Record(NumberedEntry(3));
+            QVERIFY2(outcome.ok() && outcome.message.isEmpty(), qPrintable(outcome.message));
         }
         const std::vector<JournalEntry> loaded = loadAll(journal);
         QList<qint64> numbers;
@@ -572,18 +570,18 @@ private slots:
     {
         QTemporaryDir dir;
         PracticeJournal journal(dir.path());
-        QVERIFY(journal.Record(NumberedEntry(1)).ok);
+        QVERIFY(journal.Record(NumberedEntry(1)).ok());
         const PendingMeditations pending(journal.Path());
         QVERIFY(QDir().mkpath(pending.Folder()));
         const QString bad = QDir(pending.Folder()).filePath(QStringLiteral("1_60.meditation"));
         QVERIFY(writeBytes(bad, "Nesvara pending meditation 1\nstart_utc=12\nplanned_min=-5\n"));
-        const PracticeJournal::Outcome first = journal.Record(NumberedEntry(2));
-        QVERIFY(first.ok);
+        const Outcome first = journal.Record(NumberedEntry(2));
+        QVERIFY(first.ok());
         QVERIFY2(first.message.contains(QStringLiteral("не прочитана")) &&
                      first.message.contains(bad),
                  qPrintable(first.message));
-        const PracticeJournal::Outcome second = journal.Record(NumberedEntry(3));
-        QVERIFY(second.ok);
+        const Outcome second = journal.Record(NumberedEntry(3));
+        QVERIFY(second.ok());
         QCOMPARE(second.message, QString());
         QCOMPARE(loadAll(journal).size(), std::size_t(3));
         QVERIFY(QFile::exists(bad));
@@ -632,15 +630,15 @@ private slots:
                   "read-only for root");
         if (withJournal) {
             PracticeJournal journal(folder);
-            QVERIFY(journal.Record(NumberedEntry(1)).ok);
+            QVERIFY(journal.Record(NumberedEntry(1)).ok());
         }
         QVERIFY(mount.makeReadOnly());
         const QStringList filesBefore =
             QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
         PracticeJournal journal(folder);
-        const PracticeJournal::Outcome first = journal.Record(NumberedEntry(2));
-        QVERIFY(!first.ok);
+        const Outcome first = journal.Record(NumberedEntry(2));
+        QVERIFY(!first.ok());
         QVERIFY2(first.message.contains(state) &&
                      first.message.contains(QStringLiteral("диск доступен только для чтения")) &&
                      first.message.contains(folder),
@@ -648,13 +646,13 @@ private slots:
         QVERIFY(journal.Disabled());
         QVERIFY2(first.message.startsWith(journal.DisabledReason()), qPrintable(first.message));
         // Each meditation says why it is not recorded: the disk may be writable again by then.
-        const PracticeJournal::Outcome second = journal.Record(NumberedEntry(3));
-        QVERIFY(!second.ok);
+        const Outcome second = journal.Record(NumberedEntry(3));
+        QVERIFY(!second.ok());
         QVERIFY2(second.message.contains(QStringLiteral("диск доступен только для чтения")),
                  qPrintable(second.message));
         std::vector<JournalEntry> entries;
-        const PracticeJournal::Outcome read = journal.Load(entries);
-        QCOMPARE(read.ok, withJournal);
+        const Outcome read = journal.Load(entries);
+        QCOMPARE(read.ok(), withJournal);
         QCOMPARE(read.message, QString());
         QCOMPARE(entries.size(), std::size_t(withJournal ? 1 : 0));
         if (withJournal) {
@@ -662,7 +660,7 @@ private slots:
             // Sorting by a text column ranks its values in a temporary table of the connection's
             // own, which a read-only journal allows.
             std::vector<qint64> ids;
-            QVERIFY(journal.LoadOrder(PracticeJournal::SortKey::Technique, true, ids).ok);
+            QVERIFY(journal.LoadOrder(PracticeJournal::SortKey::Technique, true, ids).ok());
             QCOMPARE(ids.size(), std::size_t(1));
         }
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
@@ -688,15 +686,15 @@ private slots:
         PracticeJournal journal(dir.path());
         QList<qint64> expected;
         if (inUse) {
-            QVERIFY(journal.Record(NumberedEntry(1)).ok);
+            QVERIFY(journal.Record(NumberedEntry(1)).ok());
             expected << 1;
         }
         FileSizeLimit full{rlim_t(room)};
         if (!full.Set())
             QSKIP("the file size limit cannot be set here");
         for (qint64 n : {2, 3}) {
-            const PracticeJournal::Outcome failed = journal.Record(NumberedEntry(n));
-            QVERIFY(!failed.ok);
+            const Outcome failed = journal.Record(NumberedEntry(n));
+            QVERIFY(!failed.ok());
             QCOMPARE(failed.kept, room > 0);
             QVERIFY2(!failed.message.isEmpty(), qPrintable(QString::number(n)));
             QVERIFY2(failed.message.contains(
@@ -708,8 +706,8 @@ private slots:
             expected << n;
         }
         full.Lift();
-        const PracticeJournal::Outcome next = journal.Record(NumberedEntry(4));
-        QVERIFY2(next.ok && next.message.isEmpty(), qPrintable(next.message));
+        const Outcome next = journal.Record(NumberedEntry(4));
+        QVERIFY2(next.ok() && next.message.isEmpty(), qPrintable(next.message));
         expected << 4;
         QVERIFY(!journal.Disabled());
         QList<qint64> numbers;
@@ -736,7 +734,7 @@ private slots:
         QFETCH(QString, asked);
         QTemporaryDir dir;
         PracticeJournal journal(dir.path());
-        QVERIFY(journal.Record(NumberedEntry(1)).ok);
+        QVERIFY(journal.Record(NumberedEntry(1)).ok());
         QCOMPARE(loadAll(journal).size(), std::size_t(1));
         QString error;
         QVERIFY2(PendingMeditations(journal.Path()).Keep(NumberedEntry(2), error),
@@ -744,17 +742,16 @@ private slots:
         QVERIFY(journal.AnyKept());
         JournalEntry expected = NumberedEntry(2);
         if (asked == QStringLiteral("merge")) {
-            const PracticeJournal::Outcome merged = journal.MergeKept();
-            QVERIFY2(merged.ok && merged.message.isEmpty(), qPrintable(merged.message));
+            const Outcome merged = journal.MergeKept();
+            QVERIFY2(merged.ok() && merged.message.isEmpty(), qPrintable(merged.message));
         } else if (asked == QStringLiteral("note")) {
             expected.note = QStringLiteral("Спокойно");
-            const PracticeJournal::Outcome noted =
-                journal.SetNoteByStart(expected.start, expected.note);
-            QVERIFY2(noted.ok && noted.message.isEmpty(), qPrintable(noted.message));
+            const Outcome noted = journal.SetNoteByStart(expected.start, expected.note);
+            QVERIFY2(noted.ok() && noted.message.isEmpty(), qPrintable(noted.message));
         } else {
             const QString csv = dir.filePath(QStringLiteral("out.csv"));
             const JournalTransferResult exported = ExportJournalCsv(journal, csv);
-            QVERIFY2(exported.ok &&
+            QVERIFY2(exported.ok() &&
                          exported.message.contains(QStringLiteral("записано медитаций: 2")),
                      qPrintable(exported.message));
         }
@@ -762,7 +759,7 @@ private slots:
         QCOMPARE(entries.size(), std::size_t(2));
         QVERIFY(SameFields(entries.front(), expected));
         QVERIFY(!journal.AnyKept());
-        QVERIFY(journal.MergeKept().ok);
+        QVERIFY(journal.MergeKept().ok());
     }
 
     // A note kept beside the journal goes in once, the last one typed winning, and never
@@ -772,7 +769,7 @@ private slots:
         QTemporaryDir dir;
         PracticeJournal journal(dir.path());
         for (qint64 n : {1, 2})
-            QVERIFY(journal.Record(NumberedEntry(n)).ok);
+            QVERIFY(journal.Record(NumberedEntry(n)).ok());
         const PendingNotes notes(PendingMeditations(journal.Path()).Folder());
         const qint64 first = NumberedEntry(1).start.toSecsSinceEpoch();
         const qint64 second = NumberedEntry(2).start.toSecsSinceEpoch();
@@ -782,13 +779,13 @@ private slots:
               PendingNote{first, std::nullopt, QStringLiteral("позже\nи \\ так")},
               PendingNote{second + 1, std::nullopt, QStringLiteral("ничья")}})
             QVERIFY2(notes.Keep(note, error), qPrintable(error));
-        QVERIFY(journal.MergeKept().ok);
+        QVERIFY(journal.MergeKept().ok());
         std::vector<JournalEntry> entries = loadAll(journal);
         QCOMPARE(entries.size(), std::size_t(2));
         QCOMPARE(entries.back().note, QStringLiteral("позже\nи \\ так"));
         QCOMPARE(entries.front().note, QString());
-        QVERIFY(journal.SetNote(entries.back(), QStringLiteral("своя")).ok);
-        QVERIFY(journal.Record(NumberedEntry(3)).ok);
+        QVERIFY(journal.SetNote(entries.back(), QStringLiteral("своя")).ok());
+        QVERIFY(journal.Record(NumberedEntry(3)).ok());
         QCOMPARE(loadAll(journal).back().note, QStringLiteral("своя"));
         QVERIFY(!QFileInfo::exists(PendingMeditations(journal.Path()).Folder()));
         // Damaged kept notes are refused whole.
@@ -810,19 +807,19 @@ private slots:
         QTemporaryDir dir;
         {
             PracticeJournal journal(dir.path());
-            QVERIFY(journal.Record(NumberedEntry(1)).ok);
+            QVERIFY(journal.Record(NumberedEntry(1)).ok());
         }
         PracticeJournal journal(dir.path());
         const QString wal = journal.Path() + QStringLiteral("-wal");
         QVERIFY(QDir().mkpath(wal));
-        const PracticeJournal::Outcome outcome = journal.Record(NumberedEntry(2));
-        QVERIFY(!outcome.ok);
+        const Outcome outcome = journal.Record(NumberedEntry(2));
+        QVERIFY(!outcome.ok());
         QVERIFY2(outcome.message.contains(
                      QStringLiteral("на месте файла \"%1\" находится папка").arg(wal)),
                  qPrintable(outcome.message));
         QVERIFY(!QFile::exists(journal.Path() + QStringLiteral(".bak")));
         std::vector<JournalEntry> entries;
-        QVERIFY(journal.Load(entries).ok);
+        QVERIFY(journal.Load(entries).ok());
         QCOMPARE(entries.size(), std::size_t(1));
     }
 };

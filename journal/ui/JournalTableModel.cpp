@@ -29,34 +29,51 @@ QString textOf(const JournalEntry &entry, int column)
 
 } // namespace
 
-JournalTableModel::JournalTableModel(PracticeJournal &journal, QObject *parent)
-    : QAbstractTableModel(parent), m_journal(journal)
+JournalTableModel::JournalTableModel(JournalWorker &worker, QObject *parent)
+    : QAbstractTableModel(parent), m_worker(worker)
 {
 }
 
-PracticeJournal::Outcome JournalTableModel::Reload(std::vector<JournalDayTotal> *days)
+void JournalTableModel::Reload(bool mergeKept)
+{
+    Ask(Purpose::Reload, mergeKept);
+}
+
+void JournalTableModel::Ask(Purpose purpose, bool mergeKept)
+{
+    const JournalOrderRequest request{
+        .key = static_cast<PracticeJournal::SortKey>(m_sortColumn),
+        .ascending = m_sortOrder == Qt::AscendingOrder,
+        .dayStartMinutes = m_dayStartMinutes,
+        .mergeKept = mergeKept,
+        .firstRows = kPageRows,
+    };
+    const int asked = ++m_orderAsked;
+    m_worker.Ask<JournalOrderRead>(
+        [request](PracticeJournal &journal) { return ReadJournalOrder(journal, request); }, this,
+        [this, asked, purpose](const JournalOrderRead &read) {
+            // Only the newest order is shown.
+            if (asked != m_orderAsked)
+                return;
+            m_orderRead = asked;
+            // A journal that cannot be read now keeps the order shown.
+            if (purpose == Purpose::Sort && !read.order.ok())
+                return;
+            TakeOrder(read);
+        });
+}
+
+void JournalTableModel::TakeOrder(const JournalOrderRead &read)
 {
     beginResetModel();
-    m_loaded = true;
-    const PracticeJournal::Outcome outcome = ReadOrder(m_sortColumn, m_sortOrder, days);
-    if (!outcome.ok)
-        m_ids.clear();
+    m_ids = read.order.ok() ? read.ids : std::vector<qint64>();
+    m_pages.clear();
+    m_pagesAsked.clear();
+    if (!read.firstRows.empty())
+        KeepPage({0, read.firstRows});
     endResetModel();
-    return outcome;
-}
-
-PracticeJournal::Outcome JournalTableModel::ReadOrder(int column, Qt::SortOrder order,
-                                                      std::vector<JournalDayTotal> *days)
-{
-    std::vector<qint64> ids;
-    const PracticeJournal::Outcome outcome =
-        m_journal.LoadOrder(static_cast<PracticeJournal::SortKey>(column),
-                            order == Qt::AscendingOrder, ids, days, m_dayStartMinutes);
-    if (outcome.ok) {
-        m_ids = std::move(ids);
-        m_pages.clear();
-    }
-    return outcome;
+    if (reloaded)
+        reloaded(read);
 }
 
 int JournalTableModel::rowCount(const QModelIndex &parent) const
@@ -77,24 +94,41 @@ std::size_t JournalTableModel::RowsInMemory() const
     return rows;
 }
 
-const JournalTableModel::Page *JournalTableModel::ReadPage(int number) const
+void JournalTableModel::AskPage(int number) const
 {
+    if (!m_pagesAsked.insert(number).second)
+        return;
     const auto first = m_ids.begin() + std::ptrdiff_t(number) * kPageRows;
-    const std::vector<qint64> ids(first,
-                                  first + std::min<std::ptrdiff_t>(kPageRows, m_ids.end() - first));
-    std::vector<JournalEntry> read;
-    if (!m_journal.LoadRows(ids, read).ok)
-        return nullptr;
-    Page page{number, std::vector<JournalEntry>(ids.size())};
-    // The rows come in the ids' order, without those removed meanwhile.
-    auto next = read.begin();
-    for (std::size_t i = 0; i < ids.size() && next != read.end(); ++i)
-        if (next->id == ids[i])
-            page.rows[i] = std::move(*next++);
+    std::vector<qint64> ids(first,
+                            first + std::min<std::ptrdiff_t>(kPageRows, m_ids.end() - first));
+    const int order = m_orderRead;
+    m_worker.Ask<std::vector<JournalEntry>>(
+        [ids = std::move(ids)](PracticeJournal &journal) { return ReadJournalRows(journal, ids); },
+        this,
+        [self = const_cast<JournalTableModel *>(this), number,
+         order](const std::vector<JournalEntry> &rows) {
+            if (order == self->m_orderRead)
+                self->TakePage(number, rows);
+        });
+}
+
+// A page that could not be read is asked for again when the table next shows it.
+void JournalTableModel::TakePage(int number, std::vector<JournalEntry> rows)
+{
+    m_pagesAsked.erase(number);
+    if (rows.empty())
+        return;
+    const int first = number * kPageRows;
+    const int last = first + int(rows.size()) - 1;
+    KeepPage({number, std::move(rows)});
+    emit dataChanged(index(first, 0), index(last, ColumnCount - 1));
+}
+
+void JournalTableModel::KeepPage(Page page) const
+{
     if (m_pages.size() == kPagesKept)
         m_pages.pop_back();
     m_pages.push_front(std::move(page));
-    return &m_pages.front();
 }
 
 const JournalEntry *JournalTableModel::Row(int row) const
@@ -104,17 +138,13 @@ const JournalEntry *JournalTableModel::Row(int row) const
     const int number = row / kPageRows;
     const auto found = std::find_if(m_pages.begin(), m_pages.end(),
                                     [number](const Page &page) { return page.number == number; });
-    const Page *page = nullptr;
     if (found == m_pages.end()) {
-        page = ReadPage(number);
-    } else {
-        if (found != m_pages.begin())
-            std::rotate(m_pages.begin(), found, found + 1);
-        page = &m_pages.front();
-    }
-    if (!page)
+        AskPage(number);
         return nullptr;
-    const JournalEntry &entry = page->rows[std::size_t(row % kPageRows)];
+    }
+    if (found != m_pages.begin())
+        std::rotate(m_pages.begin(), found, found + 1);
+    const JournalEntry &entry = m_pages.front().rows[std::size_t(row % kPageRows)];
     return entry.id == 0 ? nullptr : &entry;
 }
 
@@ -202,17 +232,9 @@ void JournalTableModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= ColumnCount)
         return;
-    if (!m_loaded) {
-        // Read with the first Reload, whose messages the window shows.
-        m_sortColumn = column;
-        m_sortOrder = order;
-        return;
-    }
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // A journal that cannot be read now keeps the order shown.
-    if (ReadOrder(column, order).ok) {
-        m_sortColumn = column;
-        m_sortOrder = order;
-    }
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_sortColumn = column;
+    m_sortOrder = order;
+    // Before the first Reload, read with it, whose messages the window shows.
+    if (m_orderAsked > 0)
+        Ask(Purpose::Sort, false);
 }

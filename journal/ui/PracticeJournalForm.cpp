@@ -1,6 +1,7 @@
 #include "journal/ui/PracticeJournalForm.h"
 
 #include "journal/JournalTransfer.h"
+#include "journal/JournalWorker.h"
 #include "journal/ui/DaysHeatmap.h"
 #include "journal/ui/JournalTableModel.h"
 #include "journal/ui/MinutesChart.h"
@@ -46,6 +47,8 @@ constexpr QSize kWantedSize(1180, 700);
 // How often the import's progress is shown, and after how long its dialog appears.
 constexpr int kImportProgressMs = 100;
 constexpr int kImportDialogDelayMs = 400;
+// A read that takes longer than this is said to wait; a quick one shows no flicker.
+constexpr int kWaitShownAfterMs = 300;
 const char *const kCsvFilter =
     QT_TRANSLATE_NOOP("TPracticeJournalForm", "CSV (*.csv);;Все файлы (*)");
 
@@ -171,11 +174,21 @@ TPracticeJournalForm::TPracticeJournalForm(PracticeJournal &journal, QWidget *pa
     StatusLabel->setWordWrap(true);
     StatusLabel->hide();
     layout->addWidget(StatusLabel);
+    WaitLabel = new QLabel(tr("Дневник читается, подождите…"), this);
+    WaitLabel->setAccessibleName(tr("Чтение дневника"));
+    WaitLabel->setWordWrap(true);
+    WaitLabel->hide();
+    layout->addWidget(WaitLabel);
+    m_waitShown.setSingleShot(true);
+    m_waitShown.setInterval(kWaitShownAfterMs);
+    connect(&m_waitShown, &QTimer::timeout, this, [this] { WaitLabel->setVisible(Reading()); });
     layout->addWidget(BuildSettings());
     layout->addWidget(BuildSummary());
     layout->addWidget(BuildChart());
 
-    m_model = new JournalTableModel(m_journal, this);
+    m_worker = new JournalWorker(QFileInfo(m_journal.Path()).absolutePath(), this);
+    m_model = new JournalTableModel(*m_worker, this);
+    m_model->reloaded = [this](const JournalOrderRead &read) { ShowRead(read); };
     m_table = new QTableView(this);
     m_table->setModel(m_model);
     m_table->setAccessibleName(tr("Медитации"));
@@ -407,8 +420,8 @@ void TPracticeJournalForm::LoadSettings()
     // The year the user picks stays while the window reloads.
     const QSignalBlocker blockYear(YearSpin);
     YearSpin->setValue(Today().year());
-    if (!load.errorText.isEmpty())
-        Tell(load.errorText);
+    if (!load.message.isEmpty())
+        Tell(load.message);
 }
 
 void TPracticeJournalForm::ShowSettings()
@@ -449,42 +462,54 @@ QDate TPracticeJournalForm::Today() const
 void TPracticeJournalForm::Proceed()
 {
     LoadSettings();
-    // Meditations kept beside the journal belong in what the window shows.
-    if (m_journal.AnyKept()) {
-        const PracticeJournal::Outcome merged = m_journal.MergeKept();
-        if (!merged.message.isEmpty())
-            Tell(merged.message);
-    }
-    // Shown first, so that a message about the journal's file stands over this window.
     if (!isVisible())
         PlaceOnScreen();
     show();
     raise();
     activateWindow();
-    Reload();
+    // Meditations kept beside the journal belong in what the window shows.
+    Read(true);
     m_table->setFocus();
 }
 
 void TPracticeJournalForm::Reload()
 {
+    Read(false);
+}
+
+void TPracticeJournalForm::Read(bool mergeKept)
+{
     LoadSettings();
-    std::vector<JournalDayTotal> days;
     m_model->SetDayStart(m_settings.dayStartMinutes);
-    const PracticeJournal::Outcome order = m_model->Reload(&days);
-    if (!order.message.isEmpty())
-        Tell(order.message);
-    const QString reason = m_journal.DisabledReason();
-    StatusLabel->setText(reason);
-    StatusLabel->setVisible(!reason.isEmpty());
-    const bool writable = order.ok && !m_journal.ReadOnly();
+    m_model->Reload(mergeKept);
+    if (!m_waitShown.isActive() && !WaitLabel->isVisible())
+        m_waitShown.start();
+}
+
+bool TPracticeJournalForm::Reading() const
+{
+    return m_model->Reading() || m_exporting;
+}
+
+void TPracticeJournalForm::ShowRead(const JournalOrderRead &read)
+{
+    m_waitShown.stop();
+    WaitLabel->setVisible(Reading());
+    for (const Outcome *outcome : {&read.merged, &read.order})
+        if (!outcome->message.isEmpty())
+            Tell(outcome->message);
+    StatusLabel->setText(read.disabledReason);
+    StatusLabel->setVisible(!read.disabledReason.isEmpty());
+    m_disabled = !read.disabledReason.isEmpty();
+    const bool writable = read.order.ok() && !read.readOnly;
     DeleteButton->setEnabled(writable);
-    ImportButton->setEnabled(writable);
-    ExportButton->setEnabled(order.ok);
+    ImportButton->setEnabled(writable && !m_import);
+    ExportButton->setEnabled(read.order.ok());
     NoteButton->setEnabled(writable);
-    m_stats = ComputeJournalStats(days, Today());
-    m_days = std::move(days);
+    m_stats = ComputeJournalStats(read.days, Today());
+    m_days = read.days;
     if (m_model->rowCount() > 0)
-        m_table->selectRow(0);
+        m_table->selectRow(std::min(std::exchange(m_rowToSelect, 0), m_model->rowCount() - 1));
     ShowStats();
     ShowChart();
     ShowYear();
@@ -557,14 +582,13 @@ QString TPracticeJournalForm::SaveNote(const JournalEntry &entry, int row, const
 {
     if (text == entry.note)
         return QString();
-    const PracticeJournal::Outcome outcome = m_journal.SetNote(entry, text);
-    if (!outcome.ok && !outcome.kept)
+    const Outcome outcome = m_journal.SetNote(entry, text);
+    if (!outcome.ok() && !outcome.kept)
         return outcome.message.isEmpty() ? tr("Заметка не сохранена.") : outcome.message;
     if (!outcome.message.isEmpty())
         Tell(outcome.message);
+    m_rowToSelect = row;
     Reload();
-    if (m_model->rowCount() > 0)
-        m_table->selectRow(std::min(row, m_model->rowCount() - 1));
     return QString();
 }
 
@@ -595,12 +619,11 @@ void TPracticeJournalForm::DeleteButtonClick()
 
 void TPracticeJournalForm::RemoveEntry(qint64 id, int row)
 {
-    const PracticeJournal::Outcome outcome = m_journal.Remove(id);
+    const Outcome outcome = m_journal.Remove(id);
     if (!outcome.message.isEmpty())
         Tell(outcome.message);
+    m_rowToSelect = row;
     Reload();
-    if (m_model->rowCount() > 0)
-        m_table->selectRow(std::min(row, m_model->rowCount() - 1));
 }
 
 void TPracticeJournalForm::ExportButtonClick()
@@ -608,8 +631,25 @@ void TPracticeJournalForm::ExportButtonClick()
     const QString suggested = QDir(QDir::homePath()).filePath(tr("Дневник практики.csv"));
     m_dialogs.chooseSaveFile(this, tr("Экспорт в CSV"), suggested, [this](const QString &path) {
         if (!path.isEmpty())
-            Tell(ExportJournalCsv(m_journal, path).message);
+            ExportTo(path);
     });
+}
+
+// Read on the journal worker, as the window's other reads are.
+void TPracticeJournalForm::ExportTo(const QString &path)
+{
+    m_exporting = true;
+    ExportButton->setEnabled(false);
+    m_waitShown.start();
+    m_worker->Ask<JournalTransferResult>(
+        [path](PracticeJournal &journal) { return ExportJournalCsv(journal, path); }, this,
+        [this](const JournalTransferResult &result) {
+            m_exporting = false;
+            m_waitShown.stop();
+            WaitLabel->setVisible(Reading());
+            ExportButton->setEnabled(true);
+            Tell(result.message);
+        });
 }
 
 void TPracticeJournalForm::ImportButtonClick()
@@ -656,8 +696,8 @@ void TPracticeJournalForm::ImportFinished()
     m_importProgress = nullptr;
     m_import->deleteLater();
     m_import = nullptr;
-    ImportButton->setEnabled(!m_journal.Disabled());
+    ImportButton->setEnabled(!m_disabled);
     Tell(result.message);
-    if (result.ok)
+    if (result.ok())
         Reload();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/JournalReads.h"
 #include "journal/JournalSettings.h"
 #include "journal/JournalStats.h"
 #include "journal/PracticeJournal.h"
@@ -7,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QTimer>
 #include <array>
 #include <functional>
 
@@ -22,6 +24,7 @@ class QPushButton;
 class QTableView;
 class JournalImportTask;
 class JournalTableModel;
+class JournalWorker;
 class TMinutesChart;
 
 // The standard dialogs the journal's window opens, replaceable so that tests answer them.
@@ -63,8 +66,12 @@ public:
 
     // Reads the journal and shows the window (or raises it when it is open).
     void Proceed();
-    // Reads the journal again; the window shows why when it cannot.
+    // Reads the journal again; the window shows why when it cannot. Every read runs on the
+    // window's journal worker and is shown when it comes; meanwhile the window goes on and,
+    // after a moment, says it waits.
     void Reload();
+    // A read is on its way.
+    bool Reading() const;
 
     void DeleteButtonClick();
     void ExportButtonClick();
@@ -93,6 +100,7 @@ public:
     QSpinBox *YearSpin = nullptr;
     QTabWidget *ChartTabs = nullptr;
     QLabel *StatusLabel = nullptr;
+    QLabel *WaitLabel = nullptr;
     MessageBar &Messages() { return *m_messages; }
     // Totals: rows week, month, all time; columns meditations, time.
     std::array<std::array<QLabel *, 2>, 3> TotalLabels{};
@@ -116,6 +124,9 @@ private:
     void ShowYear();
     void ShowNote();
     void Tell(const QString &text);
+    void Read(bool mergeKept);
+    void ShowRead(const JournalOrderRead &read);
+    void ExportTo(const QString &path);
     QString SaveNote(const JournalEntry &entry, int row, const QString &text);
     void RemoveEntry(qint64 id, int row);
     void ImportFrom(const QString &path);
@@ -124,6 +135,12 @@ private:
     MessageBar *m_messages = nullptr;
     PracticeJournal &m_journal;
     JournalFormDialogs m_dialogs;
+    JournalWorker *m_worker = nullptr;
+    QTimer m_waitShown;
+    bool m_exporting = false;
+    bool m_disabled = false;
+    // The row selected once the order read next comes.
+    int m_rowToSelect = 0;
     JournalTableModel *m_model = nullptr;
     QTableView *m_table = nullptr;
     TMinutesChart *m_chart = nullptr;

@@ -385,7 +385,7 @@ private slots:
             *list, file(QStringLiteral("musiclists.bin")),
             [](TMp3FilesList &l) { l.SetBasicMusic(QStringLiteral("/prog/")); });
         QVERIFY(!result.fromFile);
-        QVERIFY(result.errorText.isEmpty());
+        QVERIFY(result.message.isEmpty());
         QCOMPARE(list->flistscount, 5);
         QCOMPARE(QDir(m_tmp->path()).entryList(QDir::Files), QStringList());
     }
@@ -399,9 +399,9 @@ private slots:
         const TCollectionLoadResult result = LoadCollectionOrDefaults(
             *list, path, [](TMp3FilesList &l) { l.SetBasicMusic(QStringLiteral("/prog/")); });
         QVERIFY(!result.fromFile);
-        QVERIFY2(result.errorText.contains(QStringLiteral("не обычный файл")) &&
-                     result.errorText.contains(QStringLiteral("списки по умолчанию")),
-                 qPrintable(result.errorText));
+        QVERIFY2(result.message.contains(QStringLiteral("не обычный файл")) &&
+                     result.message.contains(QStringLiteral("списки по умолчанию")),
+                 qPrintable(result.message));
         QCOMPARE(list->flistscount, 5);
         QVERIFY(!QFileInfo::exists(path + QStringLiteral(".bak")));
     }
@@ -414,7 +414,7 @@ private slots:
         const TCollectionLoadResult result =
             LoadCollectionOrDefaults(*list, path, [](TMp3FilesList &) { QFAIL("defaults taken"); });
         QVERIFY(result.fromFile);
-        QVERIFY(result.errorText.isEmpty());
+        QVERIFY(result.message.isEmpty());
         QCOMPARE(list->at(0).name, QStringLiteral("Ливень"));
     }
 
@@ -430,10 +430,10 @@ private slots:
         auto list = std::make_unique<TMp3FilesList>();
         TCollectionLoadResult result = LoadCollectionOrDefaults(*list, path, setDefaults);
         QVERIFY(!result.fromFile);
-        QVERIFY2(result.errorText.contains(QDir::toNativeSeparators(path) + QLatin1Char('"')),
-                 qPrintable(result.errorText));
-        QVERIFY2(result.errorText.contains(QDir::toNativeSeparators(path + QStringLiteral(".bak"))),
-                 qPrintable(result.errorText));
+        QVERIFY2(result.message.contains(QDir::toNativeSeparators(path) + QLatin1Char('"')),
+                 qPrintable(result.message));
+        QVERIFY2(result.message.contains(QDir::toNativeSeparators(path + QStringLiteral(".bak"))),
+                 qPrintable(result.message));
         auto defaults = std::make_unique<TMp3FilesList>();
         setDefaults(*defaults);
         QCOMPARE(describe(*list), describe(*defaults));
@@ -448,7 +448,7 @@ private slots:
         const QByteArray otherDamage = smallCollectionBytes() + QByteArray(3, 'x');
         writeBytes(path, otherDamage);
         result = LoadCollectionOrDefaults(*list, path, setDefaults);
-        QVERIFY2(result.errorText.contains(QStringLiteral(".bak.1")), qPrintable(result.errorText));
+        QVERIFY2(result.message.contains(QStringLiteral(".bak.1")), qPrintable(result.message));
         QCOMPARE(fileBytes(path + QStringLiteral(".bak.1")), otherDamage);
         QCOMPARE(fileBytes(path + QStringLiteral(".bak")), damaged);
     }

@@ -4,6 +4,7 @@
 #include "shell/Helpers.h"
 #include "shell/ui/DialogPlacement.h"
 #include "shell/ui/FocusRing.h"
+#include "shell/ui/MessageBar.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -111,6 +112,9 @@ TChooseFolderForm::TChooseFolderForm(QWidget *parent)
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
     auto *layout = new QVBoxLayout(this);
+    m_messages = new MessageBar(this);
+    layout->addWidget(m_messages);
+    ShowMessage = MessageBarSink(*m_messages);
     layout->addLayout(folderRow);
     layout->addWidget(ListBox1);
     layout->addLayout(buttons);

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <functional>
 
+class MessageBar;
 class QComboBox;
 class QListWidget;
 class QPushButton;
@@ -35,7 +36,9 @@ public:
     // `chosen` gets the folder on OK. Replaceable in tests.
     std::function<void(const QString &typed, std::function<void(const QString &)> chosen)>
         ChooseDir;
-    MessageSink ShowMessage = StandardMessageSink();
+    // Shows in the window's own message bar unless a test takes the message.
+    MessageSink ShowMessage;
+    MessageBar &Messages() { return *m_messages; }
 
     QComboBox *CommonFolderCombo;
     QPushButton *Button10;
@@ -49,6 +52,7 @@ public slots:
     void Button2Click();
 
 private:
+    MessageBar *m_messages = nullptr;
     void Finish();
 
     bool FRes = false;

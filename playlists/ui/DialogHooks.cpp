@@ -2,6 +2,7 @@
 
 #include "playlists/ui/Mp3FileDialog.h"
 #include "shell/ui/FormHelpers.h"
+#include "shell/ui/MessageBar.h"
 
 FileChooser StandardFileChooser()
 {
@@ -37,4 +38,14 @@ YesNoQuestion StandardLossQuestion()
 MessageSink StandardMessageSink()
 {
     return [](QWidget *parent, const QString &text) { ShowNesvaraMessage(parent, text); };
+}
+
+MessageSink MessageBarSink(MessageBar &bar)
+{
+    return [&bar](QWidget *parent, const QString &text) {
+        if (bar.window()->isVisible())
+            bar.Show(MessageBar::Kind::Information, text);
+        else
+            ShowNesvaraMessage(parent, text);
+    };
 }

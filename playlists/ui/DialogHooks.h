@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 
+class MessageBar;
 class QWidget;
 
 // The standard dialogs that the playlist windows open, as replaceable functions so that
@@ -20,16 +21,20 @@ using FilesChooser = std::function<void(QWidget *parent, const QString &title,
 // Asks a Yes/No question; `answered` gets true on Yes.
 using YesNoQuestion = std::function<void(QWidget *parent, const QString &question,
                                          std::function<void(bool)> answered)>;
-// Shows a message with one OK button.
+// Shows a message; nothing to answer.
 using MessageSink = std::function<void(QWidget *parent, const QString &text)>;
 
-// The real ones: the open-file dialog for MP3 files and the "Nesvara" message boxes.
+// The real ones: the open-file dialog for MP3 files and the "Nesvara" questions and message
+// boxes.
 FileChooser StandardFileChooser();
 FilesChooser StandardFilesChooser();
 YesNoQuestion StandardYesNoQuestion();
 // The question before playlists are deleted: its default answer is "Нет".
 YesNoQuestion StandardLossQuestion();
 MessageSink StandardMessageSink();
+// In the window's own message bar; a message box while that window is hidden, so that
+// nothing told is lost.
+MessageSink MessageBarSink(MessageBar &bar);
 
 // What the playlist editor needs from the folder chooser.
 class IFolderChooser

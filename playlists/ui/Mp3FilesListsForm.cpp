@@ -9,6 +9,7 @@
 #include "shell/ProgramFolders.h"
 #include "shell/ui/DialogPlacement.h"
 #include "shell/ui/FocusRing.h"
+#include "shell/ui/MessageBar.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -221,6 +222,9 @@ void TMp3FilesListsForm::BuildControls()
     bottom->addWidget(Button5);
     bottom->addWidget(Button6);
     auto *layout = new QVBoxLayout(this);
+    m_messages = new MessageBar(this);
+    layout->addWidget(m_messages);
+    ShowMessage = MessageBarSink(*m_messages);
     layout->addLayout(sides, 1);
     layout->addLayout(bottom);
 }

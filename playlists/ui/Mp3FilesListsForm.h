@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class MessageBar;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -49,7 +50,9 @@ public:
     FilesChooser ChooseFiles = StandardFilesChooser();
     YesNoQuestion AskYesNo = StandardYesNoQuestion();
     YesNoQuestion ConfirmLoss = StandardLossQuestion();
-    MessageSink ShowMessage = StandardMessageSink();
+    // Shows in the window's own message bar unless a test takes the message.
+    MessageSink ShowMessage;
+    MessageBar &Messages() { return *m_messages; }
 
     // Playlists side.
     QListWidget *ListBox1;
@@ -102,6 +105,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    MessageBar *m_messages = nullptr;
     void BuildControls();
     void Finish();
     void NameControls();

@@ -189,15 +189,14 @@ void TestBellPlan::startUpKeepsADamagedFileAsBakAndReportsIt()
     TBellPlan plan;
     TSettingsFileLoad result = LoadBellPlanAtStartUp(plan, path);
     QVERIFY(!result.fromFile);
-    QCOMPARE(result.errorText, QString());
+    QCOMPARE(result.message, QString());
 
     const QByteArray damaged = EveryField().ToBytes().chopped(3);
     QVERIFY(WriteBytes(path, damaged));
     result = LoadBellPlanAtStartUp(plan, path);
     QVERIFY(!result.fromFile);
-    QVERIFY2(result.errorText.contains(path), qPrintable(result.errorText));
-    QVERIFY2(result.errorText.contains(path + QStringLiteral(".bak")),
-             qPrintable(result.errorText));
+    QVERIFY2(result.message.contains(path), qPrintable(result.message));
+    QVERIFY2(result.message.contains(path + QStringLiteral(".bak")), qPrintable(result.message));
     QCOMPARE(plan, TBellPlan());
     QCOMPARE(FileBytes(path + QStringLiteral(".bak")), damaged);
     QCOMPARE(FileBytes(path), damaged);

@@ -213,7 +213,7 @@ void TestExtraOptions::startUpKeepsADamagedFileAsBakAndReportsIt()
     QVERIFY(writeBytes(path, damaged));
     TExtraOptions options;
     const TOptionsLoadResult result = LoadExtraOptionsAtStartUp(options, path);
-    const QString &text = result.errorText;
+    const QString &text = result.message;
     QVERIFY(!result.fromFile);
     QVERIFY2(text.contains(path), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Используются настройки по умолчанию")),
@@ -226,7 +226,7 @@ void TestExtraOptions::startUpKeepsADamagedFileAsBakAndReportsIt()
     // A second start with the same damage reuses the copy and says the same, naming the
     // file once.
     TExtraOptions again;
-    QCOMPARE(LoadExtraOptionsAtStartUp(again, path).errorText, text);
+    QCOMPARE(LoadExtraOptionsAtStartUp(again, path).message, text);
     QCOMPARE(text.count(path + QLatin1Char('"')), 1);
     QVERIFY(!QFile::exists(path + QStringLiteral(".bak.1")));
 }
@@ -238,13 +238,13 @@ void TestExtraOptions::startUpIsSilentWithoutAFileOrWithAGoodOne()
     TExtraOptions options;
     TOptionsLoadResult result = LoadExtraOptionsAtStartUp(options, path);
     QVERIFY(!result.fromFile);
-    QCOMPARE(result.errorText, QString());
+    QCOMPARE(result.message, QString());
     QCOMPARE(options, TExtraOptions());
 
     QVERIFY(writeBytes(path, bytes({1, 0, 0, 0, 0})));
     result = LoadExtraOptionsAtStartUp(options, path);
     QVERIFY(result.fromFile);
-    QCOMPARE(result.errorText, QString());
+    QCOMPARE(result.message, QString());
     QCOMPARE(options.FNotifyWhenDone, false);
     QVERIFY(!QFile::exists(path + QStringLiteral(".bak")));
 }
@@ -272,9 +272,9 @@ void TestExtraOptions::startUpDoesNotWaitForAFifo()
                                           ? LoadOptionsAtStartUp(options, path)
                                           : LoadExtraOptionsAtStartUp(extraOptions, path);
     QVERIFY(!result.fromFile);
-    QVERIFY2(result.errorText.contains(path) &&
-                 result.errorText.contains(QStringLiteral("не обычный файл")),
-             qPrintable(result.errorText));
+    QVERIFY2(result.message.contains(path) &&
+                 result.message.contains(QStringLiteral("не обычный файл")),
+             qPrintable(result.message));
     QCOMPARE(options.FMedLenMin, 12);
     QCOMPARE(extraOptions.FNotifyWhenDone, false);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),

@@ -228,7 +228,7 @@ private slots:
         const QString text = runWithFileSizeLimit(fileSizeLimit, [&] {
             TOptionsData options;
             const TOptionsLoadResult result = LoadOptionsAtStartUp(options, file);
-            throw NesvaraError(result.fromFile ? QStringLiteral("loaded") : result.errorText);
+            throw NesvaraError(result.fromFile ? QStringLiteral("loaded") : result.message);
         });
         QVERIFY2(text.contains(file), qPrintable(text));
         const QString backup = file + QStringLiteral(".bak");

@@ -214,10 +214,10 @@ void TestPractices::startUpKeepsADamagedFileAsBakAndReportsIt()
     TPracticeList list;
     const TSettingsFileLoad result = LoadPracticesAtStartUp(list, path);
     QVERIFY(!result.fromFile);
-    QVERIFY2(result.errorText.contains(path) &&
-                 result.errorText.contains(path + QStringLiteral(".bak")) &&
-                 result.errorText.contains(QStringLiteral("Список практик пуст")),
-             qPrintable(result.errorText));
+    QVERIFY2(result.message.contains(path) &&
+                 result.message.contains(path + QStringLiteral(".bak")) &&
+                 result.message.contains(QStringLiteral("Список практик пуст")),
+             qPrintable(result.message));
     QCOMPARE(list.Count(), 0);
     // Kept and never overwritten unasked.
     QCOMPARE(fileBytes(path), damaged);
@@ -231,7 +231,7 @@ void TestPractices::startUpIsSilentWithoutAFileAndDoesNotWaitForAFifo()
     TPracticeList list;
     TSettingsFileLoad result = LoadPracticesAtStartUp(list, path);
     QVERIFY(!result.fromFile);
-    QCOMPARE(result.errorText, QString());
+    QCOMPARE(result.message, QString());
 
     twoPractices().SaveToFile(path);
     result = LoadPracticesAtStartUp(list, path);
@@ -243,8 +243,8 @@ void TestPractices::startUpIsSilentWithoutAFileAndDoesNotWaitForAFifo()
     TPracticeList fromFifo;
     result = LoadPracticesAtStartUp(fromFifo, path);
     QVERIFY(!result.fromFile);
-    QVERIFY2(result.errorText.contains(QStringLiteral("не обычный файл")),
-             qPrintable(result.errorText));
+    QVERIFY2(result.message.contains(QStringLiteral("не обычный файл")),
+             qPrintable(result.message));
     QCOMPARE(fromFifo.Count(), 0);
 }
 

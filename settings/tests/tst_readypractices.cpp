@@ -174,7 +174,7 @@ private slots:
         const TSettingsFileLoad loaded = LoadPracticesOrReadyOnes(practices, file, wasOffered);
         QCOMPARE(wasOffered, offered);
         QCOMPARE(practices.Count(), count);
-        QCOMPARE(!loaded.errorText.isEmpty(), reported);
+        QCOMPARE(!loaded.message.isEmpty(), reported);
         if (kind == QStringLiteral("one"))
             QVERIFY(practices == mine);
         if (offered) {

@@ -145,7 +145,7 @@ void TestReminders::startUpKeepsADamagedFileAsBakAndReportsIt()
     TReminderList list;
     TSettingsFileLoad result = LoadRemindersAtStartUp(list, path);
     QVERIFY(!result.fromFile);
-    QVERIFY(result.errorText.isEmpty());
+    QVERIFY(result.message.isEmpty());
 
     const QByteArray damage = oneReminder(5000, 1, {});
     QFile file(path);
@@ -154,8 +154,8 @@ void TestReminders::startUpKeepsADamagedFileAsBakAndReportsIt()
     file.close();
     result = LoadRemindersAtStartUp(list, path);
     QVERIFY(!result.fromFile);
-    QVERIFY2(result.errorText.contains(QStringLiteral("Напоминаний нет до первого изменения")),
-             qPrintable(result.errorText));
+    QVERIFY2(result.message.contains(QStringLiteral("Напоминаний нет до первого изменения")),
+             qPrintable(result.message));
     QVERIFY(list.IsEmpty());
     QFile bak(path + QStringLiteral(".bak"));
     QVERIFY(bak.open(QIODevice::ReadOnly));

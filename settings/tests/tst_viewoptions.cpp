@@ -28,13 +28,13 @@ void TestViewOptions::savedIsReadBack()
     off.SaveToFile(path);
     QCOMPARE(QFileInfo(path).size(), TViewOptions::kFileSize);
     TViewOptions read;
-    QVERIFY(LoadViewOptionsAtStartUp(read, path).errorText.isEmpty());
+    QVERIFY(LoadViewOptionsAtStartUp(read, path).message.isEmpty());
     QCOMPARE(read, off);
     // Missing: the words are shown, and nothing is said.
     TViewOptions fresh;
     const TSettingsFileLoad missing =
         LoadViewOptionsAtStartUp(fresh, dir.filePath(QStringLiteral("none.bin")));
-    QVERIFY(!missing.fromFile && missing.errorText.isEmpty());
+    QVERIFY(!missing.fromFile && missing.message.isEmpty());
     QVERIFY(fresh.FShowPhraseText);
 }
 

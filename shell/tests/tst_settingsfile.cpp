@@ -135,18 +135,25 @@ private slots:
         const TSettingsFileLoad result = LoadSettingsFileAtStartUp(path(), testKind(parsed, 1000));
         QCOMPARE(result.fromFile, fromFile);
         QCOMPARE(parsed.calls, parseCalls);
-        QCOMPARE(result.errorText.isEmpty(), told.isEmpty());
+        QCOMPARE(result.message.isEmpty(), told.isEmpty());
+        // A file that could not be used is a problem of its own kind, with the file and the
+        // reason apart from the words; a missing one is no problem at all.
+        QCOMPARE(result.ok(), told.isEmpty());
+        QCOMPARE(result.problem,
+                 told.isEmpty() ? Outcome::Problem::None : Outcome::Problem::FileUnusable);
+        QCOMPARE(result.file, told.isEmpty() ? QString() : path());
+        QCOMPARE(result.systemError.isEmpty(), told.isEmpty());
         if (!told.isEmpty())
-            QVERIFY2(result.errorText.contains(QDir::toNativeSeparators(path())),
-                     qPrintable(result.errorText));
+            QVERIFY2(result.message.contains(QDir::toNativeSeparators(path())),
+                     qPrintable(result.message));
         for (const QString &part : told)
-            QVERIFY2(result.errorText.contains(part), qPrintable(result.errorText));
+            QVERIFY2(result.message.contains(part), qPrintable(result.message));
         const QString backup = path() + QStringLiteral(".bak");
-        QCOMPARE(result.errorText.contains(backup), copied);
+        QCOMPARE(result.message.contains(backup), copied);
         QCOMPARE(QFileInfo::exists(backup), copied);
         if (copied)
             QCOMPARE(fileBytes(backup), before);
-        QVERIFY(!result.errorText.contains(QStringLiteral("Не удалось сохранить копию")));
+        QVERIFY(!result.message.contains(QStringLiteral("Не удалось сохранить копию")));
         QVERIFY(!QFileInfo::exists(SaveTemporaryName(path())));
     }
 
@@ -158,8 +165,8 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(path() + QStringLiteral(".bak")).constData(), 0600), 0);
         Parsed parsed;
         const TSettingsFileLoad result = LoadSettingsFileAtStartUp(path(), testKind(parsed, 1000));
-        QVERIFY2(result.errorText.contains(path() + QStringLiteral(".bak.1")),
-                 qPrintable(result.errorText));
+        QVERIFY2(result.message.contains(path() + QStringLiteral(".bak.1")),
+                 qPrintable(result.message));
         QCOMPARE(QFileInfo(path() + QStringLiteral(".bak.1")).size(), 0);
     }
 

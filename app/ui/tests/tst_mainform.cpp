@@ -1171,10 +1171,10 @@ private slots:
         entry.plannedMinutes = 20;
         entry.meditatedSeconds = 1200;
         entry.technique = QStringLiteral("Тишина");
-        QVERIFY(journal.Record(entry).ok);
+        QVERIFY(journal.Record(entry).ok());
         std::vector<JournalEntry> entries;
-        QVERIFY(journal.Load(entries).ok && entries.size() == 1);
-        QVERIFY(journal.SetNote(entries.front().id, QStringLiteral("раньше")).ok);
+        QVERIFY(journal.Load(entries).ok() && entries.size() == 1);
+        QVERIFY(journal.SetNote(entries.front().id, QStringLiteral("раньше")).ok());
         form->mainForm.JournalButtonClick();
         form->mainForm.hide();
 
@@ -1186,7 +1186,7 @@ private slots:
         QVERIFY(dialog->windowTitle().startsWith(QStringLiteral("Заметка к медитации")));
         dialog->setTextValue(typed);
         dialog->accept();
-        QVERIFY(journal.Load(entries).ok);
+        QVERIFY(journal.Load(entries).ok());
         QCOMPARE(entries.front().note, kept);
         QVERIFY(m_messages.isEmpty());
         QVERIFY(QTest::qWaitFor([&] { return !form->mainForm.findChild<QInputDialog *>(); }, 2000));
@@ -1202,7 +1202,7 @@ private slots:
         form->mainForm.Button2Click();
         QCOMPARE(m_messages, QStringList{QStringLiteral("Звуковой файл не найден.")});
         std::vector<JournalEntry> entries;
-        QVERIFY(form->services->Journal().Load(entries).ok);
+        QVERIFY(form->services->Journal().Load(entries).ok());
         QVERIFY(entries.empty());
     }
 };

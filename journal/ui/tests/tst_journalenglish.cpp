@@ -68,6 +68,12 @@ QStringList russianIn(const QStringList &texts)
     return texts.filter(cyrillic);
 }
 
+// The window's reads, which run on its journal worker, have come.
+bool ReadIn(const TPracticeJournalForm &form)
+{
+    return QTest::qWaitFor([&form] { return !form.Reading(); }, 10'000);
+}
+
 } // namespace
 
 class TestJournalEnglish : public QObject
@@ -85,7 +91,7 @@ private slots:
         entry.instructor = QStringLiteral("Female (Marvane)");
         entry.ending = JournalEnding::Stopped;
         entry.note = QStringLiteral("calm");
-        QVERIFY(m_journal->Record(entry).ok);
+        QVERIFY(m_journal->Record(entry).ok());
     }
 
     void cleanup()
@@ -100,6 +106,7 @@ private slots:
         QVERIFY(InstallProgramTranslators(*qApp, ProgramLanguage::Russian));
         TPracticeJournalForm form(*m_journal);
         form.Proceed();
+        QVERIFY(ReadIn(form));
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QStringList texts = windowTexts(form);
         QCOMPARE(form.windowTitle(), QStringLiteral("Дневник практики"));
@@ -119,6 +126,7 @@ private slots:
 
         TPracticeJournalForm form(*m_journal);
         form.Proceed();
+        QVERIFY(ReadIn(form));
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QStringList texts = windowTexts(form);
         QVERIFY2(russianIn(texts).isEmpty(), qPrintable(russianIn(texts).join(QLatin1Char('|'))));

@@ -44,7 +44,7 @@ private slots:
     {
         QTemporaryDir dir;
         PracticeJournal journal(dir.filePath(QStringLiteral("journal")));
-        QVERIFY(journal.Record(NumberedEntry(1)).ok);
+        QVERIFY(journal.Record(NumberedEntry(1)).ok());
         const QString csv = dir.filePath(QStringLiteral("большой.csv"));
         QVERIFY(writeLargeCsv(csv));
         QStringList messages;
@@ -73,7 +73,7 @@ private slots:
         QVERIFY(!form.ImportProgress());
         QVERIFY(form.ImportButton->isEnabled());
         std::vector<JournalEntry> stored;
-        QVERIFY(journal.Load(stored).ok);
+        QVERIFY(journal.Load(stored).ok());
         QCOMPARE(stored.size(), std::size_t(1));
         QCOMPARE(form.Model()->rowCount(), 1);
     }

@@ -25,6 +25,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -90,6 +93,12 @@ QString cell(const TPracticeJournalForm &form, int row, int column)
     return form.Model()->index(row, column).data().toString();
 }
 
+// The window's reads, which run on its journal worker, have come.
+bool ReadIn(const TPracticeJournalForm &form)
+{
+    return QTest::qWaitFor([&form] { return !form.Reading(); }, 10'000);
+}
+
 } // namespace
 
 class TestPracticeJournalForm : public QObject
@@ -104,7 +113,7 @@ private slots:
         for (const JournalEntry &entry :
              {meditation(3, 20, QStringLiteral("Б")), meditation(0, 30, QStringLiteral("В")),
               meditation(1, 15, QStringLiteral("А")), meditation(9, 45, QStringLiteral("Г"))})
-            QVERIFY(m_journal->Record(entry).ok);
+            QVERIFY(m_journal->Record(entry).ok());
     }
 
     void showsTheJournalNewestFirst()
@@ -112,6 +121,7 @@ private slots:
         Answers answers;
         TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
         form.Proceed();
+        QVERIFY(ReadIn(form));
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("Дневник практики"));
         QCOMPARE(form.Model()->rowCount(), 4);
@@ -168,6 +178,7 @@ private slots:
         Answers answers;
         TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
         form.Proceed();
+        QVERIFY(ReadIn(form));
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QHeaderView *header = form.Table()->horizontalHeader();
         // A click on a new column sorts it ascending; on the sorted column it turns round.
@@ -178,6 +189,7 @@ private slots:
                                 header->height() / 2);
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
         }
+        QVERIFY(ReadIn(form));
         QCOMPARE(cell(form, 0, JournalTableModel::Technique), firstTechnique);
         QCOMPARE(cell(form, 3, JournalTableModel::Technique), lastTechnique);
     }
@@ -189,6 +201,7 @@ private slots:
         Answers answers;
         TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
         form.Proceed();
+        QVERIFY(ReadIn(form));
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.Table()->selectRow(1);
         answers.yes = false;
@@ -200,10 +213,11 @@ private slots:
 
         answers.yes = true;
         form.DeleteButton->click();
+        QVERIFY(ReadIn(form));
         QCOMPARE(answers.questions.size(), 2);
         QCOMPARE(form.Model()->rowCount(), 3);
         std::vector<JournalEntry> stored;
-        QVERIFY(m_journal->Load(stored).ok);
+        QVERIFY(m_journal->Load(stored).ok());
         QCOMPARE(stored.size(), std::size_t(3));
         for (const JournalEntry &entry : stored)
             QVERIFY(entry.technique != QStringLiteral("А"));
@@ -217,8 +231,10 @@ private slots:
         Answers answers;
         TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
         form.Proceed();
+        QVERIFY(ReadIn(form));
         answers.saveFile = m_dir->filePath(QStringLiteral("out.csv"));
         form.ExportButton->click();
+        QVERIFY(ReadIn(form));
         QCOMPARE(answers.messages.size(), 1);
         QVERIFY2(answers.messages.last().contains(QStringLiteral("записано медитаций: 4")),
                  qPrintable(answers.messages.last()));
@@ -251,6 +267,7 @@ private slots:
         dialogs.chooseSaveFile = nullptr;
         TPracticeJournalForm form(*m_journal, nullptr, dialogs);
         form.Proceed();
+        QVERIFY(ReadIn(form));
         const QString target = m_dir->filePath(QStringLiteral("журнал.csv"));
         form.ExportButton->click();
         QFileDialog *dialog = nullptr;
@@ -283,15 +300,18 @@ private slots:
         Answers answers;
         TPracticeJournalForm form(off, nullptr, scripted(answers));
         form.Proceed();
+        QVERIFY(ReadIn(form));
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(answers.messages.size(), 1);
         QVERIFY(form.StatusLabel->isVisible());
-        QCOMPARE(form.StatusLabel->text(), off.DisabledReason());
+        QVERIFY2(form.StatusLabel->text().startsWith(QStringLiteral("Дневник практики отключён")),
+                 qPrintable(form.StatusLabel->text()));
         QVERIFY(!form.ExportButton->isEnabled());
         QVERIFY(!form.ImportButton->isEnabled());
         QVERIFY(!form.DeleteButton->isEnabled());
         QCOMPARE(form.Model()->rowCount(), 0);
         form.Reload(); // told once
+        QVERIFY(ReadIn(form));
         QCOMPARE(answers.messages.size(), 1);
     }
 
@@ -302,6 +322,7 @@ private slots:
         Answers answers;
         TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
         form.Proceed();
+        QVERIFY(ReadIn(form));
         QPalette dark = form.palette();
         dark.setColor(QPalette::Base, QColor(30, 30, 32));
         dark.setColor(QPalette::Window, QColor(45, 45, 48));
@@ -347,6 +368,7 @@ private slots:
         dialogs.askYesNo = nullptr;
         TPracticeJournalForm form(*m_journal, nullptr, dialogs);
         form.Proceed();
+        QVERIFY(ReadIn(form));
         form.Table()->selectRow(0);
         form.DeleteButton->click();
         QMessageBox *box = nullptr;
@@ -358,6 +380,7 @@ private slots:
         else
             box->button(QMessageBox::Yes)->click();
         QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(ReadIn(form));
         QCOMPARE(form.Model()->rowCount(), rowsAfter);
     }
 
@@ -372,6 +395,7 @@ private slots:
         Answers answers;
         auto *form = new TPracticeJournalForm(*m_journal, &opener, scripted(answers));
         form->Proceed();
+        QVERIFY(ReadIn(*form));
         QVERIFY(QTest::qWaitForWindowExposed(form));
         const QRect room = opener.screen()->availableGeometry();
         QVERIFY2(room.contains(form->frameGeometry()), qPrintable(QStringLiteral("%1x%2 on %3x%4")
@@ -392,11 +416,12 @@ private slots:
     {
         JournalEntry night = meditation(0, 10, QStringLiteral("Ночь"));
         night.start = JournalMoment(QDateTime(kToday, QTime(1, 30), Qt::OffsetFromUTC, 3 * 3600));
-        QVERIFY(m_journal->Record(night).ok);
+        QVERIFY(m_journal->Record(night).ok());
         Answers answers;
         {
             TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
             form.Proceed();
+            QVERIFY(ReadIn(form));
             QCOMPARE(form.DayStartEdit->time(), QTime(4, 0));
             QCOMPARE(form.TodayLabel->text(), QStringLiteral("Сегодня 30 мин"));
             QCOMPARE(form.Chart()->Minutes().at(JournalStats::kChartDays - 2), 25.0);
@@ -406,6 +431,7 @@ private slots:
             form.DailyGoalSpin->setValue(50);
             emit form.DailyGoalSpin->editingFinished();
             form.ShowStreakBox->setChecked(false);
+            QVERIFY(ReadIn(form));
             QCOMPARE(form.TodayLabel->text(), QStringLiteral("Сегодня 40 из 50 мин"));
             QCOMPARE(form.Chart()->Minutes().at(JournalStats::kChartDays - 2), 15.0);
             QVERIFY(form.CurrentStreakLabel->isHidden());
@@ -413,6 +439,7 @@ private slots:
         }
         TPracticeJournalForm again(*m_journal, nullptr, scripted(answers));
         again.Proceed();
+        QVERIFY(ReadIn(again));
         QCOMPARE(again.Settings().dayStartMinutes, 0);
         QCOMPARE(again.DailyGoalSpin->value(), 50);
         QVERIFY(!again.ShowStreakBox->isChecked());
@@ -429,6 +456,7 @@ private slots:
         Answers answers;
         TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
         form.Proceed();
+        QVERIFY(ReadIn(form));
         QCOMPARE(answers.messages.size(), 1);
         QVERIFY2(answers.messages.front().contains(QStringLiteral(".bak")),
                  qPrintable(answers.messages.front()));
@@ -443,6 +471,7 @@ private slots:
         Answers answers;
         TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
         form.Proceed();
+        QVERIFY(ReadIn(form));
         QCOMPARE(answers.messages.size(), 1); // the folder cannot be read either
         form.ShowStreakBox->setChecked(false);
         QCOMPARE(answers.messages.size(), 2);
@@ -460,9 +489,11 @@ private slots:
         Answers answers;
         TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
         form.Proceed();
+        QVERIFY(ReadIn(form));
         form.Table()->selectRow(1);
         answers.note = QStringLiteral("Спокойно, без спешки");
         form.NoteButtonClick();
+        QVERIFY(ReadIn(form));
         QCOMPARE(answers.noteTitles,
                  QStringList{QStringLiteral("Заметка к медитации 15.12.2026 07:00")});
         QCOMPARE(form.Model()->EntryAt(1).note, QStringLiteral("Спокойно, без спешки"));
@@ -473,7 +504,7 @@ private slots:
         form.Table()->selectRow(1);
         form.NoteButtonClick();
         std::vector<JournalEntry> entries;
-        QVERIFY(m_journal->Load(entries).ok);
+        QVERIFY(m_journal->Load(entries).ok());
         QCOMPARE(entries[1].note, QStringLiteral("Спокойно, без спешки"));
         QVERIFY(answers.messages.isEmpty());
     }
@@ -515,6 +546,7 @@ private slots:
         dialogs.editNote = nullptr;
         TPracticeJournalForm form(*m_journal, nullptr, dialogs);
         form.Proceed();
+        QVERIFY(ReadIn(form));
         form.Table()->selectRow(1);
         form.NoteButton->click();
         QInputDialog *editor = nullptr;
@@ -532,7 +564,7 @@ private slots:
         QVERIFY(editor->isVisible());
         QCOMPARE(editor->textValue(), tooLong);
 
-        QVERIFY(m_journal->Remove(form.Model()->EntryAt(1).id).ok);
+        QVERIFY(m_journal->Remove(form.Model()->EntryAt(1).id).ok());
         editor->setTextValue(QStringLiteral("Спокойно"));
         QVERIFY(save->isEnabled());
         save->click();
@@ -555,12 +587,14 @@ private slots:
         Answers answers;
         TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
         form.Proceed();
+        QVERIFY(ReadIn(form));
         QCOMPARE(form.Model()->rowCount(), 5);
         QCOMPARE(form.TotalLabels[2][0]->text(), QStringLiteral("5"));
         form.Table()->selectRow(2);
         QCOMPARE(cell(form, 2, JournalTableModel::Technique), QStringLiteral("Д"));
         answers.note = QStringLiteral("Отложенная, но своя");
         form.NoteButtonClick();
+        QVERIFY(ReadIn(form));
         QCOMPARE(answers.noteTrouble, QString());
         QCOMPARE(form.Model()->EntryAt(2).note, QStringLiteral("Отложенная, но своя"));
         QVERIFY(answers.messages.isEmpty());
@@ -573,6 +607,7 @@ private slots:
         Answers answers;
         TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
         form.Proceed();
+        QVERIFY(ReadIn(form));
         const TDaysHeatmap *map = form.Heatmap();
         QCOMPARE(map->Year(), 2026);
         QCOMPARE(map->CellCount(), 365);
@@ -587,6 +622,7 @@ private slots:
         QCOMPARE(map->CellCount(), 366);
         QCOMPARE(map->Level(kToday.dayOfYear() - 1), 0);
         form.Reload();
+        QVERIFY(ReadIn(form));
         QCOMPARE(map->Year(), 2024);
     }
 
@@ -644,11 +680,55 @@ private slots:
     }
 
     // Every control a screen reader can reach has a name.
+    // Another program holds the journal so that not even a read gets in: the window opens
+    // at once, its event loop runs while the read waits, it says it waits, and the rows come
+    // once the journal is free, also to a window closed meanwhile. An export waits the same way.
+    void aJournalHeldElsewhereNeverHoldsTheWindowUp()
+    {
+        // Its lock needs the journal closed everywhere else first.
+        PracticeJournal journal(m_journal->Path().section(QLatin1Char('/'), 0, -2));
+        m_journal.reset();
+        QSqlDatabase holder =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("another program"));
+        holder.setDatabaseName(journal.Path());
+        QVERIFY(holder.open());
+        QSqlQuery hold(holder);
+        QVERIFY(hold.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+        QVERIFY2(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(hold.lastError().text()));
+        const auto release = [&holder] {
+            QSqlQuery(holder).exec(QStringLiteral("COMMIT"));
+            holder.close();
+        };
+        Answers answers;
+        answers.saveFile = m_dir->filePath(QStringLiteral("held.csv"));
+        TPracticeJournalForm form(journal, nullptr, scripted(answers));
+        form.Proceed();
+        form.ExportButton->click();
+        bool loopRan = false;
+        QTimer::singleShot(0, [&loopRan] { loopRan = true; });
+        QVERIFY(QTest::qWaitFor([&] { return loopRan && form.WaitLabel->isVisible(); }, 5000));
+        QVERIFY(form.Reading());
+        QCOMPARE(form.Model()->rowCount(), 0);
+        form.close();
+        release();
+        QVERIFY(ReadIn(form));
+        QVERIFY(!form.WaitLabel->isVisible());
+        QCOMPARE(form.Model()->rowCount(), 4);
+        QCOMPARE(cell(form, 0, JournalTableModel::Technique), QStringLiteral("В"));
+        QCOMPARE(form.TotalLabels[2][0]->text(), QStringLiteral("4"));
+        QCOMPARE(answers.messages.size(), 1);
+        QVERIFY2(answers.messages.front().contains(QStringLiteral("записано медитаций: 4")),
+                 qPrintable(answers.messages.front()));
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("another program"));
+    }
+
     void everyControlIsNamed()
     {
         Answers answers;
         TPracticeJournalForm form(*m_journal, nullptr, scripted(answers));
         form.Proceed();
+        QVERIFY(ReadIn(form));
         VERIFY_EVERY_CONTROL_NAMED(&form);
         const QList<QWidget *> widgets = form.findChildren<QWidget *>();
         for (QWidget *widget : widgets) {
@@ -677,6 +757,7 @@ private slots:
         Answers answers;
         TPracticeJournalForm form(readOnly, nullptr, scripted(answers));
         form.Proceed();
+        QVERIFY(ReadIn(form));
         QCOMPARE(form.Model()->rowCount(), 4);
         QCOMPARE(cell(form, 0, JournalTableModel::Technique), QStringLiteral("В"));
         QCOMPARE(form.TotalLabels[2][0]->text(), QStringLiteral("4"));
@@ -703,28 +784,36 @@ private slots:
         for (int n = 0; n < kRows; ++n)
             entries.push_back(NumberedEntry(n));
         int added = 0;
-        QVERIFY(journal.Merge(entries, added).ok);
+        QVERIFY(journal.Merge(entries, added).ok());
         Answers answers;
         TPracticeJournalForm form(journal, nullptr, scripted(answers));
         form.Proceed();
+        QVERIFY(ReadIn(form));
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         JournalTableModel *model = form.Model();
         QCOMPARE(model->rowCount(), kRows);
         QVERIFY(model->RowsInMemory() <= std::size_t(JournalTableModel::kPageRows));
+        // A row whose page is not in memory shows empty while its page is read.
+        const auto entryAt = [&](int row) {
+            if (model->EntryAt(row).id == 0 && !ReadIn(form))
+                return JournalEntry();
+            return model->EntryAt(row);
+        };
         for (int row : {0, kRows / 2, kRows - 1, 1, kRows - 300}) {
             form.Table()->scrollTo(model->index(row, 0));
-            QCOMPARE(EntryNumber(model->EntryAt(row)), qint64(kRows - 1 - row));
+            QCOMPARE(EntryNumber(entryAt(row)), qint64(kRows - 1 - row));
         }
         for (int row = 0; row < kRows; row += 97)
-            QCOMPARE(EntryNumber(model->EntryAt(row)), qint64(kRows - 1 - row));
+            QCOMPARE(EntryNumber(entryAt(row)), qint64(kRows - 1 - row));
         QVERIFY(model->RowsInMemory() <=
                 JournalTableModel::kPageRows * JournalTableModel::kPagesKept);
         // The planned minutes follow n % 120 + 1: sorted, the first rows plan one minute.
         model->sort(JournalTableModel::Planned, Qt::AscendingOrder);
-        QCOMPARE(model->EntryAt(0).plannedMinutes, 1);
-        QCOMPARE(model->EntryAt(kRows - 1).plannedMinutes, 120);
+        QVERIFY(ReadIn(form));
+        QCOMPARE(entryAt(0).plannedMinutes, 1);
+        QCOMPARE(entryAt(kRows - 1).plannedMinutes, 120);
         // Equal keys newest first.
-        QVERIFY(model->EntryAt(0).start > model->EntryAt(1).start);
+        QVERIFY(entryAt(0).start > entryAt(1).start);
     }
 
     void practiceTimeText_data()

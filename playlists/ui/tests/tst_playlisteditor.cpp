@@ -4,6 +4,7 @@
 #include "playlists/Mp3FilesList.h"
 #include "playlists/ui/ChooseFolderForm.h"
 #include "playlists/ui/Mp3FilesListsForm.h"
+#include "shell/ui/MessageBar.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -133,6 +134,7 @@ class TestPlaylistEditor : public QObject
 
 private slots:
     void cancelAfterSaveKeepsCallerCollection();
+    void messagesShowInTheEditorsOwnBar();
     void okRightAfterOpeningAsksToSave_data();
     void okRightAfterOpeningAsksToSave();
     void renameIsLostUnlessWrittenBackFirst_data();
@@ -532,6 +534,23 @@ void TestPlaylistEditor::addFolderThatGivesNothingSaysSo()
     QVERIFY2(editor.messages.first().contains(message), qPrintable(editor.messages.first()));
     QVERIFY(editor.messages.first().contains(editor.folders.dir));
     QCOMPARE(editor.form.WorkingCopy().flistscount, 1);
+}
+
+// Told inside the editor while it shows, with nothing to answer; a message while it is hidden
+// still comes, in a box, rather than into a bar nobody sees.
+void TestPlaylistEditor::messagesShowInTheEditorsOwnBar()
+{
+    FakeFolderChooser folders;
+    TMp3FilesListsForm form(&folders);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.ShowMessage(&form, QStringLiteral("Каталог \"/m/\" не найден."));
+    QCOMPARE(form.Messages().Texts(), QStringList{QStringLiteral("Каталог \"/m/\" не найден.")});
+    QVERIFY(form.findChildren<QMessageBox *>().isEmpty());
+    form.hide();
+    form.ShowMessage(&form, QStringLiteral("В каталоге \"/m/\" не найдено MP3-файлов."));
+    QCOMPARE(form.Messages().Texts().size(), 1);
+    QCOMPARE(form.findChildren<QMessageBox *>().size(), 1);
 }
 
 void TestPlaylistEditor::emptyCollectionIgnoresFileEdits()

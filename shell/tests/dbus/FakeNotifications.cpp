@@ -20,6 +20,8 @@ uint FakeNotifications::Notify(const QString &appName, uint, const QString &icon
                                const QString &summary, const QString &body,
                                const QStringList &actions, const QVariantMap &hints, int timeout)
 {
+    if (onRequest)
+        onRequest();
     requests.append({appName, icon, summary, body, actions, hints, timeout});
     return IdOf(requests.size() - 1);
 }

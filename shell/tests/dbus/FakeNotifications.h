@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 
 // Stands for the desktop's notification daemon: records each request, answers with an id,
 // and presses a notification's button or closes it as the user would. A resident one stays
@@ -28,6 +29,8 @@ public:
     QList<Request> requests;
     // The ids the program closed, in order.
     QList<uint> closedByProgram;
+    // Called on the fake's thread as each request comes, before it is counted.
+    std::function<void()> onRequest;
 
     // Serves as org.freedesktop.Notifications on `bus`.
     bool Register(QDBusConnection bus);

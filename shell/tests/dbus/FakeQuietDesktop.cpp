@@ -47,22 +47,56 @@ bool FakeXfconf::IsDoNotDisturb(const QString &channel, const QString &property)
            property == QLatin1String("/do-not-disturb");
 }
 
-QDBusVariant FakeXfconf::GetProperty(const QString &channel, const QString &property)
+// Both calls answer through AnswerTo, at once or when the held ones are answered.
+QDBusVariant FakeXfconf::GetProperty(const QString &, const QString &)
 {
-    if (!IsDoNotDisturb(channel, property) || !doNotDisturb) {
-        sendErrorReply(QStringLiteral("org.xfce.Xfconf.Error.PropertyNotFound"),
-                       QStringLiteral("Property does not exist"));
-        return {};
-    }
-    return QDBusVariant(*doNotDisturb);
+    if (!Hold())
+        connection().send(AnswerTo(message()));
+    setDelayedReply(true);
+    return {};
 }
 
-void FakeXfconf::SetProperty(const QString &channel, const QString &property,
-                             const QDBusVariant &value)
+void FakeXfconf::SetProperty(const QString &, const QString &, const QDBusVariant &)
 {
-    if (IsDoNotDisturb(channel, property) && value.variant().userType() == QMetaType::Bool)
-        doNotDisturb = value.variant().toBool();
-    else
-        sendErrorReply(QStringLiteral("org.xfce.Xfconf.Error.InvalidProperty"),
-                       QStringLiteral("Not this fake's property"));
+    if (!Hold())
+        connection().send(AnswerTo(message()));
+    setDelayedReply(true);
+}
+
+bool FakeXfconf::Hold()
+{
+    if (!stalled)
+        return false;
+    m_held.append({connection(), message()});
+    ++held;
+    return true;
+}
+
+void FakeXfconf::AnswerHeld()
+{
+    stalled = false;
+    held = 0;
+    for (auto &[bus, call] : std::exchange(m_held, {}))
+        bus.send(AnswerTo(call));
+}
+
+QDBusMessage FakeXfconf::AnswerTo(const QDBusMessage &call)
+{
+    const QList<QVariant> arguments = call.arguments();
+    const bool ours =
+        arguments.size() >= 2 && IsDoNotDisturb(arguments[0].toString(), arguments[1].toString());
+    if (call.member() == QLatin1String("GetProperty")) {
+        if (!ours || !doNotDisturb)
+            return call.createErrorReply(QStringLiteral("org.xfce.Xfconf.Error.PropertyNotFound"),
+                                         QStringLiteral("Property does not exist"));
+        return call.createReply(QVariant::fromValue(QDBusVariant(*doNotDisturb)));
+    }
+    const QVariant value =
+        arguments.size() == 3 ? arguments[2].value<QDBusVariant>().variant() : QVariant();
+    if (!ours || value.userType() != QMetaType::Bool)
+        return call.createErrorReply(QStringLiteral("org.xfce.Xfconf.Error.InvalidProperty"),
+                                     QStringLiteral("Not this fake's property"));
+    doNotDisturb = value.toBool();
+    valuesSet << *doNotDisturb;
+    return call.createReply();
 }

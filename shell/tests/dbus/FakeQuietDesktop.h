@@ -2,9 +2,11 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QObject>
 #include <QSet>
+#include <atomic>
 #include <optional>
 
 // Plasma's notification server as far as do-not-disturb goes: Inhibit gives a cookie,
@@ -47,7 +49,8 @@ public:
 };
 
 // xfconf's GetProperty and SetProperty for any channel; a property never set is an error,
-// as xfconfd answers.
+// as xfconfd answers. A stalled xfconf holds every call unanswered, as a desktop that hangs
+// would, until AnswerHeld (called on its thread) answers them in turn.
 class FakeXfconf : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -56,11 +59,21 @@ class FakeXfconf : public QObject, protected QDBusContext
 public:
     bool Register(QDBusConnection bus);
     std::optional<bool> doNotDisturb;
+    // Every value set, in turn.
+    QList<bool> valuesSet;
+    std::atomic<bool> stalled = false;
+    // Calls held unanswered now.
+    std::atomic<int> held = 0;
 
 public slots:
     QDBusVariant GetProperty(const QString &channel, const QString &property);
     void SetProperty(const QString &channel, const QString &property, const QDBusVariant &value);
+    void AnswerHeld();
 
 private:
     bool IsDoNotDisturb(const QString &channel, const QString &property) const;
+    bool Hold();
+    QDBusMessage AnswerTo(const QDBusMessage &call);
+
+    QList<std::pair<QDBusConnection, QDBusMessage>> m_held;
 };
