@@ -61,9 +61,10 @@ MeditationSession::MeditationSession(MeditationSessionParts parts, QObject *pare
     m_extra = held.extra;
     if (m_parts.bellSounds != nullptr)
         m_player->UseBells(m_bells, *m_parts.bellSounds);
-    // The audio layer reports every end of a stream on this thread: a waiting phrase or
-    // piece of music goes on at once instead of at its next poll.
-    m_parts.audio.SetStreamEndedCallback([clock = m_parts.clock.get()] { clock->Wake(); });
+    // The audio layer reports every end of a stream on this thread: a phrase or piece of
+    // music waited for goes on at once instead of at its next poll.
+    m_parts.audio.SetStreamEndedCallback(
+        [player = m_player.get()](StreamHandle stream) { player->StreamEnded(stream); });
     m_timeLeftTimer.setSingleShot(true);
     connect(&m_timeLeftTimer, &QTimer::timeout, this, &MeditationSession::ShowTimeLeft);
 }

@@ -1,7 +1,7 @@
 #include "player/MeditationPlayer.h"
 
+#include "player/LoadFailureText.h"
 #include "player/ProgressFormat.h"
-#include "shell/FileKinds.h"
 #include "shell/Helpers.h"
 
 #include <QDir>
@@ -19,15 +19,6 @@ const QString &SoundFileNotFoundText()
 {
     static const QString text = QStringLiteral("Звуковой файл не найден.");
     return text;
-}
-
-// A file that is there but does not play is not called missing.
-QString LoadFailureText(const QString &fname)
-{
-    if (FileKindOf(fname) == TFileKind::Missing)
-        return QStringLiteral("Аудио файл не найден!");
-    return QStringLiteral("Файл не удаётся проиграть: это не MP3-запись.\n%1")
-        .arg(QDir::toNativeSeparators(fname));
 }
 
 constexpr quint64 kMainLoopPassMs = 20;
@@ -170,7 +161,23 @@ void TMeditationPlayer::SetPhase(TMedPhase phase)
 
 StreamHandle TMeditationPlayer::Bass_Load(const QString &filename)
 {
-    return m_audio.StreamCreateFile(filename);
+    StreamOpenFailure why = StreamOpenFailure::None;
+    return Bass_Load(filename, why);
+}
+
+StreamHandle TMeditationPlayer::Bass_Load(const QString &filename, StreamOpenFailure &why)
+{
+    return m_audio.StreamCreateFile(filename, why);
+}
+
+// Only the end of one of its own streams wakes the running meditation.
+void TMeditationPlayer::StreamEnded(StreamHandle stream)
+{
+    if (!FPlaying || stream == 0)
+        return;
+    const auto held = HeldStreams();
+    if (std::find(held.begin(), held.end(), stream) != held.end())
+        m_host.Wake();
 }
 
 bool TMeditationPlayer::IsPlayingSomethingIn1()
@@ -335,9 +342,10 @@ bool TMeditationPlayer::LoadAndPlayOnChannel1(const QString &fname, double volum
     EndPhrase();
     if (fhstr1 != 0)
         m_audio.StreamFree(fhstr1);
-    fhstr1 = Bass_Load(fname);
+    StreamOpenFailure why = StreamOpenFailure::None;
+    fhstr1 = Bass_Load(fname, why);
     if (fhstr1 == 0) {
-        m_host.ShowMessage(LoadFailureText(fname));
+        m_host.ShowMessage(LoadFailureText(why, fname));
         return false;
     }
     m_audio.ChannelSetVolume(fhstr1, static_cast<float>(volume));
@@ -469,7 +477,7 @@ PlayerTask<> TMeditationPlayer::PlayMusic(qint32 musicnum, bool delayuntilend)
 void TMeditationPlayer::QueueMusicFile(const QString &fname, float volume)
 {
     DropQueuedMusic();
-    m_queuedMusic = Bass_Load(fname);
+    m_queuedMusic = Bass_Load(fname, m_queuedMusicFailure);
     m_queuedMusicFile = fname;
     m_queuedMusicOpened = m_queuedMusic != 0;
     if (m_queuedMusic == 0)
@@ -493,7 +501,7 @@ void TMeditationPlayer::KeepQueuedMusicInStep(float volume)
 bool TMeditationPlayer::TakeOverQueuedMusic()
 {
     if (!m_queuedMusicOpened) {
-        m_host.ShowMessage(LoadFailureText(m_queuedMusicFile));
+        m_host.ShowMessage(LoadFailureText(m_queuedMusicFailure, m_queuedMusicFile));
         return false;
     }
     if (fhstr1 != 0)
@@ -775,10 +783,11 @@ void TMeditationPlayer::RingBell(TBellKind kind)
     if (file.isEmpty())
         return;
     FreeBell();
-    m_bell = Bass_Load(file);
+    StreamOpenFailure why = StreamOpenFailure::None;
+    m_bell = Bass_Load(file, why);
     if (m_bell == 0) {
         if (!std::exchange(m_run.bellFailureShown, true))
-            m_host.ShowMessage(LoadFailureText(file));
+            m_host.ShowMessage(LoadFailureText(why, file));
         return;
     }
     m_bellKind = kind;

@@ -101,7 +101,11 @@ public:
     // Valid once the host has heard Finished.
     const TMedSummary &LastSummary() const { return m_summary; }
 
+    // The audio layer told that `stream` played to its end: a wait for it goes on at once.
+    void StreamEnded(StreamHandle stream);
+
     StreamHandle Bass_Load(const QString &filename);
+    StreamHandle Bass_Load(const QString &filename, StreamOpenFailure &why);
     bool IsPlayingSomethingIn1();
     bool IsPlayingSomethingIn2();
     // The timed wait; false when a stop was requested. With canstopiftimeover it also ends,
@@ -316,6 +320,7 @@ private:
     // The music file chained after fhstr1 (0 when none, or when it could not be opened).
     StreamHandle m_queuedMusic = 0;
     bool m_queuedMusicOpened = false;
+    StreamOpenFailure m_queuedMusicFailure = StreamOpenFailure::None;
     QString m_queuedMusicFile;
     float m_queuedMusicVolume = 0.0f;
 };

@@ -160,4 +160,6 @@ void VirtualHost::Advance(quint64 ms)
     m_clock += ms;
     if (m_clock > kVirtualTimeLimit)
         qFatal("The player waited for more than %llu virtual ms", kVirtualTimeLimit);
+    if (streamEndsWake)
+        m_audio.TellEndedStreams();
 }

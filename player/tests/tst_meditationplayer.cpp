@@ -193,6 +193,7 @@ struct Rig : PlayerRig
 
 Q_DECLARE_METATYPE(TMedTech)
 Q_DECLARE_METATYPE(HandledIn)
+Q_DECLARE_METATYPE(StreamOpenFailure)
 
 class TestMeditationPlayer : public QObject
 {
@@ -252,6 +253,8 @@ private slots:
     void missingListEndsTheMeditation();
     void voiceFileThatCannotBeOpenedIsSkipped();
     void voiceFileThatIsThereButNoMp3IsCalledSo();
+    void loadFailureSaysWhatTheAudioLayerFound_data();
+    void loadFailureSaysWhatTheAudioLayerFound();
     void instructorChangedToOneWithoutBodyParts();
     void startDuringAMeditationOnlyRefreshesTheOptions();
     void closingTheWindowReleasesTheAudioSafely();
@@ -1572,6 +1575,39 @@ void TestMeditationPlayer::voiceFileThatIsThereButNoMp3IsCalledSo()
     QVERIFY2(rig.host.messages.first().contains(QStringLiteral("это не MP3-запись")) &&
                  rig.host.messages.first().contains(text),
              qPrintable(rig.host.messages.first()));
+    QCOMPARE(Names(rig.Voice()), QStringList{QStringLiteral("pimedend")});
+}
+
+void TestMeditationPlayer::loadFailureSaysWhatTheAudioLayerFound_data()
+{
+    using Why = StreamOpenFailure;
+    QTest::addColumn<StreamOpenFailure>("why");
+    QTest::addColumn<QString>("saying");
+    QTest::addColumn<bool>("namesTheFile");
+    QTest::newRow("missing") << Why::Missing << kAudioFileNotFound << false;
+    QTest::newRow("unreadable") << Why::Unreadable << QStringLiteral("не удаётся прочитать")
+                                << true;
+    QTest::newRow("no MP3") << Why::NotMp3 << QStringLiteral("это не MP3-запись") << true;
+    QTest::newRow("decoder error") << Why::DecoderError << QStringLiteral("декодер MP3") << true;
+    QTest::newRow("no output") << Why::NoOutput << QStringLiteral("устройство вывода") << false;
+}
+
+// The reason comes from the audio layer, not from a second look at the file: the same
+// missing name reads differently as each reason is given. The meditation goes on.
+void TestMeditationPlayer::loadFailureSaysWhatTheAudioLayerFound()
+{
+    QFETCH(StreamOpenFailure, why);
+    QFETCH(QString, saying);
+    QFETCH(bool, namesTheFile);
+    Rig rig;
+    const QString intro = rig.voices[0].FMedBegsTech8List.at(0);
+    rig.audio.SetUnopenable(intro, why);
+    rig.Start();
+
+    QCOMPARE(rig.host.messages.size(), 1);
+    const QString &message = rig.host.messages.first();
+    QVERIFY2(message.contains(saying), qPrintable(message));
+    QCOMPARE(message.contains(intro), namesTheFile);
     QCOMPARE(Names(rig.Voice()), QStringList{QStringLiteral("pimedend")});
 }
 
