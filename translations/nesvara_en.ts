@@ -750,6 +750,35 @@ Meditations that could not be imported back were not written: %1.
     </message>
 </context>
 <context>
+    <name>Player</name>
+    <message>
+        <source>Аудио файл не найден!</source>
+        <translation>Audio file not found.</translation>
+    </message>
+    <message>
+        <source>Файл не удаётся прочитать: нет прав на чтение, или это не файл.
+%1</source>
+        <translation>The file cannot be read: no permission to read it, or it is not a file.
+%1</translation>
+    </message>
+    <message>
+        <source>Файл не удаётся проиграть: это не MP3-запись.
+%1</source>
+        <translation>The file cannot be played: it is not an MP3 recording.
+%1</translation>
+    </message>
+    <message>
+        <source>Звук не воспроизводится: устройство вывода звука не открыто.</source>
+        <translation>No sound can play: the sound output is not open.</translation>
+    </message>
+    <message>
+        <source>Файл не удаётся проиграть: декодер MP3 не смог его открыть.
+%1</source>
+        <translation>The file cannot be played: the MP3 decoder could not open it.
+%1</translation>
+    </message>
+</context>
+<context>
     <name>PowerOff</name>
     <message>
         <source>команда прервана</source>
