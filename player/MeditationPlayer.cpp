@@ -1,6 +1,7 @@
 #include "player/MeditationPlayer.h"
 
 #include "player/LoadFailureText.h"
+#include "player/MeditationPlan.h"
 #include "player/ProgressFormat.h"
 #include "shell/Helpers.h"
 
@@ -21,39 +22,15 @@ const QString &SoundFileNotFoundText()
     return text;
 }
 
-constexpr quint64 kMainLoopPassMs = 20;
-constexpr quint64 kPauseAfterIntroMs = 1000;
-constexpr quint64 kUnendedIdlePasses = 3'600'000 / kMainLoopPassMs;
-constexpr qint32 kBodyPartsPerRun = 17;
+constexpr quint64 kMainLoopPassMs = TMeditationPlan::kPassMs;
 // While paused nothing moves: the waits only look for the click that resumes or stops, and
 // any event ends them. The timeout is only a guard, so a long pause barely wakes the program.
 constexpr int kPausedPassMs = 60'000;
 constexpr quint64 kFadeOutMs = 4000;
 
-quint64 AtLeast(qint32 value, qint32 minimum)
-{
-    return static_cast<quint64>(std::max(value, minimum));
-}
-
 int SleepSpan(quint64 ms)
 {
     return static_cast<int>(std::min<quint64>(ms, std::numeric_limits<int>::max()));
-}
-
-// Far beyond any meditation, and still far from overflowing when turned into a time.
-constexpr double kMaxDrawnPasses = 1e15;
-
-// How many 20 ms passes up to and including the first on which a trial of probability p
-// succeeds: the geometric distribution, drawn at once instead of a trial on every pass.
-quint64 PassesUntilSuccess(double p, double uniform)
-{
-    if (!(p > 0.0))
-        return static_cast<quint64>(kMaxDrawnPasses);
-    if (p >= 1.0)
-        return 1;
-    const double passes = std::floor(std::log1p(-uniform) / std::log1p(-p)) + 1.0;
-    return passes < kMaxDrawnPasses ? static_cast<quint64>(passes)
-                                    : static_cast<quint64>(kMaxDrawnPasses);
 }
 
 } // namespace
@@ -90,7 +67,7 @@ void TMeditationPlayer::RequestStop()
 void TMeditationPlayer::StopButtonClick()
 {
     // A practice without a set end ends by Stop: its time was whole.
-    NoteEnd(m_mainPartRunning && m_run.unended ? TMedEnd::Completed : TMedEnd::Stopped);
+    NoteEnd(m_mainPartRunning && m_run.plan.Unended() ? TMedEnd::Completed : TMedEnd::Stopped);
     RequestStop();
 }
 
@@ -199,12 +176,8 @@ PlayerTask<bool> TMeditationPlayer::DoSleep(quint64 timems, bool canstopiftimeov
     timeover = false;
     const quint64 sbegtime = MedClock();
     // Without a set end the time is never over.
-    canstopiftimeover = canstopiftimeover && !m_run.unended;
-    const quint64 timeEnd = m_run.starttime + m_run.medtime;
-    const quint64 overAt =
-        timeEnd < sbegtime
-            ? sbegtime
-            : sbegtime + kMainLoopPassMs * ((timeEnd - sbegtime) / kMainLoopPassMs + 1);
+    canstopiftimeover = canstopiftimeover && !m_run.plan.Unended();
+    const quint64 overAt = m_run.plan.TimeOverNoticedAt(sbegtime);
     while (MedClock() < sbegtime + timems) {
         m_host.ProcessMessages();
         CheckPlayingBackSound();
@@ -290,15 +263,16 @@ PlayerTask<> TMeditationPlayer::WaitWhilePaused()
 
 std::optional<quint64> TMeditationPlayer::MeditationTimeLeftMs() const
 {
-    if (!FPlaying || !m_mainPartRunning || m_run.unended)
+    if (!FPlaying || !m_mainPartRunning || m_run.plan.Unended())
         return std::nullopt;
-    const quint64 elapsed = MedClock() - m_run.starttime;
-    return elapsed < m_run.medtime ? m_run.medtime - elapsed : 0;
+    const quint64 elapsed = MedClock() - m_run.plan.TimedPartStart();
+    const quint64 length = m_run.plan.LengthMs();
+    return elapsed < length ? length - elapsed : 0;
 }
 
 quint64 TMeditationPlayer::MeditationElapsedMs() const
 {
-    return FPlaying && m_mainPartRunning ? MedClock() - m_run.starttime : 0;
+    return FPlaying && m_mainPartRunning ? MedClock() - m_run.plan.TimedPartStart() : 0;
 }
 
 PlayerTask<bool> TMeditationPlayer::DoSleep20ms(bool canstopiftimeover, bool &timeover)
@@ -323,16 +297,14 @@ double TMeditationPlayer::CurrentVoiceCoef() const
 
 bool TMeditationPlayer::ChoosePlayFName(const QStringList *fileslist, qint32 snum, QString &res)
 {
-    res.clear();
-    const qint32 count = fileslist != nullptr ? static_cast<qint32>(fileslist->size()) : 0;
-    const bool validIndex = snum == -1 || (snum >= 0 && snum < count);
-    if (count == 0 || !validIndex) {
+    const std::optional<QString> chosen = TMeditationPlan::ChoosePhrase(fileslist, snum, m_host);
+    res = chosen.value_or(QString());
+    if (!chosen) {
         NoteEnd(TMedEnd::MissingPhrase);
         m_host.ShowMessage(SoundFileNotFoundText());
         RequestStop();
         return false;
     }
-    res = fileslist->at(snum == -1 ? m_host.RandomInt(count) : snum);
     return true;
 }
 
@@ -721,7 +693,7 @@ void TMeditationPlayer::StartBells()
     if (m_bellPlan == nullptr || m_bellFiles == nullptr || m_bellFiles->isEmpty())
         return;
     const std::optional<quint64> length =
-        m_run.unended ? std::nullopt : std::optional(m_run.medtime);
+        m_run.plan.Unended() ? std::nullopt : std::optional(m_run.plan.LengthMs());
     m_run.bells = TBellSchedule(*m_bellPlan, length, [this] { return m_host.RandomReal(); });
 }
 
@@ -733,7 +705,7 @@ std::optional<quint64> TMeditationPlayer::NextBellAt() const
     // The end bell of a concentration technique marks the end of its last period.
     if (m_run.concPeriodRunning && m_run.bells.Upcoming()->kind == TBellKind::End)
         return std::nullopt;
-    return m_run.starttime + m_run.bells.Upcoming()->atMs;
+    return m_run.plan.TimedPartStart() + m_run.bells.Upcoming()->atMs;
 }
 
 // A wait towards `wakeAt` ends at the next bell instead when that comes first.
@@ -861,24 +833,13 @@ void TMeditationPlayer::FreeBell()
 
 TMedTech TMeditationPlayer::CurrentTechnique() const
 {
-    return IsKnownTech(m_options.FMedTechnique) ? m_options.FMedTechnique : TMedTech::mtSilence;
+    return TMeditationPlan::TechniqueOf(m_options);
 }
 
 void TMeditationPlayer::FixRunValues()
 {
     m_run = TMedRun{};
-    m_run.techeabrinterval = AtLeast(m_options.FRemIntTech3MSec, 0);
-    m_run.techbodparinterval = AtLeast(m_options.FRemIntTech6MSec, 0);
-    m_run.ConcInterval = AtLeast(m_options.FConcIntSec, 0) * 1000;
-    // A chain of parts between bells lasts as long as its parts together.
-    const qint32 lengthMin =
-        m_bellPlan != nullptr ? m_bellPlan->LengthMin(m_options.FMedLenMin) : m_options.FMedLenMin;
-    m_run.medtime = AtLeast(lengthMin, 1) * 60 * 1000;
-    m_run.averemintsec = std::max(m_options.FRemIntTech1Sec, 1);
-    m_run.intremprob = 20.0 / m_run.averemintsec / 1000.0;
-    m_run.unended = m_bellPlan != nullptr && m_bellPlan->unended;
-    m_run.voiceless =
-        m_bellPlan != nullptr && m_bellPlan->voiceless && CurrentTechnique() == TMedTech::mtSilence;
+    m_run.plan = TMeditationPlan(m_options, m_bellPlan);
 }
 
 void TMeditationPlayer::DoPlayMed()
@@ -969,8 +930,7 @@ PlayerTask<bool> TMeditationPlayer::PlayBeginning()
     co_await PlayIntroduction();
     if (FStopped)
         co_return false;
-    m_run.FirstConcIntPlayed = false;
-    m_run.starttime = MedClock();
+    m_run.plan.BeginTimedPart(MedClock());
     StartBells();
     m_mainPartRunning = true;
     SetPhase(TMedPhase::Meditation);
@@ -981,47 +941,12 @@ PlayerTask<bool> TMeditationPlayer::PlayBeginning()
 
 PlayerTask<> TMeditationPlayer::PlayIntroduction()
 {
-    m_run.lastremtime.reset();
-    m_run.lastremexhal = true;
-    if (m_run.voiceless)
-        co_return;
-    if (m_options.FDoNotPlayIntro) {
-        co_await PlayPhase(TPhaseId::pimedbegtechquick);
-        co_return;
-    }
-    switch (CurrentTechnique()) {
-    case TMedTech::mtSilence:
-        co_await PlayPhase(TPhaseId::pimedbegtechsil);
-        break;
-    case TMedTech::mtThoughtsReminds:
-        co_await PlayPhase(TPhaseId::pimedbegtechthrem);
-        break;
-    case TMedTech::mtBreathReminds:
-        co_await PlayPhase(TPhaseId::pimedbegtechbrrem);
-        m_run.lastremtime = MedClock() + kPauseAfterIntroMs;
-        break;
-    case TMedTech::mtConcIntervals:
-        co_await PlayPhase(TPhaseId::pimedbegtechsil);
-        co_await PlayPhase(TPhaseId::piMedPrepTechConcAddText);
-        break;
-    case TMedTech::mtEachBreathReminds:
-        co_await PlayPhase(TPhaseId::pimedbegtecheachbr);
-        break;
-    case TMedTech::mtIncreasingBreathCount:
-        co_await PlayPhase(TPhaseId::pimedbegtechincbrco);
-        break;
-    case TMedTech::mtLoweringBreathCount:
-        co_await PlayPhase(TPhaseId::pimedbegtechlowbrco);
-        break;
-    case TMedTech::mtBodyPartsEnum:
-        co_await PlayPhase(TPhaseId::pimedbegtechbodpar);
-        m_run.lastremtime = MedClock() + kPauseAfterIntroMs;
-        break;
-    case TMedTech::mtRandomBodyPartsEnum:
-        co_await PlayPhase(TPhaseId::pimedbegtechranbodpar);
-        m_run.lastremtime = MedClock() + kPauseAfterIntroMs;
-        break;
-    }
+    m_run.plan.BeginIntroduction();
+    const TMedTech technique = CurrentTechnique();
+    const bool quick = m_options.FDoNotPlayIntro;
+    for (TPhaseId phase : m_run.plan.IntroductionPhrases(technique, quick))
+        co_await PlayPhase(phase);
+    m_run.plan.IntroductionEnded(technique, quick, MedClock());
 }
 
 // The timed main part: a pass every 20 ms until the meditation time is over. The loop
@@ -1031,7 +956,7 @@ PlayerTask<> TMeditationPlayer::PlayIntroduction()
 // from the next pass.
 PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::RunMainPart()
 {
-    BeginPasses();
+    m_run.plan.BeginPasses(MedClock());
     for (;;) {
         if (FStopped)
             co_return TNext::Finish;
@@ -1040,121 +965,19 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::RunMainPart()
             continue;
         }
         RingDueBells();
-        const quint64 pass = NextPassWithWork();
-        if (MedClock() < PassTime(pass)) {
-            const TNext next = co_await WaitForPass(PassTime(pass));
+        const quint64 pass = m_run.plan.NextPassWithWork(MedClock(), CurrentTechnique(), m_host);
+        const quint64 passTime = m_run.plan.PassTime(pass);
+        if (MedClock() < passTime) {
+            const TNext next = co_await WaitForPass(passTime);
             if (next != TNext::Continue)
                 co_return next;
             continue;
         }
-        m_run.passesrun = pass;
+        m_run.plan.PassRun(pass);
         const TNext next = co_await RunPass(pass);
         if (next != TNext::Continue)
             co_return next;
     }
-}
-
-void TMeditationPlayer::BeginPasses()
-{
-    m_run.passorigin = MedClock();
-    m_run.passesrun = 0;
-    m_run.plannedpass.reset();
-    m_run.reminderpass.reset();
-}
-
-quint64 TMeditationPlayer::PassTime(quint64 pass) const
-{
-    return m_run.passorigin + pass * kMainLoopPassMs;
-}
-
-quint64 TMeditationPlayer::FirstPassFrom(quint64 moment) const
-{
-    if (moment <= m_run.passorigin)
-        return 0;
-    return (moment - m_run.passorigin + kMainLoopPassMs - 1) / kMainLoopPassMs;
-}
-
-quint64 TMeditationPlayer::FirstPassAfter(quint64 moment) const
-{
-    if (moment < m_run.passorigin)
-        return 0;
-    return (moment - m_run.passorigin) / kMainLoopPassMs + 1;
-}
-
-quint64 TMeditationPlayer::FirstPassNotRun() const
-{
-    return std::max(m_run.passesrun + 1, FirstPassFrom(MedClock()));
-}
-
-// The main part ends at the first pass after its time, which runs in full.
-quint64 TMeditationPlayer::NextPassWithWork()
-{
-    // A wake a little late for its pass still runs that pass.
-    if (m_run.plannedpass && *m_run.plannedpass > m_run.passesrun &&
-        PassTime(*m_run.plannedpass) <= MedClock())
-        return *m_run.plannedpass;
-    m_run.plannedpass = PlanNextPass();
-    return *m_run.plannedpass;
-}
-
-quint64 TMeditationPlayer::PlanNextPass()
-{
-    const quint64 first = FirstPassNotRun();
-    // Without a set end, a main part where nothing is due still plans a pass an hour ahead:
-    // a far pass would overflow the clock, and the bells wake the wait on their own.
-    quint64 next = m_run.unended ? first + kUnendedIdlePasses
-                                 : FirstPassAfter(m_run.starttime + m_run.medtime);
-    next = std::min(next, TechniquePass(first));
-    next = std::min(next, ProgressPass(first));
-    return std::max(next, first);
-}
-
-quint64 TMeditationPlayer::TechniquePass(quint64 first)
-{
-    constexpr quint64 never = std::numeric_limits<quint64>::max();
-    const TMedTech technique = CurrentTechnique();
-    const bool random =
-        technique == TMedTech::mtThoughtsReminds || technique == TMedTech::mtBreathReminds;
-    if (!random)
-        m_run.reminderpass.reset();
-    switch (technique) {
-    case TMedTech::mtThoughtsReminds:
-    case TMedTech::mtBreathReminds:
-        if (!m_run.reminderpass)
-            m_run.reminderpass =
-                first + PassesUntilSuccess(m_run.intremprob, m_host.RandomReal()) - 1;
-        return *m_run.reminderpass;
-    case TMedTech::mtConcIntervals:
-        return first;
-    case TMedTech::mtEachBreathReminds:
-        return TimedPhrasePass(m_run.techeabrinterval, first);
-    case TMedTech::mtBodyPartsEnum:
-    case TMedTech::mtRandomBodyPartsEnum:
-        return TimedPhrasePass(m_run.techbodparinterval, first);
-    case TMedTech::mtSilence:
-    case TMedTech::mtIncreasingBreathCount:
-    case TMedTech::mtLoweringBreathCount:
-        break;
-    }
-    return never;
-}
-
-// The first pass later than the interval after the last timed phrase.
-quint64 TMeditationPlayer::TimedPhrasePass(quint64 interval, quint64 first) const
-{
-    if (!m_run.lastremtime)
-        return first;
-    return FirstPassAfter(*m_run.lastremtime + interval);
-}
-
-quint64 TMeditationPlayer::ProgressPass(quint64 first) const
-{
-    // Without a set end there is no share of the time to show.
-    if (m_run.unended)
-        return std::numeric_limits<quint64>::max();
-    if (!m_run.shownelapsed)
-        return first;
-    return FirstPassFrom(m_run.starttime + m_run.nextprogresschange);
 }
 
 // One wake of the wait for the pass due at `due`, or for a bell or background file before
@@ -1188,80 +1011,29 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::RunPass(quint64 pass)
             co_return TNext::Finish;
         // After a phrase the passes count from its end.
         if (MedClock() != before)
-            BeginPasses();
+            m_run.plan.BeginPasses(MedClock());
         ShowProgressIfChanged();
     }
-    if (!m_run.unended && MedClock() > m_run.starttime + m_run.medtime)
+    if (m_run.plan.TimeOver(MedClock()))
         co_return TNext::Closing;
     co_return TNext::Continue;
 }
 
-// The bar and its label are only told what they would show differently.
 void TMeditationPlayer::ShowProgressIfChanged()
 {
-    if (m_run.unended)
-        return;
-    const quint64 elapsed = MedClock() - m_run.starttime;
-    if (m_run.shownelapsed && elapsed < m_run.nextprogresschange)
-        return;
-    m_host.ProgressChanged(static_cast<double>(elapsed) / static_cast<double>(m_run.medtime));
-    m_run.shownelapsed = elapsed;
-    m_run.nextprogresschange = NextProgressChangeMs(elapsed, m_run.medtime);
+    if (const std::optional<double> progress = m_run.plan.ProgressToShow(MedClock()))
+        m_host.ProgressChanged(*progress);
 }
 
 PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::PlayTechniqueStep(quint64 pass)
 {
-    switch (CurrentTechnique()) {
-    case TMedTech::mtThoughtsReminds:
-        co_await PlayRandomReminder(TPhaseId::pireminder, pass);
-        break;
-    case TMedTech::mtBreathReminds:
-        co_await PlayRandomReminder(TPhaseId::pirembr, pass);
-        break;
-    case TMedTech::mtConcIntervals:
+    const TMedTech technique = CurrentTechnique();
+    if (technique == TMedTech::mtConcIntervals)
         co_return co_await PlayConcentrationCycle();
-    case TMedTech::mtEachBreathReminds:
-        co_await PlayEachBreathPhrase();
-        break;
-    case TMedTech::mtBodyPartsEnum:
-        co_await PlayBodyPart();
-        break;
-    case TMedTech::mtRandomBodyPartsEnum:
-        co_await PlayRandomBodyPart();
-        break;
-    case TMedTech::mtSilence:
-    case TMedTech::mtIncreasingBreathCount:
-    case TMedTech::mtLoweringBreathCount:
-        break;
-    }
+    if (const std::optional<TPhraseChoice> phrase =
+            m_run.plan.TechniqueStep(technique, pass, MedClock(), BodyPartsCount(), m_host))
+        co_await PlayPhase(phrase->phase, true, phrase->index);
     co_return TNext::Continue;
-}
-
-// The reminder falls on the pass drawn for it.
-PlayerTask<> TMeditationPlayer::PlayRandomReminder(TPhaseId phase, quint64 pass)
-{
-    if (!m_run.reminderpass || *m_run.reminderpass > pass)
-        co_return;
-    m_run.reminderpass.reset();
-    co_await PlayPhase(phase);
-}
-
-bool TMeditationPlayer::TimedPhraseDue(quint64 interval)
-{
-    const quint64 now = MedClock();
-    if (m_run.lastremtime.has_value() && now <= *m_run.lastremtime + interval)
-        return false;
-    // Taken before the phrase plays: the interval runs from the start of the previous one.
-    m_run.lastremtime = now;
-    return true;
-}
-
-PlayerTask<> TMeditationPlayer::PlayEachBreathPhrase()
-{
-    if (!TimedPhraseDue(m_run.techeabrinterval))
-        co_return;
-    co_await PlayPhase(m_run.lastremexhal ? TPhaseId::pireminhal : TPhaseId::piremexhal);
-    m_run.lastremexhal = !m_run.lastremexhal;
 }
 
 qint32 TMeditationPlayer::BodyPartsCount() const
@@ -1270,58 +1042,24 @@ qint32 TMeditationPlayer::BodyPartsCount() const
     return voices != nullptr ? static_cast<qint32>(voices->FRemindersTech6List.size()) : 0;
 }
 
-PlayerTask<> TMeditationPlayer::PlayBodyPart()
-{
-    if (!TimedPhraseDue(m_run.techbodparinterval))
-        co_return;
-    ++m_run.mnstep;
-    if (m_run.mnstep > BodyPartsCount() - 1)
-        m_run.mnstep = 0;
-    co_await PlayPhase(TPhaseId::piremtech6, true, m_run.mnstep);
-}
-
-// Runs of 17 body parts in list order from a random place, each followed by a reminder.
-PlayerTask<> TMeditationPlayer::PlayRandomBodyPart()
-{
-    if (!TimedPhraseDue(m_run.techbodparinterval))
-        co_return;
-    const qint32 count = BodyPartsCount();
-    ++m_run.mnstep;
-    if (m_run.mnstep > count - 1)
-        m_run.mnstep = 0;
-    if (m_run.mncurcount == -1)
-        m_run.mnstep = m_host.RandomInt(count);
-    ++m_run.mncurcount;
-    if (m_run.mncurcount >= kBodyPartsPerRun) {
-        m_run.mncurcount = -1;
-        co_await PlayPhase(TPhaseId::pireminder);
-    } else {
-        co_await PlayPhase(TPhaseId::piremtech6, true, m_run.mnstep);
-    }
-}
-
-// Announcement, a period of exactly ConcInterval even past the meditation time, the end
+// Announcement, a period of exactly the interval even past the meditation time, the end
 // phrase, and a rest that the end of the meditation time cuts short.
 PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::PlayConcentrationCycle()
 {
-    if (!m_run.FirstConcIntPlayed || m_host.RandomReal() < 0.5)
-        co_await PlayPhase(TPhaseId::piConcIntTime);
-    else
-        co_await PlayPhase(TPhaseId::piConcIntTimeNotBeg);
+    co_await PlayPhase(m_run.plan.ConcentrationAnnouncement(m_host));
 
     bool timeover = false;
     m_run.concPeriodRunning = true;
-    const bool periodEnded = co_await DoSleep(m_run.ConcInterval, false, timeover);
+    const bool periodEnded = co_await DoSleep(m_run.plan.ConcentrationPeriodMs(), false, timeover);
     m_run.concPeriodRunning = false;
     if (!periodEnded)
         co_return TNext::Finish;
     // An end bell held back by the period rings as it ends.
     RingDueBells();
     co_await PlayPhase(TPhaseId::piConcIntEnd);
-    m_run.FirstConcIntPlayed = true;
+    m_run.plan.ConcentrationPeriodEnded();
 
-    const quint64 rest = static_cast<quint64>(m_run.averemintsec) * 1000;
-    if (!co_await DoSleep(rest, true, timeover))
+    if (!co_await DoSleep(m_run.plan.ConcentrationRestMs(), true, timeover))
         co_return TNext::Finish;
     co_return timeover ? TNext::Closing : TNext::Continue;
 }
@@ -1330,17 +1068,9 @@ PlayerTask<> TMeditationPlayer::PlayClosing()
 {
     SetPhase(TMedPhase::Closing);
     co_await WaitForEndBell();
-    if (m_run.voiceless || FStopped)
+    if (m_run.plan.Voiceless() || FStopped)
         co_return;
-    switch (CurrentTechnique()) {
-    case TMedTech::mtBodyPartsEnum:
-    case TMedTech::mtRandomBodyPartsEnum:
-        co_await PlayPhase(TPhaseId::pimedendofrel);
-        break;
-    default:
-        co_await PlayPhase(TPhaseId::pimedend);
-        break;
-    }
+    co_await PlayPhase(TMeditationPlan::ClosingPhrase(CurrentTechnique()));
 }
 
 PlayerTask<> TMeditationPlayer::PlayMusicAfterMeditation()
@@ -1364,8 +1094,7 @@ void TMeditationPlayer::NoteMainPartEnd()
     if (!m_mainPartRunning)
         return;
     m_mainPartRunning = false;
-    const quint64 ran = MedClock() - m_run.starttime;
-    m_summary.meditatedMs = ran;
+    m_summary.meditatedMs = MedClock() - m_run.plan.TimedPartStart();
 }
 
 // The end of a meditation that ran its course: the background dies away instead of

@@ -2,6 +2,7 @@
 
 #include "player/AudioLibrary.h"
 #include "player/BellSchedule.h"
+#include "player/MeditationPlan.h"
 #include "player/PhaseTable.h"
 #include "player/PlayerHost.h"
 #include "player/PlayerState.h"
@@ -70,12 +71,12 @@ public:
     // Time left of the timed part, by the meditation's clock; empty outside that part.
     std::optional<quint64> MeditationTimeLeftMs() const;
     quint64 MeditationElapsedMs() const;
-    quint64 MeditationLengthMs() const { return m_run.medtime; }
+    quint64 MeditationLengthMs() const { return m_run.plan.LengthMs(); }
     // The bells and their sounds (full paths; a bell is named by its file name). Read when a
     // meditation starts; without them no bell rings and the meditation has a set end.
     void UseBells(const TBellPlan &plan, const QStringList &bellFiles);
     // The running meditation plays until Stop: no time left, only the time passed.
-    bool IsUnended() const { return FPlaying && m_run.unended; }
+    bool IsUnended() const { return FPlaying && m_run.plan.Unended(); }
     // Closing the window: stops a running meditation and releases the audio library.
     // The meditation then winds up at once, without touching the released streams.
     void ReleaseAudio();
@@ -138,42 +139,10 @@ private:
         Finish
     };
 
-    // Values fixed when a meditation starts, and its running state.
+    // What the running meditation keeps: its rules' plan, and the bells' state.
     struct TMedRun
     {
-        quint64 techeabrinterval = 0;
-        quint64 techbodparinterval = 0;
-        quint64 ConcInterval = 0;
-        quint64 medtime = 0;
-        qint32 averemintsec = 1;
-        double intremprob = 0.0;
-
-        quint64 starttime = 0;
-        // Empty until the first timed phrase is due: then it is due at the first pass,
-        // whatever the clock's origin.
-        std::optional<quint64> lastremtime;
-        bool lastremexhal = true;
-        qint32 mnstep = -1;
-        qint32 mncurcount = -1;
-        bool FirstConcIntPlayed = false;
-
-        // The main loop's passes: one every 20 ms from passorigin (the start of the
-        // meditation time, or the end of the last step that took time); the passes up to
-        // passesrun are behind. The loop sleeps through the passes where nothing is due.
-        quint64 passorigin = 0;
-        quint64 passesrun = 0;
-        // The pass the loop sleeps towards.
-        std::optional<quint64> plannedpass;
-        // The pass on which the next random reminder falls, drawn ahead.
-        std::optional<quint64> reminderpass;
-        // The meditation time the progress shows, and the time at which its display changes.
-        std::optional<quint64> shownelapsed;
-        quint64 nextprogresschange = 0;
-
-        // "без ограничения": no end by time; a Stop in the main part is how it ends.
-        bool unended = false;
-        // A silent timer with no voice: neither introduction nor closing phrase.
-        bool voiceless = false;
+        TMeditationPlan plan;
         // A concentration period runs: the end bell waits for its end.
         bool concPeriodRunning = false;
         TBellSchedule bells;
@@ -202,26 +171,11 @@ private:
     PlayerTask<bool> PlayBeginning();
     PlayerTask<> PlayIntroduction();
     PlayerTask<TNext> RunMainPart();
-    void BeginPasses();
-    quint64 PassTime(quint64 pass) const;
-    quint64 FirstPassFrom(quint64 moment) const;
-    quint64 FirstPassAfter(quint64 moment) const;
-    quint64 FirstPassNotRun() const;
-    quint64 NextPassWithWork();
-    quint64 PlanNextPass();
-    quint64 TechniquePass(quint64 first);
-    quint64 TimedPhrasePass(quint64 interval, quint64 first) const;
-    quint64 ProgressPass(quint64 first) const;
     PlayerTask<TNext> WaitForPass(quint64 due);
     PlayerTask<TNext> RunPass(quint64 pass);
     void ShowProgressIfChanged();
     PlayerTask<TNext> PlayTechniqueStep(quint64 pass);
     PlayerTask<TNext> PlayConcentrationCycle();
-    PlayerTask<> PlayRandomReminder(TPhaseId phase, quint64 pass);
-    PlayerTask<> PlayEachBreathPhrase();
-    PlayerTask<> PlayBodyPart();
-    PlayerTask<> PlayRandomBodyPart();
-    bool TimedPhraseDue(quint64 interval);
     PlayerTask<> PlayClosing();
     PlayerTask<> PlayMusicAfterMeditation();
     PlayerTask<> Finish();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "player/PlanDice.h"
 #include "player/PlayerState.h"
 #include "player/PlayingPhrase.h"
 
@@ -12,7 +13,7 @@
 
 // The clock, the waits and the dice of a meditation: the real event loop's in the program,
 // a virtual clock's in tests.
-class PlayerClock
+class PlayerClock : public TPlanDice
 {
 public:
     virtual ~PlayerClock() = default;
@@ -32,10 +33,6 @@ public:
     // Resumes a waiting player here and now: closing the program winds a stopped meditation
     // up before the event loop ends. A clock that never suspends has nothing to do.
     virtual void ResumeNow() {}
-    // A random integer in [0, range): the rules' dice.
-    virtual qint32 RandomInt(qint32 range) = 0;
-    // A random real in [0, 1).
-    virtual double RandomReal() = 0;
 
     // A wait of the player: `co_await host.Sleep(ms)`.
     class Wait
