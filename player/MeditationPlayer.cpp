@@ -39,7 +39,8 @@ TMeditationPlayer::TMeditationPlayer(AudioLibrary &audio, PlayerHost &host, TOpt
                                      TInstructorVoiceSets &voices, TMp3FilesList &musicLists,
                                      TMp3FilesList &backSoundsLists)
     : m_audio(audio), m_host(host), m_options(options), m_voices(voices), m_musicLists(musicLists),
-      m_backSoundsLists(backSoundsLists)
+      m_backSoundsLists(backSoundsLists),
+      m_bells(audio, [&host](const QString &text) { host.ShowMessage(text); })
 {
 }
 
@@ -78,7 +79,7 @@ void TMeditationPlayer::ExitButtonClick()
         return;
     HaltChannel1();
     StopPlayingBackSound();
-    HaltBell();
+    m_bells.Halt();
 }
 
 void TMeditationPlayer::SetPartVolumes(double voice, double background, double bells)
@@ -108,7 +109,7 @@ void TMeditationPlayer::ReleaseAudio()
     m_queuedBackFile.clear();
     m_queuedMusic = 0;
     m_queuedMusicOpened = false;
-    m_bell = 0;
+    m_bells.Forget();
 }
 
 TPlayerState TMeditationPlayer::State() const
@@ -226,7 +227,7 @@ void TMeditationPlayer::PauseButtonClick()
 
 std::array<StreamHandle, 5> TMeditationPlayer::HeldStreams() const
 {
-    return {fhstr1, m_queuedMusic, fhstr2, m_queuedBack, m_bell};
+    return {fhstr1, m_queuedMusic, fhstr2, m_queuedBack, m_bells.Stream()};
 }
 
 void TMeditationPlayer::Pause()
@@ -651,39 +652,10 @@ void TMeditationPlayer::UseBells(const TBellPlan &plan, const QStringList &bellF
     m_bellFiles = &bellFiles;
 }
 
-// A bell named by a sound that is gone rings with the first bell found, and says so once.
-QString TMeditationPlayer::BellFile(const QString &name, QStringList &missing) const
-{
-    for (const QString &file : *m_bellFiles)
-        if (QFileInfo(file).fileName() == name)
-            return file;
-    if (!name.isEmpty() && !missing.contains(name))
-        missing << name;
-    return m_bellFiles->value(0);
-}
-
 void TMeditationPlayer::ChooseBellFiles()
 {
-    if (m_bellPlan == nullptr || m_bellFiles == nullptr || !m_bellPlan->AnyBell())
-        return;
-    if (m_bellFiles->isEmpty()) {
-        m_host.ShowMessage(
-            QStringLiteral("Звуки колокольчиков не найдены: медитация пройдёт без них."));
-        return;
-    }
-    const TBellPlan &plan = *m_bellPlan;
-    QStringList missing;
-    if (plan.startBell)
-        m_run.bellFiles[std::size_t(TBellKind::Start)] = BellFile(plan.startSound, missing);
-    if (plan.interval != TBellInterval::None)
-        m_run.bellFiles[std::size_t(TBellKind::Interval)] = BellFile(plan.intervalSound, missing);
-    if (plan.endBell)
-        m_run.bellFiles[std::size_t(TBellKind::End)] = BellFile(plan.endSound, missing);
-    if (!missing.isEmpty())
-        m_host.ShowMessage(
-            QStringLiteral("Звук колокольчика не найден: «%1». Вместо него звучит «%2».")
-                .arg(missing.join(QStringLiteral("», «")),
-                     QFileInfo(m_bellFiles->first()).fileName()));
+    if (m_bellPlan != nullptr && m_bellFiles != nullptr)
+        m_bells.ChooseSounds(*m_bellPlan, *m_bellFiles);
 }
 
 // The bells count from the start of the meditation time; a random gap is drawn as the bell
@@ -751,26 +723,7 @@ void TMeditationPlayer::RingDueBells()
 
 void TMeditationPlayer::RingBell(TBellKind kind)
 {
-    const QString &file = m_run.bellFiles[std::size_t(kind)];
-    if (file.isEmpty())
-        return;
-    FreeBell();
-    StreamOpenFailure why = StreamOpenFailure::None;
-    m_bell = Bass_Load(file, why);
-    if (m_bell == 0) {
-        if (!std::exchange(m_run.bellFailureShown, true))
-            m_host.ShowMessage(LoadFailureText(why, file));
-        return;
-    }
-    m_bellKind = kind;
-    m_audio.ChannelSetVolume(m_bell, static_cast<float>(m_bellVolume * m_options.FVolume));
-    m_audio.ChannelPlay(m_bell);
-}
-
-void TMeditationPlayer::HaltBell()
-{
-    if (m_bell != 0)
-        m_audio.ChannelStop(m_bell);
+    m_bells.Ring(kind, static_cast<float>(m_bellVolume * m_options.FVolume));
 }
 
 // Until a wake, at most the safety net's poll; a bell or a background file due before it
@@ -787,17 +740,17 @@ PlayerClock::Wait TMeditationPlayer::WaitForActivityOrNextEvent()
 // A meditation that ran its course lets its last bell sound to the end; a stop silences it.
 PlayerTask<> TMeditationPlayer::LetBellRingOut()
 {
-    while (m_bell != 0) {
+    while (m_bells.Stream() != 0) {
         m_host.ProcessMessages();
         if (FStopped || m_summary.end != TMedEnd::Completed) {
-            HaltBell();
+            m_bells.Halt();
             co_return;
         }
         if (FPaused) {
             co_await WaitWhilePaused();
             continue;
         }
-        if (!m_audio.ChannelIsActive(m_bell))
+        if (!m_bells.Sounds())
             co_return;
         co_await m_host.WaitForActivity();
     }
@@ -808,24 +761,17 @@ PlayerTask<> TMeditationPlayer::LetBellRingOut()
 PlayerTask<> TMeditationPlayer::WaitForEndBell()
 {
     RingDueBells();
-    while (m_bell != 0 && m_bellKind == TBellKind::End && !FStopped) {
+    while (m_bells.Stream() != 0 && m_bells.Kind() == TBellKind::End && !FStopped) {
         if (FPaused) {
             co_await WaitWhilePaused();
             continue;
         }
-        if (!m_audio.ChannelIsActive(m_bell))
+        if (!m_bells.Sounds())
             co_return;
         co_await WaitForActivityOrNextEvent();
         m_host.ProcessMessages();
         CheckPlayingBackSound();
     }
-}
-
-void TMeditationPlayer::FreeBell()
-{
-    if (m_bell != 0)
-        m_audio.StreamFree(m_bell);
-    m_bell = 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -840,6 +786,7 @@ void TMeditationPlayer::FixRunValues()
 {
     m_run = TMedRun{};
     m_run.plan = TMeditationPlan(m_options, m_bellPlan);
+    m_bells.Clear();
 }
 
 void TMeditationPlayer::DoPlayMed()
@@ -1197,7 +1144,7 @@ PlayerTask<> TMeditationPlayer::Finish()
     StopPlayingBackSound();
     FreeBackSound();
     co_await LetBellRingOut();
-    FreeBell();
+    m_bells.Free();
     // Stopped or closed while paused: that pause counts too.
     if (FPaused)
         Resume();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "player/AudioLibrary.h"
+#include "player/BellChannel.h"
 #include "player/BellSchedule.h"
 #include "player/MeditationPlan.h"
 #include "player/PhaseTable.h"
@@ -146,9 +147,6 @@ private:
         // A concentration period runs: the end bell waits for its end.
         bool concPeriodRunning = false;
         TBellSchedule bells;
-        // The bell files for the start, interval and end bells; empty: that bell is silent.
-        std::array<QString, 3> bellFiles;
-        bool bellFailureShown = false;
     };
 
     // The host's clock without the time spent paused: every rule of the meditation runs on it.
@@ -180,7 +178,6 @@ private:
     PlayerTask<> PlayMusicAfterMeditation();
     PlayerTask<> Finish();
     void ChooseBellFiles();
-    QString BellFile(const QString &name, QStringList &missing) const;
     void StartBells();
     std::optional<quint64> NextBellAt() const;
     quint64 UntilNextBell(quint64 wakeAt) const;
@@ -189,10 +186,8 @@ private:
     PlayerClock::Wait WaitForActivityOrNextEvent();
     void RingDueBells();
     void RingBell(TBellKind kind);
-    void HaltBell();
     PlayerTask<> LetBellRingOut();
     PlayerTask<> WaitForEndBell();
-    void FreeBell();
     void NoteEnd(TMedEnd end);
     void NoteMainPartEnd();
 
@@ -261,9 +256,7 @@ private:
 
     const TBellPlan *m_bellPlan = nullptr;
     const QStringList *m_bellFiles = nullptr;
-    // The bell that rings or rang last (0: none), and its kind.
-    StreamHandle m_bell = 0;
-    TBellKind m_bellKind = TBellKind::Start;
+    TBellChannel m_bells;
 
     // The background file chained after fhstr2: its handle (0 when it could not be
     // opened), its file (empty when none was tried) and the volume it was given.
