@@ -40,6 +40,8 @@ TMeditationPlayer::TMeditationPlayer(AudioLibrary &audio, PlayerHost &host, TOpt
                                      TMp3FilesList &backSoundsLists)
     : m_audio(audio), m_host(host), m_options(options), m_voices(voices), m_musicLists(musicLists),
       m_backSoundsLists(backSoundsLists),
+      m_background(audio, options, backSoundsLists,
+                   [this](const TMp3ListItem &list) { return BackSoundVolume(list); }),
       m_bells(audio, [&host](const QString &text) { host.ShowMessage(text); })
 {
 }
@@ -78,7 +80,7 @@ void TMeditationPlayer::ExitButtonClick()
     if (!FPlaying)
         return;
     HaltChannel1();
-    StopPlayingBackSound();
+    m_background.Stop();
     m_bells.Halt();
 }
 
@@ -104,9 +106,7 @@ void TMeditationPlayer::ReleaseAudio()
     m_audio.Free();
     // Free released every stream; forgetting them keeps the winding-up meditation away.
     fhstr1 = 0;
-    fhstr2 = 0;
-    m_queuedBack = 0;
-    m_queuedBackFile.clear();
+    m_background.Forget();
     m_queuedMusic = 0;
     m_queuedMusicOpened = false;
     m_bells.Forget();
@@ -165,7 +165,7 @@ bool TMeditationPlayer::IsPlayingSomethingIn1()
 
 bool TMeditationPlayer::IsPlayingSomethingIn2()
 {
-    return fhstr2 != 0 && m_audio.ChannelIsActive(fhstr2);
+    return m_background.Sounds();
 }
 
 // Sleeps until the wait is over, waking only for a command or the end of a stream. With
@@ -227,7 +227,7 @@ void TMeditationPlayer::PauseButtonClick()
 
 std::array<StreamHandle, 5> TMeditationPlayer::HeldStreams() const
 {
-    return {fhstr1, m_queuedMusic, fhstr2, m_queuedBack, m_bells.Stream()};
+    return {fhstr1, m_queuedMusic, m_background.Stream(), m_background.Queued(), m_bells.Stream()};
 }
 
 void TMeditationPlayer::Pause()
@@ -496,13 +496,7 @@ void TMeditationPlayer::DropQueuedMusic()
 
 const TMp3ListItem *TMeditationPlayer::ChosenBackSoundList() const
 {
-    if (!m_options.FPlaySound)
-        return nullptr;
-    const qint32 index = m_options.FBackSoundFileNum - 1;
-    if (index < 0 || index >= m_backSoundsLists.flistscount)
-        return nullptr;
-    const TMp3ListItem &list = m_backSoundsLists.at(index);
-    return list.mp3files.isEmpty() ? nullptr : &list;
+    return m_background.ChosenList();
 }
 
 float TMeditationPlayer::BackSoundVolume(const TMp3ListItem &list) const
@@ -511,136 +505,13 @@ float TMeditationPlayer::BackSoundVolume(const TMp3ListItem &list) const
                               FallFactor());
 }
 
-qint32 TMeditationPlayer::NextBackSoundFile(const TMp3ListItem &list) const
-{
-    const qint32 next = FCurBackSoundFile + 1;
-    return next < 0 || next > list.mp3files.size() - 1 ? 0 : next;
-}
-
-void TMeditationPlayer::StartBackSoundFile(const TMp3ListItem &list)
-{
-    DropQueuedBackSound();
-    if (fhstr2 != 0)
-        m_audio.StreamFree(fhstr2);
-    fhstr2 = Bass_Load(list.mp3files.at(FCurBackSoundFile));
-    // A file that cannot be opened stays silent; the caller moves on.
-    if (fhstr2 == 0)
-        return;
-    m_audio.ChannelSetVolume(fhstr2, BackSoundVolume(list));
-    m_audio.ChannelPlay(fhstr2);
-    QueueNextBackSoundFile(list);
-}
-
-// The following file (the same one again in a one-file playlist) is opened, and so decoded
-// ahead, while fhstr2 plays, and starts by itself at its last frame.
-void TMeditationPlayer::QueueNextBackSoundFile(const TMp3ListItem &list)
-{
-    DropQueuedBackSound();
-    m_queuedBackFile = list.mp3files.at(NextBackSoundFile(list));
-    m_queuedBack = Bass_Load(m_queuedBackFile);
-    // Not retried at every check: once fhstr2 ends, the check skips it the old way.
-    if (m_queuedBack == 0)
-        return;
-    m_queuedBackVolume = BackSoundVolume(list);
-    m_audio.ChannelSetVolume(m_queuedBack, m_queuedBackVolume);
-    m_audio.ChannelPlayAfter(m_queuedBack, fhstr2);
-}
-
-// The volume of a background file is the one in force when it starts, and the following
-// file is the one the playlist names then: the waiting stream follows the options.
-void TMeditationPlayer::KeepQueuedBackSoundInStep(const TMp3ListItem &list)
-{
-    if (list.mp3files.at(NextBackSoundFile(list)) != m_queuedBackFile) {
-        QueueNextBackSoundFile(list);
-        return;
-    }
-    const float volume = BackSoundVolume(list);
-    if (m_queuedBack != 0 && volume != m_queuedBackVolume) {
-        m_queuedBackVolume = volume;
-        m_audio.ChannelSetVolume(m_queuedBack, volume);
-    }
-}
-
-void TMeditationPlayer::TakeOverQueuedBackSound(const TMp3ListItem &list)
-{
-    if (fhstr2 != 0)
-        m_audio.StreamFree(fhstr2);
-    fhstr2 = std::exchange(m_queuedBack, 0);
-    m_queuedBackFile.clear();
-    FCurBackSoundFile = NextBackSoundFile(list);
-    QueueNextBackSoundFile(list);
-}
-
-void TMeditationPlayer::DropQueuedBackSound()
-{
-    if (m_queuedBack != 0)
-        m_audio.StreamFree(m_queuedBack);
-    m_queuedBack = 0;
-    m_queuedBackFile.clear();
-}
-
-void TMeditationPlayer::StartPlayingBackSound()
-{
-    const TMp3ListItem *list = ChosenBackSoundList();
-    if (list == nullptr)
-        return;
-    FCurBackSoundFile = 0;
-    StartOpenableBackSoundFile(*list);
-}
-
-// A file that cannot be opened is passed over at once, so the next one follows without a
-// gap; each file of the playlist is tried once.
-void TMeditationPlayer::StartOpenableBackSoundFile(const TMp3ListItem &list)
-{
-    StartBackSoundFile(list);
-    for (qsizetype tried = 1; fhstr2 == 0 && tried < list.mp3files.size(); ++tried) {
-        FCurBackSoundFile = NextBackSoundFile(list);
-        StartBackSoundFile(list);
-    }
-}
-
 void TMeditationPlayer::CheckPlayingBackSound()
 {
     // A stopped meditation starts no further file (the library may be released already),
     // and one that dies away neither.
     if (FStopped || m_backFading)
         return;
-    const TMp3ListItem *list = ChosenBackSoundList();
-    if (list == nullptr) {
-        // Switched off: the playing file ends by itself and nothing follows it.
-        DropQueuedBackSound();
-        return;
-    }
-    if (IsPlayingSomethingIn2()) {
-        KeepQueuedBackSoundInStep(*list);
-        return;
-    }
-    // The library started the following file as this one ended; it only changes places.
-    if (m_queuedBack != 0 && m_audio.ChannelIsActive(m_queuedBack)) {
-        TakeOverQueuedBackSound(*list);
-        return;
-    }
-    FCurBackSoundFile = NextBackSoundFile(*list);
-    StartOpenableBackSoundFile(*list);
-}
-
-void TMeditationPlayer::StopPlayingBackSound()
-{
-    // The waiting file goes first, so that it cannot take over in between. Halted whatever
-    // FPlaySound says now: the box may have been cleared during the meditation, and the
-    // background must not outlive it.
-    DropQueuedBackSound();
-    if (IsPlayingSomethingIn2())
-        m_audio.ChannelStop(fhstr2);
-}
-
-// At the end rather than at the next start: a loop kept in memory is given back before
-// the meditation is written to the journal.
-void TMeditationPlayer::FreeBackSound()
-{
-    if (fhstr2 != 0)
-        m_audio.StreamFree(fhstr2);
-    fhstr2 = 0;
+    m_background.KeepGoing();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -691,13 +562,12 @@ quint64 TMeditationPlayer::UntilNextBell(quint64 wakeAt) const
 // player then chains the one after it, whether or not the audio layer tells of the end.
 std::optional<quint64> TMeditationPlayer::BackSoundHandoverAt() const
 {
-    if (fhstr2 == 0 || m_backFading || FStopped)
+    if (m_backFading || FStopped)
         return std::nullopt;
-    const std::optional<std::uint64_t> length = m_audio.StreamLengthMs(fhstr2);
-    const std::optional<std::uint64_t> position = m_audio.StreamPositionMs(fhstr2);
-    if (!length || !position || *position >= *length || !m_audio.ChannelIsActive(fhstr2))
+    const std::optional<quint64> remaining = m_background.RemainingMs();
+    if (!remaining)
         return std::nullopt;
-    return MedClock() + (*length - *position);
+    return MedClock() + *remaining;
 }
 
 // A wait towards `wakeAt` ends at the next bell or background file instead when that comes
@@ -857,7 +727,7 @@ PlayerTask<bool> TMeditationPlayer::PlayBeginning()
         if (FStopped)
             co_return false;
     }
-    StartPlayingBackSound();
+    m_background.Start();
     if (m_options.FPlayNidra && m_options.FNidraFileNum >= 0 &&
         m_options.FNidraFileNum < kPreparationPhaseCount) {
         SetPhase(TMedPhase::Preparation);
@@ -867,11 +737,11 @@ PlayerTask<bool> TMeditationPlayer::PlayBeginning()
         co_return false;
     if (m_options.FPlayMusic && m_options.FMusicPosition == 1) {
         SetPhase(TMedPhase::MusicBefore);
-        StopPlayingBackSound();
+        m_background.Stop();
         co_await PlayMusic(m_options.FMusicFileNum);
         if (FStopped)
             co_return false;
-        StartPlayingBackSound();
+        m_background.Start();
     }
     SetPhase(TMedPhase::Introduction);
     co_await PlayIntroduction();
@@ -1049,15 +919,15 @@ void TMeditationPlayer::NoteMainPartEnd()
 PlayerTask<> TMeditationPlayer::FadeOutBackSound()
 {
     const TMp3ListItem *list = ChosenBackSoundList();
-    DropQueuedBackSound();
+    m_background.DropQueued();
     if (list == nullptr || FStopped || !IsPlayingSomethingIn2()) {
-        StopPlayingBackSound();
+        m_background.Stop();
         co_return;
     }
     const QScopedValueRollback fading(m_backFading, true);
     // The mixer lowers the volume sample by sample; the player only waits for the end of
     // the fade, a stop, or the end of the background file.
-    m_audio.ChannelFadeOut(fhstr2, int(kFadeOutMs));
+    m_background.FadeOut(int(kFadeOutMs));
     const quint64 end = MedClock() + kFadeOutMs;
     for (m_host.ProcessMessages(); !FStopped && IsPlayingSomethingIn2() && MedClock() < end;
          m_host.ProcessMessages()) {
@@ -1068,8 +938,8 @@ PlayerTask<> TMeditationPlayer::FadeOutBackSound()
     }
     // Died away: silent, the stream and a loop it kept in memory go at once.
     if (!FStopped && IsPlayingSomethingIn2())
-        m_audio.ChannelSetVolume(fhstr2, 0.0f);
-    StopPlayingBackSound();
+        m_background.Silence();
+    m_background.Stop();
 }
 
 // The share of the background's loudness left while it falls asleep; 1 otherwise.
@@ -1085,17 +955,8 @@ double TMeditationPlayer::FallFactor() const
 // it sample by sample, so the player only wakes for a new file or a changed volume.
 void TMeditationPlayer::KeepBackSoundFalling()
 {
-    const TMp3ListItem *list = ChosenBackSoundList();
-    if (list == nullptr || !IsPlayingSomethingIn2())
-        return;
-    const float from = BackSoundVolume(*list);
     const quint64 now = MedClock();
-    if (fhstr2 == m_fallingStream && from == m_fallingFrom)
-        return;
-    m_fallingStream = fhstr2;
-    m_fallingFrom = from;
-    m_audio.ChannelSetVolume(fhstr2, from);
-    m_audio.ChannelFadeOut(fhstr2, SleepSpan(m_fallEnd - now));
+    m_background.KeepFalling(now < m_fallEnd ? m_fallEnd - now : 0);
 }
 
 // "Фон после медитации": the background goes on from file to file after the end and dies
@@ -1108,7 +969,7 @@ PlayerTask<> TMeditationPlayer::FallAsleep()
     const QScopedValueRollback falling(m_fallingAsleep, true);
     m_fallLength = m_backAfterMs;
     m_fallEnd = MedClock() + m_backAfterMs;
-    m_fallingStream = 0;
+    m_background.RestartFall();
     for (;;) {
         m_host.ProcessMessages();
         CheckPlayingBackSound();
@@ -1117,7 +978,7 @@ PlayerTask<> TMeditationPlayer::FallAsleep()
         if (FPaused) {
             co_await WaitWhilePaused();
             // A held fade is told again from where the fall has come.
-            m_fallingStream = 0;
+            m_background.RestartFall();
             continue;
         }
         const quint64 now = MedClock();
@@ -1126,7 +987,7 @@ PlayerTask<> TMeditationPlayer::FallAsleep()
         KeepBackSoundFalling();
         co_await m_host.Sleep(SleepSpan(UntilNextEvent(m_fallEnd) - now));
     }
-    StopPlayingBackSound();
+    m_background.Stop();
 }
 
 PlayerTask<> TMeditationPlayer::Finish()
@@ -1141,8 +1002,8 @@ PlayerTask<> TMeditationPlayer::Finish()
         else
             co_await FadeOutBackSound();
     }
-    StopPlayingBackSound();
-    FreeBackSound();
+    m_background.Stop();
+    m_background.Free();
     co_await LetBellRingOut();
     m_bells.Free();
     // Stopped or closed while paused: that pause counts too.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "player/AudioLibrary.h"
+#include "player/BackgroundChannel.h"
 #include "player/BellChannel.h"
 #include "player/BellSchedule.h"
 #include "player/MeditationPlan.h"
@@ -123,14 +124,9 @@ public:
     bool ChoosePlayFName(const QStringList *fileslist, qint32 snum, QString &res);
 
     PlayerTask<> PlayMusic(qint32 musicnum, bool delayuntilend = true);
-    void StartPlayingBackSound();
     void CheckPlayingBackSound();
-    void StopPlayingBackSound();
-    void FreeBackSound();
 
     StreamHandle fhstr1 = 0;
-    StreamHandle fhstr2 = 0;
-    qint32 FCurBackSoundFile = 0;
 
 private:
     enum class TNext
@@ -197,14 +193,7 @@ private:
     qint32 BodyPartsCount() const;
     QStringList MusicFiles(qint32 musicnum) const;
     const TMp3ListItem *ChosenBackSoundList() const;
-    void StartBackSoundFile(const TMp3ListItem &list);
-    void StartOpenableBackSoundFile(const TMp3ListItem &list);
-    qint32 NextBackSoundFile(const TMp3ListItem &list) const;
     float BackSoundVolume(const TMp3ListItem &list) const;
-    void QueueNextBackSoundFile(const TMp3ListItem &list);
-    void KeepQueuedBackSoundInStep(const TMp3ListItem &list);
-    void TakeOverQueuedBackSound(const TMp3ListItem &list);
-    void DropQueuedBackSound();
     bool LoadAndPlayOnChannel1(const QString &fname, double volume);
     void StartedPhrase(TPhaseId phase, const QString &fname);
     void EndPhrase();
@@ -247,8 +236,6 @@ private:
     bool m_fallingAsleep = false;
     quint64 m_fallEnd = 0;
     quint64 m_fallLength = 0;
-    StreamHandle m_fallingStream = 0;
-    float m_fallingFrom = -1.0f;
     double m_voiceVolume = 1.0;
     double m_backVolume = 1.0;
     double m_bellVolume = 0.7;
@@ -256,13 +243,8 @@ private:
 
     const TBellPlan *m_bellPlan = nullptr;
     const QStringList *m_bellFiles = nullptr;
+    TBackgroundChannel m_background;
     TBellChannel m_bells;
-
-    // The background file chained after fhstr2: its handle (0 when it could not be
-    // opened), its file (empty when none was tried) and the volume it was given.
-    StreamHandle m_queuedBack = 0;
-    QString m_queuedBackFile;
-    float m_queuedBackVolume = 0.0f;
 
     // The music file chained after fhstr1 (0 when none, or when it could not be opened).
     StreamHandle m_queuedMusic = 0;

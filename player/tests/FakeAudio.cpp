@@ -238,6 +238,14 @@ std::vector<FakeAudio::Played> FakeAudio::PlaysUnder(const QString &folderPrefix
     return selected;
 }
 
+StreamHandle FakeAudio::SoundingUnder(const QString &folderPrefix) const
+{
+    for (const auto &[handle, stream] : m_streams)
+        if (stream.file.startsWith(folderPrefix) && ActiveAt(stream, Now(stream)))
+            return handle;
+    return 0;
+}
+
 QStringList FakeAudio::UnfreedUnder(const QString &folderPrefix) const
 {
     QStringList files;

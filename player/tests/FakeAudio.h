@@ -96,6 +96,8 @@ public:
     // Every started stream in the order of starting.
     std::vector<Played> Plays() const;
     std::vector<Played> PlaysUnder(const QString &folderPrefix) const;
+    // The stream under `folderPrefix` that sounds now (paused counts), 0 when none.
+    StreamHandle SoundingUnder(const QString &folderPrefix) const;
     // The files under `folderPrefix` of the streams created and not freed yet.
     QStringList UnfreedUnder(const QString &folderPrefix) const;
     // The stream's loudness now, its fade counted; empty for a stream it does not know.

@@ -948,7 +948,7 @@ void TestMeditationPlayer::backgroundCyclesThroughItsPlaylist()
         if (i > 0) // the next file starts at the very end of the previous one
             QCOMPARE(background[i].start, background[i - 1].end);
     }
-    QCOMPARE(rig.player.FCurBackSoundFile, int(background.size() - 1) % files);
+    QCOMPARE(FileIndex(background.back()), int(background.size() - 1) % files);
     // Gone with the meditation's end: faded out, and nothing followed it.
     QVERIFY(background.back().volume < float(0.75 * 0.4 * 0.8));
     QVERIFY(background.back().end > rig.Voice().back().end);
@@ -1057,7 +1057,7 @@ void TestMeditationPlayer::noBackgroundSound()
     QVERIFY(rig.Background().empty());
     for (const FakeAudio::Call &call : rig.audio.Calls())
         QVERIFY(!call.file.startsWith(QLatin1String("/bg/")));
-    QCOMPARE(rig.player.fhstr2, StreamHandle(0));
+    QVERIFY(rig.audio.UnfreedUnder(QStringLiteral("/bg/")).isEmpty());
     QCOMPARE(Name(rig.Voice().back()), QStringLiteral("pimedend"));
     QCOMPARE(rig.audio.CallsOnUnknownHandles(), 0);
 }
@@ -1371,7 +1371,7 @@ void TestMeditationPlayer::backgroundStartsAgainFromItsFirstFile()
     rig.Start();
     quint64 restart = 0;
     if (nextMeditation) {
-        QCOMPARE(rig.player.FCurBackSoundFile, 1);
+        QCOMPARE(FileIndex(rig.Background().back()), 1);
         restart = rig.clock;
         rig.Start();
     } else {
@@ -1826,20 +1826,29 @@ void TestMeditationPlayer::timedWaitOfZeroHandlesNoMessages()
     QCOMPARE(rig.clock, quint64(100));
 }
 
+// A stop request silences the voice at once, where the click was handled; the background,
+// which no wait of the voice holds, is halted as the meditation winds up, not faded.
 void TestMeditationPlayer::theStopRequestSilencesOnlyTheFirstChannelsTest()
 {
     Rig rig;
-    rig.options = rig.controls;
-    RunAtOnce(rig.player.PlayPhase(TPhaseId::pimedbegtechquick, false, -1));
-    rig.player.fhstr2 = rig.audio.StreamCreateFile(QStringLiteral("/bg/0/0.mp3"));
-    rig.audio.ChannelPlay(rig.player.fhstr2);
-    QVERIFY(rig.player.IsPlayingSomethingIn1());
-    QVERIFY(rig.player.IsPlayingSomethingIn2());
-    rig.player.StopButtonClick();
-    // Channel 1 still sounds, but a stop request makes it count as silent at once.
-    QVERIFY(rig.audio.ChannelIsActive(rig.player.fhstr1));
-    QVERIFY(!rig.player.IsPlayingSomethingIn1());
-    QVERIFY(rig.player.IsPlayingSomethingIn2());
+    rig.controls.FPlaySound = true;
+    rig.controls.FBackSoundFileNum = 1;
+    rig.audio.SetDuration(rig.voices[0].FMedBegsTech8List.at(0), 10'000);
+    rig.host.At(1000, [&rig] {
+        rig.player.StopButtonClick();
+        QVERIFY(rig.audio.SoundingUnder(QStringLiteral("/bg/")) != 0);
+    });
+    rig.Start();
+
+    const std::vector<Played> voice = rig.Voice();
+    QCOMPARE(voice.size(), std::size_t(1));
+    QCOMPARE(voice[0].end, quint64(1000));
+    QVERIFY(voice[0].halted);
+    QCOMPARE(rig.Background().back().end, quint64(1000));
+    QVERIFY(rig.Background().back().halted);
+    for (const FakeAudio::Call &call : rig.audio.Calls())
+        QVERIFY(call.op != FakeAudio::Op::FadeOut);
+    rig.ExpectWoundUp();
 }
 
 void TestMeditationPlayer::progressFormat_data()
