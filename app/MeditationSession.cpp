@@ -314,9 +314,9 @@ MeditationStatus MeditationSession::Status() const
         status.elapsedMs = m_player->MeditationElapsedMs();
     }
     // The timed part is told by its own clock: its phrases are not scanned for their length.
-    if (m_player->IsPlaying() && m_player->fhstr1 != 0 && status.phase != TMedPhase::Meditation) {
-        status.playingLengthMs = m_parts.audio.StreamLengthMs(m_player->fhstr1);
-        status.playingElapsedMs = m_parts.audio.StreamPositionMs(m_player->fhstr1);
+    if (m_player->IsPlaying() && status.phase != TMedPhase::Meditation) {
+        status.playingLengthMs = m_player->PlayingLengthMs();
+        status.playingElapsedMs = m_player->PlayingPositionMs();
     }
     // The summary is the last meditation's as soon as the player is idle again.
     if (m_meditationNumber > 0 && !m_player->IsPlaying())

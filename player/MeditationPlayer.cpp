@@ -39,7 +39,7 @@ TMeditationPlayer::TMeditationPlayer(AudioLibrary &audio, PlayerHost &host, TOpt
                                      TInstructorVoiceSets &voices, TMp3FilesList &musicLists,
                                      TMp3FilesList &backSoundsLists)
     : m_audio(audio), m_host(host), m_options(options), m_voices(voices), m_musicLists(musicLists),
-      m_backSoundsLists(backSoundsLists),
+      m_backSoundsLists(backSoundsLists), m_voice(audio),
       m_background(audio, options, backSoundsLists,
                    [this](const TMp3ListItem &list) { return BackSoundVolume(list); }),
       m_bells(audio, [&host](const QString &text) { host.ShowMessage(text); })
@@ -105,10 +105,8 @@ void TMeditationPlayer::ReleaseAudio()
     RequestStop();
     m_audio.Free();
     // Free released every stream; forgetting them keeps the winding-up meditation away.
-    fhstr1 = 0;
+    m_voice.Forget();
     m_background.Forget();
-    m_queuedMusic = 0;
-    m_queuedMusicOpened = false;
     m_bells.Forget();
 }
 
@@ -160,7 +158,7 @@ void TMeditationPlayer::StreamEnded(StreamHandle stream)
 
 bool TMeditationPlayer::IsPlayingSomethingIn1()
 {
-    return fhstr1 != 0 && !FStopped && m_audio.ChannelIsActive(fhstr1);
+    return !FStopped && m_voice.Sounds();
 }
 
 bool TMeditationPlayer::IsPlayingSomethingIn2()
@@ -227,7 +225,8 @@ void TMeditationPlayer::PauseButtonClick()
 
 std::array<StreamHandle, 5> TMeditationPlayer::HeldStreams() const
 {
-    return {fhstr1, m_queuedMusic, m_background.Stream(), m_background.Queued(), m_bells.Stream()};
+    return {m_voice.Stream(), m_voice.Queued(), m_background.Stream(), m_background.Queued(),
+            m_bells.Stream()};
 }
 
 void TMeditationPlayer::Pause()
@@ -313,16 +312,11 @@ bool TMeditationPlayer::LoadAndPlayOnChannel1(const QString &fname, double volum
 {
     // Whatever sounded there ends with the new load.
     EndPhrase();
-    if (fhstr1 != 0)
-        m_audio.StreamFree(fhstr1);
     StreamOpenFailure why = StreamOpenFailure::None;
-    fhstr1 = Bass_Load(fname, why);
-    if (fhstr1 == 0) {
+    if (!m_voice.Play(fname, static_cast<float>(volume), why)) {
         m_host.ShowMessage(LoadFailureText(why, fname));
         return false;
     }
-    m_audio.ChannelSetVolume(fhstr1, static_cast<float>(volume));
-    m_audio.ChannelPlay(fhstr1);
     return true;
 }
 
@@ -361,16 +355,13 @@ PlayerTask<> TMeditationPlayer::WaitForPhaseEnd()
 {
     const bool playedOut = co_await PlayChannel1ToEnd([this] { CheckPlayingBackSound(); });
     EndPhrase();
-    if (!playedOut)
-        co_return;
-    if (fhstr1 != 0)
-        m_audio.StreamFree(fhstr1);
-    fhstr1 = 0;
+    if (playedOut)
+        m_voice.Free();
 }
 
 // The stop request is tested after every event handling, in the pending messages as in
-// the pause: a stop halts channel 1 at once, wherever the click was handled, and the
-// halted stream stays in fhstr1.
+// the pause: a stop halts the voice channel at once, wherever the click was handled, and
+// the halted stream stays in it until the next recording or the end.
 PlayerTask<bool> TMeditationPlayer::PlayChannel1ToEnd(std::function<void()> afterMessages)
 {
     for (;;) {
@@ -395,9 +386,7 @@ PlayerTask<bool> TMeditationPlayer::PlayChannel1ToEnd(std::function<void()> afte
 
 void TMeditationPlayer::HaltChannel1()
 {
-    DropQueuedMusic();
-    if (fhstr1 != 0)
-        m_audio.ChannelStop(fhstr1);
+    m_voice.Halt();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -438,8 +427,10 @@ PlayerTask<> TMeditationPlayer::PlayMusic(qint32 musicnum, bool delayuntilend)
     for (qsizetype next = 1;; ++next) {
         const bool last = next >= mlist.size();
         if (!last)
-            QueueMusicFile(mlist.at(next), MusicVolume(musicnum));
-        const auto keepInStep = [this, musicnum] { KeepQueuedMusicInStep(MusicVolume(musicnum)); };
+            m_voice.Queue(mlist.at(next), MusicVolume(musicnum));
+        const auto keepInStep = [this, musicnum] {
+            m_voice.KeepQueuedVolume(MusicVolume(musicnum));
+        };
         if (!co_await PlayChannel1ToEnd(keepInStep) || last)
             co_return;
         if (!TakeOverQueuedMusic())
@@ -447,51 +438,16 @@ PlayerTask<> TMeditationPlayer::PlayMusic(qint32 musicnum, bool delayuntilend)
     }
 }
 
-void TMeditationPlayer::QueueMusicFile(const QString &fname, float volume)
-{
-    DropQueuedMusic();
-    m_queuedMusic = Bass_Load(fname, m_queuedMusicFailure);
-    m_queuedMusicFile = fname;
-    m_queuedMusicOpened = m_queuedMusic != 0;
-    if (m_queuedMusic == 0)
-        return;
-    m_queuedMusicVolume = volume;
-    m_audio.ChannelSetVolume(m_queuedMusic, volume);
-    m_audio.ChannelPlayAfter(m_queuedMusic, fhstr1);
-}
-
-// A music file takes the volume in force when it starts.
-void TMeditationPlayer::KeepQueuedMusicInStep(float volume)
-{
-    if (m_queuedMusic != 0 && volume != m_queuedMusicVolume) {
-        m_queuedMusicVolume = volume;
-        m_audio.ChannelSetVolume(m_queuedMusic, volume);
-    }
-}
-
 // Channel 1 moves on to the file that followed the ended one; false when that file could
 // not be opened (reported here, at its turn).
 bool TMeditationPlayer::TakeOverQueuedMusic()
 {
-    if (!m_queuedMusicOpened) {
-        m_host.ShowMessage(LoadFailureText(m_queuedMusicFailure, m_queuedMusicFile));
-        return false;
-    }
-    if (fhstr1 != 0)
-        m_audio.StreamFree(fhstr1);
-    fhstr1 = std::exchange(m_queuedMusic, 0);
-    // It took over by itself unless the one before ended without reaching its last frame.
-    if (!m_audio.ChannelIsActive(fhstr1))
-        m_audio.ChannelPlay(fhstr1);
-    return true;
-}
-
-void TMeditationPlayer::DropQueuedMusic()
-{
-    if (m_queuedMusic != 0)
-        m_audio.StreamFree(m_queuedMusic);
-    m_queuedMusic = 0;
-    m_queuedMusicOpened = false;
+    QString failedFile;
+    StreamOpenFailure why = StreamOpenFailure::None;
+    if (m_voice.TakeOverQueued(failedFile, why))
+        return true;
+    m_host.ShowMessage(LoadFailureText(why, failedFile));
+    return false;
 }
 
 const TMp3ListItem *TMeditationPlayer::ChosenBackSoundList() const

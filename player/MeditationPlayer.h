@@ -9,6 +9,7 @@
 #include "player/PlayerHost.h"
 #include "player/PlayerState.h"
 #include "player/PlayerTask.h"
+#include "player/VoiceChannel.h"
 #include "playlists/Mp3FilesList.h"
 #include "settings/OptionsData.h"
 #include "voices/InstructorVoices.h"
@@ -42,11 +43,10 @@ struct TMedSummary
 // closing the window are handled, and the host resumes it when the wait is over. Nothing
 // runs inside another handler.
 //
-// Channel 1 (fhstr1) carries the voice and the music, channel 2 (fhstr2) the background.
-// The background's following file waits beside channel 2, chained to start at the frame
-// where the playing one ends, so the playlist sounds without gaps. The bells have a channel
-// of their own, mixed over the others, so a bell never cuts a phrase; every wait of the
-// main part wakes at the next bell's moment.
+// What is due when comes from the meditation's plan; the sound goes through three channels,
+// each owning its streams: the voice and music (TVoiceChannel), the background
+// (TBackgroundChannel) and the bells (TBellChannel), mixed over the others so that a bell
+// never cuts a phrase. Every wait of the main part wakes at the next bell's moment.
 class TMeditationPlayer
 {
 public:
@@ -104,6 +104,11 @@ public:
     // Valid once the host has heard Finished.
     const TMedSummary &LastSummary() const { return m_summary; }
 
+    // The recording that plays now on the voice channel (a phrase, a preparation, music):
+    // how long it lasts and how much has sounded, where the audio library can tell.
+    std::optional<std::uint64_t> PlayingLengthMs() const { return m_voice.LengthMs(); }
+    std::optional<std::uint64_t> PlayingPositionMs() const { return m_voice.PositionMs(); }
+
     // The audio layer told that `stream` played to its end: a wait for it goes on at once.
     void StreamEnded(StreamHandle stream);
 
@@ -125,8 +130,6 @@ public:
 
     PlayerTask<> PlayMusic(qint32 musicnum, bool delayuntilend = true);
     void CheckPlayingBackSound();
-
-    StreamHandle fhstr1 = 0;
 
 private:
     enum class TNext
@@ -201,10 +204,7 @@ private:
     PlayerTask<bool> PlayChannel1ToEnd(std::function<void()> afterMessages);
     void HaltChannel1();
     float MusicVolume(qint32 musicnum) const;
-    void QueueMusicFile(const QString &fname, float volume);
-    void KeepQueuedMusicInStep(float volume);
     bool TakeOverQueuedMusic();
-    void DropQueuedMusic();
 
     AudioLibrary &m_audio;
     PlayerHost &m_host;
@@ -243,13 +243,7 @@ private:
 
     const TBellPlan *m_bellPlan = nullptr;
     const QStringList *m_bellFiles = nullptr;
+    TVoiceChannel m_voice;
     TBackgroundChannel m_background;
     TBellChannel m_bells;
-
-    // The music file chained after fhstr1 (0 when none, or when it could not be opened).
-    StreamHandle m_queuedMusic = 0;
-    bool m_queuedMusicOpened = false;
-    StreamOpenFailure m_queuedMusicFailure = StreamOpenFailure::None;
-    QString m_queuedMusicFile;
-    float m_queuedMusicVolume = 0.0f;
 };

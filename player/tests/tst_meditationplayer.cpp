@@ -1488,7 +1488,9 @@ void TestMeditationPlayer::stopAtEachStage()
     }
     // Channel 1 keeps the halted stream; between phrases it was empty.
     QCOMPARE(halted1.has_value(), channel1Sounds);
-    QCOMPARE(rig.player.fhstr1, channel1Sounds ? halted1->handle : StreamHandle(0));
+    const QStringList channel1Kept = rig.audio.UnfreedUnder(QStringLiteral("/i")) +
+                                     rig.audio.UnfreedUnder(QStringLiteral("/music/"));
+    QCOMPARE(channel1Kept, channel1Sounds ? QStringList{halted1->file} : QStringList{});
     QVERIFY(rig.player.StopRequested());
     QCOMPARE(rig.host.shutdownRuns, 0);
     rig.ExpectWoundUp();
@@ -1620,7 +1622,7 @@ void TestMeditationPlayer::voiceFileThatCannotBeOpenedIsSkipped()
 
     QCOMPARE(rig.host.messages, QStringList{kAudioFileNotFound});
     QCOMPARE(Names(rig.Voice()), QStringList{QStringLiteral("pimedend")});
-    QCOMPARE(rig.player.fhstr1, StreamHandle(0));
+    QVERIFY(rig.audio.UnfreedUnder(QStringLiteral("/i")).isEmpty());
     QCOMPARE(rig.host.shutdownRuns, 1);
 }
 
@@ -1803,7 +1805,7 @@ void TestMeditationPlayer::playPhaseWithoutWaitingAndWithOneFile()
     QVERIFY(rig.player.IsPlayingSomethingIn1());
     QCOMPARE(rig.clock, quint64(0));
     RunAtOnce(rig.player.PlayPhase(TPhaseId::pimedbegtechquick, true, 0));
-    QCOMPARE(rig.player.fhstr1, StreamHandle(0));
+    QVERIFY(rig.audio.UnfreedUnder(QStringLiteral("/i")).isEmpty());
 
     const std::vector<Played> voice = rig.Voice();
     QCOMPARE(voice.size(), std::size_t(2));
