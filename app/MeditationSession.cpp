@@ -483,9 +483,9 @@ void MeditationSession::ProcessMessages()
     m_parts.clock->ProcessMessages();
 }
 
-bool MeditationSession::Suspend(int ms, bool untilActivity, std::coroutine_handle<> waiting)
+bool MeditationSession::Suspend(int ms, std::coroutine_handle<> waiting)
 {
-    return m_parts.clock->Suspend(ms, untilActivity, waiting);
+    return m_parts.clock->Suspend(ms, waiting);
 }
 
 void MeditationSession::Wake()

@@ -223,7 +223,7 @@ private:
     // PlayerHost
     quint64 TickCount() override;
     void ProcessMessages() override;
-    bool Suspend(int ms, bool untilActivity, std::coroutine_handle<> waiting) override;
+    bool Suspend(int ms, std::coroutine_handle<> waiting) override;
     void Wake() override;
     void ResumeNow() override;
     qint32 RandomInt(qint32 range) override;

@@ -56,6 +56,16 @@ public:
     // the stream.
     virtual std::optional<std::uint64_t> StreamLengthMs(StreamHandle) { return std::nullopt; }
     virtual std::optional<std::uint64_t> StreamPositionMs(StreamHandle) { return std::nullopt; }
+    // How long the stream still plays (0 once it has sounded whole), where the library can
+    // tell.
+    std::optional<std::uint64_t> StreamRemainingMs(StreamHandle stream)
+    {
+        const std::optional<std::uint64_t> length = StreamLengthMs(stream);
+        const std::optional<std::uint64_t> position = StreamPositionMs(stream);
+        if (!length || !position)
+            return std::nullopt;
+        return *position < *length ? *length - *position : 0;
+    }
 
     // Called on the user-interface thread, once for each stream that has played to its end
     // (a stopped or freed stream is not told), so that whoever waits for that stream wakes

@@ -27,6 +27,10 @@ constexpr quint64 kMainLoopPassMs = TMeditationPlan::kPassMs;
 // any event ends them. The timeout is only a guard, so a long pause barely wakes the program.
 constexpr int kPausedPassMs = 60'000;
 constexpr quint64 kFadeOutMs = 4000;
+// A stream that has sounded whole is told ended within a pass of the mixer.
+constexpr quint64 kEndNoticeMarginMs = 50;
+// Only when the library cannot tell a stream's length: its end notice ends the wait.
+constexpr quint64 kUnknownEndGuardMs = 60'000;
 
 int SleepSpan(quint64 ms)
 {
@@ -380,7 +384,7 @@ PlayerTask<bool> TMeditationPlayer::PlayChannel1ToEnd(std::function<void()> afte
         RingDueBells();
         if (FStopped)
             continue;
-        co_await WaitForActivityOrNextEvent();
+        co_await WaitForStreamEnd(m_voice.Stream());
     }
 }
 
@@ -552,15 +556,16 @@ void TMeditationPlayer::RingBell(TBellKind kind)
     m_bells.Ring(kind, static_cast<float>(m_bellVolume * m_options.FVolume));
 }
 
-// Until a wake, at most the safety net's poll; a bell or a background file due before it
-// wakes the wait at its moment.
-PlayerClock::Wait TMeditationPlayer::WaitForActivityOrNextEvent()
+// Until `stream` has played its length, or its end is told (a wake), or a bell or background
+// file falls due before. A stream that has sounded whole and is not told ended yet is looked
+// at again shortly; one whose length the library cannot tell waits for the notice, guarded
+// against a notice that never comes.
+PlayerClock::Wait TMeditationPlayer::WaitForStreamEnd(StreamHandle stream)
 {
     const quint64 now = MedClock();
-    const quint64 poll = now + PlayerClock::kActivityWaitMs;
-    if (const quint64 wakeAt = UntilNextEvent(poll); wakeAt < poll)
-        return m_host.Sleep(SleepSpan(wakeAt - now));
-    return m_host.WaitForActivity();
+    const std::optional<std::uint64_t> left = m_audio.StreamRemainingMs(stream);
+    const quint64 span = !left ? kUnknownEndGuardMs : *left > 0 ? *left : kEndNoticeMarginMs;
+    return m_host.Sleep(SleepSpan(UntilNextEvent(now + span) - now));
 }
 
 // A meditation that ran its course lets its last bell sound to the end; a stop silences it.
@@ -578,7 +583,7 @@ PlayerTask<> TMeditationPlayer::LetBellRingOut()
         }
         if (!m_bells.Sounds())
             co_return;
-        co_await m_host.WaitForActivity();
+        co_await WaitForStreamEnd(m_bells.Stream());
     }
 }
 
@@ -594,7 +599,7 @@ PlayerTask<> TMeditationPlayer::WaitForEndBell()
         }
         if (!m_bells.Sounds())
             co_return;
-        co_await WaitForActivityOrNextEvent();
+        co_await WaitForStreamEnd(m_bells.Stream());
         m_host.ProcessMessages();
         CheckPlayingBackSound();
     }

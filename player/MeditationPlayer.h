@@ -182,7 +182,7 @@ private:
     quint64 UntilNextBell(quint64 wakeAt) const;
     std::optional<quint64> BackSoundHandoverAt() const;
     quint64 UntilNextEvent(quint64 wakeAt) const;
-    PlayerClock::Wait WaitForActivityOrNextEvent();
+    PlayerClock::Wait WaitForStreamEnd(StreamHandle stream);
     void RingDueBells();
     void RingBell(TBellKind kind);
     PlayerTask<> LetBellRingOut();

@@ -24,10 +24,10 @@ public:
     // On the event loop that already happened before the player was resumed; a virtual
     // clock runs its scripted actions here.
     virtual void ProcessMessages() = 0;
-    // Begins a wait of at most `ms`. True: the clock resumes `waiting` from its event loop
-    // when the wait is over. False: the wait is over already and the player goes on (a
-    // virtual clock passes the time inside this call).
-    virtual bool Suspend(int ms, bool untilActivity, std::coroutine_handle<> waiting) = 0;
+    // Begins a wait of at most `ms`, which a wake ends early. True: the clock resumes
+    // `waiting` from its event loop when the wait is over. False: the wait is over already
+    // and the player goes on (a virtual clock passes the time inside this call).
+    virtual bool Suspend(int ms, std::coroutine_handle<> waiting) = 0;
     // Ends the running wait early (a command changed what the player must do).
     virtual void Wake() = 0;
     // Resumes a waiting player here and now: closing the program winds a stopped meditation
@@ -38,30 +38,22 @@ public:
     class Wait
     {
     public:
-        Wait(PlayerClock &clock, int ms, bool untilActivity)
-            : m_clock(clock), m_ms(ms), m_untilActivity(untilActivity)
-        {
-        }
+        Wait(PlayerClock &clock, int ms) : m_clock(clock), m_ms(ms) {}
         bool await_ready() const noexcept { return false; }
         bool await_suspend(std::coroutine_handle<> waiting)
         {
-            return m_clock.Suspend(m_ms, m_untilActivity, waiting);
+            return m_clock.Suspend(m_ms, waiting);
         }
         void await_resume() const noexcept {}
 
     private:
         PlayerClock &m_clock;
         int m_ms;
-        bool m_untilActivity;
     };
 
-    // The pause between two rounds of a timed wait: at most `ms`, ended early by a wake.
-    Wait Sleep(int ms) { return Wait(*this, ms, false); }
-    // The pause between two polls of a play-to-end wait: until a wake (the end of a stream,
-    // a command), at most kActivityWaitMs.
-    Wait WaitForActivity() { return Wait(*this, kActivityWaitMs, true); }
-    // Only a safety net: nothing that the play-to-end waits look for comes without a wake.
-    static constexpr int kActivityWaitMs = 1000;
+    // A wait of at most `ms`, ended early by a wake (the end of one of the player's streams,
+    // a command). A wait for a stream's end lasts as long as the stream still plays.
+    Wait Sleep(int ms) { return Wait(*this, ms); }
 };
 
 // Whoever runs the meditation player: its clock, and what the player tells of the

@@ -252,6 +252,7 @@ private slots:
     void missingListEndsTheMeditation_data();
     void missingListEndsTheMeditation();
     void voiceFileThatCannotBeOpenedIsSkipped();
+    void phrasesEndOnTheirOwnTimeWithoutEndNotices();
     void voiceFileThatIsThereButNoMp3IsCalledSo();
     void loadFailureSaysWhatTheAudioLayerFound_data();
     void loadFailureSaysWhatTheAudioLayerFound();
@@ -1611,6 +1612,29 @@ void TestMeditationPlayer::loadFailureSaysWhatTheAudioLayerFound()
     QVERIFY2(message.contains(saying), qPrintable(message));
     QCOMPARE(message.contains(intro), namesTheFile);
     QCOMPARE(Names(rig.Voice()), QStringList{QStringLiteral("pimedend")});
+}
+
+// An audio layer that never tells of an end: each wait still ends with its own stream, at
+// the very moment it has played its length, not at some later poll.
+void TestMeditationPlayer::phrasesEndOnTheirOwnTimeWithoutEndNotices()
+{
+    Rig rig;
+    rig.host.streamEndsWake = false;
+    rig.audio.SetDuration(rig.voices[0].FMedBegsTech8List.at(0), 2510);
+    for (const QString &file : rig.voices[0].FMedEndsList)
+        rig.audio.SetDuration(file, 1730);
+    rig.Start();
+
+    const std::vector<Played> voice = rig.Voice();
+    QCOMPARE(Names(voice),
+             (QStringList{QStringLiteral("pimedbegtechsil"), QStringLiteral("pimedend")}));
+    QCOMPARE(rig.MainStart(), quint64(2510));
+    // The time ends at 62 510, on a pass; the first pass after it is the last.
+    QCOMPARE(voice[1].start, quint64(62'530));
+    QVERIFY(!voice[1].halted);
+    QCOMPARE(voice[1].end, quint64(62'530 + 1730));
+    rig.ExpectWoundUp();
+    QCOMPARE(rig.host.finishedCalls, 1);
 }
 
 void TestMeditationPlayer::voiceFileThatCannotBeOpenedIsSkipped()
