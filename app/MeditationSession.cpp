@@ -561,6 +561,13 @@ bool MeditationSession::DesktopHeldQuiet() const
     return m_quietDesktop && m_quietDesktop->Holding();
 }
 
+// Written as soon as the meditation is over, before the background dies away: a power loss
+// during minutes of falling asleep loses nothing.
+void MeditationSession::MeditationEnded()
+{
+    RecordMeditation();
+}
+
 void MeditationSession::Finished()
 {
     m_inhibitor->Release();

@@ -234,6 +234,7 @@ private:
     void TimedPartBegan() override;
     void TimedPartEnded() override;
     void StateChanged() override;
+    void MeditationEnded() override;
     void Finished() override;
     void PowerOffWanted() override;
     void PhraseStarted(const TPlayingPhrase &phrase) override;

@@ -956,6 +956,7 @@ PlayerTask<> TMeditationPlayer::Finish()
     // A phrase left sounding (one not waited for) ends with the meditation.
     EndPhrase();
     m_summary.end = m_end.value_or(TMedEnd::Completed);
+    m_host.MeditationEnded();
     // Not one co_await of a conditional: GCC 12 destroys the chosen step twice.
     if (!FStopped && m_end == TMedEnd::Completed) {
         if (m_backAfterMs > 0)

@@ -74,6 +74,10 @@ public:
     virtual void TimedPartEnded() = 0;
     // The player's state or the part of the meditation that plays has changed.
     virtual void StateChanged() {}
+    // The meditation itself is over and LastSummary holds how, as it will stay: what follows
+    // (the background's fade, falling asleep, the last bell ringing out) changes nothing of
+    // it. Told once, before Finished.
+    virtual void MeditationEnded() {}
     // The meditation has ended (LastSummary holds how).
     virtual void Finished() {}
     // A voice phrase (or a preparation recording) began to sound, and it ended: played out,
