@@ -22,7 +22,6 @@ const QString &SoundFileNotFoundText()
     return text;
 }
 
-constexpr quint64 kMainLoopPassMs = TMeditationPlan::kPassMs;
 // While paused nothing moves: the waits only look for the click that resumes or stops, and
 // any event ends them. The timeout is only a guard, so a long pause barely wakes the program.
 constexpr int kPausedPassMs = 60'000;
@@ -138,17 +137,6 @@ void TMeditationPlayer::SetPhase(TMedPhase phase)
 
 // ---------------------------------------------------------------------------------------
 // Channels and the timed wait
-
-StreamHandle TMeditationPlayer::Bass_Load(const QString &filename)
-{
-    StreamOpenFailure why = StreamOpenFailure::None;
-    return Bass_Load(filename, why);
-}
-
-StreamHandle TMeditationPlayer::Bass_Load(const QString &filename, StreamOpenFailure &why)
-{
-    return m_audio.StreamCreateFile(filename, why);
-}
 
 // Only the end of one of its own streams wakes the running meditation.
 void TMeditationPlayer::StreamEnded(StreamHandle stream)
@@ -277,11 +265,6 @@ std::optional<quint64> TMeditationPlayer::MeditationTimeLeftMs() const
 quint64 TMeditationPlayer::MeditationElapsedMs() const
 {
     return FPlaying && m_mainPartRunning ? MedClock() - m_run.plan.TimedPartStart() : 0;
-}
-
-PlayerTask<bool> TMeditationPlayer::DoSleep20ms(bool canstopiftimeover, bool &timeover)
-{
-    co_return co_await DoSleep(kMainLoopPassMs, canstopiftimeover, timeover);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -61,7 +61,6 @@ public:
     // The Start button: starts a meditation with the options as they are, unless one runs.
     // Returns at the meditation's first wait; the host hears of its end through Finished.
     void Button2Click();
-    void DoPlayMed();
     // The Stop button: only raises the stop request; the running wait notices it.
     void StopButtonClick();
     // The Exit button: the window closes before the running wait gets control back, so the
@@ -112,14 +111,12 @@ public:
     // The audio layer told that `stream` played to its end: a wait for it goes on at once.
     void StreamEnded(StreamHandle stream);
 
-    StreamHandle Bass_Load(const QString &filename);
-    StreamHandle Bass_Load(const QString &filename, StreamOpenFailure &why);
+private:
     bool IsPlayingSomethingIn1();
     bool IsPlayingSomethingIn2();
     // The timed wait; false when a stop was requested. With canstopiftimeover it also ends,
     // with timeover set, once the running meditation's time is over.
     PlayerTask<bool> DoSleep(quint64 timems, bool canstopiftimeover, bool &timeover);
-    PlayerTask<bool> DoSleep20ms(bool canstopiftimeover, bool &timeover);
 
     // soundnum -1 picks a file of the phase's list at random, any other value names one.
     // A missing or empty list (or an index outside it) shows "Звуковой файл не найден."
@@ -131,7 +128,8 @@ public:
     PlayerTask<> PlayMusic(qint32 musicnum, bool delayuntilend = true);
     void CheckPlayingBackSound();
 
-private:
+    void DoPlayMed();
+
     enum class TNext
     {
         Continue,

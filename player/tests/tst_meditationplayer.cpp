@@ -1,5 +1,6 @@
 #include "PlayerRig.h"
 #include "player/ProgressFormat.h"
+#include "player/VoiceChannel.h"
 #include "shell/Helpers.h"
 
 #include <QTemporaryDir>
@@ -1821,35 +1822,82 @@ void TestMeditationPlayer::aMeditationAfterAStoppedOne()
 // ---------------------------------------------------------------------------------------
 // Single operations
 
+// The voice channel holds one recording: loading the next frees the one before, and a
+// recording that has played out is freed by its owner.
 void TestMeditationPlayer::playPhaseWithoutWaitingAndWithOneFile()
 {
     Rig rig;
-    rig.options = rig.controls;
-    RunAtOnce(rig.player.PlayPhase(TPhaseId::pimedbegtechquick, false, -1));
-    QVERIFY(rig.player.IsPlayingSomethingIn1());
-    QCOMPARE(rig.clock, quint64(0));
-    RunAtOnce(rig.player.PlayPhase(TPhaseId::pimedbegtechquick, true, 0));
+    TVoiceChannel voice(rig.audio);
+    const QString file = rig.voices[0].FMedBegsQuickList.at(0);
+    StreamOpenFailure why = StreamOpenFailure::None;
+    QVERIFY(voice.Play(file, 0.5f, why));
+    QVERIFY(voice.Sounds());
+    QCOMPARE(voice.LengthMs(), std::optional<std::uint64_t>(2000));
+    rig.clock = 500;
+    QVERIFY(voice.Play(file, 0.5f, why));
+    QCOMPARE(voice.PositionMs(), std::optional<std::uint64_t>(0));
+    rig.clock = 2500;
+    QVERIFY(!voice.Sounds());
+    voice.Free();
     QVERIFY(rig.audio.UnfreedUnder(QStringLiteral("/i")).isEmpty());
 
-    const std::vector<Played> voice = rig.Voice();
-    QCOMPARE(voice.size(), std::size_t(2));
-    QCOMPARE(voice[0].file, voice[1].file);
-    // Loading the second phrase freed the first one.
-    QCOMPARE(voice[0].end, quint64(0));
-    QCOMPARE(voice[1].end, quint64(2000));
+    const std::vector<Played> played = rig.Voice();
+    QCOMPARE(played.size(), std::size_t(2));
+    QCOMPARE(played[0].file, played[1].file);
+    QCOMPARE(played[0].end, quint64(500));
+    QCOMPARE(played[1].start, quint64(500));
+    QCOMPARE(played[1].end, quint64(2500));
+    QCOMPARE(why, StreamOpenFailure::None);
+
+    // A file that cannot be opened says why and leaves nothing sounding.
+    rig.audio.SetUnopenable(QStringLiteral("/i0/gone.mp3"), StreamOpenFailure::Missing);
+    QVERIFY(!voice.Play(QStringLiteral("/i0/gone.mp3"), 0.5f, why));
+    QCOMPARE(why, StreamOpenFailure::Missing);
+    QCOMPARE(voice.Stream(), StreamHandle(0));
 }
 
+// A concentration period of no time passes at once, handling nothing; a Stop during a period
+// ends the timed wait where it is handled.
 void TestMeditationPlayer::timedWaitOfZeroHandlesNoMessages()
 {
-    Rig rig;
-    bool timeover = true;
-    QVERIFY(RunAtOnce(rig.player.DoSleep(0, true, timeover)));
-    QVERIFY(!timeover);
-    QCOMPARE(rig.host.processMessagesCalls, 0);
-
-    rig.host.At(100, [&rig] { rig.player.StopButtonClick(); });
-    QVERIFY(!RunAtOnce(rig.player.DoSleep(1000, false, timeover)));
-    QCOMPARE(rig.clock, quint64(100));
+    const auto announced = [](const Rig &rig) {
+        for (const Played &play : rig.Voice())
+            if (Name(play) == QLatin1String("piConcIntTime"))
+                return std::optional<Played>(play);
+        return std::optional<Played>();
+    };
+    {
+        Rig rig;
+        rig.controls.FMedTechnique = TMedTech::mtConcIntervals;
+        rig.controls.FConcIntSec = 0;
+        rig.Start();
+        const std::optional<Played> announcement = announced(rig);
+        QVERIFY(announcement);
+        const std::vector<Played> voice = rig.Voice();
+        const auto end = std::find_if(voice.begin(), voice.end(), [](const Played &play) {
+            return Name(play) == QLatin1String("piConcIntEnd");
+        });
+        QVERIFY(end != voice.end());
+        QCOMPARE(end->start, announcement->end);
+    }
+    {
+        // The same meditation twice: the first finds where the period begins, the second is
+        // stopped 100 ms into it.
+        Rig rig;
+        rig.controls.FMedTechnique = TMedTech::mtConcIntervals;
+        rig.Start();
+        const std::optional<Played> announcement = announced(rig);
+        QVERIFY(announcement);
+        Rig again;
+        again.controls.FMedTechnique = TMedTech::mtConcIntervals;
+        const quint64 stopAt = announcement->end + 100;
+        again.host.At(stopAt, [&again] { again.player.StopButtonClick(); });
+        again.Start();
+        QCOMPARE(again.clock, stopAt);
+        for (const Played &play : again.Voice())
+            QVERIFY(Name(play) != QLatin1String("piConcIntEnd"));
+        QCOMPARE(again.player.LastSummary().end, TMedEnd::Stopped);
+    }
 }
 
 // A stop request silences the voice at once, where the click was handled; the background,
