@@ -5,7 +5,7 @@
 #include "player/ProgressFormat.h"
 #include "shell/Helpers.h"
 
-#include <QDir>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QScopedValueRollback>
 
@@ -16,10 +16,9 @@
 
 namespace {
 
-const QString &SoundFileNotFoundText()
+QString SoundFileNotFoundText()
 {
-    static const QString text = QStringLiteral("Звуковой файл не найден.");
-    return text;
+    return QCoreApplication::translate("Player", "Звуковой файл не найден.");
 }
 
 // While paused nothing moves: the waits only look for the click that resumes or stops, and
