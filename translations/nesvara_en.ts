@@ -777,6 +777,22 @@ Meditations that could not be imported back were not written: %1.
         <translation>The file cannot be played: the MP3 decoder could not open it.
 %1</translation>
     </message>
+    <message>
+        <source>Звуки колокольчиков не найдены: медитация пройдёт без них.</source>
+        <translation>No bell sounds were found: the meditation goes on without bells.</translation>
+    </message>
+    <message>
+        <source>Звук колокольчика не найден: «%1». Вместо него звучит «%2».</source>
+        <translation>Bell sound not found: “%1”. “%2” rings instead.</translation>
+    </message>
+    <message>
+        <source>Звуковой файл не найден.</source>
+        <translation>Sound file not found.</translation>
+    </message>
+    <message>
+        <source>осталось %1</source>
+        <translation>%1 left</translation>
+    </message>
 </context>
 <context>
     <name>PowerOff</name>
