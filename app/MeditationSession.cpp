@@ -70,9 +70,10 @@ MeditationSession::MeditationSession(MeditationSessionParts parts, QObject *pare
     m_extra = held.extra;
     if (m_parts.bellSounds != nullptr)
         m_player->UseBells(m_bells, *m_parts.bellSounds);
-    // The audio layer reports every end of a stream on this thread: a waiting phrase or
-    // piece of music goes on at once instead of at its next poll.
-    m_parts.audio.SetStreamEndedCallback([clock = m_parts.clock.get()] { clock->Wake(); });
+    // The audio layer reports every end of a stream on this thread: a phrase or piece of
+    // music waited for goes on at once instead of at its next poll.
+    m_parts.audio.SetStreamEndedCallback(
+        [player = m_player.get()](StreamHandle stream) { player->StreamEnded(stream); });
     m_timeLeftTimer.setSingleShot(true);
     connect(&m_timeLeftTimer, &QTimer::timeout, this, &MeditationSession::ShowTimeLeft);
     m_cueTimer.setSingleShot(true);
@@ -324,9 +325,9 @@ MeditationStatus MeditationSession::Status() const
         status.elapsedMs = m_player->MeditationElapsedMs();
     }
     // The timed part is told by its own clock: its phrases are not scanned for their length.
-    if (m_player->IsPlaying() && m_player->fhstr1 != 0 && status.phase != TMedPhase::Meditation) {
-        status.playingLengthMs = m_parts.audio.StreamLengthMs(m_player->fhstr1);
-        status.playingElapsedMs = m_parts.audio.StreamPositionMs(m_player->fhstr1);
+    if (m_player->IsPlaying() && status.phase != TMedPhase::Meditation) {
+        status.playingLengthMs = m_player->PlayingLengthMs();
+        status.playingElapsedMs = m_player->PlayingPositionMs();
     }
     // The summary is the last meditation's as soon as the player is idle again.
     if (m_meditationNumber > 0 && !m_player->IsPlaying())
@@ -497,9 +498,9 @@ void MeditationSession::ProcessMessages()
     m_parts.clock->ProcessMessages();
 }
 
-bool MeditationSession::Suspend(int ms, bool untilActivity, std::coroutine_handle<> waiting)
+bool MeditationSession::Suspend(int ms, std::coroutine_handle<> waiting)
 {
-    return m_parts.clock->Suspend(ms, untilActivity, waiting);
+    return m_parts.clock->Suspend(ms, waiting);
 }
 
 void MeditationSession::Wake()
@@ -573,6 +574,13 @@ void MeditationSession::StateChanged()
 bool MeditationSession::DesktopHeldQuiet() const
 {
     return m_quietDesktop && m_quietDesktop->Holding();
+}
+
+// Written as soon as the meditation is over, before the background dies away: a power loss
+// during minutes of falling asleep loses nothing.
+void MeditationSession::MeditationEnded()
+{
+    RecordMeditation();
 }
 
 void MeditationSession::Finished()

@@ -223,7 +223,7 @@ private:
     // PlayerHost
     quint64 TickCount() override;
     void ProcessMessages() override;
-    bool Suspend(int ms, bool untilActivity, std::coroutine_handle<> waiting) override;
+    bool Suspend(int ms, std::coroutine_handle<> waiting) override;
     void Wake() override;
     void ResumeNow() override;
     qint32 RandomInt(qint32 range) override;
@@ -234,6 +234,7 @@ private:
     void TimedPartBegan() override;
     void TimedPartEnded() override;
     void StateChanged() override;
+    void MeditationEnded() override;
     void Finished() override;
     void PowerOffWanted() override;
     void PhraseStarted(const TPlayingPhrase &phrase) override;

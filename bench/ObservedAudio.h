@@ -19,7 +19,7 @@ public:
                   std::function<void(bool speaking)> onSpeakingChanged)
         : m_inner(std::move(inner)), m_onSpeakingChanged(std::move(onSpeakingChanged))
     {
-        m_inner->SetStreamEndedCallback([this] { NotifyStreamEnded(); });
+        m_inner->SetStreamEndedCallback([this](StreamHandle stream) { NotifyStreamEnded(stream); });
     }
 
     // Streams of these files are the background, not phrases.
@@ -36,9 +36,10 @@ public:
         SetSpeaking(0);
         m_inner->Free();
     }
-    StreamHandle StreamCreateFile(const QString &fileName) override
+    using AudioLibrary::StreamCreateFile;
+    StreamHandle StreamCreateFile(const QString &fileName, StreamOpenFailure &why) override
     {
-        const StreamHandle stream = m_inner->StreamCreateFile(fileName);
+        const StreamHandle stream = m_inner->StreamCreateFile(fileName, why);
         if (stream != 0) {
             m_openedFiles << fileName;
             if (m_backgroundFiles.contains(fileName))

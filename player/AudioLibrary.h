@@ -1,5 +1,7 @@
 #pragma once
 
+#include "player/StreamOpenFailure.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -19,8 +21,13 @@ public:
     // Releases every stream and the device.
     virtual void Free() = 0;
     // A stream for the whole file, not started; 0 when the file cannot be opened or
-    // holds no playable MP3 audio.
-    virtual StreamHandle StreamCreateFile(const QString &fileName) = 0;
+    // holds no playable MP3 audio, with `why` telling which (None on success).
+    virtual StreamHandle StreamCreateFile(const QString &fileName, StreamOpenFailure &why) = 0;
+    StreamHandle StreamCreateFile(const QString &fileName)
+    {
+        StreamOpenFailure why = StreamOpenFailure::None;
+        return StreamCreateFile(fileName, why);
+    }
     // 0 silent, 1 full.
     virtual void ChannelSetVolume(StreamHandle stream, float volume) = 0;
     // The volume falls evenly, sample by sample, from where it is to 0 over `ms`; the
@@ -49,22 +56,33 @@ public:
     // the stream.
     virtual std::optional<std::uint64_t> StreamLengthMs(StreamHandle) { return std::nullopt; }
     virtual std::optional<std::uint64_t> StreamPositionMs(StreamHandle) { return std::nullopt; }
+    // How long the stream still plays (0 once it has sounded whole), where the library can
+    // tell.
+    std::optional<std::uint64_t> StreamRemainingMs(StreamHandle stream)
+    {
+        const std::optional<std::uint64_t> length = StreamLengthMs(stream);
+        const std::optional<std::uint64_t> position = StreamPositionMs(stream);
+        if (!length || !position)
+            return std::nullopt;
+        return *position < *length ? *length - *position : 0;
+    }
 
-    // Called on the user-interface thread when a stream has ended, so that a wait can wake
-    // at once instead of polling; ends that come while that thread is busy may be told in
-    // one call.
-    void SetStreamEndedCallback(std::function<void()> callback)
+    // Called on the user-interface thread, once for each stream that has played to its end
+    // (a stopped or freed stream is not told), so that whoever waits for that stream wakes
+    // at once. Ends that come while that thread is busy are told one after another.
+    using StreamEndedCallback = std::function<void(StreamHandle)>;
+    void SetStreamEndedCallback(StreamEndedCallback callback)
     {
         m_streamEnded = std::move(callback);
     }
 
 protected:
-    void NotifyStreamEnded()
+    void NotifyStreamEnded(StreamHandle stream)
     {
         if (m_streamEnded)
-            m_streamEnded();
+            m_streamEnded(stream);
     }
 
 private:
-    std::function<void()> m_streamEnded;
+    StreamEndedCallback m_streamEnded;
 };

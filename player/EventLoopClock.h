@@ -17,7 +17,7 @@ public:
     quint64 TickCount() override { return static_cast<quint64>(m_clock.elapsed()); }
     // Every command was handled on the event loop before the player was resumed.
     void ProcessMessages() override {}
-    bool Suspend(int ms, bool, std::coroutine_handle<> waiting) override
+    bool Suspend(int ms, std::coroutine_handle<> waiting) override
     {
         return m_waits.Suspend(ms, waiting);
     }

@@ -1,10 +1,11 @@
 #include "player/MeditationPlayer.h"
 
+#include "player/LoadFailureText.h"
+#include "player/MeditationPlan.h"
 #include "player/ProgressFormat.h"
-#include "shell/FileKinds.h"
 #include "shell/Helpers.h"
 
-#include <QDir>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QScopedValueRollback>
 
@@ -15,54 +16,23 @@
 
 namespace {
 
-const QString &SoundFileNotFoundText()
+QString SoundFileNotFoundText()
 {
-    static const QString text = QStringLiteral("Звуковой файл не найден.");
-    return text;
+    return QCoreApplication::translate("Player", "Звуковой файл не найден.");
 }
 
-// A file that is there but does not play is not called missing.
-QString LoadFailureText(const QString &fname)
-{
-    if (FileKindOf(fname) == TFileKind::Missing)
-        return QStringLiteral("Аудио файл не найден!");
-    return QStringLiteral("Файл не удаётся проиграть: это не MP3-запись.\n%1")
-        .arg(QDir::toNativeSeparators(fname));
-}
-
-constexpr quint64 kMainLoopPassMs = 20;
-constexpr quint64 kPauseAfterIntroMs = 1000;
-constexpr quint64 kUnendedIdlePasses = 3'600'000 / kMainLoopPassMs;
-constexpr qint32 kBodyPartsPerRun = 17;
 // While paused nothing moves: the waits only look for the click that resumes or stops, and
 // any event ends them. The timeout is only a guard, so a long pause barely wakes the program.
 constexpr int kPausedPassMs = 60'000;
 constexpr quint64 kFadeOutMs = 4000;
-
-quint64 AtLeast(qint32 value, qint32 minimum)
-{
-    return static_cast<quint64>(std::max(value, minimum));
-}
+// A stream that has sounded whole is told ended within a pass of the mixer.
+constexpr quint64 kEndNoticeMarginMs = 50;
+// Only when the library cannot tell a stream's length: its end notice ends the wait.
+constexpr quint64 kUnknownEndGuardMs = 60'000;
 
 int SleepSpan(quint64 ms)
 {
     return static_cast<int>(std::min<quint64>(ms, std::numeric_limits<int>::max()));
-}
-
-// Far beyond any meditation, and still far from overflowing when turned into a time.
-constexpr double kMaxDrawnPasses = 1e15;
-
-// How many 20 ms passes up to and including the first on which a trial of probability p
-// succeeds: the geometric distribution, drawn at once instead of a trial on every pass.
-quint64 PassesUntilSuccess(double p, double uniform)
-{
-    if (!(p > 0.0))
-        return static_cast<quint64>(kMaxDrawnPasses);
-    if (p >= 1.0)
-        return 1;
-    const double passes = std::floor(std::log1p(-uniform) / std::log1p(-p)) + 1.0;
-    return passes < kMaxDrawnPasses ? static_cast<quint64>(passes)
-                                    : static_cast<quint64>(kMaxDrawnPasses);
 }
 
 } // namespace
@@ -71,7 +41,10 @@ TMeditationPlayer::TMeditationPlayer(AudioLibrary &audio, PlayerHost &host, TOpt
                                      TInstructorVoiceSets &voices, TMp3FilesList &musicLists,
                                      TMp3FilesList &backSoundsLists)
     : m_audio(audio), m_host(host), m_options(options), m_voices(voices), m_musicLists(musicLists),
-      m_backSoundsLists(backSoundsLists)
+      m_backSoundsLists(backSoundsLists), m_voice(audio),
+      m_background(audio, options, backSoundsLists,
+                   [this](const TMp3ListItem &list) { return BackSoundVolume(list); }),
+      m_bells(audio, [&host](const QString &text) { host.ShowMessage(text); })
 {
 }
 
@@ -99,7 +72,7 @@ void TMeditationPlayer::RequestStop()
 void TMeditationPlayer::StopButtonClick()
 {
     // A practice without a set end ends by Stop: its time was whole.
-    NoteEnd(m_mainPartRunning && m_run.unended ? TMedEnd::Completed : TMedEnd::Stopped);
+    NoteEnd(m_mainPartRunning && m_run.plan.Unended() ? TMedEnd::Completed : TMedEnd::Stopped);
     RequestStop();
 }
 
@@ -109,8 +82,8 @@ void TMeditationPlayer::ExitButtonClick()
     if (!FPlaying)
         return;
     HaltChannel1();
-    StopPlayingBackSound();
-    HaltBell();
+    m_background.Stop();
+    m_bells.Halt();
 }
 
 void TMeditationPlayer::SetPartVolumes(double voice, double background, double bells)
@@ -134,13 +107,9 @@ void TMeditationPlayer::ReleaseAudio()
     RequestStop();
     m_audio.Free();
     // Free released every stream; forgetting them keeps the winding-up meditation away.
-    fhstr1 = 0;
-    fhstr2 = 0;
-    m_queuedBack = 0;
-    m_queuedBackFile.clear();
-    m_queuedMusic = 0;
-    m_queuedMusicOpened = false;
-    m_bell = 0;
+    m_voice.Forget();
+    m_background.Forget();
+    m_bells.Forget();
 }
 
 TPlayerState TMeditationPlayer::State() const
@@ -168,19 +137,24 @@ void TMeditationPlayer::SetPhase(TMedPhase phase)
 // ---------------------------------------------------------------------------------------
 // Channels and the timed wait
 
-StreamHandle TMeditationPlayer::Bass_Load(const QString &filename)
+// Only the end of one of its own streams wakes the running meditation.
+void TMeditationPlayer::StreamEnded(StreamHandle stream)
 {
-    return m_audio.StreamCreateFile(filename);
+    if (!FPlaying || stream == 0)
+        return;
+    const auto held = HeldStreams();
+    if (std::find(held.begin(), held.end(), stream) != held.end())
+        m_host.Wake();
 }
 
 bool TMeditationPlayer::IsPlayingSomethingIn1()
 {
-    return fhstr1 != 0 && !FStopped && m_audio.ChannelIsActive(fhstr1);
+    return !FStopped && m_voice.Sounds();
 }
 
 bool TMeditationPlayer::IsPlayingSomethingIn2()
 {
-    return fhstr2 != 0 && m_audio.ChannelIsActive(fhstr2);
+    return m_background.Sounds();
 }
 
 // Sleeps until the wait is over, waking only for a command or the end of a stream. With
@@ -192,12 +166,8 @@ PlayerTask<bool> TMeditationPlayer::DoSleep(quint64 timems, bool canstopiftimeov
     timeover = false;
     const quint64 sbegtime = MedClock();
     // Without a set end the time is never over.
-    canstopiftimeover = canstopiftimeover && !m_run.unended;
-    const quint64 timeEnd = m_run.starttime + m_run.medtime;
-    const quint64 overAt =
-        timeEnd < sbegtime
-            ? sbegtime
-            : sbegtime + kMainLoopPassMs * ((timeEnd - sbegtime) / kMainLoopPassMs + 1);
+    canstopiftimeover = canstopiftimeover && !m_run.plan.Unended();
+    const quint64 overAt = m_run.plan.TimeOverNoticedAt(sbegtime);
     while (MedClock() < sbegtime + timems) {
         m_host.ProcessMessages();
         CheckPlayingBackSound();
@@ -246,7 +216,8 @@ void TMeditationPlayer::PauseButtonClick()
 
 std::array<StreamHandle, 5> TMeditationPlayer::HeldStreams() const
 {
-    return {fhstr1, m_queuedMusic, fhstr2, m_queuedBack, m_bell};
+    return {m_voice.Stream(), m_voice.Queued(), m_background.Stream(), m_background.Queued(),
+            m_bells.Stream()};
 }
 
 void TMeditationPlayer::Pause()
@@ -283,20 +254,16 @@ PlayerTask<> TMeditationPlayer::WaitWhilePaused()
 
 std::optional<quint64> TMeditationPlayer::MeditationTimeLeftMs() const
 {
-    if (!FPlaying || !m_mainPartRunning || m_run.unended)
+    if (!FPlaying || !m_mainPartRunning || m_run.plan.Unended())
         return std::nullopt;
-    const quint64 elapsed = MedClock() - m_run.starttime;
-    return elapsed < m_run.medtime ? m_run.medtime - elapsed : 0;
+    const quint64 elapsed = MedClock() - m_run.plan.TimedPartStart();
+    const quint64 length = m_run.plan.LengthMs();
+    return elapsed < length ? length - elapsed : 0;
 }
 
 quint64 TMeditationPlayer::MeditationElapsedMs() const
 {
-    return FPlaying && m_mainPartRunning ? MedClock() - m_run.starttime : 0;
-}
-
-PlayerTask<bool> TMeditationPlayer::DoSleep20ms(bool canstopiftimeover, bool &timeover)
-{
-    co_return co_await DoSleep(kMainLoopPassMs, canstopiftimeover, timeover);
+    return FPlaying && m_mainPartRunning ? MedClock() - m_run.plan.TimedPartStart() : 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -316,16 +283,14 @@ double TMeditationPlayer::CurrentVoiceCoef() const
 
 bool TMeditationPlayer::ChoosePlayFName(const QStringList *fileslist, qint32 snum, QString &res)
 {
-    res.clear();
-    const qint32 count = fileslist != nullptr ? static_cast<qint32>(fileslist->size()) : 0;
-    const bool validIndex = snum == -1 || (snum >= 0 && snum < count);
-    if (count == 0 || !validIndex) {
+    const std::optional<QString> chosen = TMeditationPlan::ChoosePhrase(fileslist, snum, m_host);
+    res = chosen.value_or(QString());
+    if (!chosen) {
         NoteEnd(TMedEnd::MissingPhrase);
         m_host.ShowMessage(SoundFileNotFoundText());
         RequestStop();
         return false;
     }
-    res = fileslist->at(snum == -1 ? m_host.RandomInt(count) : snum);
     return true;
 }
 
@@ -333,15 +298,11 @@ bool TMeditationPlayer::LoadAndPlayOnChannel1(const QString &fname, double volum
 {
     // Whatever sounded there ends with the new load.
     EndPhrase();
-    if (fhstr1 != 0)
-        m_audio.StreamFree(fhstr1);
-    fhstr1 = Bass_Load(fname);
-    if (fhstr1 == 0) {
-        m_host.ShowMessage(LoadFailureText(fname));
+    StreamOpenFailure why = StreamOpenFailure::None;
+    if (!m_voice.Play(fname, static_cast<float>(volume), why)) {
+        m_host.ShowMessage(LoadFailureText(why, fname));
         return false;
     }
-    m_audio.ChannelSetVolume(fhstr1, static_cast<float>(volume));
-    m_audio.ChannelPlay(fhstr1);
     return true;
 }
 
@@ -380,16 +341,13 @@ PlayerTask<> TMeditationPlayer::WaitForPhaseEnd()
 {
     const bool playedOut = co_await PlayChannel1ToEnd([this] { CheckPlayingBackSound(); });
     EndPhrase();
-    if (!playedOut)
-        co_return;
-    if (fhstr1 != 0)
-        m_audio.StreamFree(fhstr1);
-    fhstr1 = 0;
+    if (playedOut)
+        m_voice.Free();
 }
 
 // The stop request is tested after every event handling, in the pending messages as in
-// the pause: a stop halts channel 1 at once, wherever the click was handled, and the
-// halted stream stays in fhstr1.
+// the pause: a stop halts the voice channel at once, wherever the click was handled, and
+// the halted stream stays in it until the next recording or the end.
 PlayerTask<bool> TMeditationPlayer::PlayChannel1ToEnd(std::function<void()> afterMessages)
 {
     for (;;) {
@@ -408,15 +366,13 @@ PlayerTask<bool> TMeditationPlayer::PlayChannel1ToEnd(std::function<void()> afte
         RingDueBells();
         if (FStopped)
             continue;
-        co_await WaitForActivityOrNextEvent();
+        co_await WaitForStreamEnd(m_voice.Stream());
     }
 }
 
 void TMeditationPlayer::HaltChannel1()
 {
-    DropQueuedMusic();
-    if (fhstr1 != 0)
-        m_audio.ChannelStop(fhstr1);
+    m_voice.Halt();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -457,8 +413,10 @@ PlayerTask<> TMeditationPlayer::PlayMusic(qint32 musicnum, bool delayuntilend)
     for (qsizetype next = 1;; ++next) {
         const bool last = next >= mlist.size();
         if (!last)
-            QueueMusicFile(mlist.at(next), MusicVolume(musicnum));
-        const auto keepInStep = [this, musicnum] { KeepQueuedMusicInStep(MusicVolume(musicnum)); };
+            m_voice.Queue(mlist.at(next), MusicVolume(musicnum));
+        const auto keepInStep = [this, musicnum] {
+            m_voice.KeepQueuedVolume(MusicVolume(musicnum));
+        };
         if (!co_await PlayChannel1ToEnd(keepInStep) || last)
             co_return;
         if (!TakeOverQueuedMusic())
@@ -466,62 +424,21 @@ PlayerTask<> TMeditationPlayer::PlayMusic(qint32 musicnum, bool delayuntilend)
     }
 }
 
-void TMeditationPlayer::QueueMusicFile(const QString &fname, float volume)
-{
-    DropQueuedMusic();
-    m_queuedMusic = Bass_Load(fname);
-    m_queuedMusicFile = fname;
-    m_queuedMusicOpened = m_queuedMusic != 0;
-    if (m_queuedMusic == 0)
-        return;
-    m_queuedMusicVolume = volume;
-    m_audio.ChannelSetVolume(m_queuedMusic, volume);
-    m_audio.ChannelPlayAfter(m_queuedMusic, fhstr1);
-}
-
-// A music file takes the volume in force when it starts.
-void TMeditationPlayer::KeepQueuedMusicInStep(float volume)
-{
-    if (m_queuedMusic != 0 && volume != m_queuedMusicVolume) {
-        m_queuedMusicVolume = volume;
-        m_audio.ChannelSetVolume(m_queuedMusic, volume);
-    }
-}
-
 // Channel 1 moves on to the file that followed the ended one; false when that file could
 // not be opened (reported here, at its turn).
 bool TMeditationPlayer::TakeOverQueuedMusic()
 {
-    if (!m_queuedMusicOpened) {
-        m_host.ShowMessage(LoadFailureText(m_queuedMusicFile));
-        return false;
-    }
-    if (fhstr1 != 0)
-        m_audio.StreamFree(fhstr1);
-    fhstr1 = std::exchange(m_queuedMusic, 0);
-    // It took over by itself unless the one before ended without reaching its last frame.
-    if (!m_audio.ChannelIsActive(fhstr1))
-        m_audio.ChannelPlay(fhstr1);
-    return true;
-}
-
-void TMeditationPlayer::DropQueuedMusic()
-{
-    if (m_queuedMusic != 0)
-        m_audio.StreamFree(m_queuedMusic);
-    m_queuedMusic = 0;
-    m_queuedMusicOpened = false;
+    QString failedFile;
+    StreamOpenFailure why = StreamOpenFailure::None;
+    if (m_voice.TakeOverQueued(failedFile, why))
+        return true;
+    m_host.ShowMessage(LoadFailureText(why, failedFile));
+    return false;
 }
 
 const TMp3ListItem *TMeditationPlayer::ChosenBackSoundList() const
 {
-    if (!m_options.FPlaySound)
-        return nullptr;
-    const qint32 index = m_options.FBackSoundFileNum - 1;
-    if (index < 0 || index >= m_backSoundsLists.flistscount)
-        return nullptr;
-    const TMp3ListItem &list = m_backSoundsLists.at(index);
-    return list.mp3files.isEmpty() ? nullptr : &list;
+    return m_background.ChosenList();
 }
 
 float TMeditationPlayer::BackSoundVolume(const TMp3ListItem &list) const
@@ -530,136 +447,13 @@ float TMeditationPlayer::BackSoundVolume(const TMp3ListItem &list) const
                               FallFactor());
 }
 
-qint32 TMeditationPlayer::NextBackSoundFile(const TMp3ListItem &list) const
-{
-    const qint32 next = FCurBackSoundFile + 1;
-    return next < 0 || next > list.mp3files.size() - 1 ? 0 : next;
-}
-
-void TMeditationPlayer::StartBackSoundFile(const TMp3ListItem &list)
-{
-    DropQueuedBackSound();
-    if (fhstr2 != 0)
-        m_audio.StreamFree(fhstr2);
-    fhstr2 = Bass_Load(list.mp3files.at(FCurBackSoundFile));
-    // A file that cannot be opened stays silent; the caller moves on.
-    if (fhstr2 == 0)
-        return;
-    m_audio.ChannelSetVolume(fhstr2, BackSoundVolume(list));
-    m_audio.ChannelPlay(fhstr2);
-    QueueNextBackSoundFile(list);
-}
-
-// The following file (the same one again in a one-file playlist) is opened, and so decoded
-// ahead, while fhstr2 plays, and starts by itself at its last frame.
-void TMeditationPlayer::QueueNextBackSoundFile(const TMp3ListItem &list)
-{
-    DropQueuedBackSound();
-    m_queuedBackFile = list.mp3files.at(NextBackSoundFile(list));
-    m_queuedBack = Bass_Load(m_queuedBackFile);
-    // Not retried at every check: once fhstr2 ends, the check skips it the old way.
-    if (m_queuedBack == 0)
-        return;
-    m_queuedBackVolume = BackSoundVolume(list);
-    m_audio.ChannelSetVolume(m_queuedBack, m_queuedBackVolume);
-    m_audio.ChannelPlayAfter(m_queuedBack, fhstr2);
-}
-
-// The volume of a background file is the one in force when it starts, and the following
-// file is the one the playlist names then: the waiting stream follows the options.
-void TMeditationPlayer::KeepQueuedBackSoundInStep(const TMp3ListItem &list)
-{
-    if (list.mp3files.at(NextBackSoundFile(list)) != m_queuedBackFile) {
-        QueueNextBackSoundFile(list);
-        return;
-    }
-    const float volume = BackSoundVolume(list);
-    if (m_queuedBack != 0 && volume != m_queuedBackVolume) {
-        m_queuedBackVolume = volume;
-        m_audio.ChannelSetVolume(m_queuedBack, volume);
-    }
-}
-
-void TMeditationPlayer::TakeOverQueuedBackSound(const TMp3ListItem &list)
-{
-    if (fhstr2 != 0)
-        m_audio.StreamFree(fhstr2);
-    fhstr2 = std::exchange(m_queuedBack, 0);
-    m_queuedBackFile.clear();
-    FCurBackSoundFile = NextBackSoundFile(list);
-    QueueNextBackSoundFile(list);
-}
-
-void TMeditationPlayer::DropQueuedBackSound()
-{
-    if (m_queuedBack != 0)
-        m_audio.StreamFree(m_queuedBack);
-    m_queuedBack = 0;
-    m_queuedBackFile.clear();
-}
-
-void TMeditationPlayer::StartPlayingBackSound()
-{
-    const TMp3ListItem *list = ChosenBackSoundList();
-    if (list == nullptr)
-        return;
-    FCurBackSoundFile = 0;
-    StartOpenableBackSoundFile(*list);
-}
-
-// A file that cannot be opened is passed over at once, so the next one follows without a
-// gap; each file of the playlist is tried once.
-void TMeditationPlayer::StartOpenableBackSoundFile(const TMp3ListItem &list)
-{
-    StartBackSoundFile(list);
-    for (qsizetype tried = 1; fhstr2 == 0 && tried < list.mp3files.size(); ++tried) {
-        FCurBackSoundFile = NextBackSoundFile(list);
-        StartBackSoundFile(list);
-    }
-}
-
 void TMeditationPlayer::CheckPlayingBackSound()
 {
     // A stopped meditation starts no further file (the library may be released already),
     // and one that dies away neither.
     if (FStopped || m_backFading)
         return;
-    const TMp3ListItem *list = ChosenBackSoundList();
-    if (list == nullptr) {
-        // Switched off: the playing file ends by itself and nothing follows it.
-        DropQueuedBackSound();
-        return;
-    }
-    if (IsPlayingSomethingIn2()) {
-        KeepQueuedBackSoundInStep(*list);
-        return;
-    }
-    // The library started the following file as this one ended; it only changes places.
-    if (m_queuedBack != 0 && m_audio.ChannelIsActive(m_queuedBack)) {
-        TakeOverQueuedBackSound(*list);
-        return;
-    }
-    FCurBackSoundFile = NextBackSoundFile(*list);
-    StartOpenableBackSoundFile(*list);
-}
-
-void TMeditationPlayer::StopPlayingBackSound()
-{
-    // The waiting file goes first, so that it cannot take over in between. Halted whatever
-    // FPlaySound says now: the box may have been cleared during the meditation, and the
-    // background must not outlive it.
-    DropQueuedBackSound();
-    if (IsPlayingSomethingIn2())
-        m_audio.ChannelStop(fhstr2);
-}
-
-// At the end rather than at the next start: a loop kept in memory is given back before
-// the meditation is written to the journal.
-void TMeditationPlayer::FreeBackSound()
-{
-    if (fhstr2 != 0)
-        m_audio.StreamFree(fhstr2);
-    fhstr2 = 0;
+    m_background.KeepGoing();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -671,39 +465,10 @@ void TMeditationPlayer::UseBells(const TBellPlan &plan, const QStringList &bellF
     m_bellFiles = &bellFiles;
 }
 
-// A bell named by a sound that is gone rings with the first bell found, and says so once.
-QString TMeditationPlayer::BellFile(const QString &name, QStringList &missing) const
-{
-    for (const QString &file : *m_bellFiles)
-        if (QFileInfo(file).fileName() == name)
-            return file;
-    if (!name.isEmpty() && !missing.contains(name))
-        missing << name;
-    return m_bellFiles->value(0);
-}
-
 void TMeditationPlayer::ChooseBellFiles()
 {
-    if (m_bellPlan == nullptr || m_bellFiles == nullptr || !m_bellPlan->AnyBell())
-        return;
-    if (m_bellFiles->isEmpty()) {
-        m_host.ShowMessage(
-            QStringLiteral("Звуки колокольчиков не найдены: медитация пройдёт без них."));
-        return;
-    }
-    const TBellPlan &plan = *m_bellPlan;
-    QStringList missing;
-    if (plan.startBell)
-        m_run.bellFiles[std::size_t(TBellKind::Start)] = BellFile(plan.startSound, missing);
-    if (plan.interval != TBellInterval::None)
-        m_run.bellFiles[std::size_t(TBellKind::Interval)] = BellFile(plan.intervalSound, missing);
-    if (plan.endBell)
-        m_run.bellFiles[std::size_t(TBellKind::End)] = BellFile(plan.endSound, missing);
-    if (!missing.isEmpty())
-        m_host.ShowMessage(
-            QStringLiteral("Звук колокольчика не найден: «%1». Вместо него звучит «%2».")
-                .arg(missing.join(QStringLiteral("», «")),
-                     QFileInfo(m_bellFiles->first()).fileName()));
+    if (m_bellPlan != nullptr && m_bellFiles != nullptr)
+        m_bells.ChooseSounds(*m_bellPlan, *m_bellFiles);
 }
 
 // The bells count from the start of the meditation time; a random gap is drawn as the bell
@@ -713,7 +478,7 @@ void TMeditationPlayer::StartBells()
     if (m_bellPlan == nullptr || m_bellFiles == nullptr || m_bellFiles->isEmpty())
         return;
     const std::optional<quint64> length =
-        m_run.unended ? std::nullopt : std::optional(m_run.medtime);
+        m_run.plan.Unended() ? std::nullopt : std::optional(m_run.plan.LengthMs());
     m_run.bells = TBellSchedule(*m_bellPlan, length, [this] { return m_host.RandomReal(); });
 }
 
@@ -725,7 +490,7 @@ std::optional<quint64> TMeditationPlayer::NextBellAt() const
     // The end bell of a concentration technique marks the end of its last period.
     if (m_run.concPeriodRunning && m_run.bells.Upcoming()->kind == TBellKind::End)
         return std::nullopt;
-    return m_run.starttime + m_run.bells.Upcoming()->atMs;
+    return m_run.plan.TimedPartStart() + m_run.bells.Upcoming()->atMs;
 }
 
 // A wait towards `wakeAt` ends at the next bell instead when that comes first.
@@ -739,13 +504,12 @@ quint64 TMeditationPlayer::UntilNextBell(quint64 wakeAt) const
 // player then chains the one after it, whether or not the audio layer tells of the end.
 std::optional<quint64> TMeditationPlayer::BackSoundHandoverAt() const
 {
-    if (fhstr2 == 0 || m_backFading || FStopped)
+    if (m_backFading || FStopped)
         return std::nullopt;
-    const std::optional<std::uint64_t> length = m_audio.StreamLengthMs(fhstr2);
-    const std::optional<std::uint64_t> position = m_audio.StreamPositionMs(fhstr2);
-    if (!length || !position || *position >= *length || !m_audio.ChannelIsActive(fhstr2))
+    const std::optional<quint64> remaining = m_background.RemainingMs();
+    if (!remaining)
         return std::nullopt;
-    return MedClock() + (*length - *position);
+    return MedClock() + *remaining;
 }
 
 // A wait towards `wakeAt` ends at the next bell or background file instead when that comes
@@ -771,54 +535,37 @@ void TMeditationPlayer::RingDueBells()
 
 void TMeditationPlayer::RingBell(TBellKind kind)
 {
-    const QString &file = m_run.bellFiles[std::size_t(kind)];
-    if (file.isEmpty())
-        return;
-    FreeBell();
-    m_bell = Bass_Load(file);
-    if (m_bell == 0) {
-        if (!std::exchange(m_run.bellFailureShown, true))
-            m_host.ShowMessage(LoadFailureText(file));
-        return;
-    }
-    m_bellKind = kind;
-    m_audio.ChannelSetVolume(m_bell, static_cast<float>(m_bellVolume * m_options.FVolume));
-    m_audio.ChannelPlay(m_bell);
+    m_bells.Ring(kind, static_cast<float>(m_bellVolume * m_options.FVolume));
 }
 
-void TMeditationPlayer::HaltBell()
-{
-    if (m_bell != 0)
-        m_audio.ChannelStop(m_bell);
-}
-
-// Until a wake, at most the safety net's poll; a bell or a background file due before it
-// wakes the wait at its moment.
-PlayerClock::Wait TMeditationPlayer::WaitForActivityOrNextEvent()
+// Until `stream` has played its length, or its end is told (a wake), or a bell or background
+// file falls due before. A stream that has sounded whole and is not told ended yet is looked
+// at again shortly; one whose length the library cannot tell waits for the notice, guarded
+// against a notice that never comes.
+PlayerClock::Wait TMeditationPlayer::WaitForStreamEnd(StreamHandle stream)
 {
     const quint64 now = MedClock();
-    const quint64 poll = now + PlayerClock::kActivityWaitMs;
-    if (const quint64 wakeAt = UntilNextEvent(poll); wakeAt < poll)
-        return m_host.Sleep(SleepSpan(wakeAt - now));
-    return m_host.WaitForActivity();
+    const std::optional<std::uint64_t> left = m_audio.StreamRemainingMs(stream);
+    const quint64 span = !left ? kUnknownEndGuardMs : *left > 0 ? *left : kEndNoticeMarginMs;
+    return m_host.Sleep(SleepSpan(UntilNextEvent(now + span) - now));
 }
 
 // A meditation that ran its course lets its last bell sound to the end; a stop silences it.
 PlayerTask<> TMeditationPlayer::LetBellRingOut()
 {
-    while (m_bell != 0) {
+    while (m_bells.Stream() != 0) {
         m_host.ProcessMessages();
         if (FStopped || m_summary.end != TMedEnd::Completed) {
-            HaltBell();
+            m_bells.Halt();
             co_return;
         }
         if (FPaused) {
             co_await WaitWhilePaused();
             continue;
         }
-        if (!m_audio.ChannelIsActive(m_bell))
+        if (!m_bells.Sounds())
             co_return;
-        co_await m_host.WaitForActivity();
+        co_await WaitForStreamEnd(m_bells.Stream());
     }
 }
 
@@ -827,24 +574,17 @@ PlayerTask<> TMeditationPlayer::LetBellRingOut()
 PlayerTask<> TMeditationPlayer::WaitForEndBell()
 {
     RingDueBells();
-    while (m_bell != 0 && m_bellKind == TBellKind::End && !FStopped) {
+    while (m_bells.Stream() != 0 && m_bells.Kind() == TBellKind::End && !FStopped) {
         if (FPaused) {
             co_await WaitWhilePaused();
             continue;
         }
-        if (!m_audio.ChannelIsActive(m_bell))
+        if (!m_bells.Sounds())
             co_return;
-        co_await WaitForActivityOrNextEvent();
+        co_await WaitForStreamEnd(m_bells.Stream());
         m_host.ProcessMessages();
         CheckPlayingBackSound();
     }
-}
-
-void TMeditationPlayer::FreeBell()
-{
-    if (m_bell != 0)
-        m_audio.StreamFree(m_bell);
-    m_bell = 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -852,24 +592,14 @@ void TMeditationPlayer::FreeBell()
 
 TMedTech TMeditationPlayer::CurrentTechnique() const
 {
-    return IsKnownTech(m_options.FMedTechnique) ? m_options.FMedTechnique : TMedTech::mtSilence;
+    return TMeditationPlan::TechniqueOf(m_options);
 }
 
 void TMeditationPlayer::FixRunValues()
 {
     m_run = TMedRun{};
-    m_run.techeabrinterval = AtLeast(m_options.FRemIntTech3MSec, 0);
-    m_run.techbodparinterval = AtLeast(m_options.FRemIntTech6MSec, 0);
-    m_run.ConcInterval = AtLeast(m_options.FConcIntSec, 0) * 1000;
-    // A chain of parts between bells lasts as long as its parts together.
-    const qint32 lengthMin =
-        m_bellPlan != nullptr ? m_bellPlan->LengthMin(m_options.FMedLenMin) : m_options.FMedLenMin;
-    m_run.medtime = AtLeast(lengthMin, 1) * 60 * 1000;
-    m_run.averemintsec = std::max(m_options.FRemIntTech1Sec, 1);
-    m_run.intremprob = 20.0 / m_run.averemintsec / 1000.0;
-    m_run.unended = m_bellPlan != nullptr && m_bellPlan->unended;
-    m_run.voiceless =
-        m_bellPlan != nullptr && m_bellPlan->voiceless && CurrentTechnique() == TMedTech::mtSilence;
+    m_run.plan = TMeditationPlan(m_options, m_bellPlan);
+    m_bells.Clear();
 }
 
 void TMeditationPlayer::DoPlayMed()
@@ -940,7 +670,7 @@ PlayerTask<bool> TMeditationPlayer::PlayBeginning()
         if (FStopped)
             co_return false;
     }
-    StartPlayingBackSound();
+    m_background.Start();
     if (m_options.FPlayNidra && m_options.FNidraFileNum >= 0 &&
         m_options.FNidraFileNum < kPreparationPhaseCount) {
         SetPhase(TMedPhase::Preparation);
@@ -950,18 +680,17 @@ PlayerTask<bool> TMeditationPlayer::PlayBeginning()
         co_return false;
     if (m_options.FPlayMusic && m_options.FMusicPosition == 1) {
         SetPhase(TMedPhase::MusicBefore);
-        StopPlayingBackSound();
+        m_background.Stop();
         co_await PlayMusic(m_options.FMusicFileNum);
         if (FStopped)
             co_return false;
-        StartPlayingBackSound();
+        m_background.Start();
     }
     SetPhase(TMedPhase::Introduction);
     co_await PlayIntroduction();
     if (FStopped)
         co_return false;
-    m_run.FirstConcIntPlayed = false;
-    m_run.starttime = MedClock();
+    m_run.plan.BeginTimedPart(MedClock());
     StartBells();
     m_mainPartRunning = true;
     SetPhase(TMedPhase::Meditation);
@@ -972,47 +701,12 @@ PlayerTask<bool> TMeditationPlayer::PlayBeginning()
 
 PlayerTask<> TMeditationPlayer::PlayIntroduction()
 {
-    m_run.lastremtime.reset();
-    m_run.lastremexhal = true;
-    if (m_run.voiceless)
-        co_return;
-    if (m_options.FDoNotPlayIntro) {
-        co_await PlayPhase(TPhaseId::pimedbegtechquick);
-        co_return;
-    }
-    switch (CurrentTechnique()) {
-    case TMedTech::mtSilence:
-        co_await PlayPhase(TPhaseId::pimedbegtechsil);
-        break;
-    case TMedTech::mtThoughtsReminds:
-        co_await PlayPhase(TPhaseId::pimedbegtechthrem);
-        break;
-    case TMedTech::mtBreathReminds:
-        co_await PlayPhase(TPhaseId::pimedbegtechbrrem);
-        m_run.lastremtime = MedClock() + kPauseAfterIntroMs;
-        break;
-    case TMedTech::mtConcIntervals:
-        co_await PlayPhase(TPhaseId::pimedbegtechsil);
-        co_await PlayPhase(TPhaseId::piMedPrepTechConcAddText);
-        break;
-    case TMedTech::mtEachBreathReminds:
-        co_await PlayPhase(TPhaseId::pimedbegtecheachbr);
-        break;
-    case TMedTech::mtIncreasingBreathCount:
-        co_await PlayPhase(TPhaseId::pimedbegtechincbrco);
-        break;
-    case TMedTech::mtLoweringBreathCount:
-        co_await PlayPhase(TPhaseId::pimedbegtechlowbrco);
-        break;
-    case TMedTech::mtBodyPartsEnum:
-        co_await PlayPhase(TPhaseId::pimedbegtechbodpar);
-        m_run.lastremtime = MedClock() + kPauseAfterIntroMs;
-        break;
-    case TMedTech::mtRandomBodyPartsEnum:
-        co_await PlayPhase(TPhaseId::pimedbegtechranbodpar);
-        m_run.lastremtime = MedClock() + kPauseAfterIntroMs;
-        break;
-    }
+    m_run.plan.BeginIntroduction();
+    const TMedTech technique = CurrentTechnique();
+    const bool quick = m_options.FDoNotPlayIntro;
+    for (TPhaseId phase : m_run.plan.IntroductionPhrases(technique, quick))
+        co_await PlayPhase(phase);
+    m_run.plan.IntroductionEnded(technique, quick, MedClock());
 }
 
 // The timed main part: a pass every 20 ms until the meditation time is over. The loop
@@ -1022,7 +716,7 @@ PlayerTask<> TMeditationPlayer::PlayIntroduction()
 // from the next pass.
 PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::RunMainPart()
 {
-    BeginPasses();
+    m_run.plan.BeginPasses(MedClock());
     for (;;) {
         if (FStopped)
             co_return TNext::Finish;
@@ -1031,121 +725,19 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::RunMainPart()
             continue;
         }
         RingDueBells();
-        const quint64 pass = NextPassWithWork();
-        if (MedClock() < PassTime(pass)) {
-            const TNext next = co_await WaitForPass(PassTime(pass));
+        const quint64 pass = m_run.plan.NextPassWithWork(MedClock(), CurrentTechnique(), m_host);
+        const quint64 passTime = m_run.plan.PassTime(pass);
+        if (MedClock() < passTime) {
+            const TNext next = co_await WaitForPass(passTime);
             if (next != TNext::Continue)
                 co_return next;
             continue;
         }
-        m_run.passesrun = pass;
+        m_run.plan.PassRun(pass);
         const TNext next = co_await RunPass(pass);
         if (next != TNext::Continue)
             co_return next;
     }
-}
-
-void TMeditationPlayer::BeginPasses()
-{
-    m_run.passorigin = MedClock();
-    m_run.passesrun = 0;
-    m_run.plannedpass.reset();
-    m_run.reminderpass.reset();
-}
-
-quint64 TMeditationPlayer::PassTime(quint64 pass) const
-{
-    return m_run.passorigin + pass * kMainLoopPassMs;
-}
-
-quint64 TMeditationPlayer::FirstPassFrom(quint64 moment) const
-{
-    if (moment <= m_run.passorigin)
-        return 0;
-    return (moment - m_run.passorigin + kMainLoopPassMs - 1) / kMainLoopPassMs;
-}
-
-quint64 TMeditationPlayer::FirstPassAfter(quint64 moment) const
-{
-    if (moment < m_run.passorigin)
-        return 0;
-    return (moment - m_run.passorigin) / kMainLoopPassMs + 1;
-}
-
-quint64 TMeditationPlayer::FirstPassNotRun() const
-{
-    return std::max(m_run.passesrun + 1, FirstPassFrom(MedClock()));
-}
-
-// The main part ends at the first pass after its time, which runs in full.
-quint64 TMeditationPlayer::NextPassWithWork()
-{
-    // A wake a little late for its pass still runs that pass.
-    if (m_run.plannedpass && *m_run.plannedpass > m_run.passesrun &&
-        PassTime(*m_run.plannedpass) <= MedClock())
-        return *m_run.plannedpass;
-    m_run.plannedpass = PlanNextPass();
-    return *m_run.plannedpass;
-}
-
-quint64 TMeditationPlayer::PlanNextPass()
-{
-    const quint64 first = FirstPassNotRun();
-    // Without a set end, a main part where nothing is due still plans a pass an hour ahead:
-    // a far pass would overflow the clock, and the bells wake the wait on their own.
-    quint64 next = m_run.unended ? first + kUnendedIdlePasses
-                                 : FirstPassAfter(m_run.starttime + m_run.medtime);
-    next = std::min(next, TechniquePass(first));
-    next = std::min(next, ProgressPass(first));
-    return std::max(next, first);
-}
-
-quint64 TMeditationPlayer::TechniquePass(quint64 first)
-{
-    constexpr quint64 never = std::numeric_limits<quint64>::max();
-    const TMedTech technique = CurrentTechnique();
-    const bool random =
-        technique == TMedTech::mtThoughtsReminds || technique == TMedTech::mtBreathReminds;
-    if (!random)
-        m_run.reminderpass.reset();
-    switch (technique) {
-    case TMedTech::mtThoughtsReminds:
-    case TMedTech::mtBreathReminds:
-        if (!m_run.reminderpass)
-            m_run.reminderpass =
-                first + PassesUntilSuccess(m_run.intremprob, m_host.RandomReal()) - 1;
-        return *m_run.reminderpass;
-    case TMedTech::mtConcIntervals:
-        return first;
-    case TMedTech::mtEachBreathReminds:
-        return TimedPhrasePass(m_run.techeabrinterval, first);
-    case TMedTech::mtBodyPartsEnum:
-    case TMedTech::mtRandomBodyPartsEnum:
-        return TimedPhrasePass(m_run.techbodparinterval, first);
-    case TMedTech::mtSilence:
-    case TMedTech::mtIncreasingBreathCount:
-    case TMedTech::mtLoweringBreathCount:
-        break;
-    }
-    return never;
-}
-
-// The first pass later than the interval after the last timed phrase.
-quint64 TMeditationPlayer::TimedPhrasePass(quint64 interval, quint64 first) const
-{
-    if (!m_run.lastremtime)
-        return first;
-    return FirstPassAfter(*m_run.lastremtime + interval);
-}
-
-quint64 TMeditationPlayer::ProgressPass(quint64 first) const
-{
-    // Without a set end there is no share of the time to show.
-    if (m_run.unended)
-        return std::numeric_limits<quint64>::max();
-    if (!m_run.shownelapsed)
-        return first;
-    return FirstPassFrom(m_run.starttime + m_run.nextprogresschange);
 }
 
 // One wake of the wait for the pass due at `due`, or for a bell or background file before
@@ -1179,80 +771,29 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::RunPass(quint64 pass)
             co_return TNext::Finish;
         // After a phrase the passes count from its end.
         if (MedClock() != before)
-            BeginPasses();
+            m_run.plan.BeginPasses(MedClock());
         ShowProgressIfChanged();
     }
-    if (!m_run.unended && MedClock() > m_run.starttime + m_run.medtime)
+    if (m_run.plan.TimeOver(MedClock()))
         co_return TNext::Closing;
     co_return TNext::Continue;
 }
 
-// The bar and its label are only told what they would show differently.
 void TMeditationPlayer::ShowProgressIfChanged()
 {
-    if (m_run.unended)
-        return;
-    const quint64 elapsed = MedClock() - m_run.starttime;
-    if (m_run.shownelapsed && elapsed < m_run.nextprogresschange)
-        return;
-    m_host.ProgressChanged(static_cast<double>(elapsed) / static_cast<double>(m_run.medtime));
-    m_run.shownelapsed = elapsed;
-    m_run.nextprogresschange = NextProgressChangeMs(elapsed, m_run.medtime);
+    if (const std::optional<double> progress = m_run.plan.ProgressToShow(MedClock()))
+        m_host.ProgressChanged(*progress);
 }
 
 PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::PlayTechniqueStep(quint64 pass)
 {
-    switch (CurrentTechnique()) {
-    case TMedTech::mtThoughtsReminds:
-        co_await PlayRandomReminder(TPhaseId::pireminder, pass);
-        break;
-    case TMedTech::mtBreathReminds:
-        co_await PlayRandomReminder(TPhaseId::pirembr, pass);
-        break;
-    case TMedTech::mtConcIntervals:
+    const TMedTech technique = CurrentTechnique();
+    if (technique == TMedTech::mtConcIntervals)
         co_return co_await PlayConcentrationCycle();
-    case TMedTech::mtEachBreathReminds:
-        co_await PlayEachBreathPhrase();
-        break;
-    case TMedTech::mtBodyPartsEnum:
-        co_await PlayBodyPart();
-        break;
-    case TMedTech::mtRandomBodyPartsEnum:
-        co_await PlayRandomBodyPart();
-        break;
-    case TMedTech::mtSilence:
-    case TMedTech::mtIncreasingBreathCount:
-    case TMedTech::mtLoweringBreathCount:
-        break;
-    }
+    if (const std::optional<TPhraseChoice> phrase =
+            m_run.plan.TechniqueStep(technique, pass, MedClock(), BodyPartsCount(), m_host))
+        co_await PlayPhase(phrase->phase, true, phrase->index);
     co_return TNext::Continue;
-}
-
-// The reminder falls on the pass drawn for it.
-PlayerTask<> TMeditationPlayer::PlayRandomReminder(TPhaseId phase, quint64 pass)
-{
-    if (!m_run.reminderpass || *m_run.reminderpass > pass)
-        co_return;
-    m_run.reminderpass.reset();
-    co_await PlayPhase(phase);
-}
-
-bool TMeditationPlayer::TimedPhraseDue(quint64 interval)
-{
-    const quint64 now = MedClock();
-    if (m_run.lastremtime.has_value() && now <= *m_run.lastremtime + interval)
-        return false;
-    // Taken before the phrase plays: the interval runs from the start of the previous one.
-    m_run.lastremtime = now;
-    return true;
-}
-
-PlayerTask<> TMeditationPlayer::PlayEachBreathPhrase()
-{
-    if (!TimedPhraseDue(m_run.techeabrinterval))
-        co_return;
-    co_await PlayPhase(m_run.lastremexhal ? TPhaseId::pireminhal : TPhaseId::piremexhal);
-    m_run.lastremexhal = !m_run.lastremexhal;
 }
 
 qint32 TMeditationPlayer::BodyPartsCount() const
@@ -1261,58 +802,24 @@ qint32 TMeditationPlayer::BodyPartsCount() const
     return voices != nullptr ? static_cast<qint32>(voices->FRemindersTech6List.size()) : 0;
 }
 
-PlayerTask<> TMeditationPlayer::PlayBodyPart()
-{
-    if (!TimedPhraseDue(m_run.techbodparinterval))
-        co_return;
-    ++m_run.mnstep;
-    if (m_run.mnstep > BodyPartsCount() - 1)
-        m_run.mnstep = 0;
-    co_await PlayPhase(TPhaseId::piremtech6, true, m_run.mnstep);
-}
-
-// Runs of 17 body parts in list order from a random place, each followed by a reminder.
-PlayerTask<> TMeditationPlayer::PlayRandomBodyPart()
-{
-    if (!TimedPhraseDue(m_run.techbodparinterval))
-        co_return;
-    const qint32 count = BodyPartsCount();
-    ++m_run.mnstep;
-    if (m_run.mnstep > count - 1)
-        m_run.mnstep = 0;
-    if (m_run.mncurcount == -1)
-        m_run.mnstep = m_host.RandomInt(count);
-    ++m_run.mncurcount;
-    if (m_run.mncurcount >= kBodyPartsPerRun) {
-        m_run.mncurcount = -1;
-        co_await PlayPhase(TPhaseId::pireminder);
-    } else {
-        co_await PlayPhase(TPhaseId::piremtech6, true, m_run.mnstep);
-    }
-}
-
-// Announcement, a period of exactly ConcInterval even past the meditation time, the end
+// Announcement, a period of exactly the interval even past the meditation time, the end
 // phrase, and a rest that the end of the meditation time cuts short.
 PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::PlayConcentrationCycle()
 {
-    if (!m_run.FirstConcIntPlayed || m_host.RandomReal() < 0.5)
-        co_await PlayPhase(TPhaseId::piConcIntTime);
-    else
-        co_await PlayPhase(TPhaseId::piConcIntTimeNotBeg);
+    co_await PlayPhase(m_run.plan.ConcentrationAnnouncement(m_host));
 
     bool timeover = false;
     m_run.concPeriodRunning = true;
-    const bool periodEnded = co_await DoSleep(m_run.ConcInterval, false, timeover);
+    const bool periodEnded = co_await DoSleep(m_run.plan.ConcentrationPeriodMs(), false, timeover);
     m_run.concPeriodRunning = false;
     if (!periodEnded)
         co_return TNext::Finish;
     // An end bell held back by the period rings as it ends.
     RingDueBells();
     co_await PlayPhase(TPhaseId::piConcIntEnd);
-    m_run.FirstConcIntPlayed = true;
+    m_run.plan.ConcentrationPeriodEnded();
 
-    const quint64 rest = static_cast<quint64>(m_run.averemintsec) * 1000;
-    if (!co_await DoSleep(rest, true, timeover))
+    if (!co_await DoSleep(m_run.plan.ConcentrationRestMs(), true, timeover))
         co_return TNext::Finish;
     co_return timeover ? TNext::Closing : TNext::Continue;
 }
@@ -1321,17 +828,9 @@ PlayerTask<> TMeditationPlayer::PlayClosing()
 {
     SetPhase(TMedPhase::Closing);
     co_await WaitForEndBell();
-    if (m_run.voiceless || FStopped)
+    if (m_run.plan.Voiceless() || FStopped)
         co_return;
-    switch (CurrentTechnique()) {
-    case TMedTech::mtBodyPartsEnum:
-    case TMedTech::mtRandomBodyPartsEnum:
-        co_await PlayPhase(TPhaseId::pimedendofrel);
-        break;
-    default:
-        co_await PlayPhase(TPhaseId::pimedend);
-        break;
-    }
+    co_await PlayPhase(TMeditationPlan::ClosingPhrase(CurrentTechnique()));
 }
 
 PlayerTask<> TMeditationPlayer::PlayMusicAfterMeditation()
@@ -1355,8 +854,7 @@ void TMeditationPlayer::NoteMainPartEnd()
     if (!m_mainPartRunning)
         return;
     m_mainPartRunning = false;
-    const quint64 ran = MedClock() - m_run.starttime;
-    m_summary.meditatedMs = ran;
+    m_summary.meditatedMs = MedClock() - m_run.plan.TimedPartStart();
 }
 
 // The end of a meditation that ran its course: the background dies away instead of
@@ -1364,15 +862,15 @@ void TMeditationPlayer::NoteMainPartEnd()
 PlayerTask<> TMeditationPlayer::FadeOutBackSound()
 {
     const TMp3ListItem *list = ChosenBackSoundList();
-    DropQueuedBackSound();
+    m_background.DropQueued();
     if (list == nullptr || FStopped || !IsPlayingSomethingIn2()) {
-        StopPlayingBackSound();
+        m_background.Stop();
         co_return;
     }
     const QScopedValueRollback fading(m_backFading, true);
     // The mixer lowers the volume sample by sample; the player only waits for the end of
     // the fade, a stop, or the end of the background file.
-    m_audio.ChannelFadeOut(fhstr2, int(kFadeOutMs));
+    m_background.FadeOut(int(kFadeOutMs));
     const quint64 end = MedClock() + kFadeOutMs;
     for (m_host.ProcessMessages(); !FStopped && IsPlayingSomethingIn2() && MedClock() < end;
          m_host.ProcessMessages()) {
@@ -1383,8 +881,8 @@ PlayerTask<> TMeditationPlayer::FadeOutBackSound()
     }
     // Died away: silent, the stream and a loop it kept in memory go at once.
     if (!FStopped && IsPlayingSomethingIn2())
-        m_audio.ChannelSetVolume(fhstr2, 0.0f);
-    StopPlayingBackSound();
+        m_background.Silence();
+    m_background.Stop();
 }
 
 // The share of the background's loudness left while it falls asleep; 1 otherwise.
@@ -1400,17 +898,8 @@ double TMeditationPlayer::FallFactor() const
 // it sample by sample, so the player only wakes for a new file or a changed volume.
 void TMeditationPlayer::KeepBackSoundFalling()
 {
-    const TMp3ListItem *list = ChosenBackSoundList();
-    if (list == nullptr || !IsPlayingSomethingIn2())
-        return;
-    const float from = BackSoundVolume(*list);
     const quint64 now = MedClock();
-    if (fhstr2 == m_fallingStream && from == m_fallingFrom)
-        return;
-    m_fallingStream = fhstr2;
-    m_fallingFrom = from;
-    m_audio.ChannelSetVolume(fhstr2, from);
-    m_audio.ChannelFadeOut(fhstr2, SleepSpan(m_fallEnd - now));
+    m_background.KeepFalling(now < m_fallEnd ? m_fallEnd - now : 0);
 }
 
 // "Фон после медитации": the background goes on from file to file after the end and dies
@@ -1423,7 +912,7 @@ PlayerTask<> TMeditationPlayer::FallAsleep()
     const QScopedValueRollback falling(m_fallingAsleep, true);
     m_fallLength = m_backAfterMs;
     m_fallEnd = MedClock() + m_backAfterMs;
-    m_fallingStream = 0;
+    m_background.RestartFall();
     for (;;) {
         m_host.ProcessMessages();
         CheckPlayingBackSound();
@@ -1432,7 +921,7 @@ PlayerTask<> TMeditationPlayer::FallAsleep()
         if (FPaused) {
             co_await WaitWhilePaused();
             // A held fade is told again from where the fall has come.
-            m_fallingStream = 0;
+            m_background.RestartFall();
             continue;
         }
         const quint64 now = MedClock();
@@ -1441,7 +930,7 @@ PlayerTask<> TMeditationPlayer::FallAsleep()
         KeepBackSoundFalling();
         co_await m_host.Sleep(SleepSpan(UntilNextEvent(m_fallEnd) - now));
     }
-    StopPlayingBackSound();
+    m_background.Stop();
 }
 
 PlayerTask<> TMeditationPlayer::Finish()
@@ -1449,6 +938,7 @@ PlayerTask<> TMeditationPlayer::Finish()
     // A phrase left sounding (one not waited for) ends with the meditation.
     EndPhrase();
     m_summary.end = m_end.value_or(TMedEnd::Completed);
+    m_host.MeditationEnded();
     // Not one co_await of a conditional: GCC 12 destroys the chosen step twice.
     if (!FStopped && m_end == TMedEnd::Completed) {
         if (m_backAfterMs > 0)
@@ -1456,10 +946,10 @@ PlayerTask<> TMeditationPlayer::Finish()
         else
             co_await FadeOutBackSound();
     }
-    StopPlayingBackSound();
-    FreeBackSound();
+    m_background.Stop();
+    m_background.Free();
     co_await LetBellRingOut();
-    FreeBell();
+    m_bells.Free();
     // Stopped or closed while paused: that pause counts too.
     if (FPaused)
         Resume();

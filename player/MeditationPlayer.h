@@ -1,11 +1,15 @@
 #pragma once
 
 #include "player/AudioLibrary.h"
+#include "player/BackgroundChannel.h"
+#include "player/BellChannel.h"
 #include "player/BellSchedule.h"
+#include "player/MeditationPlan.h"
 #include "player/PhaseTable.h"
 #include "player/PlayerHost.h"
 #include "player/PlayerState.h"
 #include "player/PlayerTask.h"
+#include "player/VoiceChannel.h"
 #include "playlists/Mp3FilesList.h"
 #include "settings/OptionsData.h"
 #include "voices/InstructorVoices.h"
@@ -39,11 +43,10 @@ struct TMedSummary
 // closing the window are handled, and the host resumes it when the wait is over. Nothing
 // runs inside another handler.
 //
-// Channel 1 (fhstr1) carries the voice and the music, channel 2 (fhstr2) the background.
-// The background's following file waits beside channel 2, chained to start at the frame
-// where the playing one ends, so the playlist sounds without gaps. The bells have a channel
-// of their own, mixed over the others, so a bell never cuts a phrase; every wait of the
-// main part wakes at the next bell's moment.
+// What is due when comes from the meditation's plan; the sound goes through three channels,
+// each owning its streams: the voice and music (TVoiceChannel), the background
+// (TBackgroundChannel) and the bells (TBellChannel), mixed over the others so that a bell
+// never cuts a phrase. Every wait of the main part wakes at the next bell's moment.
 class TMeditationPlayer
 {
 public:
@@ -58,7 +61,6 @@ public:
     // The Start button: starts a meditation with the options as they are, unless one runs.
     // Returns at the meditation's first wait; the host hears of its end through Finished.
     void Button2Click();
-    void DoPlayMed();
     // The Stop button: only raises the stop request; the running wait notices it.
     void StopButtonClick();
     // The Exit button: the window closes before the running wait gets control back, so the
@@ -70,12 +72,12 @@ public:
     // Time left of the timed part, by the meditation's clock; empty outside that part.
     std::optional<quint64> MeditationTimeLeftMs() const;
     quint64 MeditationElapsedMs() const;
-    quint64 MeditationLengthMs() const { return m_run.medtime; }
+    quint64 MeditationLengthMs() const { return m_run.plan.LengthMs(); }
     // The bells and their sounds (full paths; a bell is named by its file name). Read when a
     // meditation starts; without them no bell rings and the meditation has a set end.
     void UseBells(const TBellPlan &plan, const QStringList &bellFiles);
     // The running meditation plays until Stop: no time left, only the time passed.
-    bool IsUnended() const { return FPlaying && m_run.unended; }
+    bool IsUnended() const { return FPlaying && m_run.plan.Unended(); }
     // Closing the window: stops a running meditation and releases the audio library.
     // The meditation then winds up at once, without touching the released streams.
     void ReleaseAudio();
@@ -101,13 +103,20 @@ public:
     // Valid once the host has heard Finished.
     const TMedSummary &LastSummary() const { return m_summary; }
 
-    StreamHandle Bass_Load(const QString &filename);
+    // The recording that plays now on the voice channel (a phrase, a preparation, music):
+    // how long it lasts and how much has sounded, where the audio library can tell.
+    std::optional<std::uint64_t> PlayingLengthMs() const { return m_voice.LengthMs(); }
+    std::optional<std::uint64_t> PlayingPositionMs() const { return m_voice.PositionMs(); }
+
+    // The audio layer told that `stream` played to its end: a wait for it goes on at once.
+    void StreamEnded(StreamHandle stream);
+
+private:
     bool IsPlayingSomethingIn1();
     bool IsPlayingSomethingIn2();
     // The timed wait; false when a stop was requested. With canstopiftimeover it also ends,
     // with timeover set, once the running meditation's time is over.
     PlayerTask<bool> DoSleep(quint64 timems, bool canstopiftimeover, bool &timeover);
-    PlayerTask<bool> DoSleep20ms(bool canstopiftimeover, bool &timeover);
 
     // soundnum -1 picks a file of the phase's list at random, any other value names one.
     // A missing or empty list (or an index outside it) shows "Звуковой файл не найден."
@@ -117,16 +126,10 @@ public:
     bool ChoosePlayFName(const QStringList *fileslist, qint32 snum, QString &res);
 
     PlayerTask<> PlayMusic(qint32 musicnum, bool delayuntilend = true);
-    void StartPlayingBackSound();
     void CheckPlayingBackSound();
-    void StopPlayingBackSound();
-    void FreeBackSound();
 
-    StreamHandle fhstr1 = 0;
-    StreamHandle fhstr2 = 0;
-    qint32 FCurBackSoundFile = 0;
+    void DoPlayMed();
 
-private:
     enum class TNext
     {
         Continue,
@@ -134,48 +137,13 @@ private:
         Finish
     };
 
-    // Values fixed when a meditation starts, and its running state.
+    // What the running meditation keeps: its rules' plan, and the bells' state.
     struct TMedRun
     {
-        quint64 techeabrinterval = 0;
-        quint64 techbodparinterval = 0;
-        quint64 ConcInterval = 0;
-        quint64 medtime = 0;
-        qint32 averemintsec = 1;
-        double intremprob = 0.0;
-
-        quint64 starttime = 0;
-        // Empty until the first timed phrase is due: then it is due at the first pass,
-        // whatever the clock's origin.
-        std::optional<quint64> lastremtime;
-        bool lastremexhal = true;
-        qint32 mnstep = -1;
-        qint32 mncurcount = -1;
-        bool FirstConcIntPlayed = false;
-
-        // The main loop's passes: one every 20 ms from passorigin (the start of the
-        // meditation time, or the end of the last step that took time); the passes up to
-        // passesrun are behind. The loop sleeps through the passes where nothing is due.
-        quint64 passorigin = 0;
-        quint64 passesrun = 0;
-        // The pass the loop sleeps towards.
-        std::optional<quint64> plannedpass;
-        // The pass on which the next random reminder falls, drawn ahead.
-        std::optional<quint64> reminderpass;
-        // The meditation time the progress shows, and the time at which its display changes.
-        std::optional<quint64> shownelapsed;
-        quint64 nextprogresschange = 0;
-
-        // "без ограничения": no end by time; a Stop in the main part is how it ends.
-        bool unended = false;
-        // A silent timer with no voice: neither introduction nor closing phrase.
-        bool voiceless = false;
+        TMeditationPlan plan;
         // A concentration period runs: the end bell waits for its end.
         bool concPeriodRunning = false;
         TBellSchedule bells;
-        // The bell files for the start, interval and end bells; empty: that bell is silent.
-        std::array<QString, 3> bellFiles;
-        bool bellFailureShown = false;
     };
 
     // The host's clock without the time spent paused: every rule of the meditation runs on it.
@@ -198,43 +166,25 @@ private:
     PlayerTask<bool> PlayBeginning();
     PlayerTask<> PlayIntroduction();
     PlayerTask<TNext> RunMainPart();
-    void BeginPasses();
-    quint64 PassTime(quint64 pass) const;
-    quint64 FirstPassFrom(quint64 moment) const;
-    quint64 FirstPassAfter(quint64 moment) const;
-    quint64 FirstPassNotRun() const;
-    quint64 NextPassWithWork();
-    quint64 PlanNextPass();
-    quint64 TechniquePass(quint64 first);
-    quint64 TimedPhrasePass(quint64 interval, quint64 first) const;
-    quint64 ProgressPass(quint64 first) const;
     PlayerTask<TNext> WaitForPass(quint64 due);
     PlayerTask<TNext> RunPass(quint64 pass);
     void ShowProgressIfChanged();
     PlayerTask<TNext> PlayTechniqueStep(quint64 pass);
     PlayerTask<TNext> PlayConcentrationCycle();
-    PlayerTask<> PlayRandomReminder(TPhaseId phase, quint64 pass);
-    PlayerTask<> PlayEachBreathPhrase();
-    PlayerTask<> PlayBodyPart();
-    PlayerTask<> PlayRandomBodyPart();
-    bool TimedPhraseDue(quint64 interval);
     PlayerTask<> PlayClosing();
     PlayerTask<> PlayMusicAfterMeditation();
     PlayerTask<> Finish();
     void ChooseBellFiles();
-    QString BellFile(const QString &name, QStringList &missing) const;
     void StartBells();
     std::optional<quint64> NextBellAt() const;
     quint64 UntilNextBell(quint64 wakeAt) const;
     std::optional<quint64> BackSoundHandoverAt() const;
     quint64 UntilNextEvent(quint64 wakeAt) const;
-    PlayerClock::Wait WaitForActivityOrNextEvent();
+    PlayerClock::Wait WaitForStreamEnd(StreamHandle stream);
     void RingDueBells();
     void RingBell(TBellKind kind);
-    void HaltBell();
     PlayerTask<> LetBellRingOut();
     PlayerTask<> WaitForEndBell();
-    void FreeBell();
     void NoteEnd(TMedEnd end);
     void NoteMainPartEnd();
 
@@ -244,14 +194,7 @@ private:
     qint32 BodyPartsCount() const;
     QStringList MusicFiles(qint32 musicnum) const;
     const TMp3ListItem *ChosenBackSoundList() const;
-    void StartBackSoundFile(const TMp3ListItem &list);
-    void StartOpenableBackSoundFile(const TMp3ListItem &list);
-    qint32 NextBackSoundFile(const TMp3ListItem &list) const;
     float BackSoundVolume(const TMp3ListItem &list) const;
-    void QueueNextBackSoundFile(const TMp3ListItem &list);
-    void KeepQueuedBackSoundInStep(const TMp3ListItem &list);
-    void TakeOverQueuedBackSound(const TMp3ListItem &list);
-    void DropQueuedBackSound();
     bool LoadAndPlayOnChannel1(const QString &fname, double volume);
     void StartedPhrase(TPhaseId phase, const QString &fname);
     void EndPhrase();
@@ -259,10 +202,7 @@ private:
     PlayerTask<bool> PlayChannel1ToEnd(std::function<void()> afterMessages);
     void HaltChannel1();
     float MusicVolume(qint32 musicnum) const;
-    void QueueMusicFile(const QString &fname, float volume);
-    void KeepQueuedMusicInStep(float volume);
     bool TakeOverQueuedMusic();
-    void DropQueuedMusic();
 
     AudioLibrary &m_audio;
     PlayerHost &m_host;
@@ -294,8 +234,6 @@ private:
     bool m_fallingAsleep = false;
     quint64 m_fallEnd = 0;
     quint64 m_fallLength = 0;
-    StreamHandle m_fallingStream = 0;
-    float m_fallingFrom = -1.0f;
     double m_voiceVolume = 1.0;
     double m_backVolume = 1.0;
     double m_bellVolume = 0.7;
@@ -303,19 +241,7 @@ private:
 
     const TBellPlan *m_bellPlan = nullptr;
     const QStringList *m_bellFiles = nullptr;
-    // The bell that rings or rang last (0: none), and its kind.
-    StreamHandle m_bell = 0;
-    TBellKind m_bellKind = TBellKind::Start;
-
-    // The background file chained after fhstr2: its handle (0 when it could not be
-    // opened), its file (empty when none was tried) and the volume it was given.
-    StreamHandle m_queuedBack = 0;
-    QString m_queuedBackFile;
-    float m_queuedBackVolume = 0.0f;
-
-    // The music file chained after fhstr1 (0 when none, or when it could not be opened).
-    StreamHandle m_queuedMusic = 0;
-    bool m_queuedMusicOpened = false;
-    QString m_queuedMusicFile;
-    float m_queuedMusicVolume = 0.0f;
+    TVoiceChannel m_voice;
+    TBackgroundChannel m_background;
+    TBellChannel m_bells;
 };

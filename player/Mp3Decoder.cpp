@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -44,12 +45,19 @@ bool IsRegularFile(const struct stat &info)
 // Only a regular file: opening a FIFO blocks until someone writes to it, and a device may
 // answer an open with side effects. stat() follows links and never blocks; the open itself
 // does not wait, and fstat() checks that the file opened is still the regular file seen.
-int OpenRegularFile(const QByteArray &path)
+// -1 with `why` set when it cannot be opened.
+int OpenRegularFile(const QByteArray &path, StreamOpenFailure &why)
 {
     struct stat info
     {
     };
-    if (::stat(path.constData(), &info) != 0 || !IsRegularFile(info))
+    if (::stat(path.constData(), &info) != 0) {
+        why = errno == ENOENT || errno == ENOTDIR ? StreamOpenFailure::Missing
+                                                  : StreamOpenFailure::Unreadable;
+        return -1;
+    }
+    why = StreamOpenFailure::Unreadable;
+    if (!IsRegularFile(info))
         return -1;
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
@@ -63,6 +71,7 @@ int OpenRegularFile(const QByteArray &path)
         ::close(fd);
         return -1;
     }
+    why = StreamOpenFailure::None;
     return fd;
 }
 
@@ -79,49 +88,54 @@ void Mp3Decoder::HandleDeleter::operator()(mpg123_handle_struct *handle) const
     mpg123_delete(handle);
 }
 
-std::unique_ptr<Mp3Decoder> Mp3Decoder::Open(const QString &fileName)
+std::unique_ptr<Mp3Decoder> Mp3Decoder::Open(const QString &fileName, StreamOpenFailure *why)
 {
     std::unique_ptr<Mp3Decoder> decoder(new Mp3Decoder);
-    if (!decoder->OpenFile(fileName))
+    const StreamOpenFailure failure = decoder->OpenFile(fileName);
+    if (why != nullptr)
+        *why = failure;
+    if (failure != StreamOpenFailure::None)
         return nullptr;
     return decoder;
 }
 
 Mp3Decoder::~Mp3Decoder() = default;
 
-bool Mp3Decoder::OpenFile(const QString &fileName)
+StreamOpenFailure Mp3Decoder::OpenFile(const QString &fileName)
 {
     InitLibraryOnce();
     int error = MPG123_OK;
     m_handle.reset(mpg123_new(nullptr, &error));
     if (!m_handle)
-        return false;
+        return StreamOpenFailure::DecoderError;
     mpg123_param(m_handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
     if (!AcceptFloat(m_handle.get(), MPG123_MONO | MPG123_STEREO))
-        return false;
-    const int fd = OpenRegularFile(NativePath(fileName));
+        return StreamOpenFailure::DecoderError;
+    StreamOpenFailure why = StreamOpenFailure::None;
+    const int fd = OpenRegularFile(NativePath(fileName), why);
     if (fd < 0)
-        return false;
+        return why;
     m_file.reset(new int(fd));
     if (mpg123_open_fd(m_handle.get(), fd) != MPG123_OK)
-        return false;
+        return StreamOpenFailure::DecoderError;
+    // No frame to take a format from: whatever the file holds, it is no MP3 recording.
     long rate = 0;
     int encoding = 0;
     if (mpg123_getformat(m_handle.get(), &rate, &m_channels, &encoding) != MPG123_OK ||
         (m_channels != 1 && m_channels != 2))
-        return false;
+        return StreamOpenFailure::NotMp3;
     // The first frame fixes the layout: should it change later in the file, the decoder
     // converts to it (a mono part spread to both sides, a stereo part mixed down).
-    if (!AcceptFloat(m_handle.get(), m_channels == 1 ? MPG123_MONO : MPG123_STEREO))
-        return false;
-    if (!UseSourceFormat())
-        return false;
+    if (!AcceptFloat(m_handle.get(), m_channels == 1 ? MPG123_MONO : MPG123_STEREO) ||
+        !UseSourceFormat())
+        return StreamOpenFailure::DecoderError;
     // The decoder also takes WAV files and stray bytes for layer I/II frames; only a real
     // layer 3 frame with a bit rate counts as MP3.
     mpg123_frameinfo2 info{};
     if (mpg123_info2(m_handle.get(), &info) != MPG123_OK)
-        return false;
-    return info.layer == 3 && info.bitrate > 0;
+        return StreamOpenFailure::DecoderError;
+    return info.layer == 3 && info.bitrate > 0 ? StreamOpenFailure::None
+                                               : StreamOpenFailure::NotMp3;
 }
 
 bool Mp3Decoder::UseSourceFormat()

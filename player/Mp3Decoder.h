@@ -1,6 +1,7 @@
 #pragma once
 
 #include "player/RateConverter.h"
+#include "player/StreamOpenFailure.h"
 
 #include <QString>
 #include <cstddef>
@@ -23,8 +24,9 @@ public:
     static constexpr std::size_t kMinReadFrames = 64;
 
     // Null when the file cannot be opened, is not a regular file (a FIFO, a device: never
-    // waited for) or holds no MPEG layer 3 audio.
-    static std::unique_ptr<Mp3Decoder> Open(const QString &fileName);
+    // waited for) or holds no MPEG layer 3 audio; `why`, when given, then tells which.
+    static std::unique_ptr<Mp3Decoder> Open(const QString &fileName,
+                                            StreamOpenFailure *why = nullptr);
     ~Mp3Decoder();
 
     Mp3Decoder(const Mp3Decoder &) = delete;
@@ -54,7 +56,7 @@ private:
     };
 
     Mp3Decoder() = default;
-    bool OpenFile(const QString &fileName);
+    StreamOpenFailure OpenFile(const QString &fileName);
     bool UseSourceFormat();
     bool SetSourceRate(long rate);
     std::size_t DecodeSource(float *out, std::size_t frames);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "player/PlanDice.h"
 #include "player/PlayerState.h"
 #include "player/PlayingPhrase.h"
 
@@ -12,7 +13,7 @@
 
 // The clock, the waits and the dice of a meditation: the real event loop's in the program,
 // a virtual clock's in tests.
-class PlayerClock
+class PlayerClock : public TPlanDice
 {
 public:
     virtual ~PlayerClock() = default;
@@ -23,48 +24,36 @@ public:
     // On the event loop that already happened before the player was resumed; a virtual
     // clock runs its scripted actions here.
     virtual void ProcessMessages() = 0;
-    // Begins a wait of at most `ms`. True: the clock resumes `waiting` from its event loop
-    // when the wait is over. False: the wait is over already and the player goes on (a
-    // virtual clock passes the time inside this call).
-    virtual bool Suspend(int ms, bool untilActivity, std::coroutine_handle<> waiting) = 0;
+    // Begins a wait of at most `ms`, which a wake ends early. True: the clock resumes
+    // `waiting` from its event loop when the wait is over. False: the wait is over already
+    // and the player goes on (a virtual clock passes the time inside this call).
+    virtual bool Suspend(int ms, std::coroutine_handle<> waiting) = 0;
     // Ends the running wait early (a command changed what the player must do).
     virtual void Wake() = 0;
     // Resumes a waiting player here and now: closing the program winds a stopped meditation
     // up before the event loop ends. A clock that never suspends has nothing to do.
     virtual void ResumeNow() {}
-    // A random integer in [0, range): the rules' dice.
-    virtual qint32 RandomInt(qint32 range) = 0;
-    // A random real in [0, 1).
-    virtual double RandomReal() = 0;
 
     // A wait of the player: `co_await host.Sleep(ms)`.
     class Wait
     {
     public:
-        Wait(PlayerClock &clock, int ms, bool untilActivity)
-            : m_clock(clock), m_ms(ms), m_untilActivity(untilActivity)
-        {
-        }
+        Wait(PlayerClock &clock, int ms) : m_clock(clock), m_ms(ms) {}
         bool await_ready() const noexcept { return false; }
         bool await_suspend(std::coroutine_handle<> waiting)
         {
-            return m_clock.Suspend(m_ms, m_untilActivity, waiting);
+            return m_clock.Suspend(m_ms, waiting);
         }
         void await_resume() const noexcept {}
 
     private:
         PlayerClock &m_clock;
         int m_ms;
-        bool m_untilActivity;
     };
 
-    // The pause between two rounds of a timed wait: at most `ms`, ended early by a wake.
-    Wait Sleep(int ms) { return Wait(*this, ms, false); }
-    // The pause between two polls of a play-to-end wait: until a wake (the end of a stream,
-    // a command), at most kActivityWaitMs.
-    Wait WaitForActivity() { return Wait(*this, kActivityWaitMs, true); }
-    // Only a safety net: nothing that the play-to-end waits look for comes without a wake.
-    static constexpr int kActivityWaitMs = 1000;
+    // A wait of at most `ms`, ended early by a wake (the end of one of the player's streams,
+    // a command). A wait for a stream's end lasts as long as the stream still plays.
+    Wait Sleep(int ms) { return Wait(*this, ms); }
 };
 
 // Whoever runs the meditation player: its clock, and what the player tells of the
@@ -85,6 +74,10 @@ public:
     virtual void TimedPartEnded() = 0;
     // The player's state or the part of the meditation that plays has changed.
     virtual void StateChanged() {}
+    // The meditation itself is over and LastSummary holds how, as it will stay: what follows
+    // (the background's fade, falling asleep, the last bell ringing out) changes nothing of
+    // it. Told once, before Finished.
+    virtual void MeditationEnded() {}
     // The meditation has ended (LastSummary holds how).
     virtual void Finished() {}
     // A voice phrase (or a preparation recording) began to sound, and it ended: played out,

@@ -1,5 +1,7 @@
 #include "player/ProgressFormat.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -104,5 +106,5 @@ QString FormatRemainingTime(qint64 remainingMs)
         hours > 0
             ? QStringLiteral("%1:%2:%3").arg(hours).arg(twoDigits(minutes), twoDigits(seconds % 60))
             : QStringLiteral("%1:%2").arg(seconds / 60).arg(twoDigits(seconds % 60));
-    return QStringLiteral("осталось ") + clock;
+    return QCoreApplication::translate("Player", "осталось %1").arg(clock);
 }

@@ -172,6 +172,9 @@ struct SdlMpg123Audio::Stream
     bool playing = false;
     bool paused = false;
     bool ended = false;
+    // Set by the callback as the stream plays to its end; taken back by the user-interface
+    // thread, which tells the end. An atomic flag: the callback neither locks nor allocates.
+    std::atomic<bool> endUntold{false};
     // Frames of the fade-out still to mix after a stop; 0 when not fading.
     std::size_t fadeLeft = 0;
     // Started by the callback at the frame after this stream's last one.
@@ -207,7 +210,7 @@ private:
 
 // The callback adds to an eventfd's counter: one write() of 8 bytes, no allocation and no
 // lock. A notifier on the user-interface thread reads the counter back to 0 and calls back
-// once for all the posts since its last wake: a wait only needs to know that something ended.
+// once for all the posts since its last wake; which streams ended, their own flags say.
 class SdlMpg123Audio::EventSignal
 {
 public:
@@ -271,7 +274,7 @@ bool SdlMpg123Audio::Init()
     // Otherwise SDL takes over SIGINT and SIGTERM and the program no longer ends on them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     NameTheStream();
-    m_endSignal = std::make_unique<EventSignal>([this] { NotifyStreamEnded(); });
+    m_endSignal = std::make_unique<EventSignal>([this] { TellEndedStreams(); });
     m_silenceSignal = std::make_unique<EventSignal>([this] { SleepIfSilent(); });
     const bool opened = OpenDevice(nullptr);
     // Without a sound card streams must still take their time and end, or every wait
@@ -289,6 +292,19 @@ bool SdlMpg123Audio::Init()
         m_silenceSignal.reset();
     }
     return opened;
+}
+
+// The streams the callback marked as ended, each told once, in the order they were made.
+// Collected first: whoever hears of an end may free streams.
+void SdlMpg123Audio::TellEndedStreams()
+{
+    std::vector<StreamHandle> ended;
+    for (const auto &[handle, stream] : m_streams)
+        if (stream->endUntold.exchange(false, std::memory_order_acq_rel))
+            ended.push_back(handle);
+    std::sort(ended.begin(), ended.end());
+    for (StreamHandle handle : ended)
+        NotifyStreamEnded(handle);
 }
 
 void SdlMpg123Audio::SetSleepAfterSilenceMs(int ms)
@@ -411,13 +427,15 @@ void SdlMpg123Audio::CloseDevice()
     m_device = 0;
 }
 
-StreamHandle SdlMpg123Audio::StreamCreateFile(const QString &fileName)
+StreamHandle SdlMpg123Audio::StreamCreateFile(const QString &fileName, StreamOpenFailure &why)
 {
+    why = StreamOpenFailure::NoOutput;
     if (!m_initialised)
         return 0;
+    why = StreamOpenFailure::None;
     std::shared_ptr<Stream> stream = OpenFromMemory(fileName);
     if (!stream)
-        stream = OpenStreamed(fileName);
+        stream = OpenStreamed(fileName, why);
     if (!stream)
         return 0;
     StreamHandle handle = 0;
@@ -431,10 +449,11 @@ StreamHandle SdlMpg123Audio::StreamCreateFile(const QString &fileName)
     return handle;
 }
 
-std::shared_ptr<SdlMpg123Audio::Stream> SdlMpg123Audio::OpenStreamed(const QString &fileName)
+std::shared_ptr<SdlMpg123Audio::Stream> SdlMpg123Audio::OpenStreamed(const QString &fileName,
+                                                                     StreamOpenFailure &why)
 {
     const std::optional<FileIdentity> identity = IdentifyFile(fileName);
-    std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::Open(fileName);
+    std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::Open(fileName, &why);
     if (!decoder)
         return nullptr;
     auto stream = std::make_shared<Stream>(std::move(decoder), fileName, identity);
@@ -742,6 +761,7 @@ bool SdlMpg123Audio::MixChain(Stream *stream, float *out, std::size_t frames)
             return stream->RunsLow();
         stream->playing = false;
         stream->ended = true;
+        stream->endUntold.store(true, std::memory_order_release);
         m_endSignal->Post();
         Stream *next = std::exchange(stream->startsNext, nullptr);
         if (next == nullptr || next->playing || next->ended)

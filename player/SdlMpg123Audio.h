@@ -27,8 +27,8 @@ struct FileIdentity;
 // callback when a ring runs half empty. SDL's callback only mixes from those rings: it
 // reads no file and never waits for the other threads (SDL holds the device lock while it
 // runs, and the calls from the user-interface thread take that lock to change what it
-// sees). It tells the user-interface thread of a stream's end, and of a long silence, through
-// eventfds that Init makes before the device opens.
+// sees). It marks an ended stream with an atomic flag and tells the user-interface thread of
+// it, and of a long silence, through eventfds that Init makes before the device opens.
 class SdlMpg123Audio final : public AudioLibrary
 {
 public:
@@ -49,7 +49,8 @@ public:
     // "dummy" output, so streams still take their real time and end.
     bool Init() override;
     void Free() override;
-    StreamHandle StreamCreateFile(const QString &fileName) override;
+    using AudioLibrary::StreamCreateFile;
+    StreamHandle StreamCreateFile(const QString &fileName, StreamOpenFailure &why) override;
     void ChannelSetVolume(StreamHandle stream, float volume) override;
     void ChannelFadeOut(StreamHandle stream, int ms) override;
     void ChannelPlay(StreamHandle stream) override;
@@ -82,6 +83,7 @@ private:
     class EventSignal;
 
     static void NameTheStream();
+    void TellEndedStreams();
     bool OpenDevice(const char *driver);
     std::uint32_t OpenOutput();
     void CloseDevice();
@@ -98,7 +100,7 @@ private:
     bool WaitsToStart(const Stream *stream) const;
     void CancelStartOf(const Stream *stream);
     Stream *Find(StreamHandle handle) const;
-    std::shared_ptr<Stream> OpenStreamed(const QString &fileName);
+    std::shared_ptr<Stream> OpenStreamed(const QString &fileName, StreamOpenFailure &why);
     std::shared_ptr<Stream> OpenFromMemory(const QString &fileName);
     bool IsOpen(const QString &fileName, const FileIdentity &identity) const;
     std::shared_ptr<DecodedFile> DecodeWhole(const QString &fileName,

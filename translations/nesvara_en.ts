@@ -1032,6 +1032,51 @@ Meditations that could not be imported back were not written: %1.
     </message>
 </context>
 <context>
+    <name>Player</name>
+    <message>
+        <source>Аудио файл не найден!</source>
+        <translation>Audio file not found.</translation>
+    </message>
+    <message>
+        <source>Файл не удаётся прочитать: нет прав на чтение, или это не файл.
+%1</source>
+        <translation>The file cannot be read: no permission to read it, or it is not a file.
+%1</translation>
+    </message>
+    <message>
+        <source>Файл не удаётся проиграть: это не MP3-запись.
+%1</source>
+        <translation>The file cannot be played: it is not an MP3 recording.
+%1</translation>
+    </message>
+    <message>
+        <source>Звук не воспроизводится: устройство вывода звука не открыто.</source>
+        <translation>No sound can play: the sound output is not open.</translation>
+    </message>
+    <message>
+        <source>Файл не удаётся проиграть: декодер MP3 не смог его открыть.
+%1</source>
+        <translation>The file cannot be played: the MP3 decoder could not open it.
+%1</translation>
+    </message>
+    <message>
+        <source>Звуки колокольчиков не найдены: медитация пройдёт без них.</source>
+        <translation>No bell sounds were found: the meditation goes on without bells.</translation>
+    </message>
+    <message>
+        <source>Звук колокольчика не найден: «%1». Вместо него звучит «%2».</source>
+        <translation>Bell sound not found: “%1”. “%2” rings instead.</translation>
+    </message>
+    <message>
+        <source>Звуковой файл не найден.</source>
+        <translation>Sound file not found.</translation>
+    </message>
+    <message>
+        <source>осталось %1</source>
+        <translation>%1 left</translation>
+    </message>
+</context>
+<context>
     <name>PowerOff</name>
     <message>
         <source>команда прервана</source>

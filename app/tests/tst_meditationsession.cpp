@@ -224,6 +224,52 @@ private slots:
         QCOMPARE(entries.front().plannedMinutes, 0);
     }
 
+    void theRecordIsInBeforeTheBackgroundFallsAsleep_data()
+    {
+        QTest::addColumn<bool>("stoppedWhileFalling");
+        QTest::newRow("falls asleep to the end") << false;
+        QTest::newRow("stopped while falling asleep") << true;
+    }
+
+    // "Фон после медитации": the meditation is in the journal as it ends, while the background
+    // still plays for minutes; a power loss then loses nothing, and a Stop during the fall
+    // neither changes nor repeats the record.
+    void theRecordIsInBeforeTheBackgroundFallsAsleep()
+    {
+        QFETCH(bool, stoppedWhileFalling);
+        SessionRig::Setting setting;
+        setting.prepare = [](SessionRig &prepared) {
+            prepared.backs.AddList(QStringLiteral("Дождь"));
+            prepared.backs.at(0).mp3files << QStringLiteral("/back/rain.mp3");
+            prepared.audio.SetDuration(QStringLiteral("/back/rain.mp3"), 30'000);
+            prepared.options.FPlaySound = true;
+            prepared.options.FBackSoundFileNum = 1;
+            prepared.extraOptions.FBackAfterMin = 3;
+        };
+        SessionRig rig(setting);
+        // Introduction 2 s, two minutes, the closing phrase 2 s: the fall runs from about
+        // 124 s for three minutes.
+        std::vector<JournalEntry> whileFalling;
+        TMedPhase phaseThen = TMedPhase::None;
+        rig.host->At(200'000, [&] {
+            phaseThen = rig.session->Status().phase;
+            rig.journal.Load(whileFalling);
+            if (stoppedWhileFalling)
+                rig.session->Stop();
+        });
+        QVERIFY(rig.session->Start());
+        QCOMPARE(phaseThen, TMedPhase::FallingAsleep);
+        QCOMPARE(whileFalling.size(), std::size_t(1));
+        QCOMPARE(whileFalling.front().ending, JournalEnding::Completed);
+        QCOMPARE(whileFalling.front().meditatedSeconds, 120);
+        QVERIFY(rig.clock >= (stoppedWhileFalling ? 200'000U : 124'000U + 180'000U));
+        std::vector<JournalEntry> after;
+        rig.journal.Load(after);
+        QCOMPARE(after.size(), std::size_t(1));
+        QCOMPARE(after.front().ending, JournalEnding::Completed);
+        QCOMPARE(after.front().meditatedSeconds, 120);
+    }
+
     // A phrase that cannot be opened is told while the meditation goes on.
     void aMessageDoesNotHoldUpTheMeditation()
     {

@@ -1,5 +1,7 @@
 #include "FakeAudio.h"
 
+#include "shell/FileKinds.h"
+
 #include <algorithm>
 
 FakeAudio::FakeAudio(const quint64 &clock) : m_clock(clock) {}
@@ -20,10 +22,15 @@ void FakeAudio::Free()
     }
 }
 
-StreamHandle FakeAudio::StreamCreateFile(const QString &fileName)
+StreamHandle FakeAudio::StreamCreateFile(const QString &fileName, StreamOpenFailure &why)
 {
     StreamHandle handle = 0;
-    if (!m_unopenable.contains(fileName)) {
+    why = StreamOpenFailure::None;
+    if (const auto refused = m_unopenable.constFind(fileName); refused != m_unopenable.cend()) {
+        why = refused->value_or(FileKindOf(fileName) == TFileKind::Missing
+                                    ? StreamOpenFailure::Missing
+                                    : StreamOpenFailure::NotMp3);
+    } else {
         handle = m_nextHandle++;
         Stream stream;
         stream.file = fileName;
@@ -175,6 +182,22 @@ std::optional<quint64> FakeAudio::NextStreamEnd() const
     return next;
 }
 
+void FakeAudio::TellEndedStreams()
+{
+    std::vector<StreamHandle> ended;
+    for (auto &[handle, stream] : m_streams) {
+        if (stream.endTold || stream.freed || stream.silencedAt || stream.pausedAt ||
+            !stream.startedAt)
+            continue;
+        if (*stream.startedAt + stream.duration + stream.pausedTotal <= m_clock) {
+            stream.endTold = true;
+            ended.push_back(handle);
+        }
+    }
+    for (StreamHandle handle : ended)
+        NotifyStreamEnded(handle);
+}
+
 bool FakeAudio::AnythingSounds() const
 {
     return NextStreamEnd().has_value();
@@ -213,6 +236,14 @@ std::vector<FakeAudio::Played> FakeAudio::PlaysUnder(const QString &folderPrefix
         if (play.file.startsWith(folderPrefix))
             selected.push_back(play);
     return selected;
+}
+
+StreamHandle FakeAudio::SoundingUnder(const QString &folderPrefix) const
+{
+    for (const auto &[handle, stream] : m_streams)
+        if (stream.file.startsWith(folderPrefix) && ActiveAt(stream, Now(stream)))
+            return handle;
+    return 0;
 }
 
 QStringList FakeAudio::UnfreedUnder(const QString &folderPrefix) const

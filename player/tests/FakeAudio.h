@@ -10,7 +10,9 @@
 #include <vector>
 
 // A scripted audio library on a virtual clock: every file lasts its given duration,
-// chosen files cannot be opened, and every call is recorded with the time it happened.
+// chosen files cannot be opened (for a reason given, or the one the real library would
+// give: missing, or no MP3 when the file is there), and every call is recorded with the
+// time it happened. Streams that play to their end are told as the clock passes it.
 // Activity queries are only counted: they come at every poll. A stream chained after
 // another starts at the virtual moment the other one ends.
 class FakeAudio : public AudioLibrary
@@ -57,11 +59,15 @@ public:
 
     void SetDefaultDuration(quint64 ms) { m_defaultDuration = ms; }
     void SetDuration(const QString &file, quint64 ms) { m_durations.insert(file, ms); }
-    void SetUnopenable(const QString &file) { m_unopenable.insert(file); }
+    void SetUnopenable(const QString &file, std::optional<StreamOpenFailure> why = std::nullopt)
+    {
+        m_unopenable.insert(file, why);
+    }
 
     bool Init() override;
     void Free() override;
-    StreamHandle StreamCreateFile(const QString &fileName) override;
+    using AudioLibrary::StreamCreateFile;
+    StreamHandle StreamCreateFile(const QString &fileName, StreamOpenFailure &why) override;
     void ChannelSetVolume(StreamHandle stream, float volume) override;
     void ChannelFadeOut(StreamHandle stream, int ms) override;
     void ChannelPlay(StreamHandle stream) override;
@@ -79,6 +85,9 @@ public:
 
     // When the earliest stream that still sounds will end.
     std::optional<quint64> NextStreamEnd() const;
+    // Tells, as the real library's callback does, every stream that has played to its end
+    // by now and was not told yet; the virtual clock calls it as it moves.
+    void TellEndedStreams();
     bool AnythingSounds() const;
     // A stream that waits to start after another, or whose start lies ahead.
     bool AnythingWaitsToStart() const;
@@ -87,6 +96,8 @@ public:
     // Every started stream in the order of starting.
     std::vector<Played> Plays() const;
     std::vector<Played> PlaysUnder(const QString &folderPrefix) const;
+    // The stream under `folderPrefix` that sounds now (paused counts), 0 when none.
+    StreamHandle SoundingUnder(const QString &folderPrefix) const;
     // The files under `folderPrefix` of the streams created and not freed yet.
     QStringList UnfreedUnder(const QString &folderPrefix) const;
     // The stream's loudness now, its fade counted; empty for a stream it does not know.
@@ -111,6 +122,7 @@ private:
         float fadeFrom = 0.0f;
         std::optional<quint64> pausedAt;
         quint64 pausedTotal = 0;
+        bool endTold = false;
     };
 
     bool Sounds(const Stream &stream) const;
@@ -128,7 +140,7 @@ private:
     const quint64 &m_clock;
     quint64 m_defaultDuration = 2000;
     QHash<QString, quint64> m_durations;
-    QSet<QString> m_unopenable;
+    QHash<QString, std::optional<StreamOpenFailure>> m_unopenable;
     std::map<StreamHandle, Stream> m_streams;
     StreamHandle m_nextHandle = 1;
     std::vector<Call> m_calls;

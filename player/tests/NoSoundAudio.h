@@ -14,7 +14,11 @@ public:
         if (m_frees)
             ++*m_frees;
     }
-    StreamHandle StreamCreateFile(const QString &) override { return 0; }
+    StreamHandle StreamCreateFile(const QString &, StreamOpenFailure &why) override
+    {
+        why = StreamOpenFailure::NoOutput;
+        return 0;
+    }
     void ChannelSetVolume(StreamHandle, float) override {}
     void ChannelFadeOut(StreamHandle, int) override {}
     void ChannelPlay(StreamHandle) override {}

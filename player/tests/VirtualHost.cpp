@@ -63,17 +63,9 @@ void VirtualHost::Sleep(int ms)
     Pause(ms > 0 ? static_cast<quint64>(ms) + sleepOvershootMs : 0);
 }
 
-void VirtualHost::WaitForActivity()
+bool VirtualHost::Suspend(int ms, std::coroutine_handle<>)
 {
-    Pause(kActivityWaitMs);
-}
-
-bool VirtualHost::Suspend(int ms, bool untilActivity, std::coroutine_handle<>)
-{
-    if (untilActivity)
-        WaitForActivity();
-    else
-        Sleep(ms);
+    Sleep(ms);
     return false;
 }
 
@@ -160,4 +152,6 @@ void VirtualHost::Advance(quint64 ms)
     m_clock += ms;
     if (m_clock > kVirtualTimeLimit)
         qFatal("The player waited for more than %llu virtual ms", kVirtualTimeLimit);
+    if (streamEndsWake)
+        m_audio.TellEndedStreams();
 }

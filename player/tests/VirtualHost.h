@@ -14,7 +14,7 @@
 // The window and the system on a virtual clock. Scripted user actions (a click on Stop at
 // a given moment, a move of the volume bar, ...) run where the real window handles events:
 // in ProcessMessages, and inside the pauses, which handle an event as it arrives and then
-// return. Sleep lasts its length and WaitForActivity at most kActivityWaitMs; like the real
+// return. A wait lasts its length; like the real
 // pauses, both end early at the end of a stream and at a user action. Message boxes, progress, the
 // state of the controls and shutdown requests are recorded.
 class VirtualHost : public PlayerHost
@@ -47,7 +47,7 @@ public:
     quint64 TickCount() override { return m_clock; }
     void ProcessMessages() override;
     // The virtual clock passes the wait's time here, and the player goes on at once.
-    bool Suspend(int ms, bool untilActivity, std::coroutine_handle<> waiting) override;
+    bool Suspend(int ms, std::coroutine_handle<> waiting) override;
     // A scripted action already ends the pause it runs in.
     void Wake() override {}
     void ShowMessage(const QString &text) override;
@@ -81,7 +81,7 @@ public:
     QStringList messages;
     std::vector<Progress> progress;
     int processMessagesCalls = 0;
-    // Sleep and WaitForActivity calls: every one is a wake of the real program.
+    // Waits: every one is a wake of the real program.
     int pauses = 0;
     int shutdownRuns = 0;
     int stateChanges = 0;
@@ -111,7 +111,6 @@ private:
     bool RunDueActions(HandledIn here);
     void Pause(quint64 atMost);
     void Sleep(int ms);
-    void WaitForActivity();
     void CountCallWithoutTimePassing();
     void Advance(quint64 ms);
 

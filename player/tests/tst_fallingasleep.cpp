@@ -67,7 +67,8 @@ void TestFallingAsleep::theBackgroundDiesAwayOverTheMinutes()
     std::vector<float> volumes;
     for (quint64 quarter = 0; quarter < 4; ++quarter)
         rig.host.At(kMeditationEnd + quarter * kFallMs / 4 + 1000, [&] {
-            volumes.push_back(rig.audio.VolumeNow(rig.player.fhstr2).value_or(-1.0f));
+            volumes.push_back(rig.audio.VolumeNow(rig.audio.SoundingUnder(QStringLiteral("/back/")))
+                                  .value_or(-1.0f));
             QCOMPARE(rig.player.Phase(), TMedPhase::FallingAsleep);
             QVERIFY(rig.player.IsPlaying());
             QCOMPARE(rig.host.shutdownRuns, 0);

@@ -1,5 +1,6 @@
 #include "PlayerRig.h"
 #include "player/ProgressFormat.h"
+#include "player/VoiceChannel.h"
 #include "shell/Helpers.h"
 
 #include <QTemporaryDir>
@@ -193,6 +194,7 @@ struct Rig : PlayerRig
 
 Q_DECLARE_METATYPE(TMedTech)
 Q_DECLARE_METATYPE(HandledIn)
+Q_DECLARE_METATYPE(StreamOpenFailure)
 
 class TestMeditationPlayer : public QObject
 {
@@ -251,7 +253,10 @@ private slots:
     void missingListEndsTheMeditation_data();
     void missingListEndsTheMeditation();
     void voiceFileThatCannotBeOpenedIsSkipped();
+    void phrasesEndOnTheirOwnTimeWithoutEndNotices();
     void voiceFileThatIsThereButNoMp3IsCalledSo();
+    void loadFailureSaysWhatTheAudioLayerFound_data();
+    void loadFailureSaysWhatTheAudioLayerFound();
     void instructorChangedToOneWithoutBodyParts();
     void startDuringAMeditationOnlyRefreshesTheOptions();
     void closingTheWindowReleasesTheAudioSafely();
@@ -945,7 +950,7 @@ void TestMeditationPlayer::backgroundCyclesThroughItsPlaylist()
         if (i > 0) // the next file starts at the very end of the previous one
             QCOMPARE(background[i].start, background[i - 1].end);
     }
-    QCOMPARE(rig.player.FCurBackSoundFile, int(background.size() - 1) % files);
+    QCOMPARE(FileIndex(background.back()), int(background.size() - 1) % files);
     // Gone with the meditation's end: faded out, and nothing followed it.
     QVERIFY(background.back().volume < float(0.75 * 0.4 * 0.8));
     QVERIFY(background.back().end > rig.Voice().back().end);
@@ -1054,7 +1059,7 @@ void TestMeditationPlayer::noBackgroundSound()
     QVERIFY(rig.Background().empty());
     for (const FakeAudio::Call &call : rig.audio.Calls())
         QVERIFY(!call.file.startsWith(QLatin1String("/bg/")));
-    QCOMPARE(rig.player.fhstr2, StreamHandle(0));
+    QVERIFY(rig.audio.UnfreedUnder(QStringLiteral("/bg/")).isEmpty());
     QCOMPARE(Name(rig.Voice().back()), QStringLiteral("pimedend"));
     QCOMPARE(rig.audio.CallsOnUnknownHandles(), 0);
 }
@@ -1368,7 +1373,7 @@ void TestMeditationPlayer::backgroundStartsAgainFromItsFirstFile()
     rig.Start();
     quint64 restart = 0;
     if (nextMeditation) {
-        QCOMPARE(rig.player.FCurBackSoundFile, 1);
+        QCOMPARE(FileIndex(rig.Background().back()), 1);
         restart = rig.clock;
         rig.Start();
     } else {
@@ -1485,7 +1490,9 @@ void TestMeditationPlayer::stopAtEachStage()
     }
     // Channel 1 keeps the halted stream; between phrases it was empty.
     QCOMPARE(halted1.has_value(), channel1Sounds);
-    QCOMPARE(rig.player.fhstr1, channel1Sounds ? halted1->handle : StreamHandle(0));
+    const QStringList channel1Kept = rig.audio.UnfreedUnder(QStringLiteral("/i")) +
+                                     rig.audio.UnfreedUnder(QStringLiteral("/music/"));
+    QCOMPARE(channel1Kept, channel1Sounds ? QStringList{halted1->file} : QStringList{});
     QVERIFY(rig.player.StopRequested());
     QCOMPARE(rig.host.shutdownRuns, 0);
     rig.ExpectWoundUp();
@@ -1575,6 +1582,62 @@ void TestMeditationPlayer::voiceFileThatIsThereButNoMp3IsCalledSo()
     QCOMPARE(Names(rig.Voice()), QStringList{QStringLiteral("pimedend")});
 }
 
+void TestMeditationPlayer::loadFailureSaysWhatTheAudioLayerFound_data()
+{
+    using Why = StreamOpenFailure;
+    QTest::addColumn<StreamOpenFailure>("why");
+    QTest::addColumn<QString>("saying");
+    QTest::addColumn<bool>("namesTheFile");
+    QTest::newRow("missing") << Why::Missing << kAudioFileNotFound << false;
+    QTest::newRow("unreadable") << Why::Unreadable << QStringLiteral("не удаётся прочитать")
+                                << true;
+    QTest::newRow("no MP3") << Why::NotMp3 << QStringLiteral("это не MP3-запись") << true;
+    QTest::newRow("decoder error") << Why::DecoderError << QStringLiteral("декодер MP3") << true;
+    QTest::newRow("no output") << Why::NoOutput << QStringLiteral("устройство вывода") << false;
+}
+
+// The reason comes from the audio layer, not from a second look at the file: the same
+// missing name reads differently as each reason is given. The meditation goes on.
+void TestMeditationPlayer::loadFailureSaysWhatTheAudioLayerFound()
+{
+    QFETCH(StreamOpenFailure, why);
+    QFETCH(QString, saying);
+    QFETCH(bool, namesTheFile);
+    Rig rig;
+    const QString intro = rig.voices[0].FMedBegsTech8List.at(0);
+    rig.audio.SetUnopenable(intro, why);
+    rig.Start();
+
+    QCOMPARE(rig.host.messages.size(), 1);
+    const QString &message = rig.host.messages.first();
+    QVERIFY2(message.contains(saying), qPrintable(message));
+    QCOMPARE(message.contains(intro), namesTheFile);
+    QCOMPARE(Names(rig.Voice()), QStringList{QStringLiteral("pimedend")});
+}
+
+// An audio layer that never tells of an end: each wait still ends with its own stream, at
+// the very moment it has played its length, not at some later poll.
+void TestMeditationPlayer::phrasesEndOnTheirOwnTimeWithoutEndNotices()
+{
+    Rig rig;
+    rig.host.streamEndsWake = false;
+    rig.audio.SetDuration(rig.voices[0].FMedBegsTech8List.at(0), 2510);
+    for (const QString &file : rig.voices[0].FMedEndsList)
+        rig.audio.SetDuration(file, 1730);
+    rig.Start();
+
+    const std::vector<Played> voice = rig.Voice();
+    QCOMPARE(Names(voice),
+             (QStringList{QStringLiteral("pimedbegtechsil"), QStringLiteral("pimedend")}));
+    QCOMPARE(rig.MainStart(), quint64(2510));
+    // The time ends at 62 510, on a pass; the first pass after it is the last.
+    QCOMPARE(voice[1].start, quint64(62'530));
+    QVERIFY(!voice[1].halted);
+    QCOMPARE(voice[1].end, quint64(62'530 + 1730));
+    rig.ExpectWoundUp();
+    QCOMPARE(rig.host.finishedCalls, 1);
+}
+
 void TestMeditationPlayer::voiceFileThatCannotBeOpenedIsSkipped()
 {
     Rig rig;
@@ -1584,7 +1647,7 @@ void TestMeditationPlayer::voiceFileThatCannotBeOpenedIsSkipped()
 
     QCOMPARE(rig.host.messages, QStringList{kAudioFileNotFound});
     QCOMPARE(Names(rig.Voice()), QStringList{QStringLiteral("pimedend")});
-    QCOMPARE(rig.player.fhstr1, StreamHandle(0));
+    QVERIFY(rig.audio.UnfreedUnder(QStringLiteral("/i")).isEmpty());
     QCOMPARE(rig.host.shutdownRuns, 1);
 }
 
@@ -1759,51 +1822,107 @@ void TestMeditationPlayer::aMeditationAfterAStoppedOne()
 // ---------------------------------------------------------------------------------------
 // Single operations
 
+// The voice channel holds one recording: loading the next frees the one before, and a
+// recording that has played out is freed by its owner.
 void TestMeditationPlayer::playPhaseWithoutWaitingAndWithOneFile()
 {
     Rig rig;
-    rig.options = rig.controls;
-    RunAtOnce(rig.player.PlayPhase(TPhaseId::pimedbegtechquick, false, -1));
-    QVERIFY(rig.player.IsPlayingSomethingIn1());
-    QCOMPARE(rig.clock, quint64(0));
-    RunAtOnce(rig.player.PlayPhase(TPhaseId::pimedbegtechquick, true, 0));
-    QCOMPARE(rig.player.fhstr1, StreamHandle(0));
+    TVoiceChannel voice(rig.audio);
+    const QString file = rig.voices[0].FMedBegsQuickList.at(0);
+    StreamOpenFailure why = StreamOpenFailure::None;
+    QVERIFY(voice.Play(file, 0.5f, why));
+    QVERIFY(voice.Sounds());
+    QCOMPARE(voice.LengthMs(), std::optional<std::uint64_t>(2000));
+    rig.clock = 500;
+    QVERIFY(voice.Play(file, 0.5f, why));
+    QCOMPARE(voice.PositionMs(), std::optional<std::uint64_t>(0));
+    rig.clock = 2500;
+    QVERIFY(!voice.Sounds());
+    voice.Free();
+    QVERIFY(rig.audio.UnfreedUnder(QStringLiteral("/i")).isEmpty());
 
-    const std::vector<Played> voice = rig.Voice();
-    QCOMPARE(voice.size(), std::size_t(2));
-    QCOMPARE(voice[0].file, voice[1].file);
-    // Loading the second phrase freed the first one.
-    QCOMPARE(voice[0].end, quint64(0));
-    QCOMPARE(voice[1].end, quint64(2000));
+    const std::vector<Played> played = rig.Voice();
+    QCOMPARE(played.size(), std::size_t(2));
+    QCOMPARE(played[0].file, played[1].file);
+    QCOMPARE(played[0].end, quint64(500));
+    QCOMPARE(played[1].start, quint64(500));
+    QCOMPARE(played[1].end, quint64(2500));
+    QCOMPARE(why, StreamOpenFailure::None);
+
+    // A file that cannot be opened says why and leaves nothing sounding.
+    rig.audio.SetUnopenable(QStringLiteral("/i0/gone.mp3"), StreamOpenFailure::Missing);
+    QVERIFY(!voice.Play(QStringLiteral("/i0/gone.mp3"), 0.5f, why));
+    QCOMPARE(why, StreamOpenFailure::Missing);
+    QCOMPARE(voice.Stream(), StreamHandle(0));
 }
 
+// A concentration period of no time passes at once, handling nothing; a Stop during a period
+// ends the timed wait where it is handled.
 void TestMeditationPlayer::timedWaitOfZeroHandlesNoMessages()
 {
-    Rig rig;
-    bool timeover = true;
-    QVERIFY(RunAtOnce(rig.player.DoSleep(0, true, timeover)));
-    QVERIFY(!timeover);
-    QCOMPARE(rig.host.processMessagesCalls, 0);
-
-    rig.host.At(100, [&rig] { rig.player.StopButtonClick(); });
-    QVERIFY(!RunAtOnce(rig.player.DoSleep(1000, false, timeover)));
-    QCOMPARE(rig.clock, quint64(100));
+    const auto announced = [](const Rig &rig) {
+        for (const Played &play : rig.Voice())
+            if (Name(play) == QLatin1String("piConcIntTime"))
+                return std::optional<Played>(play);
+        return std::optional<Played>();
+    };
+    {
+        Rig rig;
+        rig.controls.FMedTechnique = TMedTech::mtConcIntervals;
+        rig.controls.FConcIntSec = 0;
+        rig.Start();
+        const std::optional<Played> announcement = announced(rig);
+        QVERIFY(announcement);
+        const std::vector<Played> voice = rig.Voice();
+        const auto end = std::find_if(voice.begin(), voice.end(), [](const Played &play) {
+            return Name(play) == QLatin1String("piConcIntEnd");
+        });
+        QVERIFY(end != voice.end());
+        QCOMPARE(end->start, announcement->end);
+    }
+    {
+        // The same meditation twice: the first finds where the period begins, the second is
+        // stopped 100 ms into it.
+        Rig rig;
+        rig.controls.FMedTechnique = TMedTech::mtConcIntervals;
+        rig.Start();
+        const std::optional<Played> announcement = announced(rig);
+        QVERIFY(announcement);
+        Rig again;
+        again.controls.FMedTechnique = TMedTech::mtConcIntervals;
+        const quint64 stopAt = announcement->end + 100;
+        again.host.At(stopAt, [&again] { again.player.StopButtonClick(); });
+        again.Start();
+        QCOMPARE(again.clock, stopAt);
+        for (const Played &play : again.Voice())
+            QVERIFY(Name(play) != QLatin1String("piConcIntEnd"));
+        QCOMPARE(again.player.LastSummary().end, TMedEnd::Stopped);
+    }
 }
 
+// A stop request silences the voice at once, where the click was handled; the background,
+// which no wait of the voice holds, is halted as the meditation winds up, not faded.
 void TestMeditationPlayer::theStopRequestSilencesOnlyTheFirstChannelsTest()
 {
     Rig rig;
-    rig.options = rig.controls;
-    RunAtOnce(rig.player.PlayPhase(TPhaseId::pimedbegtechquick, false, -1));
-    rig.player.fhstr2 = rig.audio.StreamCreateFile(QStringLiteral("/bg/0/0.mp3"));
-    rig.audio.ChannelPlay(rig.player.fhstr2);
-    QVERIFY(rig.player.IsPlayingSomethingIn1());
-    QVERIFY(rig.player.IsPlayingSomethingIn2());
-    rig.player.StopButtonClick();
-    // Channel 1 still sounds, but a stop request makes it count as silent at once.
-    QVERIFY(rig.audio.ChannelIsActive(rig.player.fhstr1));
-    QVERIFY(!rig.player.IsPlayingSomethingIn1());
-    QVERIFY(rig.player.IsPlayingSomethingIn2());
+    rig.controls.FPlaySound = true;
+    rig.controls.FBackSoundFileNum = 1;
+    rig.audio.SetDuration(rig.voices[0].FMedBegsTech8List.at(0), 10'000);
+    rig.host.At(1000, [&rig] {
+        rig.player.StopButtonClick();
+        QVERIFY(rig.audio.SoundingUnder(QStringLiteral("/bg/")) != 0);
+    });
+    rig.Start();
+
+    const std::vector<Played> voice = rig.Voice();
+    QCOMPARE(voice.size(), std::size_t(1));
+    QCOMPARE(voice[0].end, quint64(1000));
+    QVERIFY(voice[0].halted);
+    QCOMPARE(rig.Background().back().end, quint64(1000));
+    QVERIFY(rig.Background().back().halted);
+    for (const FakeAudio::Call &call : rig.audio.Calls())
+        QVERIFY(call.op != FakeAudio::Op::FadeOut);
+    rig.ExpectWoundUp();
 }
 
 void TestMeditationPlayer::progressFormat_data()

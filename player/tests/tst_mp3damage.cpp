@@ -139,8 +139,8 @@ bool PlaysToItsEnd(SdlMpg123Audio &audio, StreamHandle stream, int capMs)
 {
     QEventLoop loop;
     QTimer::singleShot(capMs, &loop, &QEventLoop::quit);
-    audio.SetStreamEndedCallback([&] {
-        if (!audio.ChannelIsActive(stream))
+    audio.SetStreamEndedCallback([&](StreamHandle ended) {
+        if (ended == stream)
             loop.quit();
     });
     audio.ChannelPlay(stream);

@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+Q_DECLARE_METATYPE(StreamOpenFailure)
+
 namespace {
 
 constexpr int kEndCapMs = 5000;
@@ -78,7 +80,7 @@ void WaitForStreamsEnd(SdlMpg123Audio &audio, const std::vector<StreamHandle> &s
     QTimer cap;
     cap.setSingleShot(true);
     QObject::connect(&cap, &QTimer::timeout, &loop, &QEventLoop::quit);
-    audio.SetStreamEndedCallback([&] {
+    audio.SetStreamEndedCallback([&](StreamHandle) {
         if (!AnyActive(audio, streams))
             loop.quit();
     });
@@ -138,14 +140,14 @@ struct Recording
 // blocks fails the test instead of hanging it. A call stuck on a FIFO is set free by
 // opening the FIFO's writing end; `answered` tells whether it came back in time.
 StreamHandle CreateWithWatchdog(SdlMpg123Audio &audio, const QString &file, int capMs,
-                                bool &answered)
+                                bool &answered, StreamOpenFailure &why)
 {
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
     StreamHandle handle = 0;
     std::thread worker([&] {
-        const StreamHandle created = audio.StreamCreateFile(file);
+        const StreamHandle created = audio.StreamCreateFile(file, why);
         std::lock_guard<std::mutex> lock(mutex);
         handle = created;
         finished = true;
@@ -229,6 +231,7 @@ private slots:
 
     void refusesWhatIsNotMp3_data();
     void refusesWhatIsNotMp3();
+    void refusesEveryFileWithoutOutput();
     void acceptsEveryKindOfMp3_data();
     void acceptsEveryKindOfMp3();
 
@@ -296,6 +299,7 @@ void TestSdlMpg123Audio::initTestCase()
     QVERIFY(::mkfifo(QFile::encodeName(Temp("fifo.mp3")).constData(), 0600) == 0);
     QVERIFY(QFile::link(Temp("fifo.mp3"), Temp("fifo link.mp3")));
     QVERIFY(QFile::link(Fixture("tone_44100_stereo.mp3"), Temp("tone link.mp3")));
+    QVERIFY(QFile::link(Temp("gone.mp3"), Temp("dangling link.mp3")));
 }
 
 void TestSdlMpg123Audio::mixesEachStreamAtItsVolumeAndClips()
@@ -337,28 +341,50 @@ void TestSdlMpg123Audio::mixesFramesAtTheirGain()
 
 void TestSdlMpg123Audio::refusesWhatIsNotMp3_data()
 {
+    using Why = StreamOpenFailure;
     QTest::addColumn<QString>("file");
-    QTest::newRow("missing") << Temp("nothing here.mp3");
-    QTest::newRow("empty") << Temp("empty.mp3");
-    QTest::newRow("text") << Temp("text.mp3");
-    QTest::newRow("WAV named .mp3") << Fixture("wave_named.mp3");
-    QTest::newRow("folder") << m_dir.path();
+    QTest::addColumn<StreamOpenFailure>("why");
+    QTest::newRow("missing") << Temp("nothing here.mp3") << Why::Missing;
+    QTest::newRow("in a missing folder") << Temp("nowhere/nothing.mp3") << Why::Missing;
+    QTest::newRow("dangling link") << Temp("dangling link.mp3") << Why::Missing;
+    QTest::newRow("empty") << Temp("empty.mp3") << Why::NotMp3;
+    QTest::newRow("text") << Temp("text.mp3") << Why::NotMp3;
+    QTest::newRow("WAV named .mp3") << Fixture("wave_named.mp3") << Why::NotMp3;
+    QTest::newRow("folder") << m_dir.path() << Why::Unreadable;
     // Opening one for reading waits for a writer: the window would freeze.
-    QTest::newRow("FIFO named .mp3") << Temp("fifo.mp3");
-    QTest::newRow("link to a FIFO") << Temp("fifo link.mp3");
-    QTest::newRow("device: endless zeros") << QStringLiteral("/dev/zero");
+    QTest::newRow("FIFO named .mp3") << Temp("fifo.mp3") << Why::Unreadable;
+    QTest::newRow("link to a FIFO") << Temp("fifo link.mp3") << Why::Unreadable;
+    QTest::newRow("device: endless zeros") << QStringLiteral("/dev/zero") << Why::Unreadable;
 }
 
-// Refused at once, without waiting for anything.
+// Refused at once, without waiting for anything, and said why.
 void TestSdlMpg123Audio::refusesWhatIsNotMp3()
 {
     QFETCH(QString, file);
+    QFETCH(StreamOpenFailure, why);
     SdlMpg123Audio audio;
     QVERIFY(audio.Init());
     bool answered = false;
+    StreamOpenFailure told = StreamOpenFailure::None;
     // A FIFO blocks for ever; the cap leaves room for a slow, sanitised build.
-    QCOMPARE(CreateWithWatchdog(audio, file, 10000, answered), StreamHandle(0));
+    QCOMPARE(CreateWithWatchdog(audio, file, 10000, answered, told), StreamHandle(0));
     QVERIFY2(answered, "the call blocked");
+    QCOMPARE(told, why);
+}
+
+// Before Init and after Free nothing can play, whatever the file.
+void TestSdlMpg123Audio::refusesEveryFileWithoutOutput()
+{
+    SdlMpg123Audio audio;
+    StreamOpenFailure why = StreamOpenFailure::None;
+    QCOMPARE(audio.StreamCreateFile(Fixture("tone_44100_stereo.mp3"), why), StreamHandle(0));
+    QCOMPARE(why, StreamOpenFailure::NoOutput);
+    QVERIFY(audio.Init());
+    QVERIFY(audio.StreamCreateFile(Fixture("tone_44100_stereo.mp3"), why) != 0);
+    QCOMPARE(why, StreamOpenFailure::None);
+    audio.Free();
+    QCOMPARE(audio.StreamCreateFile(Fixture("tone_44100_stereo.mp3"), why), StreamHandle(0));
+    QCOMPARE(why, StreamOpenFailure::NoOutput);
 }
 
 void TestSdlMpg123Audio::acceptsEveryKindOfMp3_data()
@@ -425,16 +451,19 @@ void TestSdlMpg123Audio::playsToItsEndAndPostsItToTheUiThread()
     QVERIFY(audio.ChannelIsActive(stream));
 
     QList<QThread *> endedOn;
+    std::vector<StreamHandle> ended;
     QEventLoop loop;
     QTimer::singleShot(kEndCapMs, &loop, &QEventLoop::quit);
-    audio.SetStreamEndedCallback([&] {
+    audio.SetStreamEndedCallback([&](StreamHandle which) {
         endedOn.append(QThread::currentThread());
+        ended.push_back(which);
         loop.quit();
     });
     loop.exec();
 
     QVERIFY(!audio.ChannelIsActive(stream));
     QCOMPARE(endedOn, QList<QThread *>{QCoreApplication::instance()->thread()});
+    QCOMPARE(ended, std::vector<StreamHandle>{stream});
     audio.ChannelPlay(stream); // played out: stays ended
     QVERIFY(!audio.ChannelIsActive(stream));
     audio.StreamFree(stream);
@@ -461,7 +490,7 @@ void TestSdlMpg123Audio::tellsItsLengthAndHowMuchHasSounded()
     audio.ChannelPlay(stream);
     QEventLoop loop;
     QTimer::singleShot(kEndCapMs, &loop, &QEventLoop::quit);
-    audio.SetStreamEndedCallback([&] { loop.quit(); });
+    audio.SetStreamEndedCallback([&](StreamHandle) { loop.quit(); });
     loop.exec();
     QVERIFY(!audio.ChannelIsActive(stream));
     QCOMPARE(audio.StreamPositionMs(stream), std::optional<std::uint64_t>(1000));
@@ -472,8 +501,8 @@ void TestSdlMpg123Audio::tellsItsLengthAndHowMuchHasSounded()
 }
 
 // Three chained streams end in three runs of the callback while the user-interface thread
-// does not return to its loop: none of the ends is lost, and they are told on that thread
-// once it does.
+// does not return to its loop: none of the ends is lost, and each is told once, by its
+// handle, on that thread once it returns.
 void TestSdlMpg123Audio::endsWhileTheUiThreadIsBusyStillWakeIt()
 {
     SdlMpg123Audio audio;
@@ -484,7 +513,11 @@ void TestSdlMpg123Audio::endsWhileTheUiThreadIsBusyStillWakeIt()
         QVERIFY(streams.back() != 0);
     }
     QList<QThread *> endedOn;
-    audio.SetStreamEndedCallback([&] { endedOn.append(QThread::currentThread()); });
+    std::vector<StreamHandle> ended;
+    audio.SetStreamEndedCallback([&](StreamHandle which) {
+        endedOn.append(QThread::currentThread());
+        ended.push_back(which);
+    });
     audio.ChannelPlay(streams[0]);
     audio.ChannelPlayAfter(streams[1], streams[0]);
     audio.ChannelPlayAfter(streams[2], streams[1]);
@@ -496,6 +529,7 @@ void TestSdlMpg123Audio::endsWhileTheUiThreadIsBusyStillWakeIt()
     QVERIFY(endedOn.isEmpty());
 
     QTRY_VERIFY(!endedOn.isEmpty());
+    QCOMPARE(ended, streams);
     for (QThread *thread : endedOn)
         QCOMPARE(thread, QCoreApplication::instance()->thread());
     for (StreamHandle stream : streams)
@@ -794,7 +828,7 @@ void TestSdlMpg123Audio::freeLeavesNoThreadAndLaterCallsAreHarmless()
     int ended = 0;
     {
         SdlMpg123Audio audio;
-        audio.SetStreamEndedCallback([&] { ++ended; });
+        audio.SetStreamEndedCallback([&](StreamHandle) { ++ended; });
         QVERIFY(audio.Init());
         const StreamHandle playing = audio.StreamCreateFile(Fixture("short_44100_stereo.mp3"));
         const StreamHandle waiting = audio.StreamCreateFile(Fixture("tone_8000_mono.mp3"));
