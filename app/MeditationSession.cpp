@@ -638,7 +638,7 @@ void MeditationSession::FollowCues()
 {
     if (m_cues.isEmpty() || !m_phrase)
         return;
-    const quint64 position = m_parts.audio.StreamPositionMs(m_player->fhstr1).value_or(0);
+    const quint64 position = m_player->PlayingPositionMs().value_or(0);
     if (const QString text = CueTextAt(m_cues, position); text != m_caption) {
         m_caption = text;
         emit phraseChanged();
