@@ -4,6 +4,7 @@
 #include "player/DecodedFile.h"
 #include "player/FrameRing.h"
 #include "player/Mp3Decoder.h"
+#include "player/SdlOutput.h"
 
 #include <QSocketNotifier>
 
@@ -18,19 +19,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <utility>
 
 namespace {
 
-// A player of long sounds needs no short buffer: 4096 frames (93 ms) wake SDL's thread about
-// 11 times a second instead of 43, and a stop still reaches the output at the next buffer,
-// within 93 ms plus the fade.
-constexpr int kDeviceFrames = 4096;
 // Nothing to play for this long (a pause, the silence between phrases without a background,
-// an idle window) and the output device is closed until the next sound.
+// an idle window) and the output sleeps until the next sound.
 constexpr int kSleepAfterSilenceMs = 1500;
 constexpr std::size_t kDeviceChannels = Mp3Decoder::kOutputChannels;
 // A halted stream fades to silence over 5 ms instead of stepping to 0 (a click).
@@ -188,21 +184,21 @@ struct SdlMpg123Audio::Stream
 class SdlMpg123Audio::DeviceLock
 {
 public:
-    explicit DeviceLock(std::uint32_t device) : m_device(device)
+    explicit DeviceLock(const std::unique_ptr<SoundOutput> &output) : m_output(output.get())
     {
-        if (m_device != 0)
-            SDL_LockAudioDevice(m_device);
+        if (m_output != nullptr)
+            m_output->Lock();
     }
     ~DeviceLock()
     {
-        if (m_device != 0)
-            SDL_UnlockAudioDevice(m_device);
+        if (m_output != nullptr)
+            m_output->Unlock();
     }
     DeviceLock(const DeviceLock &) = delete;
     DeviceLock &operator=(const DeviceLock &) = delete;
 
 private:
-    const std::uint32_t m_device;
+    SoundOutput *const m_output;
 };
 
 // The callback adds to an eventfd's counter: one write() of 8 bytes, no allocation and no
@@ -268,23 +264,17 @@ bool SdlMpg123Audio::Init()
 {
     if (m_initialised)
         return true;
-    // Otherwise SDL takes over SIGINT and SIGTERM and the program no longer ends on them.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    NameTheStream();
     m_endSignal = std::make_unique<EventSignal>([this] { NotifyStreamEnded(); });
     m_silenceSignal = std::make_unique<EventSignal>([this] { SleepIfSilent(); });
-    const bool opened = OpenDevice(nullptr);
-    // Without a sound card streams must still take their time and end, or every wait
-    // for a phrase would hang: play silently instead.
-    if (!opened)
-        OpenDevice("dummy");
-    m_initialised = m_device != 0;
+    m_silentFrames = 0;
+    m_output = std::make_unique<SdlOutput>(static_cast<FrameSource &>(*this));
+    const bool opened = m_output->Open();
+    m_initialised = m_output->Awake();
     if (m_initialised) {
-        const char *driver = SDL_GetCurrentAudioDriver();
-        SetSleepAfterSilenceMs(
-            driver != nullptr && std::strcmp(driver, "disk") == 0 ? -1 : kSleepAfterSilenceMs);
+        SetSleepAfterSilenceMs(m_output->MaySleep() ? kSleepAfterSilenceMs : -1);
         StartDecoder();
     } else {
+        m_output.reset();
         m_endSignal.reset();
         m_silenceSignal.reset();
     }
@@ -293,87 +283,38 @@ bool SdlMpg123Audio::Init()
 
 void SdlMpg123Audio::SetSleepAfterSilenceMs(int ms)
 {
-    const std::size_t passes =
-        ms < 0 ? 0
-               : std::max<std::size_t>(1, std::size_t(ms) * Mp3Decoder::kOutputRate / 1000 /
-                                              kDeviceFrames);
-    DeviceLock lock(m_device);
-    m_sleepAfterPasses = passes;
-    m_silentPasses = 0;
+    const std::size_t frames =
+        ms < 0 ? 0 : std::max<std::size_t>(1, std::size_t(ms) * Mp3Decoder::kOutputRate / 1000);
+    DeviceLock lock(m_output);
+    m_sleepAfterFrames = frames;
+    m_silentFrames = 0;
 }
 
-// What the sound server's mixer (PulseAudio, PipeWire) shows next to the volume slider. Set
-// at the default priority, so the user's environment variables still win.
-void SdlMpg123Audio::NameTheStream()
-{
-    SDL_SetHint(SDL_HINT_APP_NAME, "Nesvara");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Nesvara");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Медитация");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "Music");
-}
-
-bool SdlMpg123Audio::OpenDevice(const char *driver)
-{
-    if (driver != nullptr)
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        m_audioSubsystemStarted = true;
-        m_device = OpenOutput();
-        if (m_device == 0) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            m_audioSubsystemStarted = false;
-        }
-    }
-    if (driver != nullptr)
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    return m_device != 0;
-}
-
-// On the audio subsystem's driver; started, or 0.
-std::uint32_t SdlMpg123Audio::OpenOutput()
-{
-    SDL_AudioSpec wanted{};
-    wanted.freq = Mp3Decoder::kOutputRate;
-    wanted.format = AUDIO_F32SYS;
-    wanted.channels = Mp3Decoder::kOutputChannels;
-    wanted.samples = kDeviceFrames;
-    wanted.callback = &SdlMpg123Audio::OutputCallback;
-    wanted.userdata = this;
-    SDL_AudioSpec obtained{};
-    m_silentPasses = 0;
-    const std::uint32_t device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (device != 0)
-        SDL_PauseAudioDevice(device, 0);
-    return device;
-}
-
-// Before anything may sound: a sleeping output opens again, on the driver it had. Should the
-// device have gone meanwhile, sound goes to the silent output, as when Init finds none.
+// Before anything may sound.
 void SdlMpg123Audio::WakeOutput()
 {
-    if (!m_initialised || m_device != 0)
+    if (!m_initialised || m_output->Awake())
         return;
-    m_device = OpenOutput();
-    if (m_device != 0)
-        return;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    m_audioSubsystemStarted = false;
-    OpenDevice("dummy");
+    {
+        DeviceLock lock(m_output);
+        m_silentFrames = 0;
+    }
+    m_output->Wake();
 }
 
 // User-interface thread, told by the callback that it mixed nothing for a while.
 void SdlMpg123Audio::SleepIfSilent()
 {
-    if (m_device == 0)
+    if (!OutputAwake())
         return;
     std::vector<std::shared_ptr<Stream>> faded;
     {
-        DeviceLock lock(m_device);
+        DeviceLock lock(m_output);
         TakeFadedOut(faded);
         if (SomethingSounds())
             return;
     }
-    CloseDevice();
+    m_output->Sleep();
 }
 
 // Under the device lock: a stream that plays (not paused) or fades out.
@@ -388,27 +329,16 @@ bool SdlMpg123Audio::SomethingSounds() const
 void SdlMpg123Audio::Free()
 {
     m_initialised = false;
-    CloseDevice();
+    if (m_output)
+        m_output->Close();
     StopDecoder();
     m_streams.clear();
     m_fading.clear();
     m_decodedFiles.clear();
-    if (m_audioSubsystemStarted) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        m_audioSubsystemStarted = false;
-    }
-    // Ends posted before the device closed belong to streams that no longer exist.
+    m_output.reset();
+    // Ends posted before the output closed belong to streams that no longer exist.
     m_endSignal.reset();
     m_silenceSignal.reset();
-}
-
-void SdlMpg123Audio::CloseDevice()
-{
-    if (m_device == 0)
-        return;
-    // Returns once the callback has run for the last time.
-    SDL_CloseAudioDevice(m_device);
-    m_device = 0;
 }
 
 StreamHandle SdlMpg123Audio::StreamCreateFile(const QString &fileName)
@@ -422,7 +352,7 @@ StreamHandle SdlMpg123Audio::StreamCreateFile(const QString &fileName)
         return 0;
     StreamHandle handle = 0;
     {
-        DeviceLock lock(m_device);
+        DeviceLock lock(m_output);
         handle = NextFreeHandle();
         m_streams.emplace(handle, stream);
     }
@@ -524,7 +454,7 @@ SdlMpg123Audio::Stream *SdlMpg123Audio::Find(StreamHandle handle) const
 
 void SdlMpg123Audio::ChannelSetVolume(StreamHandle stream, float volume)
 {
-    DeviceLock lock(m_device);
+    DeviceLock lock(m_output);
     if (Stream *found = Find(stream)) {
         found->volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, kMaxVolume);
         found->volumeStep = 0.0f;
@@ -535,7 +465,7 @@ void SdlMpg123Audio::ChannelFadeOut(StreamHandle stream, int ms)
 {
     const std::size_t frames =
         std::max<std::size_t>(1, std::size_t(std::max(ms, 0)) * Mp3Decoder::kOutputRate / 1000);
-    DeviceLock lock(m_device);
+    DeviceLock lock(m_output);
     if (Stream *found = Find(stream))
         found->volumeStep = -found->volume / float(frames);
 }
@@ -543,7 +473,7 @@ void SdlMpg123Audio::ChannelFadeOut(StreamHandle stream, int ms)
 void SdlMpg123Audio::ChannelPlay(StreamHandle stream)
 {
     WakeOutput();
-    DeviceLock lock(m_device);
+    DeviceLock lock(m_output);
     if (Stream *found = Find(stream); found != nullptr && !found->ended) {
         found->playing = true;
         found->fadeLeft = 0;
@@ -553,7 +483,7 @@ void SdlMpg123Audio::ChannelPlay(StreamHandle stream)
 void SdlMpg123Audio::ChannelPlayAfter(StreamHandle next, StreamHandle current)
 {
     WakeOutput();
-    DeviceLock lock(m_device);
+    DeviceLock lock(m_output);
     Stream *following = Find(next);
     if (following == nullptr || following->playing || following->ended)
         return;
@@ -581,7 +511,7 @@ void SdlMpg123Audio::CancelStartOf(const Stream *stream)
 bool SdlMpg123Audio::ChannelIsActive(StreamHandle stream)
 {
     std::vector<std::shared_ptr<Stream>> faded;
-    DeviceLock lock(m_device);
+    DeviceLock lock(m_output);
     // The call the player makes most often releases what has faded out.
     TakeFadedOut(faded);
     const Stream *found = Find(stream);
@@ -603,7 +533,7 @@ void SdlMpg123Audio::ChannelStop(StreamHandle stream)
 {
     std::vector<std::shared_ptr<Stream>> faded;
     {
-        DeviceLock lock(m_device);
+        DeviceLock lock(m_output);
         if (Stream *found = Find(stream))
             Halt(*found);
         TakeFadedOut(faded);
@@ -626,7 +556,7 @@ void SdlMpg123Audio::TakeFadedOut(std::vector<std::shared_ptr<Stream>> &faded)
 
 void SdlMpg123Audio::ChannelPause(StreamHandle stream)
 {
-    DeviceLock lock(m_device);
+    DeviceLock lock(m_output);
     if (Stream *found = Find(stream))
         found->paused = true;
 }
@@ -634,7 +564,7 @@ void SdlMpg123Audio::ChannelPause(StreamHandle stream)
 void SdlMpg123Audio::ChannelResume(StreamHandle stream)
 {
     WakeOutput();
-    DeviceLock lock(m_device);
+    DeviceLock lock(m_output);
     if (Stream *found = Find(stream))
         found->paused = false;
 }
@@ -644,7 +574,7 @@ std::optional<std::uint64_t> SdlMpg123Audio::StreamLengthMs(StreamHandle stream)
 {
     std::shared_ptr<Stream> found;
     {
-        DeviceLock lock(m_device);
+        DeviceLock lock(m_output);
         const auto it = m_streams.find(stream);
         if (it == m_streams.end())
             return std::nullopt;
@@ -661,7 +591,7 @@ std::optional<std::uint64_t> SdlMpg123Audio::StreamLengthMs(StreamHandle stream)
 
 std::optional<std::uint64_t> SdlMpg123Audio::StreamPositionMs(StreamHandle stream)
 {
-    DeviceLock lock(m_device);
+    DeviceLock lock(m_output);
     const Stream *found = Find(stream);
     if (!found)
         return std::nullopt;
@@ -673,7 +603,7 @@ void SdlMpg123Audio::StreamFree(StreamHandle stream)
     std::shared_ptr<Stream> removed;
     std::vector<std::shared_ptr<Stream>> faded;
     {
-        DeviceLock lock(m_device);
+        DeviceLock lock(m_output);
         TakeFadedOut(faded);
         const auto it = m_streams.find(stream);
         if (it == m_streams.end())
@@ -692,12 +622,10 @@ void SdlMpg123Audio::StreamFree(StreamHandle stream)
     // thread, if it is still working on this stream).
 }
 
-void SdlMpg123Audio::OutputCallback(void *self, std::uint8_t *bytes, int length)
+void SdlMpg123Audio::MixInto(float *out, std::size_t frames)
 {
-    std::memset(bytes, 0, static_cast<std::size_t>(length));
-    const std::size_t frames = static_cast<std::size_t>(length) / (sizeof(float) * kDeviceChannels);
-    static_cast<SdlMpg123Audio *>(self)->MixPlayingStreams(reinterpret_cast<float *>(bytes),
-                                                           frames);
+    std::fill_n(out, frames * kDeviceChannels, 0.0f);
+    MixPlayingStreams(out, frames);
 }
 
 void SdlMpg123Audio::MixPlayingStreams(float *out, std::size_t frames)
@@ -721,8 +649,10 @@ void SdlMpg123Audio::MixPlayingStreams(float *out, std::size_t frames)
     for (const std::shared_ptr<Stream> &stream : m_fading)
         MixFadeOut(*stream, out, frames);
     // Told once per silence; the user-interface thread decides, under the lock.
-    m_silentPasses = mixed ? 0 : m_silentPasses + 1;
-    if (m_sleepAfterPasses != 0 && m_silentPasses == m_sleepAfterPasses)
+    const std::size_t silentBefore = m_silentFrames;
+    m_silentFrames = mixed ? 0 : m_silentFrames + frames;
+    if (m_sleepAfterFrames != 0 && silentBefore < m_sleepAfterFrames &&
+        m_silentFrames >= m_sleepAfterFrames)
         m_silenceSignal->Post();
     ClipToUnit(out, frames * kDeviceChannels);
     if (refill && !m_refillRequested.exchange(true))
