@@ -4,6 +4,7 @@
 #include "player/DecodedFile.h"
 #include "player/FrameRing.h"
 #include "player/Mp3Decoder.h"
+#include "player/PulseOutput.h"
 #include "player/SdlOutput.h"
 
 #include <QSocketNotifier>
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -31,11 +33,16 @@ constexpr int kSleepAfterSilenceMs = 1500;
 constexpr std::size_t kDeviceChannels = Mp3Decoder::kOutputChannels;
 // A halted stream fades to silence over 5 ms instead of stepping to 0 (a click).
 constexpr std::size_t kFadeFrames = Mp3Decoder::kOutputRate / 200;
-// How far each stream is decoded ahead; the decoder tops a ring up once it is half empty.
+// How far each stream is decoded ahead at least; the decoder tops a ring up once half a
+// second of it has been taken. An output that holds more gets that much more.
 constexpr std::size_t kRingFrames = Mp3Decoder::kOutputRate;
-constexpr std::size_t kRefillBelowFrames = kRingFrames / 2;
-// Decoded before a new stream is handed out, so that it starts without a gap.
+constexpr std::size_t kRefillAfterFrames = kRingFrames / 2;
+// Decoded before a new stream is handed out, so that it starts without a gap (an output that
+// holds more may mix that much of it at once).
 constexpr std::size_t kStartFrames = 8192;
+// Kept in a ring behind what was mixed, beyond what a deep output holds, so that it can be
+// mixed again.
+constexpr std::size_t kTakeBackMarginFrames = Mp3Decoder::kOutputRate / 4;
 constexpr std::size_t kChunkFrames = 2048;
 // Above 1 amplifies (a playlist's volume factor has no upper limit); the mix clips.
 constexpr float kMaxVolume = 100.0f;
@@ -46,10 +53,12 @@ struct SdlMpg123Audio::Stream
 {
     // Streamed: decoded ahead into a ring as it plays.
     Stream(std::unique_ptr<Mp3Decoder> mp3, const QString &fileName,
-           std::optional<FileIdentity> fileIdentity)
+           std::optional<FileIdentity> fileIdentity, std::size_t aheadFrames,
+           std::size_t keepFrames)
         : decoder(std::move(mp3)), scratch(kChunkFrames * std::size_t(decoder->Channels())),
-          ring(std::make_unique<FrameRing>(kRingFrames, std::size_t(decoder->Channels()))),
-          path(fileName), identity(fileIdentity)
+          ring(std::make_unique<FrameRing>(aheadFrames, std::size_t(decoder->Channels()),
+                                           keepFrames)),
+          refillBelow(aheadFrames - kRefillAfterFrames), path(fileName), identity(fileIdentity)
     {
     }
     // Played from a file decoded whole, shared with the other streams of the same file.
@@ -111,7 +120,34 @@ struct SdlMpg123Audio::Stream
         const std::size_t stored = memory->StoredFrames();
         return stored > memoryPosition ? stored - memoryPosition : 0;
     }
-    bool RunsLow() const { return !memory && ring->StoredFrames() < kRefillBelowFrames; }
+    bool RunsLow() const { return !memory && ring->StoredFrames() < refillBelow; }
+    // The callback's side: how many of the frames taken last may be given back, and giving
+    // them back, so that they are taken again next.
+    std::size_t Returnable() const { return memory ? memoryPosition : ring->Returnable(); }
+    void GiveBack(std::size_t frames)
+    {
+        if (memory)
+            memoryPosition -= frames;
+        else
+            ring->TakeBack(frames);
+        framesPlayed -= frames;
+    }
+    // The callback's side: at least this many frames are still to come.
+    std::size_t FramesLeftAtLeast() const
+    {
+        const std::size_t scanned = scannedFrames.load(std::memory_order_relaxed);
+        if (SourceFinished() || scanned <= framesPlayed)
+            return Available();
+        return std::max(Available(), scanned - framesPlayed);
+    }
+    // On the decoder thread, once: the length from the file's frame headers (0: unknown).
+    void ScanOnce()
+    {
+        if (std::exchange(scanTried, true))
+            return;
+        const std::unique_ptr<Mp3Decoder> probe = Mp3Decoder::Open(path);
+        scannedFrames.store(probe ? probe->ScanTotalFrames() : 0, std::memory_order_relaxed);
+    }
     // Hands up to `frames` frames to sink(const Sample *samples, std::size_t frames), floats
     // from the ring and 16-bit samples from memory; a stream handed over goes on from memory
     // within the same call, so the seam is seamless.
@@ -146,6 +182,9 @@ struct SdlMpg123Audio::Stream
     std::size_t framesDecoded = 0;
     // Written by the decoder, read by the callback; null for a stream played from memory.
     std::unique_ptr<FrameRing> ring;
+    const std::size_t refillBelow = 0;
+    bool scanTried = false;
+    std::atomic<std::size_t> scannedFrames{0};
     std::atomic<bool> decoded{false}; // everything decodable, or handed over, is in the ring
     std::atomic<bool> released{false};
     // The whole file, filled by the decoder thread; the callback's, once it plays from it.
@@ -199,6 +238,31 @@ public:
 
 private:
     SoundOutput *const m_output;
+};
+
+// For a call that changes what sounds: the frames an output holds ahead are given back by
+// the streams before the change and mixed again after it, so that the change is heard at
+// once. `starting`: a stream that starts sounding with the change, mixed from its first
+// frames over what is replaced.
+class SdlMpg123Audio::ChangeLock
+{
+public:
+    explicit ChangeLock(SdlMpg123Audio &audio, const Stream *starting = nullptr)
+        : m_audio(audio), m_lock(audio.m_output), m_frames(audio.GiveBackHeldFrames(starting))
+    {
+    }
+    ~ChangeLock()
+    {
+        if (m_frames > 0)
+            m_audio.m_output->Replace(m_frames);
+    }
+    ChangeLock(const ChangeLock &) = delete;
+    ChangeLock &operator=(const ChangeLock &) = delete;
+
+private:
+    SdlMpg123Audio &m_audio;
+    DeviceLock m_lock;
+    const std::size_t m_frames;
 };
 
 // The callback adds to an eventfd's counter: one write() of 8 bytes, no allocation and no
@@ -267,10 +331,14 @@ bool SdlMpg123Audio::Init()
     m_endSignal = std::make_unique<EventSignal>([this] { NotifyStreamEnded(); });
     m_silenceSignal = std::make_unique<EventSignal>([this] { SleepIfSilent(); });
     m_silentFrames = 0;
-    m_output = std::make_unique<SdlOutput>(static_cast<FrameSource &>(*this));
-    const bool opened = m_output->Open();
+    m_heldSafely = 0;
+    const bool opened = OpenOutput();
     m_initialised = m_output->Awake();
     if (m_initialised) {
+        const std::size_t deep = m_output->DeepFrames();
+        m_aheadFrames = std::max(kRingFrames, deep + kRefillAfterFrames);
+        m_keepFrames = deep > 0 ? deep + kTakeBackMarginFrames : 0;
+        m_startFrames = std::max(kStartFrames, deep);
         SetSleepAfterSilenceMs(m_output->MaySleep() ? kSleepAfterSilenceMs : -1);
         StartDecoder();
     } else {
@@ -290,6 +358,38 @@ void SdlMpg123Audio::SetSleepAfterSilenceMs(int ms)
     m_silentFrames = 0;
 }
 
+// The sound server's own stream when one answers, unless the user chose an SDL driver or
+// NESVARA_AUDIO_OUTPUT says otherwise ("sdl" or "pulse"); else SDL's device, which falls
+// back to silence.
+bool SdlMpg123Audio::OpenOutput()
+{
+    const QByteArray chosen = qgetenv("NESVARA_AUDIO_OUTPUT");
+    const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+    const bool tryServer =
+        chosen == "pulse" ||
+        (chosen != "sdl" && (driver.isEmpty() || driver == "pulseaudio" || driver == "pulse"));
+    if (tryServer) {
+        m_output = std::make_unique<PulseOutput>(static_cast<FrameSource &>(*this));
+        if (m_output->Open())
+            return true;
+    }
+    m_output = std::make_unique<SdlOutput>(static_cast<FrameSource &>(*this));
+    return m_output->Open();
+}
+
+const char *SdlMpg123Audio::OutputName() const
+{
+    return m_output ? m_output->Name() : "";
+}
+
+std::optional<SoundOutput::Holding> SdlMpg123Audio::OutputHeld()
+{
+    if (!m_output)
+        return std::nullopt;
+    DeviceLock lock(m_output);
+    return m_output->Held();
+}
+
 // Before anything may sound.
 void SdlMpg123Audio::WakeOutput()
 {
@@ -298,6 +398,7 @@ void SdlMpg123Audio::WakeOutput()
     {
         DeviceLock lock(m_output);
         m_silentFrames = 0;
+        m_heldSafely = 0;
     }
     m_output->Wake();
 }
@@ -367,8 +468,9 @@ std::shared_ptr<SdlMpg123Audio::Stream> SdlMpg123Audio::OpenStreamed(const QStri
     std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::Open(fileName);
     if (!decoder)
         return nullptr;
-    auto stream = std::make_shared<Stream>(std::move(decoder), fileName, identity);
-    stream->TopUp(kStartFrames);
+    auto stream = std::make_shared<Stream>(std::move(decoder), fileName, identity, m_aheadFrames,
+                                           m_keepFrames);
+    stream->TopUp(m_startFrames);
     return stream;
 }
 
@@ -425,7 +527,7 @@ std::shared_ptr<DecodedFile> SdlMpg123Audio::DecodeWhole(const QString &fileName
     // The scan is exact; the margin only keeps a file that says less than it holds whole.
     const std::size_t room = frames + frames / 16 + kChunkFrames;
     auto decoded = std::make_shared<DecodedFile>(std::move(decoder), room, identity);
-    decoded->Fill(kStartFrames / kChunkFrames, kChunkFrames);
+    decoded->Fill((m_startFrames + kChunkFrames - 1) / kChunkFrames, kChunkFrames);
     return decoded;
 }
 
@@ -454,7 +556,7 @@ SdlMpg123Audio::Stream *SdlMpg123Audio::Find(StreamHandle handle) const
 
 void SdlMpg123Audio::ChannelSetVolume(StreamHandle stream, float volume)
 {
-    DeviceLock lock(m_output);
+    ChangeLock lock(*this);
     if (Stream *found = Find(stream)) {
         found->volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, kMaxVolume);
         found->volumeStep = 0.0f;
@@ -465,7 +567,7 @@ void SdlMpg123Audio::ChannelFadeOut(StreamHandle stream, int ms)
 {
     const std::size_t frames =
         std::max<std::size_t>(1, std::size_t(std::max(ms, 0)) * Mp3Decoder::kOutputRate / 1000);
-    DeviceLock lock(m_output);
+    ChangeLock lock(*this);
     if (Stream *found = Find(stream))
         found->volumeStep = -found->volume / float(frames);
 }
@@ -473,7 +575,7 @@ void SdlMpg123Audio::ChannelFadeOut(StreamHandle stream, int ms)
 void SdlMpg123Audio::ChannelPlay(StreamHandle stream)
 {
     WakeOutput();
-    DeviceLock lock(m_output);
+    ChangeLock lock(*this, Find(stream));
     if (Stream *found = Find(stream); found != nullptr && !found->ended) {
         found->playing = true;
         found->fadeLeft = 0;
@@ -483,7 +585,7 @@ void SdlMpg123Audio::ChannelPlay(StreamHandle stream)
 void SdlMpg123Audio::ChannelPlayAfter(StreamHandle next, StreamHandle current)
 {
     WakeOutput();
-    DeviceLock lock(m_output);
+    ChangeLock lock(*this, Find(next));
     Stream *following = Find(next);
     if (following == nullptr || following->playing || following->ended)
         return;
@@ -533,7 +635,7 @@ void SdlMpg123Audio::ChannelStop(StreamHandle stream)
 {
     std::vector<std::shared_ptr<Stream>> faded;
     {
-        DeviceLock lock(m_output);
+        ChangeLock lock(*this);
         if (Stream *found = Find(stream))
             Halt(*found);
         TakeFadedOut(faded);
@@ -556,7 +658,7 @@ void SdlMpg123Audio::TakeFadedOut(std::vector<std::shared_ptr<Stream>> &faded)
 
 void SdlMpg123Audio::ChannelPause(StreamHandle stream)
 {
-    DeviceLock lock(m_output);
+    ChangeLock lock(*this);
     if (Stream *found = Find(stream))
         found->paused = true;
 }
@@ -564,7 +666,7 @@ void SdlMpg123Audio::ChannelPause(StreamHandle stream)
 void SdlMpg123Audio::ChannelResume(StreamHandle stream)
 {
     WakeOutput();
-    DeviceLock lock(m_output);
+    ChangeLock lock(*this, Find(stream));
     if (Stream *found = Find(stream))
         found->paused = false;
 }
@@ -603,7 +705,7 @@ void SdlMpg123Audio::StreamFree(StreamHandle stream)
     std::shared_ptr<Stream> removed;
     std::vector<std::shared_ptr<Stream>> faded;
     {
-        DeviceLock lock(m_output);
+        ChangeLock lock(*this);
         TakeFadedOut(faded);
         const auto it = m_streams.find(stream);
         if (it == m_streams.end())
@@ -635,6 +737,7 @@ void SdlMpg123Audio::MixPlayingStreams(float *out, std::size_t frames)
     bool mixed =
         std::any_of(m_fading.begin(), m_fading.end(),
                     [](const std::shared_ptr<Stream> &stream) { return stream->fadeLeft > 0; });
+    m_unplainUntil = 0;
     for (auto &entry : m_streams) {
         Stream *stream = entry.second.get();
         // A stream started by a chain in this run is mixed already.
@@ -648,6 +751,8 @@ void SdlMpg123Audio::MixPlayingStreams(float *out, std::size_t frames)
     }
     for (const std::shared_ptr<Stream> &stream : m_fading)
         MixFadeOut(*stream, out, frames);
+    m_heldSafely =
+        m_unplainUntil == 0 ? m_heldSafely + frames : frames - std::min(frames, m_unplainUntil);
     // Told once per silence; the user-interface thread decides, under the lock.
     const std::size_t silentBefore = m_silentFrames;
     m_silentFrames = mixed ? 0 : m_silentFrames + frames;
@@ -657,6 +762,56 @@ void SdlMpg123Audio::MixPlayingStreams(float *out, std::size_t frames)
     ClipToUnit(out, frames * kDeviceChannels);
     if (refill && !m_refillRequested.exchange(true))
         WakeDecoder();
+}
+
+// Locked: the streams sounding now give back what the output holds ahead, as far as all of
+// them can and `starting` has decoded; the output mixes that much again once the change is
+// made. Returns how many frames.
+std::size_t SdlMpg123Audio::GiveBackHeldFrames(const Stream *starting)
+{
+    if (!m_output || m_keepFrames == 0 || !m_output->Awake())
+        return 0;
+    // The server is asked first: the callback may mix meanwhile.
+    std::size_t frames = m_output->ReplaceableFrames();
+    // What is mixed from here on follows the change.
+    frames = std::min(frames, std::exchange(m_heldSafely, 0));
+    if (starting != nullptr && !starting->SourceFinished())
+        frames = std::min(frames, starting->Available());
+    for (const auto &entry : m_streams) {
+        const Stream &stream = *entry.second;
+        if (stream.playing && !stream.paused)
+            frames = std::min(frames, stream.Returnable());
+    }
+    if (frames == 0)
+        return 0;
+    for (const auto &entry : m_streams) {
+        Stream &stream = *entry.second;
+        if (stream.playing && !stream.paused)
+            stream.GiveBack(frames);
+    }
+    m_silentFrames = m_silentFrames > frames ? m_silentFrames - frames : 0;
+    return frames;
+}
+
+// Locked: as far as no sounding stream ends, fades or runs short of decoded frames.
+std::size_t SdlMpg123Audio::FramesSafeAhead()
+{
+    if (!m_fading.empty())
+        return 0;
+    std::size_t safe = std::numeric_limits<std::size_t>::max();
+    for (const auto &entry : m_streams) {
+        const Stream &stream = *entry.second;
+        if (stream.fadeLeft > 0)
+            return 0;
+        if (!stream.playing || stream.paused)
+            continue;
+        if (stream.volumeStep != 0.0f ||
+            (stream.ring && !stream.memory && !stream.SourceFinished() &&
+             stream.Available() < kRefillAfterFrames))
+            return 0;
+        safe = std::min(safe, stream.FramesLeftAtLeast());
+    }
+    return safe;
 }
 
 // Mixes the stream and, from the frame where it gives out, the stream chained after it (and
@@ -670,6 +825,8 @@ bool SdlMpg123Audio::MixChain(Stream *stream, float *out, std::size_t frames)
         offset += MixStream(*stream, out + offset * kDeviceChannels, frames - offset, ended);
         if (!ended)
             return stream->RunsLow();
+        // An end cannot be taken back.
+        m_unplainUntil = std::max(m_unplainUntil, offset);
         stream->playing = false;
         stream->ended = true;
         m_endSignal->Post();
@@ -689,10 +846,15 @@ std::size_t SdlMpg123Audio::MixStream(Stream &stream, float *out, std::size_t fr
     const std::size_t channels = stream.Channels();
     const float step = stream.volumeStep;
     float gain = stream.volume;
+    const DecodedFile *source = stream.memory.get();
     const std::size_t mixed = stream.Take(frames, [&](const auto *samples, std::size_t count) {
         gain = MixFrames(out, samples, count, channels, gain, step);
         out += count * kDeviceChannels;
     });
+    // Frames that cannot simply be given back: a fade moved, the ring ran dry, or the stream
+    // went on from a file decoded whole.
+    if (step != 0.0f || mixed < frames || stream.memory.get() != source)
+        m_unplainUntil = std::numeric_limits<std::size_t>::max();
     stream.framesPlayed += mixed;
     // A fade-out ends at 0, and stays there.
     stream.volume = gain;
@@ -718,6 +880,7 @@ void SdlMpg123Audio::MixFadeOut(Stream &stream, float *out, std::size_t frames)
     // A ring that runs dry ends the fade: a freed stream is no longer decoded.
     const bool dry = mixed < std::min(frames, stream.fadeLeft);
     stream.fadeLeft = dry ? 0 : stream.fadeLeft - mixed;
+    m_unplainUntil = std::max(m_unplainUntil, mixed);
     if (stream.Exhausted())
         stream.ended = true;
 }
@@ -799,7 +962,11 @@ void SdlMpg123Audio::DecoderLoop()
         }
         m_refillRequested.store(false);
         for (const std::shared_ptr<Stream> &stream : batch)
-            stream->TopUp(kRingFrames);
+            stream->TopUp(m_aheadFrames);
+        // A deep output needs to know how far the end of each stream is.
+        if (m_keepFrames > 0)
+            for (const std::shared_ptr<Stream> &stream : batch)
+                stream->ScanOnce();
         batch.clear();
         const bool moreToFill = FillSome(filling);
         std::lock_guard<std::mutex> lock(m_decodeMutex);

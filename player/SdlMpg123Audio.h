@@ -75,21 +75,31 @@ public:
     void SetSleepAfterSilenceMs(int ms);
     // Whether the output is awake now (it sleeps while nothing plays).
     bool OutputAwake() const { return m_output && m_output->Awake(); }
+    // "pulse" for the sound server's own stream, else SDL's driver ("pulseaudio", "alsa",
+    // "dummy", "disk"...); empty before Init.
+    const char *OutputName() const;
+    // For tests and benchmarks: what the output holds beyond what is heard, as far as it can
+    // tell (see SoundOutput::Held).
+    std::optional<SoundOutput::Holding> OutputHeld();
 
 private:
     struct Stream;
     class DeviceLock;
+    class ChangeLock;
 
     class EventSignal;
 
+    bool OpenOutput();
     void WakeOutput();
     void SleepIfSilent();
     bool SomethingSounds() const;
     void MixInto(float *out, std::size_t frames) override;
+    std::size_t FramesSafeAhead() override;
+    std::size_t GiveBackHeldFrames(const Stream *starting);
     void MixPlayingStreams(float *out, std::size_t frames);
     bool MixChain(Stream *stream, float *out, std::size_t frames);
-    static std::size_t MixStream(Stream &stream, float *out, std::size_t frames, bool &ended);
-    static void MixFadeOut(Stream &stream, float *out, std::size_t frames);
+    std::size_t MixStream(Stream &stream, float *out, std::size_t frames, bool &ended);
+    void MixFadeOut(Stream &stream, float *out, std::size_t frames);
     void Halt(Stream &stream);
     void TakeFadedOut(std::vector<std::shared_ptr<Stream>> &faded);
     bool WaitsToStart(const Stream *stream) const;
@@ -118,6 +128,17 @@ private:
     // (0: never). Set with the output locked.
     std::size_t m_silentFrames = 0;
     std::size_t m_sleepAfterFrames = 0;
+    // How far each stream is decoded ahead, how much of what it gave stays in its ring to be
+    // given back, and how much is decoded before it is handed out: more for a deep output.
+    std::size_t m_aheadFrames = 0;
+    std::size_t m_keepFrames = 0;
+    std::size_t m_startFrames = 0;
+    // With the output locked: the last frames mixed that may be mixed again exactly, every
+    // stream given back as many frames (no stream started, ended, faded or ran dry in them).
+    std::size_t m_heldSafely = 0;
+    // In the mix under way: the frames up to which something happened that cannot be given
+    // back (an end, a fade, a ring run dry); 0 when nothing did.
+    std::size_t m_unplainUntil = 0;
 
     // Changed only with the output locked; read by the callback.
     std::unordered_map<StreamHandle, std::shared_ptr<Stream>> m_streams;
