@@ -351,8 +351,12 @@ bool SdlMpg123Audio::Init()
 
 void SdlMpg123Audio::SetSleepAfterSilenceMs(int ms)
 {
+    // Counted in frames mixed: an output that holds more than a short buffer has played the
+    // silence only that much later, and must not fall asleep before the last sound is heard.
+    const std::size_t held = m_output ? m_output->DeepFrames() : 0;
     const std::size_t frames =
-        ms < 0 ? 0 : std::max<std::size_t>(1, std::size_t(ms) * Mp3Decoder::kOutputRate / 1000);
+        ms < 0 ? 0
+               : std::max<std::size_t>(1, std::size_t(ms) * Mp3Decoder::kOutputRate / 1000) + held;
     DeviceLock lock(m_output);
     m_sleepAfterFrames = frames;
     m_silentFrames = 0;
