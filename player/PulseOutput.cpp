@@ -254,10 +254,8 @@ std::optional<SoundOutput::Holding> PulseOutput::Held()
 
 // Locked: the new frames are written over the last ones given, from where they began; the
 // server mixes them again from there if it had taken them already. Unless the source allows
-// the deep buffer now, fewer are written: the server drops what lies beyond the last frame
-// written, and asks for more once it holds no more than the shallow buffer, so that the end
-// of a short sound is not mixed long before it is heard. The server learns of the depth
-// first, so that it does not ask at once for what was dropped.
+// the deep buffer now, fewer are written and the server drops what lies beyond the last
+// frame written, so that the end of a short sound is not mixed long before it is heard.
 void PulseOutput::Replace(std::size_t frames)
 {
     if (m_stream == nullptr || m_lost || frames == 0)
@@ -265,8 +263,8 @@ void PulseOutput::Replace(std::size_t frames)
     ChooseDepth();
     const std::size_t again = std::min(frames, FramesToMix(frames));
     Write(again * kFrameBytes, -static_cast<long long>(frames * kFrameBytes));
-    // The server counts what was dropped as asked for and not yet given: it asks no more until
-    // it is given, so the rest comes from a timer.
+    // The server counts what was dropped as asked for and not yet given, and asks no more
+    // until it is given: FillAsked gives it as it may be mixed, the rest from a timer.
     FillAsked();
 }
 
