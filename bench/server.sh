@@ -220,5 +220,5 @@ for build in "${BUILDS[@]}"; do
         "worst $(fmt "$(value "$WORK/stops.out" sound_after_stop_worst_ms)" 0) ms;" \
         "a start heard after median $(fmt "$(value "$WORK/stops.out" start_heard_after_median_ms)" 0) ms," \
         "worst $(fmt "$(value "$WORK/stops.out" start_heard_after_worst_ms)" 0) ms;" \
-        "deep buffer held at $(value "$WORK/stops.out" deep_at_the_change) of $(value "$WORK/stops.out" changes) changes."
+        "deep buffer held at $(fmt "$(value "$WORK/stops.out" deep_at_the_change)" 0) of $(fmt "$(value "$WORK/stops.out" changes)" 0) changes."
 done
