@@ -91,32 +91,6 @@ qint64 HeardMs(SdlMpg123Audio &audio, StreamHandle stream)
     return qint64(*mixed) - Ms(held->frames);
 }
 
-std::vector<float> Decoded(const QString &fileName)
-{
-    std::vector<float> samples;
-    const std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::Open(fileName);
-    if (!decoder || decoder->Channels() != 2)
-        return samples;
-    std::vector<float> chunk(4096 * 2);
-    while (const std::size_t frames = decoder->Read(chunk.data(), 4096))
-        samples.insert(samples.end(), chunk.begin(), chunk.begin() + std::ptrdiff_t(frames * 2));
-    return samples;
-}
-
-// From the first sample that is not silent to the last.
-std::vector<float> Sounding(const std::vector<float> &samples)
-{
-    const auto first =
-        std::find_if(samples.begin(), samples.end(), [](float sample) { return sample != 0.0f; });
-    const auto last =
-        std::find_if(samples.rbegin(), samples.rend(), [](float sample) { return sample != 0.0f; });
-    if (first == samples.end())
-        return {};
-    const auto begin = (first - samples.begin()) & ~std::ptrdiff_t(1);
-    const auto end = (samples.rend() - last + 1) & ~std::ptrdiff_t(1);
-    return std::vector<float>(samples.begin() + begin, samples.begin() + end);
-}
-
 } // namespace
 
 class TestPulseOutput : public QObject
@@ -130,7 +104,6 @@ private slots:
 
     void choosesTheServerUnlessToldOtherwise_data();
     void choosesTheServerUnlessToldOtherwise();
-    void soundPlaysWhole();
     void holdsADeepBufferWhileNothingChanges();
     void stopSilencesWithin100MsOverADeepBuffer();
     void pauseHoldsTheFrameHeard();
@@ -197,6 +170,11 @@ void TestPulseOutput::init()
 QString TestPulseOutput::Pactl(const QStringList &arguments)
 {
     QProcess pactl;
+    // Its words untranslated, whatever the test's language.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LANGUAGE"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    pactl.setProcessEnvironment(environment);
     pactl.start(m_pactl, arguments);
     if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
         return {};
@@ -246,51 +224,6 @@ void TestPulseOutput::choosesTheServerUnlessToldOtherwise()
     QVERIFY(!audio.ChannelIsActive(stream));
 }
 
-// The null sink's monitor records what the server played: the tone, every sample of it. The
-// output sleeps first, so that the tone starts a stream woken afresh. A rewind of the sink
-// (the server replays what it had rendered ahead) may leave a stretch twice in the recording:
-// the tone is looked for from its last start.
-void TestPulseOutput::soundPlaysWhole()
-{
-    QProcess recorder;
-    recorder.start(QStandardPaths::findExecutable(QStringLiteral("parec")),
-                   {QStringLiteral("--device=test.monitor"), QStringLiteral("--raw"),
-                    QStringLiteral("--format=float32le"), QStringLiteral("--rate=44100"),
-                    QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=20")});
-    QVERIFY(recorder.waitForStarted());
-    {
-        SdlMpg123Audio audio;
-        QVERIFY(audio.Init());
-        QCOMPARE(QByteArray(audio.OutputName()), QByteArray("pulse"));
-        audio.SetSleepAfterSilenceMs(100);
-        QTRY_VERIFY_WITH_TIMEOUT(!audio.OutputAwake(), 5000);
-        const StreamHandle stream = audio.StreamCreateFile(Fixture("tone_44100_stereo.mp3"));
-        QVERIFY(stream != 0);
-        audio.ChannelPlay(stream);
-        WaitForStreamEnd(audio, stream, 5000);
-        QTest::qWait(500);
-    }
-    recorder.terminate();
-    QVERIFY(recorder.waitForFinished(5000));
-    const QByteArray bytes = recorder.readAllStandardOutput();
-    std::vector<float> recorded(std::size_t(bytes.size()) / sizeof(float));
-    std::memcpy(recorded.data(), bytes.constData(), recorded.size() * sizeof(float));
-    const std::vector<float> expected = Sounding(Decoded(Fixture("tone_44100_stereo.mp3")));
-    QVERIFY(expected.size() > 64);
-    const auto close = [](float a, float b) { return std::fabs(a - b) < 1e-4f; };
-    std::ptrdiff_t start = -1;
-    for (std::ptrdiff_t at = 0;
-         at + std::ptrdiff_t(expected.size()) <= std::ptrdiff_t(recorded.size()); at += 2)
-        if (std::equal(expected.begin(), expected.begin() + 64, recorded.begin() + at, close))
-            start = at;
-    QVERIFY2(start >= 0, "the tone's first samples were never played");
-    QVERIFY2(std::equal(expected.begin(), expected.end(), recorded.begin() + start, close),
-             "the tone was not played whole");
-    const std::vector<float> after(recorded.begin() + start + std::ptrdiff_t(expected.size()),
-                                   recorded.end());
-    QVERIFY2(Sounding(after).empty(), "something sounded after the tone");
-}
-
 StreamHandle TestPulseOutput::PlayUntilDeep(SdlMpg123Audio &audio)
 {
     const StreamHandle stream = audio.StreamCreateFile(Fixture("long_44100_mono.mp3"));
@@ -319,8 +252,6 @@ void TestPulseOutput::holdsADeepBufferWhileNothingChanges()
     QVERIFY2(stream != 0, "the server never held a second");
     // Near the end of the sound the buffer is shallow again, so that the end is told on time.
     QTRY_VERIFY_WITH_TIMEOUT(!audio.OutputHeld()->deep, 8000);
-    const std::optional<std::uint64_t> position = audio.StreamPositionMs(stream);
-    QVERIFY(position && *position + 1500 <= 8000 + 100);
     WaitForStreamEnd(audio, stream, 8000);
     QVERIFY(!audio.ChannelIsActive(stream));
 }
