@@ -12,6 +12,8 @@
 #                                          (default: now=build-bench)
 #   SERVER_RUNS (3)  SERVER_WINDOW_S (60)  SERVER_SETTLE_S (15)
 #   SERVER_ONLY=REGEX   only the cases whose names match
+# Builds with bench/bench_server_stop also measure, on the server's own stream, the sound held
+# after a stop and how soon a sound started over the deep buffer is heard.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -200,4 +202,23 @@ for i in "${!CASES[@]}"; do
     sc=$(figure "$i" server_cpu_per_min) sw=$(figure "$i" server_wakeups)
     rss=$(figure "$i" rss_kib) dirty=$(figure "$i" private_dirty_kib)
     echo "| $name | $(fmt "$oc" 3) | $(fmt "$ow" 1) | $(fmt "$sc" 3) | $(fmt "$sw" 1) | $(fmt "$(awk -v a="$oc" -v b="$sc" 'BEGIN { print a + b }')" 3) | $(fmt "$(awk -v a="$ow" -v b="$sw" 'BEGIN { print a + b }')" 1) | $(fmt "$([ -n "$rss" ] && awk -v k="$rss" 'BEGIN { print k / 1024 }')" 1) | $(fmt "$([ -n "$dirty" ] && awk -v k="$dirty" 'BEGIN { print k / 1024 }')" 1) |"
+done
+
+# The server's own stream (builds that have it): how much of a sound the server still holds to
+# play after a stop, and how long after its start a sound started over the deep buffer is
+# heard, by the server's timing; 20 of each, during the long file 2 to 4 s in.
+sox -q -n -r 44100 -c 2 -b 16 "$WORK/short.wav" synth 1 sine 660 vol 0.5
+lame --quiet -b 128 "$WORK/short.wav" "$WORK/short.mp3"
+for build in "${BUILDS[@]}"; do
+    stopper=${build#*=}/bench/bench_server_stop
+    [ -x "$stopper" ] || continue
+    NESVARA_AUDIO_OUTPUT=pulse "$stopper" "$FILE" "$WORK/short.mp3" 20 >"$WORK/stops.out" 2>>"$WORK/players.log" ||
+        { log "bench_server_stop failed"; tail "$WORK/players.log" >&2; continue; }
+    echo
+    echo "Nesvara (${build%%=*}) on the server's own stream, 20 stops and 20 starts over the deep buffer:" \
+        "sound held after a stop median $(fmt "$(value "$WORK/stops.out" sound_after_stop_median_ms)" 0) ms," \
+        "worst $(fmt "$(value "$WORK/stops.out" sound_after_stop_worst_ms)" 0) ms;" \
+        "a start heard after median $(fmt "$(value "$WORK/stops.out" start_heard_after_median_ms)" 0) ms," \
+        "worst $(fmt "$(value "$WORK/stops.out" start_heard_after_worst_ms)" 0) ms;" \
+        "deep buffer held at $(fmt "$(value "$WORK/stops.out" deep_at_the_change)" 0) of $(fmt "$(value "$WORK/stops.out" changes)" 0) changes."
 done

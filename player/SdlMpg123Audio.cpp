@@ -4,6 +4,8 @@
 #include "player/DecodedFile.h"
 #include "player/FrameRing.h"
 #include "player/Mp3Decoder.h"
+#include "player/PulseOutput.h"
+#include "player/SdlOutput.h"
 
 #include <QSocketNotifier>
 
@@ -18,28 +20,29 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <utility>
 
 namespace {
 
-// A player of long sounds needs no short buffer: 4096 frames (93 ms) wake SDL's thread about
-// 11 times a second instead of 43, and a stop still reaches the output at the next buffer,
-// within 93 ms plus the fade.
-constexpr int kDeviceFrames = 4096;
 // Nothing to play for this long (a pause, the silence between phrases without a background,
-// an idle window) and the output device is closed until the next sound.
+// an idle window) and the output sleeps until the next sound.
 constexpr int kSleepAfterSilenceMs = 1500;
 constexpr std::size_t kDeviceChannels = Mp3Decoder::kOutputChannels;
 // A halted stream fades to silence over 5 ms instead of stepping to 0 (a click).
 constexpr std::size_t kFadeFrames = Mp3Decoder::kOutputRate / 200;
-// How far each stream is decoded ahead; the decoder tops a ring up once it is half empty.
+// How far each stream is decoded ahead at least; the decoder tops a ring up once half a
+// second of it has been taken. An output that holds more gets that much more.
 constexpr std::size_t kRingFrames = Mp3Decoder::kOutputRate;
-constexpr std::size_t kRefillBelowFrames = kRingFrames / 2;
-// Decoded before a new stream is handed out, so that it starts without a gap.
+constexpr std::size_t kRefillAfterFrames = kRingFrames / 2;
+// Decoded before a new stream is handed out, so that it starts without a gap (an output that
+// holds more may mix that much of it at once).
 constexpr std::size_t kStartFrames = 8192;
+// Kept in a ring behind what was mixed, beyond what a deep output holds, so that it can be
+// mixed again.
+constexpr std::size_t kTakeBackMarginFrames = Mp3Decoder::kOutputRate / 4;
 constexpr std::size_t kChunkFrames = 2048;
 // Above 1 amplifies (a playlist's volume factor has no upper limit); the mix clips.
 constexpr float kMaxVolume = 100.0f;
@@ -50,10 +53,12 @@ struct SdlMpg123Audio::Stream
 {
     // Streamed: decoded ahead into a ring as it plays.
     Stream(std::unique_ptr<Mp3Decoder> mp3, const QString &fileName,
-           std::optional<FileIdentity> fileIdentity)
+           std::optional<FileIdentity> fileIdentity, std::size_t aheadFrames,
+           std::size_t keepFrames)
         : decoder(std::move(mp3)), scratch(kChunkFrames * std::size_t(decoder->Channels())),
-          ring(std::make_unique<FrameRing>(kRingFrames, std::size_t(decoder->Channels()))),
-          path(fileName), identity(fileIdentity)
+          ring(std::make_unique<FrameRing>(aheadFrames, std::size_t(decoder->Channels()),
+                                           keepFrames)),
+          refillBelow(aheadFrames - kRefillAfterFrames), path(fileName), identity(fileIdentity)
     {
     }
     // Played from a file decoded whole, shared with the other streams of the same file.
@@ -115,7 +120,34 @@ struct SdlMpg123Audio::Stream
         const std::size_t stored = memory->StoredFrames();
         return stored > memoryPosition ? stored - memoryPosition : 0;
     }
-    bool RunsLow() const { return !memory && ring->StoredFrames() < kRefillBelowFrames; }
+    bool RunsLow() const { return !memory && ring->StoredFrames() < refillBelow; }
+    // The callback's side: how many of the frames taken last may be given back, and giving
+    // them back, so that they are taken again next.
+    std::size_t Returnable() const { return memory ? memoryPosition : ring->Returnable(); }
+    void GiveBack(std::size_t frames)
+    {
+        if (memory)
+            memoryPosition -= frames;
+        else
+            ring->TakeBack(frames);
+        framesPlayed -= frames;
+    }
+    // The callback's side: at least this many frames are still to come.
+    std::size_t FramesLeftAtLeast() const
+    {
+        const std::size_t scanned = scannedFrames.load(std::memory_order_relaxed);
+        if (SourceFinished() || scanned <= framesPlayed)
+            return Available();
+        return std::max(Available(), scanned - framesPlayed);
+    }
+    // On the decoder thread, once: the length from the file's frame headers (0: unknown).
+    void ScanOnce()
+    {
+        if (std::exchange(scanTried, true))
+            return;
+        const std::unique_ptr<Mp3Decoder> probe = Mp3Decoder::Open(path);
+        scannedFrames.store(probe ? probe->ScanTotalFrames() : 0, std::memory_order_relaxed);
+    }
     // Hands up to `frames` frames to sink(const Sample *samples, std::size_t frames), floats
     // from the ring and 16-bit samples from memory; a stream handed over goes on from memory
     // within the same call, so the seam is seamless.
@@ -150,6 +182,9 @@ struct SdlMpg123Audio::Stream
     std::size_t framesDecoded = 0;
     // Written by the decoder, read by the callback; null for a stream played from memory.
     std::unique_ptr<FrameRing> ring;
+    const std::size_t refillBelow = 0;
+    bool scanTried = false;
+    std::atomic<std::size_t> scannedFrames{0};
     std::atomic<bool> decoded{false}; // everything decodable, or handed over, is in the ring
     std::atomic<bool> released{false};
     // The whole file, filled by the decoder thread; the callback's, once it plays from it.
@@ -191,21 +226,46 @@ struct SdlMpg123Audio::Stream
 class SdlMpg123Audio::DeviceLock
 {
 public:
-    explicit DeviceLock(std::uint32_t device) : m_device(device)
+    explicit DeviceLock(const std::unique_ptr<SoundOutput> &output) : m_output(output.get())
     {
-        if (m_device != 0)
-            SDL_LockAudioDevice(m_device);
+        if (m_output != nullptr)
+            m_output->Lock();
     }
     ~DeviceLock()
     {
-        if (m_device != 0)
-            SDL_UnlockAudioDevice(m_device);
+        if (m_output != nullptr)
+            m_output->Unlock();
     }
     DeviceLock(const DeviceLock &) = delete;
     DeviceLock &operator=(const DeviceLock &) = delete;
 
 private:
-    const std::uint32_t m_device;
+    SoundOutput *const m_output;
+};
+
+// For a call that changes what sounds: the frames an output holds ahead are given back by
+// the streams before the change and mixed again after it, so that the change is heard at
+// once. `starting`: a stream that starts sounding with the change, mixed from its first
+// frames over what is replaced.
+class SdlMpg123Audio::ChangeLock
+{
+public:
+    explicit ChangeLock(SdlMpg123Audio &audio, const Stream *starting = nullptr)
+        : m_audio(audio), m_lock(audio.m_output), m_frames(audio.GiveBackHeldFrames(starting))
+    {
+    }
+    ~ChangeLock()
+    {
+        if (m_frames > 0)
+            m_audio.m_output->Replace(m_frames);
+    }
+    ChangeLock(const ChangeLock &) = delete;
+    ChangeLock &operator=(const ChangeLock &) = delete;
+
+private:
+    SdlMpg123Audio &m_audio;
+    DeviceLock m_lock;
+    const std::size_t m_frames;
 };
 
 // The callback adds to an eventfd's counter: one write() of 8 bytes, no allocation and no
@@ -271,23 +331,21 @@ bool SdlMpg123Audio::Init()
 {
     if (m_initialised)
         return true;
-    // Otherwise SDL takes over SIGINT and SIGTERM and the program no longer ends on them.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    NameTheStream();
     m_endSignal = std::make_unique<EventSignal>([this] { TellEndedStreams(); });
     m_silenceSignal = std::make_unique<EventSignal>([this] { SleepIfSilent(); });
-    const bool opened = OpenDevice(nullptr);
-    // Without a sound card streams must still take their time and end, or every wait
-    // for a phrase would hang: play silently instead.
-    if (!opened)
-        OpenDevice("dummy");
-    m_initialised = m_device != 0;
+    m_silentFrames = 0;
+    m_heldSafely = 0;
+    const bool opened = OpenOutput();
+    m_initialised = m_output->Awake();
     if (m_initialised) {
-        const char *driver = SDL_GetCurrentAudioDriver();
-        SetSleepAfterSilenceMs(
-            driver != nullptr && std::strcmp(driver, "disk") == 0 ? -1 : kSleepAfterSilenceMs);
+        const std::size_t deep = m_output->DeepFrames();
+        m_aheadFrames = std::max(kRingFrames, deep + kRefillAfterFrames);
+        m_keepFrames = deep > 0 ? deep + kTakeBackMarginFrames : 0;
+        m_startFrames = std::max(kStartFrames, deep);
+        SetSleepAfterSilenceMs(m_output->MaySleep() ? kSleepAfterSilenceMs : -1);
         StartDecoder();
     } else {
+        m_output.reset();
         m_endSignal.reset();
         m_silenceSignal.reset();
     }
@@ -309,87 +367,75 @@ void SdlMpg123Audio::TellEndedStreams()
 
 void SdlMpg123Audio::SetSleepAfterSilenceMs(int ms)
 {
-    const std::size_t passes =
+    // Counted in frames mixed: an output that holds more than a short buffer has played the
+    // silence only that much later, and must not fall asleep before the last sound is heard.
+    const std::size_t held = m_output ? m_output->DeepFrames() : 0;
+    const std::size_t frames =
         ms < 0 ? 0
-               : std::max<std::size_t>(1, std::size_t(ms) * Mp3Decoder::kOutputRate / 1000 /
-                                              kDeviceFrames);
-    DeviceLock lock(m_device);
-    m_sleepAfterPasses = passes;
-    m_silentPasses = 0;
+               : std::max<std::size_t>(1, std::size_t(ms) * Mp3Decoder::kOutputRate / 1000) + held;
+    DeviceLock lock(m_output);
+    m_sleepAfterFrames = frames;
+    m_silentFrames = 0;
 }
 
-// What the sound server's mixer (PulseAudio, PipeWire) shows next to the volume slider. Set
-// at the default priority, so the user's environment variables still win.
-void SdlMpg123Audio::NameTheStream()
+// The sound server's own stream when one answers, unless the user chose an SDL driver or
+// NESVARA_AUDIO_OUTPUT says otherwise ("sdl" or "pulse"); else SDL's device, which falls
+// back to silence.
+bool SdlMpg123Audio::OpenOutput()
 {
-    SDL_SetHint(SDL_HINT_APP_NAME, "Nesvara");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Nesvara");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Медитация");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "Music");
-}
-
-bool SdlMpg123Audio::OpenDevice(const char *driver)
-{
-    if (driver != nullptr)
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        m_audioSubsystemStarted = true;
-        m_device = OpenOutput();
-        if (m_device == 0) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            m_audioSubsystemStarted = false;
-        }
+    const QByteArray chosen = qgetenv("NESVARA_AUDIO_OUTPUT");
+    const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+    const bool tryServer =
+        chosen == "pulse" ||
+        (chosen != "sdl" && (driver.isEmpty() || driver == "pulseaudio" || driver == "pulse"));
+    if (tryServer) {
+        m_output = std::make_unique<PulseOutput>(static_cast<FrameSource &>(*this));
+        if (m_output->Open())
+            return true;
     }
-    if (driver != nullptr)
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    return m_device != 0;
+    m_output = std::make_unique<SdlOutput>(static_cast<FrameSource &>(*this));
+    return m_output->Open();
 }
 
-// On the audio subsystem's driver; started, or 0.
-std::uint32_t SdlMpg123Audio::OpenOutput()
+const char *SdlMpg123Audio::OutputName() const
 {
-    SDL_AudioSpec wanted{};
-    wanted.freq = Mp3Decoder::kOutputRate;
-    wanted.format = AUDIO_F32SYS;
-    wanted.channels = Mp3Decoder::kOutputChannels;
-    wanted.samples = kDeviceFrames;
-    wanted.callback = &SdlMpg123Audio::OutputCallback;
-    wanted.userdata = this;
-    SDL_AudioSpec obtained{};
-    m_silentPasses = 0;
-    const std::uint32_t device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (device != 0)
-        SDL_PauseAudioDevice(device, 0);
-    return device;
+    return m_output ? m_output->Name() : "";
 }
 
-// Before anything may sound: a sleeping output opens again, on the driver it had. Should the
-// device have gone meanwhile, sound goes to the silent output, as when Init finds none.
+std::optional<SoundOutput::Holding> SdlMpg123Audio::OutputHeld()
+{
+    if (!m_output)
+        return std::nullopt;
+    DeviceLock lock(m_output);
+    return m_output->Held();
+}
+
+// Before anything may sound.
 void SdlMpg123Audio::WakeOutput()
 {
-    if (!m_initialised || m_device != 0)
+    if (!m_initialised || m_output->Awake())
         return;
-    m_device = OpenOutput();
-    if (m_device != 0)
-        return;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    m_audioSubsystemStarted = false;
-    OpenDevice("dummy");
+    {
+        DeviceLock lock(m_output);
+        m_silentFrames = 0;
+        m_heldSafely = 0;
+    }
+    m_output->Wake();
 }
 
 // User-interface thread, told by the callback that it mixed nothing for a while.
 void SdlMpg123Audio::SleepIfSilent()
 {
-    if (m_device == 0)
+    if (!OutputAwake())
         return;
     std::vector<std::shared_ptr<Stream>> faded;
     {
-        DeviceLock lock(m_device);
+        DeviceLock lock(m_output);
         TakeFadedOut(faded);
         if (SomethingSounds())
             return;
     }
-    CloseDevice();
+    m_output->Sleep();
 }
 
 // Under the device lock: a stream that plays (not paused) or fades out.
@@ -404,27 +450,16 @@ bool SdlMpg123Audio::SomethingSounds() const
 void SdlMpg123Audio::Free()
 {
     m_initialised = false;
-    CloseDevice();
+    if (m_output)
+        m_output->Close();
     StopDecoder();
     m_streams.clear();
     m_fading.clear();
     m_decodedFiles.clear();
-    if (m_audioSubsystemStarted) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        m_audioSubsystemStarted = false;
-    }
-    // Ends posted before the device closed belong to streams that no longer exist.
+    m_output.reset();
+    // Ends posted before the output closed belong to streams that no longer exist.
     m_endSignal.reset();
     m_silenceSignal.reset();
-}
-
-void SdlMpg123Audio::CloseDevice()
-{
-    if (m_device == 0)
-        return;
-    // Returns once the callback has run for the last time.
-    SDL_CloseAudioDevice(m_device);
-    m_device = 0;
 }
 
 StreamHandle SdlMpg123Audio::StreamCreateFile(const QString &fileName, StreamOpenFailure &why)
@@ -440,7 +475,7 @@ StreamHandle SdlMpg123Audio::StreamCreateFile(const QString &fileName, StreamOpe
         return 0;
     StreamHandle handle = 0;
     {
-        DeviceLock lock(m_device);
+        DeviceLock lock(m_output);
         handle = NextFreeHandle();
         m_streams.emplace(handle, stream);
     }
@@ -456,8 +491,9 @@ std::shared_ptr<SdlMpg123Audio::Stream> SdlMpg123Audio::OpenStreamed(const QStri
     std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::Open(fileName, &why);
     if (!decoder)
         return nullptr;
-    auto stream = std::make_shared<Stream>(std::move(decoder), fileName, identity);
-    stream->TopUp(kStartFrames);
+    auto stream = std::make_shared<Stream>(std::move(decoder), fileName, identity, m_aheadFrames,
+                                           m_keepFrames);
+    stream->TopUp(m_startFrames);
     return stream;
 }
 
@@ -514,7 +550,7 @@ std::shared_ptr<DecodedFile> SdlMpg123Audio::DecodeWhole(const QString &fileName
     // The scan is exact; the margin only keeps a file that says less than it holds whole.
     const std::size_t room = frames + frames / 16 + kChunkFrames;
     auto decoded = std::make_shared<DecodedFile>(std::move(decoder), room, identity);
-    decoded->Fill(kStartFrames / kChunkFrames, kChunkFrames);
+    decoded->Fill((m_startFrames + kChunkFrames - 1) / kChunkFrames, kChunkFrames);
     return decoded;
 }
 
@@ -543,7 +579,7 @@ SdlMpg123Audio::Stream *SdlMpg123Audio::Find(StreamHandle handle) const
 
 void SdlMpg123Audio::ChannelSetVolume(StreamHandle stream, float volume)
 {
-    DeviceLock lock(m_device);
+    ChangeLock lock(*this);
     if (Stream *found = Find(stream)) {
         found->volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, kMaxVolume);
         found->volumeStep = 0.0f;
@@ -554,7 +590,7 @@ void SdlMpg123Audio::ChannelFadeOut(StreamHandle stream, int ms)
 {
     const std::size_t frames =
         std::max<std::size_t>(1, std::size_t(std::max(ms, 0)) * Mp3Decoder::kOutputRate / 1000);
-    DeviceLock lock(m_device);
+    ChangeLock lock(*this);
     if (Stream *found = Find(stream))
         found->volumeStep = -found->volume / float(frames);
 }
@@ -562,7 +598,7 @@ void SdlMpg123Audio::ChannelFadeOut(StreamHandle stream, int ms)
 void SdlMpg123Audio::ChannelPlay(StreamHandle stream)
 {
     WakeOutput();
-    DeviceLock lock(m_device);
+    ChangeLock lock(*this, Find(stream));
     if (Stream *found = Find(stream); found != nullptr && !found->ended) {
         found->playing = true;
         found->fadeLeft = 0;
@@ -572,7 +608,7 @@ void SdlMpg123Audio::ChannelPlay(StreamHandle stream)
 void SdlMpg123Audio::ChannelPlayAfter(StreamHandle next, StreamHandle current)
 {
     WakeOutput();
-    DeviceLock lock(m_device);
+    ChangeLock lock(*this, Find(next));
     Stream *following = Find(next);
     if (following == nullptr || following->playing || following->ended)
         return;
@@ -600,7 +636,7 @@ void SdlMpg123Audio::CancelStartOf(const Stream *stream)
 bool SdlMpg123Audio::ChannelIsActive(StreamHandle stream)
 {
     std::vector<std::shared_ptr<Stream>> faded;
-    DeviceLock lock(m_device);
+    DeviceLock lock(m_output);
     // The call the player makes most often releases what has faded out.
     TakeFadedOut(faded);
     const Stream *found = Find(stream);
@@ -622,7 +658,7 @@ void SdlMpg123Audio::ChannelStop(StreamHandle stream)
 {
     std::vector<std::shared_ptr<Stream>> faded;
     {
-        DeviceLock lock(m_device);
+        ChangeLock lock(*this);
         if (Stream *found = Find(stream))
             Halt(*found);
         TakeFadedOut(faded);
@@ -645,7 +681,7 @@ void SdlMpg123Audio::TakeFadedOut(std::vector<std::shared_ptr<Stream>> &faded)
 
 void SdlMpg123Audio::ChannelPause(StreamHandle stream)
 {
-    DeviceLock lock(m_device);
+    ChangeLock lock(*this);
     if (Stream *found = Find(stream))
         found->paused = true;
 }
@@ -653,7 +689,7 @@ void SdlMpg123Audio::ChannelPause(StreamHandle stream)
 void SdlMpg123Audio::ChannelResume(StreamHandle stream)
 {
     WakeOutput();
-    DeviceLock lock(m_device);
+    ChangeLock lock(*this, Find(stream));
     if (Stream *found = Find(stream))
         found->paused = false;
 }
@@ -663,7 +699,7 @@ std::optional<std::uint64_t> SdlMpg123Audio::StreamLengthMs(StreamHandle stream)
 {
     std::shared_ptr<Stream> found;
     {
-        DeviceLock lock(m_device);
+        DeviceLock lock(m_output);
         const auto it = m_streams.find(stream);
         if (it == m_streams.end())
             return std::nullopt;
@@ -680,7 +716,7 @@ std::optional<std::uint64_t> SdlMpg123Audio::StreamLengthMs(StreamHandle stream)
 
 std::optional<std::uint64_t> SdlMpg123Audio::StreamPositionMs(StreamHandle stream)
 {
-    DeviceLock lock(m_device);
+    DeviceLock lock(m_output);
     const Stream *found = Find(stream);
     if (!found)
         return std::nullopt;
@@ -692,7 +728,7 @@ void SdlMpg123Audio::StreamFree(StreamHandle stream)
     std::shared_ptr<Stream> removed;
     std::vector<std::shared_ptr<Stream>> faded;
     {
-        DeviceLock lock(m_device);
+        ChangeLock lock(*this);
         TakeFadedOut(faded);
         const auto it = m_streams.find(stream);
         if (it == m_streams.end())
@@ -711,12 +747,10 @@ void SdlMpg123Audio::StreamFree(StreamHandle stream)
     // thread, if it is still working on this stream).
 }
 
-void SdlMpg123Audio::OutputCallback(void *self, std::uint8_t *bytes, int length)
+void SdlMpg123Audio::MixInto(float *out, std::size_t frames)
 {
-    std::memset(bytes, 0, static_cast<std::size_t>(length));
-    const std::size_t frames = static_cast<std::size_t>(length) / (sizeof(float) * kDeviceChannels);
-    static_cast<SdlMpg123Audio *>(self)->MixPlayingStreams(reinterpret_cast<float *>(bytes),
-                                                           frames);
+    std::fill_n(out, frames * kDeviceChannels, 0.0f);
+    MixPlayingStreams(out, frames);
 }
 
 void SdlMpg123Audio::MixPlayingStreams(float *out, std::size_t frames)
@@ -726,6 +760,7 @@ void SdlMpg123Audio::MixPlayingStreams(float *out, std::size_t frames)
     bool mixed =
         std::any_of(m_fading.begin(), m_fading.end(),
                     [](const std::shared_ptr<Stream> &stream) { return stream->fadeLeft > 0; });
+    m_unplainUntil = 0;
     for (auto &entry : m_streams) {
         Stream *stream = entry.second.get();
         // A stream started by a chain in this run is mixed already.
@@ -739,13 +774,67 @@ void SdlMpg123Audio::MixPlayingStreams(float *out, std::size_t frames)
     }
     for (const std::shared_ptr<Stream> &stream : m_fading)
         MixFadeOut(*stream, out, frames);
+    m_heldSafely =
+        m_unplainUntil == 0 ? m_heldSafely + frames : frames - std::min(frames, m_unplainUntil);
     // Told once per silence; the user-interface thread decides, under the lock.
-    m_silentPasses = mixed ? 0 : m_silentPasses + 1;
-    if (m_sleepAfterPasses != 0 && m_silentPasses == m_sleepAfterPasses)
+    const std::size_t silentBefore = m_silentFrames;
+    m_silentFrames = mixed ? 0 : m_silentFrames + frames;
+    if (m_sleepAfterFrames != 0 && silentBefore < m_sleepAfterFrames &&
+        m_silentFrames >= m_sleepAfterFrames)
         m_silenceSignal->Post();
     ClipToUnit(out, frames * kDeviceChannels);
     if (refill && !m_refillRequested.exchange(true))
         WakeDecoder();
+}
+
+// Locked: the streams sounding now give back what the output holds ahead, as far as all of
+// them can and `starting` has decoded; the output mixes that much again once the change is
+// made. Returns how many frames.
+std::size_t SdlMpg123Audio::GiveBackHeldFrames(const Stream *starting)
+{
+    if (!m_output || m_keepFrames == 0 || !m_output->Awake())
+        return 0;
+    // The server is asked first: the callback may mix meanwhile.
+    std::size_t frames = m_output->ReplaceableFrames();
+    // What is mixed from here on follows the change.
+    frames = std::min(frames, std::exchange(m_heldSafely, 0));
+    if (starting != nullptr && !starting->SourceFinished())
+        frames = std::min(frames, starting->Available());
+    for (const auto &entry : m_streams) {
+        const Stream &stream = *entry.second;
+        if (stream.playing && !stream.paused)
+            frames = std::min(frames, stream.Returnable());
+    }
+    if (frames == 0)
+        return 0;
+    for (const auto &entry : m_streams) {
+        Stream &stream = *entry.second;
+        if (stream.playing && !stream.paused)
+            stream.GiveBack(frames);
+    }
+    m_silentFrames = m_silentFrames > frames ? m_silentFrames - frames : 0;
+    return frames;
+}
+
+// Locked: as far as no sounding stream ends, fades or runs short of decoded frames.
+std::size_t SdlMpg123Audio::FramesSafeAhead()
+{
+    if (!m_fading.empty())
+        return 0;
+    std::size_t safe = std::numeric_limits<std::size_t>::max();
+    for (const auto &entry : m_streams) {
+        const Stream &stream = *entry.second;
+        if (stream.fadeLeft > 0)
+            return 0;
+        if (!stream.playing || stream.paused)
+            continue;
+        if (stream.volumeStep != 0.0f ||
+            (stream.ring && !stream.memory && !stream.SourceFinished() &&
+             stream.Available() < kRefillAfterFrames))
+            return 0;
+        safe = std::min(safe, stream.FramesLeftAtLeast());
+    }
+    return safe;
 }
 
 // Mixes the stream and, from the frame where it gives out, the stream chained after it (and
@@ -759,6 +848,8 @@ bool SdlMpg123Audio::MixChain(Stream *stream, float *out, std::size_t frames)
         offset += MixStream(*stream, out + offset * kDeviceChannels, frames - offset, ended);
         if (!ended)
             return stream->RunsLow();
+        // An end cannot be taken back.
+        m_unplainUntil = std::max(m_unplainUntil, offset);
         stream->playing = false;
         stream->ended = true;
         stream->endUntold.store(true, std::memory_order_release);
@@ -779,10 +870,15 @@ std::size_t SdlMpg123Audio::MixStream(Stream &stream, float *out, std::size_t fr
     const std::size_t channels = stream.Channels();
     const float step = stream.volumeStep;
     float gain = stream.volume;
+    const DecodedFile *source = stream.memory.get();
     const std::size_t mixed = stream.Take(frames, [&](const auto *samples, std::size_t count) {
         gain = MixFrames(out, samples, count, channels, gain, step);
         out += count * kDeviceChannels;
     });
+    // Frames that cannot simply be given back: a fade moved, the ring ran dry, or the stream
+    // went on from a file decoded whole.
+    if (step != 0.0f || mixed < frames || stream.memory.get() != source)
+        m_unplainUntil = std::numeric_limits<std::size_t>::max();
     stream.framesPlayed += mixed;
     // A fade-out ends at 0, and stays there.
     stream.volume = gain;
@@ -808,6 +904,7 @@ void SdlMpg123Audio::MixFadeOut(Stream &stream, float *out, std::size_t frames)
     // A ring that runs dry ends the fade: a freed stream is no longer decoded.
     const bool dry = mixed < std::min(frames, stream.fadeLeft);
     stream.fadeLeft = dry ? 0 : stream.fadeLeft - mixed;
+    m_unplainUntil = std::max(m_unplainUntil, mixed);
     if (stream.Exhausted())
         stream.ended = true;
 }
@@ -889,7 +986,11 @@ void SdlMpg123Audio::DecoderLoop()
         }
         m_refillRequested.store(false);
         for (const std::shared_ptr<Stream> &stream : batch)
-            stream->TopUp(kRingFrames);
+            stream->TopUp(m_aheadFrames);
+        // A deep output needs to know how far the end of each stream is.
+        if (m_keepFrames > 0)
+            for (const std::shared_ptr<Stream> &stream : batch)
+                stream->ScanOnce();
         batch.clear();
         const bool moreToFill = FillSome(filling);
         std::lock_guard<std::mutex> lock(m_decodeMutex);

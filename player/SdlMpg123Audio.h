@@ -1,6 +1,7 @@
 #pragma once
 
 #include "player/AudioLibrary.h"
+#include "player/SoundOutput.h"
 
 #include <QHash>
 #include <QString>
@@ -17,19 +18,19 @@
 class DecodedFile;
 struct FileIdentity;
 
-// The audio library of the program: MP3 files decoded with libmpg123 and played through
-// one SDL2 output device at 44 100 Hz stereo. A file opened again while a stream of it is
-// still open (a background that loops) is decoded once, whole, and its rounds play from
-// memory.
+// The audio library of the program: MP3 files decoded with libmpg123, mixed at 44 100 Hz
+// stereo and pulled by one SoundOutput (SDL 2's audio device today). A file opened again while a
+// stream of it is still open (a background that loops) is decoded once, whole, and its rounds play
+// from memory.
 //
 // Three threads meet here. The user-interface thread makes every call. A decoder thread
 // keeps up to a second of each stream decoded ahead in a lock-free ring, woken by the
-// callback when a ring runs half empty. SDL's callback only mixes from those rings: it
-// reads no file and never waits for the other threads (SDL holds the device lock while it
+// callback when a ring runs half empty. The output's callback only mixes from those rings:
+// it reads no file and never waits for the other threads (the output is locked while it
 // runs, and the calls from the user-interface thread take that lock to change what it
 // sees). It marks an ended stream with an atomic flag and tells the user-interface thread of
 // it, and of a long silence, through eventfds that Init makes before the device opens.
-class SdlMpg123Audio final : public AudioLibrary
+class SdlMpg123Audio final : public AudioLibrary, private FrameSource
 {
 public:
     // A background file that loops is kept decoded in memory when its frames at 44 100 Hz
@@ -45,8 +46,8 @@ public:
     SdlMpg123Audio(const SdlMpg123Audio &) = delete;
     SdlMpg123Audio &operator=(const SdlMpg123Audio &) = delete;
 
-    // False when the system's output cannot be opened; sound then goes to SDL's silent
-    // "dummy" output, so streams still take their real time and end.
+    // False when the system's output cannot be opened; sound then goes to a silent output,
+    // so streams still take their real time and end.
     bool Init() override;
     void Free() override;
     using AudioLibrary::StreamCreateFile;
@@ -69,32 +70,38 @@ public:
     std::size_t MemoryHeldBytes() const;
 
     // With nothing to play for this long the output device is closed, so that neither the
-    // sound server nor SDL's thread wakes for silence; the next sound opens it again. SDL's
-    // disk output never sleeps unless told here: its file is a recording of the whole
-    // timeline, and opening it again starts the file afresh. Negative: never.
+    // sound server nor the output's thread wakes for silence; the next sound wakes it. An
+    // output that records the timeline (SDL's disk output) never sleeps unless told here.
+    // Negative: never.
     void SetSleepAfterSilenceMs(int ms);
-    // Whether the output device is open now (it sleeps while nothing plays).
-    bool OutputAwake() const { return m_device != 0; }
+    // Whether the output is awake now (it sleeps while nothing plays).
+    bool OutputAwake() const { return m_output && m_output->Awake(); }
+    // "pulse" for the sound server's own stream, else SDL's driver ("pulseaudio", "alsa",
+    // "dummy", "disk"...); empty before Init.
+    const char *OutputName() const;
+    // For tests and benchmarks: what the output holds beyond what is heard, as far as it can
+    // tell (see SoundOutput::Held).
+    std::optional<SoundOutput::Holding> OutputHeld();
 
 private:
     struct Stream;
     class DeviceLock;
+    class ChangeLock;
 
     class EventSignal;
 
-    static void NameTheStream();
     void TellEndedStreams();
-    bool OpenDevice(const char *driver);
-    std::uint32_t OpenOutput();
-    void CloseDevice();
+    bool OpenOutput();
     void WakeOutput();
     void SleepIfSilent();
     bool SomethingSounds() const;
-    static void OutputCallback(void *self, std::uint8_t *bytes, int length);
+    void MixInto(float *out, std::size_t frames) override;
+    std::size_t FramesSafeAhead() override;
+    std::size_t GiveBackHeldFrames(const Stream *starting);
     void MixPlayingStreams(float *out, std::size_t frames);
     bool MixChain(Stream *stream, float *out, std::size_t frames);
-    static std::size_t MixStream(Stream &stream, float *out, std::size_t frames, bool &ended);
-    static void MixFadeOut(Stream &stream, float *out, std::size_t frames);
+    std::size_t MixStream(Stream &stream, float *out, std::size_t frames, bool &ended);
+    void MixFadeOut(Stream &stream, float *out, std::size_t frames);
     void Halt(Stream &stream);
     void TakeFadedOut(std::vector<std::shared_ptr<Stream>> &faded);
     bool WaitsToStart(const Stream *stream) const;
@@ -116,16 +123,26 @@ private:
     void DecoderLoop();
 
     const std::size_t m_loopMemoryLimitBytes;
-    // 0 while the output sleeps, and before Init and after Free.
-    std::uint32_t m_device = 0;
+    // From Init to Free.
+    std::unique_ptr<SoundOutput> m_output;
     bool m_initialised = false;
-    bool m_audioSubsystemStarted = false;
-    // Callback runs in a row that mixed nothing, and how many of them put the output to sleep
-    // (0: never). Set while no callback runs.
-    std::size_t m_silentPasses = 0;
-    std::size_t m_sleepAfterPasses = 0;
+    // Frames mixed in a row with nothing in them, and how many put the output to sleep
+    // (0: never). Set with the output locked.
+    std::size_t m_silentFrames = 0;
+    std::size_t m_sleepAfterFrames = 0;
+    // How far each stream is decoded ahead, how much of what it gave stays in its ring to be
+    // given back, and how much is decoded before it is handed out: more for a deep output.
+    std::size_t m_aheadFrames = 0;
+    std::size_t m_keepFrames = 0;
+    std::size_t m_startFrames = 0;
+    // With the output locked: the last frames mixed that may be mixed again exactly, every
+    // stream given back as many frames (no stream started, ended, faded or ran dry in them).
+    std::size_t m_heldSafely = 0;
+    // In the mix under way: the frames up to which something happened that cannot be given
+    // back (an end, a fade, a ring run dry); 0 when nothing did.
+    std::size_t m_unplainUntil = 0;
 
-    // Changed only with the device locked; read by the callback.
+    // Changed only with the output locked; read by the callback.
     std::unordered_map<StreamHandle, std::shared_ptr<Stream>> m_streams;
     // Freed while they sounded: mixed until their fade ends, then released by the next call.
     std::vector<std::shared_ptr<Stream>> m_fading;
@@ -151,7 +168,7 @@ private:
     QHash<QString, std::weak_ptr<DecodedFile>> m_decodedFiles;
 
     // From Init to Free: carries the ends of streams from the callback to the user-interface
-    // thread. Made before the device opens and released after it closes, so the callback
+    // thread. Made before the output opens and released after it closes, so the callback
     // always sees it.
     std::unique_ptr<EventSignal> m_endSignal;
     // Likewise: the callback found nothing to play for a while.

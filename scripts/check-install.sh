@@ -51,7 +51,7 @@ for f in ./usr/bin/nesvara ./usr/share/applications/$app.desktop ./usr/share/nes
     grep -q " $f\$" "$work/contents" || fail "the package lacks $f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libsdl2-2.0-0 libmpg123-0 qt6-qpa-plugins; do
+for lib in libqt6widgets6 libsdl2-2.0-0 libmpg123-0 libpulse0 qt6-qpa-plugins; do
     [[ $depends == *"$lib"* ]] || fail "the package does not depend on $lib: $depends"
 done
 dpkg-deb -I "$deb" >/dev/null

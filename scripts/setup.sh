@@ -8,7 +8,8 @@ BUILD_DIR=${NESVARA_BUILD_DIR:-build}
 PACKAGES=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-qpa-plugins qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
-    libsdl2-dev libmpg123-dev
+    libsdl2-dev libmpg123-dev libpulse-dev
+    pulseaudio pulseaudio-utils  # the sound output's test runs a private sound server
     libqt6sql6-sqlite
     espeak-ng lame sox libsox-fmt-mp3 ffmpeg
     xvfb xauth libglib2.0-bin gsettings-desktop-schemas
