@@ -1075,6 +1075,10 @@ Meditations that could not be imported back were not written: %1.
         <source>осталось %1</source>
         <translation>%1 left</translation>
     </message>
+    <message>
+        <source>Медитация</source>
+        <translation>Meditation</translation>
+    </message>
 </context>
 <context>
     <name>PowerOff</name>
