@@ -1032,6 +1032,29 @@ Meditations that could not be imported back were not written: %1.
     </message>
 </context>
 <context>
+    <name>PhraseCaptions</name>
+    <message>
+        <source>строка %1</source>
+        <translation>line %1</translation>
+    </message>
+    <message>
+        <source>строки %1</source>
+        <translation>lines %1</translation>
+    </message>
+    <message>
+        <source>%1 и ещё %2</source>
+        <translation>%1 and %2 more</translation>
+    </message>
+    <message>
+        <source>…и ещё %1.</source>
+        <translation>…and %1 more.</translation>
+    </message>
+    <message>
+        <source>Часть текстов фраз не прочитана: повреждённые строки пропущены, у этих фраз текст не покажется.</source>
+        <translation>Some phrase texts could not be read: damaged lines were skipped, and those phrases will show no words.</translation>
+    </message>
+</context>
+<context>
     <name>Player</name>
     <message>
         <source>Аудио файл не найден!</source>

@@ -2,6 +2,7 @@
 
 #include "shell/RegularFileReader.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -75,11 +76,14 @@ QString LinesText(const QList<int> &lines)
     QStringList shown;
     for (qsizetype i = 0; i < lines.size() && i < kShownLines; ++i)
         shown << QString::number(lines.at(i));
-    QString text = (lines.size() == 1 ? QStringLiteral("строка ") : QStringLiteral("строки ")) +
-                   shown.join(QStringLiteral(", "));
-    if (lines.size() > kShownLines)
-        text += QStringLiteral(" и ещё %1").arg(lines.size() - kShownLines);
-    return text;
+    const QString text =
+        (lines.size() == 1 ? QCoreApplication::translate("PhraseCaptions", "строка %1")
+                           : QCoreApplication::translate("PhraseCaptions", "строки %1"))
+            .arg(shown.join(QStringLiteral(", ")));
+    if (lines.size() <= kShownLines)
+        return text;
+    return QCoreApplication::translate("PhraseCaptions", "%1 и ещё %2")
+        .arg(text, QString::number(lines.size() - kShownLines));
 }
 
 } // namespace
@@ -221,8 +225,11 @@ QString CaptionsProblemsText(const TCaptionsReport &report)
         return {};
     const qsizetype total = lines.size();
     if (total > kShownFiles)
-        lines = lines.first(kShownFiles) << QStringLiteral("…и ещё %1.").arg(total - kShownFiles);
-    return QStringLiteral("Часть текстов фраз не прочитана: повреждённые строки пропущены, "
-                          "у этих фраз текст не покажется.\n") +
-           lines.join(QLatin1Char('\n'));
+        lines =
+            lines.first(kShownFiles)
+            << QCoreApplication::translate("PhraseCaptions", "…и ещё %1.").arg(total - kShownFiles);
+    return QCoreApplication::translate("PhraseCaptions",
+                                       "Часть текстов фраз не прочитана: повреждённые строки "
+                                       "пропущены, у этих фраз текст не покажется.") +
+           QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
 }

@@ -22,7 +22,7 @@ struct VoiceFolder
 
 struct PreparationFolder
 {
-    const char16_t *title;
+    const char *title;
     const char16_t *folder;
 };
 
@@ -67,34 +67,47 @@ const VoiceFolder kInstructor1Voices[] = {
 };
 
 const PreparationFolder kInstructor0Preparations[] = {
-    {u"Стандартная подготовка к медитации (7 мин.)", u"Sounds/Ostrel/Nidras01/"},
-    {u"Перечисление частей тела 1 (14 мин.)", u"Sounds/Ostrel/Nidras02/"},
-    {u"Перечисление частей тела 2 (18 мин.)", u"Sounds/Ostrel/Nidras03/"},
-    {u"Перечисление частей тела 3 (14 мин.)", u"Sounds/Ostrel/Nidras04/"},
-    {u"Перечисление частей тела 4 (16 мин.)", u"Sounds/Ostrel/Nidras05/"},
-    {u"Визуализация 1 (13 мин.)", u"Sounds/Ostrel/Nidras06/"},
-    {u"Визуализация 2 (12 мин.)", u"Sounds/Ostrel/Nidras07/"},
-    {u"Визуализация 3 (11 мин.)", u"Sounds/Ostrel/Nidras08/"},
-    {u"Ощущения тепла и холода 1 (13 мин)", u"Sounds/Ostrel/Nidras09/"},
-    {u"Ощущения тепла и холода 2 (14 мин)", u"Sounds/Ostrel/Nidras10/"},
-    {u"Ощущения тяжести и лёгкости (11 мин)", u"Sounds/Ostrel/Nidras11/"},
-    {u"Разотождествление (12 мин.)", u"Sounds/Ostrel/Nidras12/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Стандартная подготовка к медитации (7 мин.)"),
+     u"Sounds/Ostrel/Nidras01/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Перечисление частей тела 1 (14 мин.)"),
+     u"Sounds/Ostrel/Nidras02/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Перечисление частей тела 2 (18 мин.)"),
+     u"Sounds/Ostrel/Nidras03/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Перечисление частей тела 3 (14 мин.)"),
+     u"Sounds/Ostrel/Nidras04/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Перечисление частей тела 4 (16 мин.)"),
+     u"Sounds/Ostrel/Nidras05/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Визуализация 1 (13 мин.)"), u"Sounds/Ostrel/Nidras06/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Визуализация 2 (12 мин.)"), u"Sounds/Ostrel/Nidras07/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Визуализация 3 (11 мин.)"), u"Sounds/Ostrel/Nidras08/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Ощущения тепла и холода 1 (13 мин)"),
+     u"Sounds/Ostrel/Nidras09/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Ощущения тепла и холода 2 (14 мин)"),
+     u"Sounds/Ostrel/Nidras10/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Ощущения тяжести и лёгкости (11 мин)"),
+     u"Sounds/Ostrel/Nidras11/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Разотождествление (12 мин.)"), u"Sounds/Ostrel/Nidras12/"},
 };
 
 const PreparationFolder kInstructor1Preparations[] = {
-    {u"Перечисление частей тела 1 (13 мин.)", u"Sounds/Marvane/Nidras02/"},
-    {u"Перечисление частей тела 2 (17 мин.)", u"Sounds/Marvane/Nidras05/"},
-    {u"Визуализация 1 (12 мин.)", u"Sounds/Marvane/Nidras01/"},
-    {u"Визуализация 2 (11 мин.)", u"Sounds/Marvane/Nidras03/"},
-    {u"Визуализация 3 (13 мин.)", u"Sounds/Marvane/Nidras04/"},
-    {u"Визуализация 4 (13 мин.)", u"Sounds/Marvane/Nidras07/"},
-    {u"Визуализация 5 (17 мин.)", u"Sounds/Marvane/Nidras08/"},
-    {u"Визуализация 6 (13 мин.)", u"Sounds/Marvane/Nidras10/"},
-    {u"Визуализация 7 (12 мин.)", u"Sounds/Marvane/Nidras11/"},
-    {u"Визуализация 8 (17 мин.)", u"Sounds/Marvane/Nidras12/"},
-    {u"Напряжение и расслабление мышц (11 мин.)", u"Sounds/Marvane/Nidras06/"},
-    {u"Таинственное путешествие 1 (12 мин.)", u"Sounds/Marvane/Nidras09/"},
-    {u"Таинственное путешествие 2 (11 мин.)", u"Sounds/Marvane/Nidras13/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Перечисление частей тела 1 (13 мин.)"),
+     u"Sounds/Marvane/Nidras02/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Перечисление частей тела 2 (17 мин.)"),
+     u"Sounds/Marvane/Nidras05/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Визуализация 1 (12 мин.)"), u"Sounds/Marvane/Nidras01/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Визуализация 2 (11 мин.)"), u"Sounds/Marvane/Nidras03/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Визуализация 3 (13 мин.)"), u"Sounds/Marvane/Nidras04/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Визуализация 4 (13 мин.)"), u"Sounds/Marvane/Nidras07/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Визуализация 5 (17 мин.)"), u"Sounds/Marvane/Nidras08/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Визуализация 6 (13 мин.)"), u"Sounds/Marvane/Nidras10/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Визуализация 7 (12 мин.)"), u"Sounds/Marvane/Nidras11/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Визуализация 8 (17 мин.)"), u"Sounds/Marvane/Nidras12/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Напряжение и расслабление мышц (11 мин.)"),
+     u"Sounds/Marvane/Nidras06/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Таинственное путешествие 1 (12 мин.)"),
+     u"Sounds/Marvane/Nidras09/"},
+    {QT_TRANSLATE_NOOP("Preparations", "Таинственное путешествие 2 (11 мин.)"),
+     u"Sounds/Marvane/Nidras13/"},
 };
 
 const QString kMp3Mask = QStringLiteral("*.mp3");
@@ -198,13 +211,25 @@ void loadPreparations(const QStringList &libraryDirs, const QString &languageRoo
                       TVoiceLibraryReport &report)
 {
     for (const PreparationFolder &row : folders) {
-        preparations.AddList(QString::fromUtf16(row.title));
+        preparations.AddList(QString::fromUtf8(row.title));
         preparations.at(preparations.flistscount - 1).mp3files =
             filesInEveryLibrary(libraryDirs, row.folder, languageRoot, report);
     }
 }
 
+template <std::size_t N> bool titledIn(const QString &title, const PreparationFolder (&folders)[N])
+{
+    return std::any_of(std::begin(folders), std::end(folders), [&](const PreparationFolder &row) {
+        return title == QString::fromUtf8(row.title);
+    });
+}
+
 } // namespace
+
+bool IsDemoPreparationTitle(const QString &title)
+{
+    return titledIn(title, kInstructor0Preparations) || titledIn(title, kInstructor1Preparations);
+}
 
 QString VoiceLanguageRoot(const QLocale &programLocale)
 {

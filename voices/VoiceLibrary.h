@@ -25,6 +25,10 @@ struct TVoiceLibraryReport
 // end; empty for Russian.
 QString VoiceLanguageRoot(const QLocale &programLocale);
 
+// Whether a preparation's title is one the demo library gives (stored in Russian, shown in
+// the program's language through the "Preparations" context).
+bool IsDemoPreparationTitle(const QString &title);
+
 // Builds both instructors' voice sets from the Sounds folder under `programDir` (which ends
 // with a separator), replacing whatever `voices` held. A voice folder that is missing or
 // holds no MP3 file is left empty and reported; loading goes on.
