@@ -3,6 +3,7 @@
 #include "player/LoadFailureText.h"
 #include "player/MeditationPlan.h"
 #include "player/ProgressFormat.h"
+#include "player/SleepSpan.h"
 #include "shell/Helpers.h"
 
 #include <QCoreApplication>
@@ -21,19 +22,11 @@ QString SoundFileNotFoundText()
     return QCoreApplication::translate("Player", "Звуковой файл не найден.");
 }
 
-// While paused nothing moves: the waits only look for the click that resumes or stops, and
-// any event ends them. The timeout is only a guard, so a long pause barely wakes the program.
-constexpr int kPausedPassMs = 60'000;
 constexpr quint64 kFadeOutMs = 4000;
 // A stream that has sounded whole is told ended within a pass of the mixer.
 constexpr quint64 kEndNoticeMarginMs = 50;
 // Only when the library cannot tell a stream's length: its end notice ends the wait.
 constexpr quint64 kUnknownEndGuardMs = 60'000;
-
-int SleepSpan(quint64 ms)
-{
-    return static_cast<int>(std::min<quint64>(ms, std::numeric_limits<int>::max()));
-}
 
 } // namespace
 
@@ -193,77 +186,6 @@ PlayerTask<bool> TMeditationPlayer::DoSleep(quint64 timems, bool canstopiftimeov
     co_await WaitWhilePaused();
     // A stop handled in the last pause counts as much as one handled before it.
     co_return !FStopped;
-}
-
-// ---------------------------------------------------------------------------------------
-// Pause
-
-quint64 TMeditationPlayer::MedClock() const
-{
-    const quint64 now = FPaused ? m_pausedAt : m_host.TickCount();
-    return now - m_summary.pausedMs;
-}
-
-void TMeditationPlayer::PauseButtonClick()
-{
-    if (!FPlaying || FStopped)
-        return;
-    if (FPaused)
-        Resume();
-    else
-        Pause();
-}
-
-std::array<StreamHandle, 5> TMeditationPlayer::HeldStreams() const
-{
-    return {m_voice.Stream(), m_voice.Queued(), m_background.Stream(), m_background.Queued(),
-            m_bells.Stream()};
-}
-
-void TMeditationPlayer::Pause()
-{
-    m_pausedAt = m_host.TickCount();
-    FPaused = true;
-    for (StreamHandle stream : HeldStreams())
-        if (stream != 0)
-            m_audio.ChannelPause(stream);
-    SetState();
-    m_host.Wake();
-}
-
-void TMeditationPlayer::Resume()
-{
-    for (StreamHandle stream : HeldStreams())
-        if (stream != 0)
-            m_audio.ChannelResume(stream);
-    m_summary.pausedMs += m_host.TickCount() - m_pausedAt;
-    FPaused = false;
-    SetState();
-    m_host.Wake();
-}
-
-// Waits, rarely waking, until the pause ends or a stop comes.
-PlayerTask<> TMeditationPlayer::WaitWhilePaused()
-{
-    while (FPaused && !FStopped) {
-        m_host.ProcessMessages();
-        if (FPaused && !FStopped)
-            co_await m_host.Sleep(kPausedPassMs);
-    }
-}
-
-std::optional<quint64> TMeditationPlayer::MeditationTimeLeftMs() const
-{
-    if (!FPlaying || !m_mainPartRunning || m_run.plan.Unended())
-        return std::nullopt;
-    const quint64 elapsed = MedClock() - m_run.plan.TimedPartStart();
-    const quint64 length = m_run.plan.LengthMs();
-    return elapsed < length ? length - elapsed : 0;
-}
-
-quint64 TMeditationPlayer::MeditationElapsedMs() const
-{
-    return FPlaying && m_mainPartRunning ? MedClock() - m_run.plan.TimedPartStart() : 0;
 }
 
 // ---------------------------------------------------------------------------------------
