@@ -102,7 +102,7 @@ TPlayerState TMeditationPlayer::State() const
         return TPlayerState::Idle;
     if (FStopped)
         return TPlayerState::Stopping;
-    return FPaused ? TPlayerState::Paused : TPlayerState::Playing;
+    return m_pauseClock.Paused() ? TPlayerState::Paused : TPlayerState::Playing;
 }
 
 void TMeditationPlayer::SetState()
@@ -207,7 +207,7 @@ PlayerTask<bool> TMeditationPlayer::PlayChannel1ToEnd(std::function<void()> afte
             HaltChannel1();
             co_return false;
         }
-        if (FPaused) {
+        if (m_pauseClock.Paused()) {
             co_await WaitWhilePaused();
             continue;
         }
@@ -248,7 +248,7 @@ void TMeditationPlayer::DoPlayMed()
         return;
     FPlaying = true;
     FStopped = false;
-    FPaused = false;
+    m_pauseClock = TPauseClock{};
     m_summary = TMedSummary{};
     m_end.reset();
     m_mainPartRunning = false;
@@ -360,7 +360,7 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::RunMainPart()
     for (;;) {
         if (FStopped)
             co_return TNext::Finish;
-        if (FPaused) {
+        if (m_pauseClock.Paused()) {
             co_await WaitWhilePaused();
             continue;
         }
@@ -390,7 +390,7 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::WaitForPass(quint64 due)
     CheckPlayingBackSound();
     if (FStopped)
         co_return TNext::Finish;
-    if (FPaused)
+    if (m_pauseClock.Paused())
         co_return TNext::Continue;
     // After the check: a background file it started is one to wake for.
     const quint64 wakeAt = UntilNextEvent(due);

@@ -5,6 +5,7 @@
 #include "player/BellChannel.h"
 #include "player/BellSchedule.h"
 #include "player/MeditationPlan.h"
+#include "player/PauseClock.h"
 #include "player/PhaseTable.h"
 #include "player/PlayerHost.h"
 #include "player/PlayerState.h"
@@ -95,7 +96,7 @@ public:
 
     TPlayerState State() const;
     bool IsPlaying() const { return FPlaying; }
-    bool IsPaused() const { return FPlaying && FPaused; }
+    bool IsPaused() const { return FPlaying && m_pauseClock.Paused(); }
     // A stop was requested: by Stop, Exit, closing, or a missing phrase. Kept after the end.
     bool StopRequested() const { return FStopped; }
     // The part of the meditation that plays now, and its length where it is known.
@@ -216,7 +217,7 @@ private:
     // The phrase that sounds on channel 1, told to the host until it ends.
     std::optional<TPlayingPhrase> m_phrase;
     bool FPlaying = false;
-    bool FPaused = false;
+    TPauseClock m_pauseClock;
     // A stop was requested; kept after the end, as how the last meditation went.
     bool FStopped = false;
     // The running meditation, suspended at a wait; empty when none runs.
@@ -226,8 +227,6 @@ private:
     std::vector<PlayerTask<>> m_endingMeditations;
     std::optional<TMedEnd> m_end;
     bool m_mainPartRunning = false;
-    // When the running pause began, by the host's clock.
-    quint64 m_pausedAt = 0;
     bool m_backFading = false;
     quint64 m_backAfterMs = 0;
     // While falling asleep: the background falls to silence at m_fallEnd, over m_fallLength.

@@ -73,7 +73,7 @@ PlayerTask<> TMeditationPlayer::LetBellRingOut()
             m_bells.Halt();
             co_return;
         }
-        if (FPaused) {
+        if (m_pauseClock.Paused()) {
             co_await WaitWhilePaused();
             continue;
         }
@@ -89,7 +89,7 @@ PlayerTask<> TMeditationPlayer::WaitForEndBell()
 {
     RingDueBells();
     while (m_bells.Stream() != 0 && m_bells.Kind() == TBellKind::End && !FStopped) {
-        if (FPaused) {
+        if (m_pauseClock.Paused()) {
             co_await WaitWhilePaused();
             continue;
         }

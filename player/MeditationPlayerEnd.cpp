@@ -45,7 +45,7 @@ PlayerTask<> TMeditationPlayer::FadeOutBackSound()
     const quint64 end = MedClock() + kFadeOutMs;
     for (m_host.ProcessMessages(); !FStopped && IsPlayingSomethingIn2() && MedClock() < end;
          m_host.ProcessMessages()) {
-        if (FPaused)
+        if (m_pauseClock.Paused())
             co_await WaitWhilePaused();
         else
             co_await m_host.Sleep(SleepSpan(end - MedClock()));
@@ -89,7 +89,7 @@ PlayerTask<> TMeditationPlayer::FallAsleep()
         CheckPlayingBackSound();
         if (FStopped)
             break;
-        if (FPaused) {
+        if (m_pauseClock.Paused()) {
             co_await WaitWhilePaused();
             // A held fade is told again from where the fall has come.
             m_background.RestartFall();
@@ -122,7 +122,7 @@ PlayerTask<> TMeditationPlayer::Finish()
     co_await LetBellRingOut();
     m_bells.Free();
     // Stopped or closed while paused: that pause counts too.
-    if (FPaused)
+    if (m_pauseClock.Paused())
         Resume();
     m_host.TimedPartEnded();
     // Decided before anyone hears of the end: what they do then cannot switch a new

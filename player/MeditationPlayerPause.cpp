@@ -13,15 +13,14 @@ constexpr int kPausedPassMs = 60'000;
 
 quint64 TMeditationPlayer::MedClock() const
 {
-    const quint64 now = FPaused ? m_pausedAt : m_host.TickCount();
-    return now - m_summary.pausedMs;
+    return m_pauseClock.Now(m_host.TickCount());
 }
 
 void TMeditationPlayer::PauseButtonClick()
 {
     if (!FPlaying || FStopped)
         return;
-    if (FPaused)
+    if (m_pauseClock.Paused())
         Resume();
     else
         Pause();
@@ -35,8 +34,7 @@ std::array<StreamHandle, 5> TMeditationPlayer::HeldStreams() const
 
 void TMeditationPlayer::Pause()
 {
-    m_pausedAt = m_host.TickCount();
-    FPaused = true;
+    m_pauseClock.Pause(m_host.TickCount());
     for (StreamHandle stream : HeldStreams())
         if (stream != 0)
             m_audio.ChannelPause(stream);
@@ -49,8 +47,8 @@ void TMeditationPlayer::Resume()
     for (StreamHandle stream : HeldStreams())
         if (stream != 0)
             m_audio.ChannelResume(stream);
-    m_summary.pausedMs += m_host.TickCount() - m_pausedAt;
-    FPaused = false;
+    m_pauseClock.Resume(m_host.TickCount());
+    m_summary.pausedMs = m_pauseClock.PausedMs();
     SetState();
     m_host.Wake();
 }
@@ -58,9 +56,9 @@ void TMeditationPlayer::Resume()
 // Waits, rarely waking, until the pause ends or a stop comes.
 PlayerTask<> TMeditationPlayer::WaitWhilePaused()
 {
-    while (FPaused && !FStopped) {
+    while (m_pauseClock.Paused() && !FStopped) {
         m_host.ProcessMessages();
-        if (FPaused && !FStopped)
+        if (m_pauseClock.Paused() && !FStopped)
             co_await m_host.Sleep(kPausedPassMs);
     }
 }

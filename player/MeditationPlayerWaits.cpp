@@ -53,7 +53,7 @@ PlayerTask<bool> TMeditationPlayer::DoSleep(quint64 timems, bool canstopiftimeov
         RingDueBells();
         if (FStopped)
             co_return false;
-        if (FPaused) {
+        if (m_pauseClock.Paused()) {
             co_await WaitWhilePaused();
             continue;
         }
