@@ -113,24 +113,6 @@ public:
     void StreamEnded(StreamHandle stream);
 
 private:
-    bool IsPlayingSomethingIn1();
-    bool IsPlayingSomethingIn2();
-    // The timed wait; false when a stop was requested. With canstopiftimeover it also ends,
-    // with timeover set, once the running meditation's time is over.
-    PlayerTask<bool> DoSleep(quint64 timems, bool canstopiftimeover, bool &timeover);
-
-    // soundnum -1 picks a file of the phase's list at random, any other value names one.
-    // A missing or empty list (or an index outside it) shows "Звуковой файл не найден."
-    // and raises the stop request; a file that cannot be opened shows "Аудио файл не
-    // найден!" and the meditation goes on.
-    PlayerTask<> PlayPhase(TPhaseId phaseid, bool delayuntilend = true, qint32 soundnum = -1);
-    bool ChoosePlayFName(const QStringList *fileslist, qint32 snum, QString &res);
-
-    PlayerTask<> PlayMusic(qint32 musicnum, bool delayuntilend = true);
-    void CheckPlayingBackSound();
-
-    void DoPlayMed();
-
     enum class TNext
     {
         Continue,
@@ -147,23 +129,16 @@ private:
         TBellSchedule bells;
     };
 
-    // The host's clock without the time spent paused: every rule of the meditation runs on it.
-    quint64 MedClock() const;
+    // The run (MeditationPlayer.cpp): its state, its parts from the start to the closing
+    // phrase, and its phrases.
+
     // Tells the host that State() may read differently now.
     void SetState();
     void RequestStop();
     void SetPhase(TMedPhase phase);
-    void Pause();
-    void Resume();
-    PlayerTask<> WaitWhilePaused();
-    PlayerTask<> RunMeditation();
-    std::array<StreamHandle, 5> HeldStreams() const;
-    PlayerTask<> FadeOutBackSound();
-    PlayerTask<> FallAsleep();
-    double FallFactor() const;
-    void KeepBackSoundFalling();
-
+    void DoPlayMed();
     void FixRunValues();
+    PlayerTask<> RunMeditation();
     PlayerTask<bool> PlayBeginning();
     PlayerTask<> PlayIntroduction();
     PlayerTask<TNext> RunMainPart();
@@ -174,36 +149,71 @@ private:
     PlayerTask<TNext> PlayConcentrationCycle();
     PlayerTask<> PlayClosing();
     PlayerTask<> PlayMusicAfterMeditation();
-    PlayerTask<> Finish();
-    void ChooseBellFiles();
-    void StartBells();
-    std::optional<quint64> NextBellAt() const;
-    quint64 UntilNextBell(quint64 wakeAt) const;
-    std::optional<quint64> BackSoundHandoverAt() const;
-    quint64 UntilNextEvent(quint64 wakeAt) const;
-    PlayerClock::Wait WaitForStreamEnd(StreamHandle stream);
-    void RingDueBells();
-    void RingBell(TBellKind kind);
-    PlayerTask<> LetBellRingOut();
-    PlayerTask<> WaitForEndBell();
-    void NoteEnd(TMedEnd end);
-    void NoteMainPartEnd();
 
     const TInstructorVoices *CurrentVoices() const;
     double CurrentVoiceCoef() const;
     TMedTech CurrentTechnique() const;
     qint32 BodyPartsCount() const;
-    QStringList MusicFiles(qint32 musicnum) const;
-    const TMp3ListItem *ChosenBackSoundList() const;
-    float BackSoundVolume(const TMp3ListItem &list) const;
+
+    // soundnum -1 picks a file of the phase's list at random, any other value names one.
+    // A missing or empty list (or an index outside it) shows "Звуковой файл не найден."
+    // and raises the stop request; a file that cannot be opened shows "Аудио файл не
+    // найден!" and the meditation goes on.
+    PlayerTask<> PlayPhase(TPhaseId phaseid, bool delayuntilend = true, qint32 soundnum = -1);
+    bool ChoosePlayFName(const QStringList *fileslist, qint32 snum, QString &res);
     bool LoadAndPlayOnChannel1(const QString &fname, double volume);
     void StartedPhrase(TPhaseId phase, const QString &fname);
     void EndPhrase();
     PlayerTask<> WaitForPhaseEnd();
     PlayerTask<bool> PlayChannel1ToEnd(std::function<void()> afterMessages);
     void HaltChannel1();
+
+    // The timed waits and what wakes them early (MeditationPlayerWaits.cpp).
+    bool IsPlayingSomethingIn1();
+    bool IsPlayingSomethingIn2();
+    // The timed wait; false when a stop was requested. With canstopiftimeover it also ends,
+    // with timeover set, once the running meditation's time is over.
+    PlayerTask<bool> DoSleep(quint64 timems, bool canstopiftimeover, bool &timeover);
+    std::optional<quint64> BackSoundHandoverAt() const;
+    quint64 UntilNextEvent(quint64 wakeAt) const;
+    PlayerClock::Wait WaitForStreamEnd(StreamHandle stream);
+
+    // The pause and the meditation's clock (MeditationPlayerPause.cpp).
+
+    // The host's clock without the time spent paused: every rule of the meditation runs on it.
+    quint64 MedClock() const;
+    void Pause();
+    void Resume();
+    PlayerTask<> WaitWhilePaused();
+    std::array<StreamHandle, 5> HeldStreams() const;
+
+    // The music and the background's volume (MeditationPlayerMusic.cpp).
+    PlayerTask<> PlayMusic(qint32 musicnum, bool delayuntilend = true);
+    QStringList MusicFiles(qint32 musicnum) const;
     float MusicVolume(qint32 musicnum) const;
     bool TakeOverQueuedMusic();
+    const TMp3ListItem *ChosenBackSoundList() const;
+    float BackSoundVolume(const TMp3ListItem &list) const;
+    void CheckPlayingBackSound();
+
+    // The bells (MeditationPlayerBells.cpp).
+    void ChooseBellFiles();
+    void StartBells();
+    std::optional<quint64> NextBellAt() const;
+    quint64 UntilNextBell(quint64 wakeAt) const;
+    void RingDueBells();
+    void RingBell(TBellKind kind);
+    PlayerTask<> LetBellRingOut();
+    PlayerTask<> WaitForEndBell();
+
+    // The end (MeditationPlayerEnd.cpp).
+    void NoteEnd(TMedEnd end);
+    void NoteMainPartEnd();
+    PlayerTask<> FadeOutBackSound();
+    PlayerTask<> FallAsleep();
+    double FallFactor() const;
+    void KeepBackSoundFalling();
+    PlayerTask<> Finish();
 
     AudioLibrary &m_audio;
     PlayerHost &m_host;
