@@ -268,7 +268,11 @@ PlayerTask<> TMeditationPlayer::RunMeditation()
 {
     std::exception_ptr failure;
     try {
-        const TNext next = co_await PlayBeginning() ? co_await RunMainPart() : TNext::Finish;
+        // Two plain awaits: GCC 12 is not to be trusted with a step awaited in one branch of a
+        // conditional.
+        TNext next = TNext::Finish;
+        if (co_await PlayBeginning())
+            next = co_await RunMainPart();
         NoteMainPartEnd();
         if (next == TNext::Closing) {
             // Its time ran out: whatever stops the closing phrase or the music after it,
