@@ -3,15 +3,13 @@
 #include "player/LoadFailureText.h"
 #include "player/MeditationPlan.h"
 #include "player/ProgressFormat.h"
+#include "player/SleepSpan.h"
 #include "shell/Helpers.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QScopedValueRollback>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -19,20 +17,6 @@ namespace {
 QString SoundFileNotFoundText()
 {
     return QCoreApplication::translate("Player", "Звуковой файл не найден.");
-}
-
-// While paused nothing moves: the waits only look for the click that resumes or stops, and
-// any event ends them. The timeout is only a guard, so a long pause barely wakes the program.
-constexpr int kPausedPassMs = 60'000;
-constexpr quint64 kFadeOutMs = 4000;
-// A stream that has sounded whole is told ended within a pass of the mixer.
-constexpr quint64 kEndNoticeMarginMs = 50;
-// Only when the library cannot tell a stream's length: its end notice ends the wait.
-constexpr quint64 kUnknownEndGuardMs = 60'000;
-
-int SleepSpan(quint64 ms)
-{
-    return static_cast<int>(std::min<quint64>(ms, std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -118,7 +102,7 @@ TPlayerState TMeditationPlayer::State() const
         return TPlayerState::Idle;
     if (FStopped)
         return TPlayerState::Stopping;
-    return FPaused ? TPlayerState::Paused : TPlayerState::Playing;
+    return m_pauseClock.Paused() ? TPlayerState::Paused : TPlayerState::Playing;
 }
 
 void TMeditationPlayer::SetState()
@@ -132,138 +116,6 @@ void TMeditationPlayer::SetPhase(TMedPhase phase)
         return;
     m_phase = phase;
     m_host.StateChanged();
-}
-
-// ---------------------------------------------------------------------------------------
-// Channels and the timed wait
-
-// Only the end of one of its own streams wakes the running meditation.
-void TMeditationPlayer::StreamEnded(StreamHandle stream)
-{
-    if (!FPlaying || stream == 0)
-        return;
-    const auto held = HeldStreams();
-    if (std::find(held.begin(), held.end(), stream) != held.end())
-        m_host.Wake();
-}
-
-bool TMeditationPlayer::IsPlayingSomethingIn1()
-{
-    return !FStopped && m_voice.Sounds();
-}
-
-bool TMeditationPlayer::IsPlayingSomethingIn2()
-{
-    return m_background.Sounds();
-}
-
-// Sleeps until the wait is over, waking only for a command or the end of a stream. With
-// canstopiftimeover the end of the meditation time is noticed as a wait of 20 ms rounds would
-// notice it: at the first round after it, counting the rounds from the start of the wait, not
-// at whatever wake comes first.
-PlayerTask<bool> TMeditationPlayer::DoSleep(quint64 timems, bool canstopiftimeover, bool &timeover)
-{
-    timeover = false;
-    const quint64 sbegtime = MedClock();
-    // Without a set end the time is never over.
-    canstopiftimeover = canstopiftimeover && !m_run.plan.Unended();
-    const quint64 overAt = m_run.plan.TimeOverNoticedAt(sbegtime);
-    while (MedClock() < sbegtime + timems) {
-        m_host.ProcessMessages();
-        CheckPlayingBackSound();
-        RingDueBells();
-        if (FStopped)
-            co_return false;
-        if (FPaused) {
-            co_await WaitWhilePaused();
-            continue;
-        }
-        const quint64 now = MedClock();
-        if (canstopiftimeover && now >= overAt) {
-            timeover = true;
-            co_return true;
-        }
-        quint64 wakeAt = sbegtime + timems;
-        if (canstopiftimeover)
-            wakeAt = std::min(wakeAt, overAt);
-        co_await m_host.Sleep(SleepSpan(UntilNextEvent(wakeAt) - now));
-    }
-    RingDueBells();
-    // A pause clicked in the last round holds the caller here too.
-    co_await WaitWhilePaused();
-    // A stop handled in the last pause counts as much as one handled before it.
-    co_return !FStopped;
-}
-
-// ---------------------------------------------------------------------------------------
-// Pause
-
-quint64 TMeditationPlayer::MedClock() const
-{
-    const quint64 now = FPaused ? m_pausedAt : m_host.TickCount();
-    return now - m_summary.pausedMs;
-}
-
-void TMeditationPlayer::PauseButtonClick()
-{
-    if (!FPlaying || FStopped)
-        return;
-    if (FPaused)
-        Resume();
-    else
-        Pause();
-}
-
-std::array<StreamHandle, 5> TMeditationPlayer::HeldStreams() const
-{
-    return {m_voice.Stream(), m_voice.Queued(), m_background.Stream(), m_background.Queued(),
-            m_bells.Stream()};
-}
-
-void TMeditationPlayer::Pause()
-{
-    m_pausedAt = m_host.TickCount();
-    FPaused = true;
-    for (StreamHandle stream : HeldStreams())
-        if (stream != 0)
-            m_audio.ChannelPause(stream);
-    SetState();
-    m_host.Wake();
-}
-
-void TMeditationPlayer::Resume()
-{
-    for (StreamHandle stream : HeldStreams())
-        if (stream != 0)
-            m_audio.ChannelResume(stream);
-    m_summary.pausedMs += m_host.TickCount() - m_pausedAt;
-    FPaused = false;
-    SetState();
-    m_host.Wake();
-}
-
-// Waits, rarely waking, until the pause ends or a stop comes.
-PlayerTask<> TMeditationPlayer::WaitWhilePaused()
-{
-    while (FPaused && !FStopped) {
-        m_host.ProcessMessages();
-        if (FPaused && !FStopped)
-            co_await m_host.Sleep(kPausedPassMs);
-    }
-}
-
-std::optional<quint64> TMeditationPlayer::MeditationTimeLeftMs() const
-{
-    if (!FPlaying || !m_mainPartRunning || m_run.plan.Unended())
-        return std::nullopt;
-    const quint64 elapsed = MedClock() - m_run.plan.TimedPartStart();
-    const quint64 length = m_run.plan.LengthMs();
-    return elapsed < length ? length - elapsed : 0;
-}
-
-quint64 TMeditationPlayer::MeditationElapsedMs() const
-{
-    return FPlaying && m_mainPartRunning ? MedClock() - m_run.plan.TimedPartStart() : 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -355,7 +207,7 @@ PlayerTask<bool> TMeditationPlayer::PlayChannel1ToEnd(std::function<void()> afte
             HaltChannel1();
             co_return false;
         }
-        if (FPaused) {
+        if (m_pauseClock.Paused()) {
             co_await WaitWhilePaused();
             continue;
         }
@@ -373,218 +225,6 @@ PlayerTask<bool> TMeditationPlayer::PlayChannel1ToEnd(std::function<void()> afte
 void TMeditationPlayer::HaltChannel1()
 {
     m_voice.Halt();
-}
-
-// ---------------------------------------------------------------------------------------
-// Music and background sound
-
-QStringList TMeditationPlayer::MusicFiles(qint32 musicnum) const
-{
-    if (musicnum < 0 || musicnum >= m_musicLists.flistscount)
-        return {};
-    const QStringList &files = m_musicLists.at(musicnum).mp3files;
-    const qint32 sub = m_options.FMusicSubFileNum;
-    if (sub == -1)
-        return files;
-    if (sub >= 0 && sub < files.size())
-        return {files.at(sub)};
-    return {};
-}
-
-float TMeditationPlayer::MusicVolume(qint32 musicnum) const
-{
-    return static_cast<float>(m_musicLists.at(musicnum).Vol * CurrentVoiceCoef() *
-                              m_options.FVolume);
-}
-
-// Each following file is opened while the one before plays and starts at its last frame,
-// so the playlist sounds without gaps. A file that cannot be opened is reported when its
-// turn comes, and the rest of the music is skipped.
-PlayerTask<> TMeditationPlayer::PlayMusic(qint32 musicnum, bool delayuntilend)
-{
-    const QStringList mlist = MusicFiles(musicnum);
-    if (mlist.isEmpty() || FStopped)
-        co_return;
-    if (!LoadAndPlayOnChannel1(mlist.front(), MusicVolume(musicnum)))
-        co_return;
-    // Without waiting only the first file is started; it plays on by itself.
-    if (!delayuntilend)
-        co_return;
-    for (qsizetype next = 1;; ++next) {
-        const bool last = next >= mlist.size();
-        if (!last)
-            m_voice.Queue(mlist.at(next), MusicVolume(musicnum));
-        const auto keepInStep = [this, musicnum] {
-            m_voice.KeepQueuedVolume(MusicVolume(musicnum));
-        };
-        if (!co_await PlayChannel1ToEnd(keepInStep) || last)
-            co_return;
-        if (!TakeOverQueuedMusic())
-            co_return;
-    }
-}
-
-// Channel 1 moves on to the file that followed the ended one; false when that file could
-// not be opened (reported here, at its turn).
-bool TMeditationPlayer::TakeOverQueuedMusic()
-{
-    QString failedFile;
-    StreamOpenFailure why = StreamOpenFailure::None;
-    if (m_voice.TakeOverQueued(failedFile, why))
-        return true;
-    m_host.ShowMessage(LoadFailureText(why, failedFile));
-    return false;
-}
-
-const TMp3ListItem *TMeditationPlayer::ChosenBackSoundList() const
-{
-    return m_background.ChosenList();
-}
-
-float TMeditationPlayer::BackSoundVolume(const TMp3ListItem &list) const
-{
-    return static_cast<float>(list.Vol * CurrentVoiceCoef() * m_options.FVolume * m_backVolume *
-                              FallFactor());
-}
-
-void TMeditationPlayer::CheckPlayingBackSound()
-{
-    // A stopped meditation starts no further file (the library may be released already),
-    // and one that dies away neither.
-    if (FStopped || m_backFading)
-        return;
-    m_background.KeepGoing();
-}
-
-// ---------------------------------------------------------------------------------------
-// Bells
-
-void TMeditationPlayer::UseBells(const TBellPlan &plan, const QStringList &bellFiles)
-{
-    m_bellPlan = &plan;
-    m_bellFiles = &bellFiles;
-}
-
-void TMeditationPlayer::ChooseBellFiles()
-{
-    if (m_bellPlan != nullptr && m_bellFiles != nullptr)
-        m_bells.ChooseSounds(*m_bellPlan, *m_bellFiles);
-}
-
-// The bells count from the start of the meditation time; a random gap is drawn as the bell
-// before it rings.
-void TMeditationPlayer::StartBells()
-{
-    if (m_bellPlan == nullptr || m_bellFiles == nullptr || m_bellFiles->isEmpty())
-        return;
-    const std::optional<quint64> length =
-        m_run.plan.Unended() ? std::nullopt : std::optional(m_run.plan.LengthMs());
-    m_run.bells = TBellSchedule(*m_bellPlan, length, [this] { return m_host.RandomReal(); });
-}
-
-// When the next bell is due, by the meditation clock; empty outside the main part.
-std::optional<quint64> TMeditationPlayer::NextBellAt() const
-{
-    if (!m_mainPartRunning || !m_run.bells.Upcoming())
-        return std::nullopt;
-    // The end bell of a concentration technique marks the end of its last period.
-    if (m_run.concPeriodRunning && m_run.bells.Upcoming()->kind == TBellKind::End)
-        return std::nullopt;
-    return m_run.plan.TimedPartStart() + m_run.bells.Upcoming()->atMs;
-}
-
-// A wait towards `wakeAt` ends at the next bell instead when that comes first.
-quint64 TMeditationPlayer::UntilNextBell(quint64 wakeAt) const
-{
-    const std::optional<quint64> bell = NextBellAt();
-    return bell ? std::min(wakeAt, *bell) : wakeAt;
-}
-
-// When the background's playing file gives way to the next, by the meditation clock: the
-// player then chains the one after it, whether or not the audio layer tells of the end.
-std::optional<quint64> TMeditationPlayer::BackSoundHandoverAt() const
-{
-    if (m_backFading || FStopped)
-        return std::nullopt;
-    const std::optional<quint64> remaining = m_background.RemainingMs();
-    if (!remaining)
-        return std::nullopt;
-    return MedClock() + *remaining;
-}
-
-// A wait towards `wakeAt` ends at the next bell or background file instead when that comes
-// first.
-quint64 TMeditationPlayer::UntilNextEvent(quint64 wakeAt) const
-{
-    const std::optional<quint64> handover = BackSoundHandoverAt();
-    return std::min(UntilNextBell(wakeAt), handover.value_or(wakeAt));
-}
-
-// Bells that fell due together (a late wake) ring once, as the last of them.
-void TMeditationPlayer::RingDueBells()
-{
-    std::optional<TBellKind> due;
-    for (std::optional<quint64> at = NextBellAt(); at && *at <= MedClock() && !FStopped;
-         at = NextBellAt()) {
-        due = m_run.bells.Upcoming()->kind;
-        m_run.bells.Rung();
-    }
-    if (due)
-        RingBell(*due);
-}
-
-void TMeditationPlayer::RingBell(TBellKind kind)
-{
-    m_bells.Ring(kind, static_cast<float>(m_bellVolume * m_options.FVolume));
-}
-
-// Until `stream` has played its length, or its end is told (a wake), or a bell or background
-// file falls due before. A stream that has sounded whole and is not told ended yet is looked
-// at again shortly; one whose length the library cannot tell waits for the notice, guarded
-// against a notice that never comes.
-PlayerClock::Wait TMeditationPlayer::WaitForStreamEnd(StreamHandle stream)
-{
-    const quint64 now = MedClock();
-    const std::optional<std::uint64_t> left = m_audio.StreamRemainingMs(stream);
-    const quint64 span = !left ? kUnknownEndGuardMs : *left > 0 ? *left : kEndNoticeMarginMs;
-    return m_host.Sleep(SleepSpan(UntilNextEvent(now + span) - now));
-}
-
-// A meditation that ran its course lets its last bell sound to the end; a stop silences it.
-PlayerTask<> TMeditationPlayer::LetBellRingOut()
-{
-    while (m_bells.Stream() != 0) {
-        m_host.ProcessMessages();
-        if (FStopped || m_summary.end != TMedEnd::Completed) {
-            m_bells.Halt();
-            co_return;
-        }
-        if (FPaused) {
-            co_await WaitWhilePaused();
-            continue;
-        }
-        if (!m_bells.Sounds())
-            co_return;
-        co_await WaitForStreamEnd(m_bells.Stream());
-    }
-}
-
-// The closing phrase never starts over the end bell: it waits until the bell has died away.
-// A stop ends the wait; the background goes on meanwhile.
-PlayerTask<> TMeditationPlayer::WaitForEndBell()
-{
-    RingDueBells();
-    while (m_bells.Stream() != 0 && m_bells.Kind() == TBellKind::End && !FStopped) {
-        if (FPaused) {
-            co_await WaitWhilePaused();
-            continue;
-        }
-        if (!m_bells.Sounds())
-            co_return;
-        co_await WaitForStreamEnd(m_bells.Stream());
-        m_host.ProcessMessages();
-        CheckPlayingBackSound();
-    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -608,7 +248,7 @@ void TMeditationPlayer::DoPlayMed()
         return;
     FPlaying = true;
     FStopped = false;
-    FPaused = false;
+    m_pauseClock = TPauseClock{};
     m_summary = TMedSummary{};
     m_end.reset();
     m_mainPartRunning = false;
@@ -628,7 +268,11 @@ PlayerTask<> TMeditationPlayer::RunMeditation()
 {
     std::exception_ptr failure;
     try {
-        const TNext next = co_await PlayBeginning() ? co_await RunMainPart() : TNext::Finish;
+        // Two plain awaits: GCC 12 is not to be trusted with a step awaited in one branch of a
+        // conditional.
+        TNext next = TNext::Finish;
+        if (co_await PlayBeginning())
+            next = co_await RunMainPart();
         NoteMainPartEnd();
         if (next == TNext::Closing) {
             // Its time ran out: whatever stops the closing phrase or the music after it,
@@ -720,7 +364,7 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::RunMainPart()
     for (;;) {
         if (FStopped)
             co_return TNext::Finish;
-        if (FPaused) {
+        if (m_pauseClock.Paused()) {
             co_await WaitWhilePaused();
             continue;
         }
@@ -750,7 +394,7 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::WaitForPass(quint64 due)
     CheckPlayingBackSound();
     if (FStopped)
         co_return TNext::Finish;
-    if (FPaused)
+    if (m_pauseClock.Paused())
         co_return TNext::Continue;
     // After the check: a background file it started is one to wake for.
     const quint64 wakeAt = UntilNextEvent(due);
@@ -840,127 +484,4 @@ PlayerTask<> TMeditationPlayer::PlayMusicAfterMeditation()
     SetPhase(TMedPhase::MusicAfter);
     co_await FadeOutBackSound();
     co_await PlayMusic(m_musicPlaylist);
-}
-
-// The first cause of a stop is the one kept.
-void TMeditationPlayer::NoteEnd(TMedEnd end)
-{
-    if (FPlaying && !m_end)
-        m_end = end;
-}
-
-void TMeditationPlayer::NoteMainPartEnd()
-{
-    if (!m_mainPartRunning)
-        return;
-    m_mainPartRunning = false;
-    m_summary.meditatedMs = MedClock() - m_run.plan.TimedPartStart();
-}
-
-// The end of a meditation that ran its course: the background dies away instead of
-// breaking off. A stop (or Exit) during the fade silences it at once.
-PlayerTask<> TMeditationPlayer::FadeOutBackSound()
-{
-    const TMp3ListItem *list = ChosenBackSoundList();
-    m_background.DropQueued();
-    if (list == nullptr || FStopped || !IsPlayingSomethingIn2()) {
-        m_background.Stop();
-        co_return;
-    }
-    const QScopedValueRollback fading(m_backFading, true);
-    // The mixer lowers the volume sample by sample; the player only waits for the end of
-    // the fade, a stop, or the end of the background file.
-    m_background.FadeOut(int(kFadeOutMs));
-    const quint64 end = MedClock() + kFadeOutMs;
-    for (m_host.ProcessMessages(); !FStopped && IsPlayingSomethingIn2() && MedClock() < end;
-         m_host.ProcessMessages()) {
-        if (FPaused)
-            co_await WaitWhilePaused();
-        else
-            co_await m_host.Sleep(SleepSpan(end - MedClock()));
-    }
-    // Died away: silent, the stream and a loop it kept in memory go at once.
-    if (!FStopped && IsPlayingSomethingIn2())
-        m_background.Silence();
-    m_background.Stop();
-}
-
-// The share of the background's loudness left while it falls asleep; 1 otherwise.
-double TMeditationPlayer::FallFactor() const
-{
-    if (!m_fallingAsleep || m_fallLength == 0)
-        return 1.0;
-    const quint64 now = MedClock();
-    return now >= m_fallEnd ? 0.0 : double(m_fallEnd - now) / double(m_fallLength);
-}
-
-// The playing file falls from where the fall has come to silence at its end; the mixer does
-// it sample by sample, so the player only wakes for a new file or a changed volume.
-void TMeditationPlayer::KeepBackSoundFalling()
-{
-    const quint64 now = MedClock();
-    m_background.KeepFalling(now < m_fallEnd ? m_fallEnd - now : 0);
-}
-
-// "Фон после медитации": the background goes on from file to file after the end and dies
-// away evenly over the minutes chosen. A stop silences it at once.
-PlayerTask<> TMeditationPlayer::FallAsleep()
-{
-    if (FStopped || ChosenBackSoundList() == nullptr || !IsPlayingSomethingIn2())
-        co_return;
-    SetPhase(TMedPhase::FallingAsleep);
-    const QScopedValueRollback falling(m_fallingAsleep, true);
-    m_fallLength = m_backAfterMs;
-    m_fallEnd = MedClock() + m_backAfterMs;
-    m_background.RestartFall();
-    for (;;) {
-        m_host.ProcessMessages();
-        CheckPlayingBackSound();
-        if (FStopped)
-            break;
-        if (FPaused) {
-            co_await WaitWhilePaused();
-            // A held fade is told again from where the fall has come.
-            m_background.RestartFall();
-            continue;
-        }
-        const quint64 now = MedClock();
-        if (now >= m_fallEnd || !IsPlayingSomethingIn2())
-            break;
-        KeepBackSoundFalling();
-        co_await m_host.Sleep(SleepSpan(UntilNextEvent(m_fallEnd) - now));
-    }
-    m_background.Stop();
-}
-
-PlayerTask<> TMeditationPlayer::Finish()
-{
-    // A phrase left sounding (one not waited for) ends with the meditation.
-    EndPhrase();
-    m_summary.end = m_end.value_or(TMedEnd::Completed);
-    m_host.MeditationEnded();
-    // Not one co_await of a conditional: GCC 12 destroys the chosen step twice.
-    if (!FStopped && m_end == TMedEnd::Completed) {
-        if (m_backAfterMs > 0)
-            co_await FallAsleep();
-        else
-            co_await FadeOutBackSound();
-    }
-    m_background.Stop();
-    m_background.Free();
-    co_await LetBellRingOut();
-    m_bells.Free();
-    // Stopped or closed while paused: that pause counts too.
-    if (FPaused)
-        Resume();
-    m_host.TimedPartEnded();
-    // Decided before anyone hears of the end: what they do then cannot switch a new
-    // meditation off.
-    const bool switchOff = m_options.FSwitchOffComputerAfterMeditation && !FStopped;
-    SetPhase(TMedPhase::None);
-    FPlaying = false;
-    SetState();
-    if (switchOff)
-        m_host.PowerOffWanted();
-    m_host.Finished();
 }

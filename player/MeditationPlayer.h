@@ -5,6 +5,7 @@
 #include "player/BellChannel.h"
 #include "player/BellSchedule.h"
 #include "player/MeditationPlan.h"
+#include "player/PauseClock.h"
 #include "player/PhaseTable.h"
 #include "player/PlayerHost.h"
 #include "player/PlayerState.h"
@@ -95,7 +96,7 @@ public:
 
     TPlayerState State() const;
     bool IsPlaying() const { return FPlaying; }
-    bool IsPaused() const { return FPlaying && FPaused; }
+    bool IsPaused() const { return FPlaying && m_pauseClock.Paused(); }
     // A stop was requested: by Stop, Exit, closing, or a missing phrase. Kept after the end.
     bool StopRequested() const { return FStopped; }
     // The part of the meditation that plays now, and its length where it is known.
@@ -112,24 +113,6 @@ public:
     void StreamEnded(StreamHandle stream);
 
 private:
-    bool IsPlayingSomethingIn1();
-    bool IsPlayingSomethingIn2();
-    // The timed wait; false when a stop was requested. With canstopiftimeover it also ends,
-    // with timeover set, once the running meditation's time is over.
-    PlayerTask<bool> DoSleep(quint64 timems, bool canstopiftimeover, bool &timeover);
-
-    // soundnum -1 picks a file of the phase's list at random, any other value names one.
-    // A missing or empty list (or an index outside it) shows "Звуковой файл не найден."
-    // and raises the stop request; a file that cannot be opened shows "Аудио файл не
-    // найден!" and the meditation goes on.
-    PlayerTask<> PlayPhase(TPhaseId phaseid, bool delayuntilend = true, qint32 soundnum = -1);
-    bool ChoosePlayFName(const QStringList *fileslist, qint32 snum, QString &res);
-
-    PlayerTask<> PlayMusic(qint32 musicnum, bool delayuntilend = true);
-    void CheckPlayingBackSound();
-
-    void DoPlayMed();
-
     enum class TNext
     {
         Continue,
@@ -146,23 +129,16 @@ private:
         TBellSchedule bells;
     };
 
-    // The host's clock without the time spent paused: every rule of the meditation runs on it.
-    quint64 MedClock() const;
+    // The run (MeditationPlayer.cpp): its state, its parts from the start to the closing
+    // phrase, and its phrases.
+
     // Tells the host that State() may read differently now.
     void SetState();
     void RequestStop();
     void SetPhase(TMedPhase phase);
-    void Pause();
-    void Resume();
-    PlayerTask<> WaitWhilePaused();
-    PlayerTask<> RunMeditation();
-    std::array<StreamHandle, 5> HeldStreams() const;
-    PlayerTask<> FadeOutBackSound();
-    PlayerTask<> FallAsleep();
-    double FallFactor() const;
-    void KeepBackSoundFalling();
-
+    void DoPlayMed();
     void FixRunValues();
+    PlayerTask<> RunMeditation();
     PlayerTask<bool> PlayBeginning();
     PlayerTask<> PlayIntroduction();
     PlayerTask<TNext> RunMainPart();
@@ -173,36 +149,71 @@ private:
     PlayerTask<TNext> PlayConcentrationCycle();
     PlayerTask<> PlayClosing();
     PlayerTask<> PlayMusicAfterMeditation();
-    PlayerTask<> Finish();
-    void ChooseBellFiles();
-    void StartBells();
-    std::optional<quint64> NextBellAt() const;
-    quint64 UntilNextBell(quint64 wakeAt) const;
-    std::optional<quint64> BackSoundHandoverAt() const;
-    quint64 UntilNextEvent(quint64 wakeAt) const;
-    PlayerClock::Wait WaitForStreamEnd(StreamHandle stream);
-    void RingDueBells();
-    void RingBell(TBellKind kind);
-    PlayerTask<> LetBellRingOut();
-    PlayerTask<> WaitForEndBell();
-    void NoteEnd(TMedEnd end);
-    void NoteMainPartEnd();
 
     const TInstructorVoices *CurrentVoices() const;
     double CurrentVoiceCoef() const;
     TMedTech CurrentTechnique() const;
     qint32 BodyPartsCount() const;
-    QStringList MusicFiles(qint32 musicnum) const;
-    const TMp3ListItem *ChosenBackSoundList() const;
-    float BackSoundVolume(const TMp3ListItem &list) const;
+
+    // soundnum -1 picks a file of the phase's list at random, any other value names one.
+    // A missing or empty list (or an index outside it) shows "Звуковой файл не найден."
+    // and raises the stop request; a file that cannot be opened shows "Аудио файл не
+    // найден!" and the meditation goes on.
+    PlayerTask<> PlayPhase(TPhaseId phaseid, bool delayuntilend = true, qint32 soundnum = -1);
+    bool ChoosePlayFName(const QStringList *fileslist, qint32 snum, QString &res);
     bool LoadAndPlayOnChannel1(const QString &fname, double volume);
     void StartedPhrase(TPhaseId phase, const QString &fname);
     void EndPhrase();
     PlayerTask<> WaitForPhaseEnd();
     PlayerTask<bool> PlayChannel1ToEnd(std::function<void()> afterMessages);
     void HaltChannel1();
+
+    // The timed waits and what wakes them early (MeditationPlayerWaits.cpp).
+    bool IsPlayingSomethingIn1();
+    bool IsPlayingSomethingIn2();
+    // The timed wait; false when a stop was requested. With canstopiftimeover it also ends,
+    // with timeover set, once the running meditation's time is over.
+    PlayerTask<bool> DoSleep(quint64 timems, bool canstopiftimeover, bool &timeover);
+    std::optional<quint64> BackSoundHandoverAt() const;
+    quint64 UntilNextEvent(quint64 wakeAt) const;
+    PlayerClock::Wait WaitForStreamEnd(StreamHandle stream);
+
+    // The pause and the meditation's clock (MeditationPlayerPause.cpp).
+
+    // The host's clock without the time spent paused: every rule of the meditation runs on it.
+    quint64 MedClock() const;
+    void Pause();
+    void Resume();
+    PlayerTask<> WaitWhilePaused();
+    std::array<StreamHandle, 5> HeldStreams() const;
+
+    // The music and the background's volume (MeditationPlayerMusic.cpp).
+    PlayerTask<> PlayMusic(qint32 musicnum, bool delayuntilend = true);
+    QStringList MusicFiles(qint32 musicnum) const;
     float MusicVolume(qint32 musicnum) const;
     bool TakeOverQueuedMusic();
+    const TMp3ListItem *ChosenBackSoundList() const;
+    float BackSoundVolume(const TMp3ListItem &list) const;
+    void CheckPlayingBackSound();
+
+    // The bells (MeditationPlayerBells.cpp).
+    void ChooseBellFiles();
+    void StartBells();
+    std::optional<quint64> NextBellAt() const;
+    quint64 UntilNextBell(quint64 wakeAt) const;
+    void RingDueBells();
+    void RingBell(TBellKind kind);
+    PlayerTask<> LetBellRingOut();
+    PlayerTask<> WaitForEndBell();
+
+    // The end (MeditationPlayerEnd.cpp).
+    void NoteEnd(TMedEnd end);
+    void NoteMainPartEnd();
+    PlayerTask<> FadeOutBackSound();
+    PlayerTask<> FallAsleep();
+    double FallFactor() const;
+    void KeepBackSoundFalling();
+    PlayerTask<> Finish();
 
     AudioLibrary &m_audio;
     PlayerHost &m_host;
@@ -216,7 +227,7 @@ private:
     // The phrase that sounds on channel 1, told to the host until it ends.
     std::optional<TPlayingPhrase> m_phrase;
     bool FPlaying = false;
-    bool FPaused = false;
+    TPauseClock m_pauseClock;
     // A stop was requested; kept after the end, as how the last meditation went.
     bool FStopped = false;
     // The running meditation, suspended at a wait; empty when none runs.
@@ -226,8 +237,6 @@ private:
     std::vector<PlayerTask<>> m_endingMeditations;
     std::optional<TMedEnd> m_end;
     bool m_mainPartRunning = false;
-    // When the running pause began, by the host's clock.
-    quint64 m_pausedAt = 0;
     bool m_backFading = false;
     quint64 m_backAfterMs = 0;
     // While falling asleep: the background falls to silence at m_fallEnd, over m_fallLength.
