@@ -1,5 +1,6 @@
 #include "player/Mp3Decoder.h"
 #include "player/SdlMpg123Audio.h"
+#include "player/tests/ScopedEnvironment.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -31,38 +32,6 @@ int Ms(std::size_t frames)
 {
     return int(frames * 1000 / kRate);
 }
-
-// Sets environment variables and puts the old values back.
-class ScopedEnvironment
-{
-public:
-    void Set(const char *name, const QByteArray &value)
-    {
-        m_saved.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnvironment()
-    {
-        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-            if (it->wasSet)
-                qputenv(it->name, it->value);
-            else
-                qunsetenv(it->name);
-        }
-    }
-
-private:
-    struct Saved
-    {
-        const char *name;
-        QByteArray value;
-        bool wasSet;
-    };
-    std::vector<Saved> m_saved;
-};
 
 void WaitForStreamEnd(SdlMpg123Audio &audio, StreamHandle stream, int capMs)
 {

@@ -2,6 +2,7 @@
 #include "player/DecodedFile.h"
 #include "player/Mp3Decoder.h"
 #include "player/SdlMpg123Audio.h"
+#include "player/tests/ScopedEnvironment.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -36,35 +37,6 @@ QString Fixture(const char *name)
 {
     return QStringLiteral(NESVARA_AUDIO_FIXTURES) + QLatin1Char('/') + QLatin1String(name);
 }
-
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnvironment
-{
-public:
-    void Set(const char *name, const QByteArray &value)
-    {
-        m_saved.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment()
-    {
-        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-            if (it->wasSet)
-                qputenv(it->name, it->value);
-            else
-                qunsetenv(it->name);
-        }
-    }
-
-private:
-    struct Saved
-    {
-        const char *name;
-        QByteArray value;
-        bool wasSet;
-    };
-    std::vector<Saved> m_saved;
-};
 
 bool AnyActive(SdlMpg123Audio &audio, const std::vector<StreamHandle> &streams)
 {
