@@ -8,6 +8,7 @@
 #include "app/ui/PracticesDialog.h"
 #include "app/ui/RemindersDialog.h"
 #include "app/ui/SummaryItemDelegate.h"
+#include "app/ui/tests/VirtualProgram.h"
 #include "journal/ui/NoteDialog.h"
 #include "journal/ui/PracticeJournalForm.h"
 #include "player/tests/FakeAudio.h"
@@ -234,22 +235,7 @@ private slots:
         options.FSwitchOffComputerAfterMeditation = false;
         options.SaveToFile(programDir + QStringLiteral("options.bin"));
 
-        auto audio = std::make_unique<FakeAudio>(m_clock);
-        audio->SetDefaultDuration(3000);
-        auto host = std::make_unique<VirtualHost>(m_clock, *audio);
-        m_host = host.get();
-        TProgramEnvironment env;
-        env.programDir = programDir;
-        env.audio = std::move(audio);
-        env.clock = std::move(host);
-        env.systemBus = QDBusConnection(QStringLiteral("nowhere"));
-        env.hooks.showMessage = [](const QString &) {};
-        env.hooks.reportError = [this](const QString &text) { m_errors << text; };
-        env.hooks.runShutdown = [] {};
-        env.hooks.askYesNoCancel = [](const QString &, const std::function<void(int)> &answered) {
-            answered(int(QMessageBox::No));
-        };
-        m_program = std::make_unique<TProgramWindows>(std::move(env));
+        m_program = StartVirtualProgram(programDir, m_clock, 3000, m_errors, m_host);
         Form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&Form()));
     }

@@ -1,5 +1,6 @@
 #include "app/MeditationSession.h"
 #include "app/ui/tests/MainFormTestTools.h"
+#include "app/ui/tests/VirtualProgram.h"
 #include "player/tests/FakeAudio.h"
 #include "player/tests/MusicFirstProgram.h"
 #include "player/tests/VirtualHost.h"
@@ -458,22 +459,9 @@ private slots:
         QDir().mkpath(programDir);
         WriteMusicFirstSettings(programDir, QStringLiteral("/music/long.mp3"), false);
         quint64 clock = 0;
-        auto audio = std::make_unique<FakeAudio>(clock);
-        audio->SetDefaultDuration(60'000);
-        auto host = std::make_unique<VirtualHost>(clock, *audio);
+        VirtualHost *host = nullptr;
+        m_form = StartVirtualProgram(programDir, clock, 60'000, m_errors, host);
         VirtualHost &virtualHost = *host;
-        TProgramEnvironment env;
-        env.programDir = programDir;
-        env.audio = std::move(audio);
-        env.clock = std::move(host);
-        env.systemBus = QDBusConnection(QStringLiteral("nowhere"));
-        env.hooks.showMessage = [](const QString &) {};
-        env.hooks.reportError = [this](const QString &text) { m_errors << text; };
-        env.hooks.runShutdown = [] {};
-        env.hooks.askYesNoCancel = [](const QString &, const std::function<void(int)> &answered) {
-            answered(int(QMessageBox::No));
-        };
-        m_form = std::make_unique<TProgramWindows>(std::move(env));
         TMainForm &form = m_form->mainForm;
         form.show();
         form.activateWindow();
