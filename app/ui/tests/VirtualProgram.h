@@ -3,6 +3,8 @@
 #include "app/ProgramWindows.h"
 #include "player/tests/FakeAudio.h"
 #include "player/tests/VirtualHost.h"
+#include "settings/OptionsData.h"
+#include "voices/Techniques.h"
 
 #include <QDBusConnection>
 #include <QMessageBox>
@@ -33,4 +35,17 @@ inline std::unique_ptr<TProgramWindows> StartVirtualProgram(const QString &progr
         answered(int(QMessageBox::No));
     };
     return std::make_unique<TProgramWindows>(std::move(env));
+}
+
+// A two-minute "Просто тишина" without the introduction, at full volume, that powers nothing
+// off: the options the window tests start from.
+inline TOptionsData TwoMinutesOfSilence()
+{
+    TOptionsData options;
+    options.FMedTechnique = TMedTech::mtSilence;
+    options.FMedLenMin = 2;
+    options.FDoNotPlayIntro = true;
+    options.FVolume = 1.0;
+    options.FSwitchOffComputerAfterMeditation = false;
+    return options;
 }

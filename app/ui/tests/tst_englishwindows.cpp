@@ -225,14 +225,9 @@ private slots:
              {"Sounds/Ostrel/MedBegQuick/01.mp3", "Sounds/Ostrel/MedEnds/01.mp3",
               "Sounds/BackSounds/forest.mp3", "Sounds/Bells/Поющая чаша.mp3"})
             QVERIFY(WriteFile(programDir + QString::fromUtf8(phrase), "x"));
-        TOptionsData options;
-        options.FMedTechnique = TMedTech::mtSilence;
-        options.FMedLenMin = 2;
-        options.FDoNotPlayIntro = true;
-        options.FVolume = 1.0;
+        TOptionsData options = TwoMinutesOfSilence();
         options.FPlaySound = true;
         options.FBackSoundFileNum = 3;
-        options.FSwitchOffComputerAfterMeditation = false;
         options.SaveToFile(programDir + QStringLiteral("options.bin"));
 
         m_program = StartVirtualProgram(programDir, m_clock, 3000, m_errors, m_host);

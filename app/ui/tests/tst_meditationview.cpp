@@ -71,13 +71,7 @@ private slots:
         QVERIFY(WriteFile(programDir + QStringLiteral("Sounds/Ostrel/MedBegQuick/captions.tsv"),
                           "01.mp3\t" + kQuickWords.toUtf8() + "\n"));
         QVERIFY(WriteFile(programDir + QStringLiteral("Sounds/Ostrel/MedEnds/01.mp3"), "x"));
-        TOptionsData options;
-        options.FMedTechnique = TMedTech::mtSilence;
-        options.FMedLenMin = 2;
-        options.FDoNotPlayIntro = true;
-        options.FVolume = 1.0;
-        options.FSwitchOffComputerAfterMeditation = false;
-        options.SaveToFile(programDir + QStringLiteral("options.bin"));
+        TwoMinutesOfSilence().SaveToFile(programDir + QStringLiteral("options.bin"));
 
         m_program = StartVirtualProgram(programDir, m_clock, 3000, m_errors, m_host);
         Form().show();
