@@ -65,7 +65,7 @@ int main(int argc, char **argv)
             const StreamHandle phrase = audio.StreamCreateFile(shortSound);
             audio.ChannelPlay(phrase);
             const std::optional<SoundOutput::Holding> held = audio.OutputHeld();
-            const std::uint64_t mixed = audio.StreamPositionMs(phrase).value_or(0);
+            const std::uint64_t mixed = audio.StreamMixedMs(phrase).value_or(0);
             if (held)
                 untilHeard.push_back(std::max(0.0, Ms(held->frames) - double(mixed)));
             audio.ChannelStop(phrase);

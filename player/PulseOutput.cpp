@@ -5,15 +5,20 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
 
 constexpr std::size_t kChannels = Mp3Decoder::kOutputChannels;
 constexpr std::uint64_t kRate = Mp3Decoder::kOutputRate;
-constexpr std::size_t kFrameBytes = sizeof(float) * kChannels;
+// The server is given 16-bit samples: half the bytes of the mix's floats to pass and to
+// convert, and what most sinks play as they are.
+constexpr std::size_t kFrameBytes = sizeof(std::int16_t) * kChannels;
 // Without a server: the pace and the size of SDL's device buffers.
 constexpr std::size_t kSilentTickFrames = 4096;
+// At most this much is mixed ahead of giving it: a second, so the mix buffer stays small.
+constexpr std::size_t kMixSliceFrames = Mp3Decoder::kOutputRate;
 constexpr pa_usec_t kSilentTickUsec =
     pa_usec_t(kSilentTickFrames) * PA_USEC_PER_SEC / Mp3Decoder::kOutputRate;
 constexpr pa_usec_t kShallowRequestUsec =
@@ -36,6 +41,13 @@ pa_buffer_attr Attributes(bool deep)
     attributes.prebuf = Bytes(PulseOutput::kShallowRequestFrames);
     attributes.fragsize = std::uint32_t(-1);
     return attributes;
+}
+
+// The mix is already clipped to [-1, 1].
+void ToSixteenBits(const float *samples, std::size_t count, std::int16_t *out)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = std::int16_t(std::lrint(samples[i] * 32767.0f));
 }
 
 } // namespace
@@ -89,7 +101,7 @@ bool PulseOutput::Connect()
 
 bool PulseOutput::CreateStream()
 {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, std::uint32_t(Mp3Decoder::kOutputRate),
+    const pa_sample_spec spec{PA_SAMPLE_S16NE, std::uint32_t(Mp3Decoder::kOutputRate),
                               std::uint8_t(kChannels)};
     pa_channel_map map;
     pa_channel_map_init_stereo(&map);
@@ -112,6 +124,8 @@ bool PulseOutput::CreateStream()
                                            nullptr) == 0 &&
                 WaitUntilReady();
     }
+    if (ready)
+        NoteHeard(0, true);
     pa_threaded_mainloop_unlock(m_loop);
     return ready;
 }
@@ -181,6 +195,7 @@ void PulseOutput::Sleep()
         if (m_lost) {
             pa_threaded_mainloop_get_api(m_loop)->time_restart(m_tick, nullptr);
         } else if (m_stream != nullptr) {
+            NoteHeard(m_givenEnd - UnheardFrames(), false);
             pa_operation_unref(pa_stream_cork(m_stream, 1, nullptr, nullptr));
             SetDepth(false);
         }
@@ -202,6 +217,7 @@ void PulseOutput::Wake()
         } else if (m_stream != nullptr) {
             pa_operation_unref(pa_stream_flush(m_stream, nullptr, nullptr));
             m_given.clear();
+            NoteHeard(m_givenEnd, true);
             pa_operation_unref(pa_stream_cork(m_stream, 0, nullptr, nullptr));
         }
     }
@@ -214,12 +230,12 @@ std::size_t PulseOutput::ReplaceableFrames()
 {
     if (m_stream == nullptr || m_corked || m_lost)
         return 0;
-    const std::size_t unheard = UnheardFrames().value_or(0);
+    const std::size_t unheard = AskUnheardFrames().value_or(0);
     return unheard > kReplaceMarginFrames ? unheard - kReplaceMarginFrames : 0;
 }
 
-// Locked: asks the server.
-std::optional<std::size_t> PulseOutput::UnheardFrames()
+// Locked: asks the server, and notes its answer for UnheardFrames.
+std::optional<std::size_t> PulseOutput::AskUnheardFrames()
 {
     pa_operation *update = pa_stream_update_timing_info(m_stream, &PulseOutput::Done, this);
     if (update == nullptr)
@@ -229,16 +245,36 @@ std::optional<std::size_t> PulseOutput::UnheardFrames()
     int negative = 0;
     if (pa_stream_get_latency(m_stream, &latency, &negative) != 0)
         return std::nullopt;
-    if (negative != 0)
+    const std::size_t unheard =
+        negative != 0 ? 0 : std::size_t(latency * Mp3Decoder::kOutputRate / PA_USEC_PER_SEC);
+    NoteHeard(m_givenEnd - std::min<std::uint64_t>(unheard, m_givenEnd), !m_corked);
+    return unheard;
+}
+
+// Locked: what was heard by the last answer of the server, carried on by the clock while the
+// stream plays; never past what was given (the server ran dry).
+std::size_t PulseOutput::UnheardFrames()
+{
+    if (m_stream == nullptr || m_lost)
         return 0;
-    return std::size_t(latency * Mp3Decoder::kOutputRate / PA_USEC_PER_SEC);
+    std::uint64_t heard = m_heard;
+    if (m_heardRuns)
+        heard += std::uint64_t(m_heardSince.nsecsElapsed()) * kRate / 1'000'000'000;
+    return std::size_t(m_givenEnd - std::min(heard, m_givenEnd));
+}
+
+void PulseOutput::NoteHeard(std::uint64_t heard, bool runs)
+{
+    m_heard = heard;
+    m_heardRuns = runs;
+    m_heardSince.start();
 }
 
 std::optional<SoundOutput::Holding> PulseOutput::Held()
 {
     if (m_stream == nullptr || m_lost)
         return std::nullopt;
-    const std::optional<std::size_t> unheard = UnheardFrames();
+    const std::optional<std::size_t> unheard = AskUnheardFrames();
     if (!unheard)
         return std::nullopt;
     const std::uint64_t heard = m_givenEnd - std::min<std::uint64_t>(*unheard, m_givenEnd);
@@ -306,32 +342,51 @@ void PulseOutput::FillAsked()
         api->time_restart(m_refill, owed ? &next : nullptr);
 }
 
-// Locked: mixes `bytes` worth of frames straight into the client library's buffers, the first
-// of them written `offsetBytes` from where the last write ended.
+// Locked: mixes `bytes` worth of frames and gives them to the server, the first of them
+// written `offsetBytes` from where the last write ended. A slice is mixed whole before its
+// first piece goes: the pieces then reach the server together and wake it once.
 void PulseOutput::Write(std::size_t bytes, long long offsetBytes)
 {
-    std::size_t left = bytes - bytes % kFrameBytes;
-    std::int64_t offset = offsetBytes;
     if (offsetBytes < 0)
         ForgetGiven(std::size_t(-offsetBytes) / kFrameBytes);
+    std::size_t frames = bytes / kFrameBytes;
+    std::int64_t offset = offsetBytes;
+    while (frames > 0) {
+        const std::size_t slice = std::min(frames, kMixSliceFrames);
+        m_mix.resize(slice * kChannels);
+        m_source.MixInto(m_mix.data(), slice);
+        NoteGiven(m_mix.data(), slice);
+        if (!Give(m_mix.data(), slice, offset))
+            return;
+        offset = 0;
+        frames -= slice;
+    }
+}
+
+// Locked: `frames` mixed frames into the client library's buffers as 16-bit samples.
+bool PulseOutput::Give(const float *mixed, std::size_t frames, std::int64_t offset)
+{
+    std::size_t left = frames * kFrameBytes;
     while (left > 0) {
         void *data = nullptr;
         std::size_t size = left;
         if (pa_stream_begin_write(m_stream, &data, &size) != 0 || data == nullptr)
-            return;
+            return false;
         size = std::min(size, left);
         size -= size % kFrameBytes;
         if (size == 0) {
             pa_stream_cancel_write(m_stream);
-            return;
+            return false;
         }
-        m_source.MixInto(static_cast<float *>(data), size / kFrameBytes);
-        NoteGiven(static_cast<const float *>(data), size / kFrameBytes);
+        const std::size_t samples = size / sizeof(std::int16_t);
+        ToSixteenBits(mixed, samples, static_cast<std::int16_t *>(data));
         if (pa_stream_write(m_stream, data, size, nullptr, offset, PA_SEEK_RELATIVE) != 0)
-            return;
+            return false;
+        mixed += samples;
         offset = 0;
         left -= size;
     }
+    return true;
 }
 
 // Notes where sound lies in `frames` frames just given.

@@ -2,6 +2,8 @@
 
 #include "player/SoundOutput.h"
 
+#include <QElapsedTimer>
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -13,7 +15,7 @@ struct pa_stream;
 struct pa_operation;
 
 // The output as a playback stream of the sound server (PulseAudio, or PipeWire's pulse
-// server) through libpulse: float32 stereo at 44 100 Hz, fed from the client library's own
+// server) through libpulse: 16-bit stereo at 44 100 Hz, fed from the client library's own
 // thread. While the source allows it (nothing ends, fades or starts soon that could not be
 // mixed again) the server holds a deep buffer and asks rarely for more; a change then
 // replaces what the server holds from just after what is heard. Asleep, the stream is
@@ -50,6 +52,7 @@ public:
     std::size_t ReplaceableFrames() override;
     void Replace(std::size_t frames) override;
     std::optional<Holding> Held() override;
+    std::size_t UnheardFrames() override;
     const char *Name() const override { return "pulse"; }
 
 private:
@@ -58,7 +61,9 @@ private:
     bool WaitUntilReady();
     void Await(pa_operation *operation);
     void Write(std::size_t bytes, long long offsetBytes);
-    std::optional<std::size_t> UnheardFrames();
+    bool Give(const float *mixed, std::size_t frames, std::int64_t offset);
+    std::optional<std::size_t> AskUnheardFrames();
+    void NoteHeard(std::uint64_t heard, bool runs);
     void NoteGiven(const float *samples, std::size_t frames);
     void ForgetGiven(std::size_t frames);
     std::size_t FramesToMix(std::size_t frames);
@@ -90,10 +95,17 @@ private:
     };
     std::deque<Given> m_given;
     std::uint64_t m_givenEnd = 0;
+    // The frame heard (counted as m_givenEnd is) by the server's last answer, when it came, and
+    // whether the stream went on playing from there.
+    std::uint64_t m_heard = 0;
+    QElapsedTimer m_heardSince;
+    bool m_heardRuns = false;
     // The server went away: a timer on the loop asks for frames instead.
     bool m_lost = false;
     struct pa_time_event *m_tick = nullptr;
     // Gives later what the server asked for and was not given at once.
     struct pa_time_event *m_refill = nullptr;
     std::vector<float> m_scratch;
+    // What is mixed for one write, before it is given as 16-bit samples.
+    std::vector<float> m_mix;
 };

@@ -215,8 +215,10 @@ struct SdlMpg123Audio::Stream
     // Started by the callback at the frame after this stream's last one.
     Stream *startsNext = nullptr;
     std::uint64_t mixedPass = 0;
-    // Frames that have sounded, at 44 100 Hz.
+    // Frames mixed of it, at 44 100 Hz.
     std::uint64_t framesPlayed = 0;
+    // Where in all the output was given its last mixed frame ends.
+    std::uint64_t mixedUntil = 0;
 
     // User-interface thread: the frames of the whole file, scanned when first asked; 0 when
     // the file does not tell.
@@ -339,7 +341,9 @@ bool SdlMpg123Audio::Init()
     m_initialised = m_output->Awake();
     if (m_initialised) {
         const std::size_t deep = m_output->DeepFrames();
-        m_aheadFrames = std::max(kRingFrames, deep + kRefillAfterFrames);
+        // A deep output's first request takes nearly all it holds at once: a second more is
+        // decoded, so that the ring is not found short (and the output shallow) right after.
+        m_aheadFrames = std::max(kRingFrames, deep > 0 ? deep + kRingFrames : 0);
         m_keepFrames = deep > 0 ? deep + kTakeBackMarginFrames : 0;
         m_startFrames = std::max(kStartFrames, deep);
         SetSleepAfterSilenceMs(m_output->MaySleep() ? kSleepAfterSilenceMs : -1);
@@ -714,13 +718,27 @@ std::optional<std::uint64_t> SdlMpg123Audio::StreamLengthMs(StreamHandle stream)
     return std::uint64_t(*found->totalFrames) * 1000 / Mp3Decoder::kOutputRate;
 }
 
-std::optional<std::uint64_t> SdlMpg123Audio::StreamPositionMs(StreamHandle stream)
+std::optional<std::uint64_t> SdlMpg123Audio::StreamMixedMs(StreamHandle stream)
 {
     DeviceLock lock(m_output);
     const Stream *found = Find(stream);
     if (!found)
         return std::nullopt;
     return found->framesPlayed * 1000 / Mp3Decoder::kOutputRate;
+}
+
+std::optional<std::uint64_t> SdlMpg123Audio::StreamPositionMs(StreamHandle stream)
+{
+    DeviceLock lock(m_output);
+    const Stream *found = Find(stream);
+    if (!found)
+        return std::nullopt;
+    // What the output holds of the stream beyond what is heard does not count yet.
+    const std::uint64_t unheard = m_output ? m_output->UnheardFrames() : 0;
+    const std::uint64_t heardUntil = m_framesGiven - std::min(unheard, m_framesGiven);
+    const std::uint64_t ahead = found->mixedUntil > heardUntil ? found->mixedUntil - heardUntil : 0;
+    return (found->framesPlayed - std::min(ahead, found->framesPlayed)) * 1000 /
+           Mp3Decoder::kOutputRate;
 }
 
 void SdlMpg123Audio::StreamFree(StreamHandle stream)
@@ -776,6 +794,7 @@ void SdlMpg123Audio::MixPlayingStreams(float *out, std::size_t frames)
         MixFadeOut(*stream, out, frames);
     m_heldSafely =
         m_unplainUntil == 0 ? m_heldSafely + frames : frames - std::min(frames, m_unplainUntil);
+    m_framesGiven += frames;
     // Told once per silence; the user-interface thread decides, under the lock.
     const std::size_t silentBefore = m_silentFrames;
     m_silentFrames = mixed ? 0 : m_silentFrames + frames;
@@ -807,10 +826,13 @@ std::size_t SdlMpg123Audio::GiveBackHeldFrames(const Stream *starting)
     }
     if (frames == 0)
         return 0;
+    m_framesGiven -= frames;
     for (const auto &entry : m_streams) {
         Stream &stream = *entry.second;
-        if (stream.playing && !stream.paused)
+        if (stream.playing && !stream.paused) {
             stream.GiveBack(frames);
+            stream.mixedUntil = std::min(stream.mixedUntil, m_framesGiven);
+        }
     }
     m_silentFrames = m_silentFrames > frames ? m_silentFrames - frames : 0;
     return frames;
@@ -846,6 +868,7 @@ bool SdlMpg123Audio::MixChain(Stream *stream, float *out, std::size_t frames)
         stream->mixedPass = m_mixPass;
         bool ended = false;
         offset += MixStream(*stream, out + offset * kDeviceChannels, frames - offset, ended);
+        stream->mixedUntil = m_framesGiven + offset;
         if (!ended)
             return stream->RunsLow();
         // An end cannot be taken back.

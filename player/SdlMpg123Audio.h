@@ -82,6 +82,8 @@ public:
     // For tests and benchmarks: what the output holds beyond what is heard, as far as it can
     // tell (see SoundOutput::Held).
     std::optional<SoundOutput::Holding> OutputHeld();
+    // For tests and benchmarks: how far the stream is mixed, heard or not.
+    std::optional<std::uint64_t> StreamMixedMs(StreamHandle stream);
 
 private:
     struct Stream;
@@ -138,6 +140,8 @@ private:
     // With the output locked: the last frames mixed that may be mixed again exactly, every
     // stream given back as many frames (no stream started, ended, faded or ran dry in them).
     std::size_t m_heldSafely = 0;
+    // Frames given to the output so far, less those it gave back.
+    std::uint64_t m_framesGiven = 0;
     // In the mix under way: the frames up to which something happened that cannot be given
     // back (an end, a fade, a ring run dry); 0 when nothing did.
     std::size_t m_unplainUntil = 0;

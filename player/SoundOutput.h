@@ -43,6 +43,9 @@ public:
     // How far ahead of what is heard the output holds mixed frames at most; 0 for an output
     // that holds only a short buffer and replaces nothing.
     virtual std::size_t DeepFrames() const { return 0; }
+    // Locked: about how many frames given are not heard yet, by the output's own clock and
+    // without asking the device.
+    virtual std::size_t UnheardFrames() { return 0; }
     // Locked: frames given but not yet heard that Replace may still reach, less what may be
     // heard before a replacement arrives. May let the source be asked for frames meanwhile.
     virtual std::size_t ReplaceableFrames() { return 0; }

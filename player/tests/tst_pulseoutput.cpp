@@ -54,7 +54,7 @@ void WaitForStreamEnd(SdlMpg123Audio &audio, StreamHandle stream, int capMs)
 qint64 HeardMs(SdlMpg123Audio &audio, StreamHandle stream)
 {
     const std::optional<SoundOutput::Holding> held = audio.OutputHeld();
-    const std::optional<std::uint64_t> mixed = audio.StreamPositionMs(stream);
+    const std::optional<std::uint64_t> mixed = audio.StreamMixedMs(stream);
     if (!held || !mixed)
         return -1;
     return qint64(*mixed) - Ms(held->frames);
@@ -76,6 +76,7 @@ private slots:
     void holdsADeepBufferWhileNothingChanges();
     void stopSilencesWithin100MsOverADeepBuffer();
     void pauseHoldsTheFrameHeard();
+    void positionIsWhatIsHeard();
     void soundStartsOnTimeOverADeepBuffer();
     void corksInSilenceAndWakesForTheNextSound();
 
@@ -251,19 +252,48 @@ void TestPulseOutput::pauseHoldsTheFrameHeard()
     QVERIFY(audio.Init());
     const StreamHandle stream = PlayUntilDeep(audio);
     QVERIFY2(stream != 0, "the server never held a second");
-    const std::uint64_t mixedAhead = audio.StreamPositionMs(stream).value_or(0);
+    const std::uint64_t mixedAhead = audio.StreamMixedMs(stream).value_or(0);
     const qint64 heard = HeardMs(audio, stream);
     audio.ChannelPause(stream);
-    const std::uint64_t paused = audio.StreamPositionMs(stream).value_or(0);
+    const std::uint64_t paused = audio.StreamMixedMs(stream).value_or(0);
     QVERIFY2(mixedAhead > paused + 500, "nothing was given back");
     QVERIFY2(heard >= 0 && std::llabs(qint64(paused) - heard) <= 100,
              qPrintable(QStringLiteral("paused at %1 ms, heard %2 ms").arg(paused).arg(heard)));
     QVERIFY(Ms(audio.OutputHeld()->soundFrames) <= 100);
     QTest::qWait(300);
+    QCOMPARE(audio.StreamMixedMs(stream).value_or(0), paused);
     QCOMPARE(audio.StreamPositionMs(stream).value_or(0), paused);
     audio.ChannelResume(stream);
     WaitForStreamEnd(audio, stream, 12000);
     QVERIFY(!audio.ChannelIsActive(stream));
+}
+
+// A stream's position is what of it is heard, not what is mixed ahead, also after a sound
+// started over the deep buffer rewrote what the server holds.
+void TestPulseOutput::positionIsWhatIsHeard()
+{
+    SdlMpg123Audio audio;
+    QVERIFY(audio.Init());
+    const StreamHandle stream = PlayUntilDeep(audio);
+    QVERIFY2(stream != 0, "the server never held a second");
+    const auto check = [&] {
+        const qint64 position = qint64(audio.StreamPositionMs(stream).value_or(0));
+        const qint64 heard = HeardMs(audio, stream);
+        QVERIFY2(heard >= 0 && std::llabs(position - heard) <= 50,
+                 qPrintable(QStringLiteral("at %1 ms, heard %2 ms").arg(position).arg(heard)));
+    };
+    for (int i = 0; i < 3; ++i) {
+        check();
+        QTest::qWait(300);
+    }
+    const StreamHandle phrase = audio.StreamCreateFile(Fixture("short_44100_stereo.mp3"));
+    QVERIFY(phrase != 0);
+    audio.ChannelPlay(phrase);
+    QTest::qWait(200);
+    check();
+    QVERIFY(audio.StreamPositionMs(phrase).value_or(0) <= 300);
+    audio.StreamFree(phrase);
+    audio.StreamFree(stream);
 }
 
 // A sound started while the server holds a deep buffer is mixed over it from just after
@@ -283,7 +313,7 @@ void TestPulseOutput::soundStartsOnTimeOverADeepBuffer()
     audio.ChannelPlay(phrase);
     const std::optional<SoundOutput::Holding> held = audio.OutputHeld();
     QVERIFY(held);
-    const std::uint64_t mixed = audio.StreamPositionMs(phrase).value_or(0);
+    const std::uint64_t mixed = audio.StreamMixedMs(phrase).value_or(0);
     const int untilHeard = Ms(held->frames) - int(mixed);
     QVERIFY2(
         untilHeard <= 100,
