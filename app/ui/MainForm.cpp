@@ -39,6 +39,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -86,7 +87,10 @@ int MarginsAround(const QWidget *inner, const QWidget *outer)
             break;
         const QMargins own = parent->contentsMargins();
         margins += own.left() + own.right();
-        if (const QLayout *layout = parent->layout()) {
+        // A stacked layout lays its page over the whole of its widget, leaving its margins
+        // unused.
+        const QLayout *layout = parent->layout();
+        if (layout && !qobject_cast<const QStackedLayout *>(layout)) {
             const QMargins laid = layout->contentsMargins();
             margins += laid.left() + laid.right();
         }
