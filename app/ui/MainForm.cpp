@@ -39,6 +39,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -73,6 +74,35 @@ QScrollArea *InScrollArea(QWidget *panel)
     area->viewport()->setAutoFillBackground(false);
     panel->setAutoFillBackground(false);
     return area;
+}
+
+// The width the margins of each widget and layout between `inner` and `outer` take beside
+// `inner`.
+int MarginsAround(const QWidget *inner, const QWidget *outer)
+{
+    int margins = 0;
+    for (const QWidget *level = inner; level && level != outer; level = level->parentWidget()) {
+        const QWidget *parent = level->parentWidget();
+        if (!parent)
+            break;
+        const QMargins own = parent->contentsMargins();
+        margins += own.left() + own.right();
+        // A stacked layout lays its page over the whole of its widget, leaving its margins
+        // unused.
+        const QLayout *layout = parent->layout();
+        if (layout && !qobject_cast<const QStackedLayout *>(layout)) {
+            const QMargins laid = layout->contentsMargins();
+            margins += laid.left() + laid.right();
+        }
+    }
+    return margins;
+}
+
+// The height `widget` takes at `width`, its words wrapped to it.
+int HeightAt(const QWidget *widget, int width)
+{
+    const int hinted = widget->sizeHint().height();
+    return widget->hasHeightForWidth() ? std::max(hinted, widget->heightForWidth(width)) : hinted;
 }
 
 } // namespace
@@ -431,7 +461,7 @@ void TMainForm::FitOnScreen()
     const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     // A pixel to spare: at a fractional scale the frame's size rounds up on the screen.
     const QSize room = area.size() - frameSize - QSize(1, 1);
-    FlowFor(room.width());
+    FlowFor(room);
     // Room for all the options where the screen has it; a scroll area caps its own hint.
     const QSize panelHidden =
         (m_panel->sizeHint() - m_panelArea->sizeHint()).expandedTo(QSize(0, 0));
@@ -442,6 +472,22 @@ void TMainForm::FitOnScreen()
         area.topLeft() + QPoint(std::max(0, (area.width() - outer.width()) / 2),
                                 std::max(0, (area.height() - outer.height()) / 2));
     setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), client));
+}
+
+// A scroll area hides its content's minimum from the window's: the two columns' own need is
+// added to what the window puts around their scroll area.
+TMainForm::WideNeeds TMainForm::MeasureWide() const
+{
+    const QSize panelLeast = m_panel->minimumSizeHint().expandedTo(m_panel->minimumSize());
+    const QMargins areaOwn = m_panelArea->contentsMargins();
+    const int around = MarginsAround(m_panelArea, this) + areaOwn.left() + areaOwn.right();
+    WideNeeds needs;
+    needs.window = minimumSizeHint().width();
+    needs.options = panelLeast.width() + around;
+    needs.scrollBar = m_panelArea->verticalScrollBar()->sizeHint().width();
+    needs.height = sizeHint().height() - m_panelArea->sizeHint().height() +
+                   HeightAt(m_panel, panelLeast.width());
+    return needs;
 }
 
 // The tools, then the meditation's own buttons: in one row, or on a narrow screen the tools
@@ -476,14 +522,17 @@ void TMainForm::PlaceButtons(bool narrow)
 }
 
 // Side by side where the screen has room for both columns and one row of buttons; one
-// above the other where it has not (a small screen, a large scale). The width the window needs
-// side by side is measured while it is laid out so, and the flow changes only when the room
-// crosses it.
-void TMainForm::FlowFor(int width)
+// above the other where it has not (a small screen, a large scale, a language with longer
+// words). The width the window needs side by side is measured while it is laid out so, and
+// the flow changes only when the room crosses it.
+void TMainForm::FlowFor(QSize room)
 {
     if (!m_narrow)
-        m_wideMinimumWidth = minimumSizeHint().width();
-    const bool narrow = m_wideMinimumWidth > width;
+        m_wide = MeasureWide();
+    // Taller than the room, the options scroll, and their scroll bar takes from their width.
+    const int scrollBar = m_wide.height > room.height() ? m_wide.scrollBar : 0;
+    const int needed = std::max(m_wide.window, m_wide.options + scrollBar);
+    const bool narrow = needed > room.width();
     if (narrow == m_narrow)
         return;
     m_narrow = narrow;

@@ -152,7 +152,18 @@ private:
     void ConnectHandlers();
     void ConnectSession();
     void FitOnScreen();
-    void FlowFor(int width);
+    // What the window needs to show the options side by side, measured while they are.
+    struct WideNeeds
+    {
+        // The window's own least width, the options' with what lies around them, a
+        // vertical scroll bar's width, and the height that shows every option.
+        int window = 0;
+        int options = 0;
+        int scrollBar = 0;
+        int height = 0;
+    };
+    WideNeeds MeasureWide() const;
+    void FlowFor(QSize room);
     void PlaceButtons(bool narrow);
     void ShowSessionState();
     void FollowWhetherSeen();
@@ -198,9 +209,9 @@ private:
     BellsPanel *m_bells = nullptr;
     QPointer<PowerOffCountdown> m_countdown;
     class QGridLayout *m_buttonGrid = nullptr;
-    // Laid out for a narrow screen, and the width the window needs when it is not.
+    // Laid out for a narrow screen, and what the window needs when it is not.
     bool m_narrow = false;
-    int m_wideMinimumWidth = 0;
+    WideNeeds m_wide;
     bool m_placedOnScreen = false;
     bool m_placedWithFrame = false;
     QElapsedTimer m_settling;

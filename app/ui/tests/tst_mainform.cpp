@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -38,6 +42,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <QWindow>
 #include <array>
 #include <cmath>
@@ -127,6 +132,24 @@ public:
         return false;
     }
 };
+
+// The offscreen screen of that name (see offscreen-screens.json).
+QScreen *screenNamed(const QString &name)
+{
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen->name() == name)
+            return screen;
+    return nullptr;
+}
+
+// Where the group box that holds `control` lies in `panel`.
+QRect groupIn(QWidget *panel, QWidget *control)
+{
+    QWidget *group = control;
+    while (group && !qobject_cast<QGroupBox *>(group))
+        group = group->parentWidget();
+    return group ? QRect(group->mapTo(panel, QPoint(0, 0)), group->size()) : QRect();
+}
 
 QLabel *welcomeLine(QWidget &window)
 {
@@ -458,6 +481,63 @@ private slots:
             const QRect shown(button->mapTo(&window, QPoint(0, 0)), button->size());
             QVERIFY2(window.rect().contains(shown), qPrintable(button->text()));
         }
+    }
+
+    // The options lie side by side only where both columns fit: a language with longer words
+    // or a larger scale puts them one above the other, and the options never scroll sideways.
+    // "columns" is 0 where either fits.
+    void optionsNeverScrollSideways_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("screenName");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("Russian, 1280x800") << false << QStringLiteral("1280x800") << 2;
+        QTest::newRow("Russian, 1024x600") << false << QStringLiteral("1024x600") << 2;
+        QTest::newRow("Russian, 1280x800 at 1.5")
+            << false << QStringLiteral("1280x800 at 1.5") << 0;
+        QTest::newRow("English, 1280x800") << true << QStringLiteral("1280x800") << 2;
+        QTest::newRow("English, 1024x600") << true << QStringLiteral("1024x600") << 0;
+        QTest::newRow("English, 1280x800 at 1.5") << true << QStringLiteral("1280x800 at 1.5") << 1;
+    }
+
+    void optionsNeverScrollSideways()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, screenName);
+        QFETCH(int, columns);
+        QScreen *screen = screenNamed(screenName);
+        QVERIFY2(screen, "the test runs on the screens of offscreen-screens.json");
+        QTranslator translator;
+        if (english) {
+            QVERIFY(translator.load(QStringLiteral("nesvara_en"),
+                                    QStringLiteral(NESVARA_PROGRAM_DIR "translations")));
+            QVERIFY(QCoreApplication::installTranslator(&translator));
+        }
+        // The translator outlives the window: texts set later are English too.
+        auto form = makeForm();
+        TMainForm &window = form->mainForm;
+        TOptionsPanel &panel = window.Panel();
+        window.setScreen(screen);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.screen(), screen);
+        QVERIFY(window.frameGeometry().width() <= screen->availableGeometry().width());
+        QScrollArea *area = nullptr;
+        for (QScrollArea *candidate : window.findChildren<QScrollArea *>())
+            if (candidate->widget() == &panel)
+                area = candidate;
+        QVERIFY(area);
+        QTRY_VERIFY2(panel.minimumSizeHint().width() <= area->viewport()->width(),
+                     qPrintable(QStringLiteral("the options need %1 px, their area shows %2")
+                                    .arg(panel.minimumSizeHint().width())
+                                    .arg(area->viewport()->width())));
+        QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+        const QRect practice = groupIn(&panel, panel.MedTechinkCombo);
+        const QRect sound = groupIn(&panel, panel.PlaySoundCheck);
+        QVERIFY(practice.isValid() && sound.isValid());
+        const int shown = sound.left() > practice.right() ? 2 : 1;
+        if (columns != 0)
+            QCOMPARE(shown, columns);
     }
 
     // What a stored file says about the power-off is kept, either way.
