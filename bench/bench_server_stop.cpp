@@ -64,10 +64,8 @@ int main(int argc, char **argv)
         } else {
             const StreamHandle phrase = audio.StreamCreateFile(shortSound);
             audio.ChannelPlay(phrase);
-            const std::optional<SoundOutput::Holding> held = audio.OutputHeld();
-            const std::uint64_t mixed = audio.StreamMixedMs(phrase).value_or(0);
-            if (held)
-                untilHeard.push_back(std::max(0.0, Ms(held->frames) - double(mixed)));
+            if (const std::optional<std::int64_t> heard = audio.StreamHeardByOutputMs(phrase))
+                untilHeard.push_back(std::max(0.0, -double(*heard)));
             audio.ChannelStop(phrase);
             audio.StreamFree(phrase);
             audio.ChannelStop(background);

@@ -727,6 +727,21 @@ std::optional<std::uint64_t> SdlMpg123Audio::StreamMixedMs(StreamHandle stream)
     return found->framesPlayed * 1000 / Mp3Decoder::kOutputRate;
 }
 
+// The output's answer and the frames mixed are read under one hold of the lock: the output
+// may be asked for more while its answer is awaited, and then both have changed.
+std::optional<std::int64_t> SdlMpg123Audio::StreamHeardByOutputMs(StreamHandle stream)
+{
+    if (!m_output)
+        return std::nullopt;
+    DeviceLock lock(m_output);
+    const std::optional<SoundOutput::Holding> held = m_output->Held();
+    const Stream *found = Find(stream);
+    if (!held || !found)
+        return std::nullopt;
+    return (std::int64_t(found->framesPlayed) - std::int64_t(held->frames)) * 1000 /
+           std::int64_t(Mp3Decoder::kOutputRate);
+}
+
 std::optional<std::uint64_t> SdlMpg123Audio::StreamPositionMs(StreamHandle stream)
 {
     DeviceLock lock(m_output);

@@ -82,8 +82,10 @@ public:
     // For tests and benchmarks: what the output holds beyond what is heard, as far as it can
     // tell (see SoundOutput::Held).
     std::optional<SoundOutput::Holding> OutputHeld();
-    // For tests and benchmarks: how far the stream is mixed, heard or not.
+    // For tests and benchmarks: how far the stream is mixed, heard or not; and how far it is
+    // heard by the output's own answer (negative: heard only that much later).
     std::optional<std::uint64_t> StreamMixedMs(StreamHandle stream);
+    std::optional<std::int64_t> StreamHeardByOutputMs(StreamHandle stream);
 
 private:
     struct Stream;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 // The audio layer on a real sound server: a private PulseAudio with a null sink (float
@@ -50,14 +51,10 @@ void WaitForStreamEnd(SdlMpg123Audio &audio, StreamHandle stream, int capMs)
 }
 
 // How much of the stream has been heard by the server's clock: what was mixed of it, less
-// what the server holds beyond what it played.
+// what the server holds beyond what it played; negative before it is heard.
 qint64 HeardMs(SdlMpg123Audio &audio, StreamHandle stream)
 {
-    const std::optional<SoundOutput::Holding> held = audio.OutputHeld();
-    const std::optional<std::uint64_t> mixed = audio.StreamMixedMs(stream);
-    if (!held || !mixed)
-        return -1;
-    return qint64(*mixed) - Ms(held->frames);
+    return audio.StreamHeardByOutputMs(stream).value_or(std::numeric_limits<qint64>::min());
 }
 
 } // namespace
@@ -311,10 +308,9 @@ void TestPulseOutput::soundStartsOnTimeOverADeepBuffer()
     const StreamHandle phrase = audio.StreamCreateFile(Fixture("tone_44100_stereo.mp3"));
     QVERIFY(phrase != 0);
     audio.ChannelPlay(phrase);
-    const std::optional<SoundOutput::Holding> held = audio.OutputHeld();
-    QVERIFY(held);
-    const std::uint64_t mixed = audio.StreamMixedMs(phrase).value_or(0);
-    const int untilHeard = Ms(held->frames) - int(mixed);
+    const std::optional<std::int64_t> phraseHeard = audio.StreamHeardByOutputMs(phrase);
+    QVERIFY(phraseHeard);
+    const qint64 untilHeard = -*phraseHeard;
     QVERIFY2(
         untilHeard <= 100,
         qPrintable(QStringLiteral("the phrase is heard %1 ms after its start").arg(untilHeard)));
