@@ -5,7 +5,9 @@
 //   NESVARA_AUDIO_OUTPUT=pulse bench_server_stop LONG.mp3 SHORT.mp3 [STOPS]
 //
 // Plays LONG, stops it at a random moment 2 to 4 s in (the server holds the deep buffer by
-// then), STOPS times (default 20); then, STOPS times, starts SHORT over LONG.
+// then), STOPS times (default 20); then, STOPS times, starts SHORT over LONG. Last, SHORT
+// follows itself STOPS times, as a background's files do, and the server's stream must not
+// run dry at any of the joins.
 
 #include "bench/BenchClock.h"
 #include "player/SdlMpg123Audio.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -30,6 +33,36 @@ void Report(const char *name, std::vector<double> values)
     std::sort(values.begin(), values.end());
     bench::PrintFigure(QByteArray(name) + "_median_ms", values[values.size() / 2]);
     bench::PrintFigure(QByteArray(name) + "_worst_ms", values.back());
+}
+
+constexpr unsigned kSettleMs = 300;
+
+// How often the server's stream ran dry while `sound` followed itself `joins` times.
+std::optional<unsigned> DryAtJoins(SdlMpg123Audio &audio, const QString &sound, int joins)
+{
+    std::vector<StreamHandle> chain;
+    for (int i = 0; i <= joins; ++i)
+        chain.push_back(audio.StreamCreateFile(sound));
+    const std::uint64_t lengthMs = audio.StreamLengthMs(chain.front()).value_or(0);
+    std::optional<SoundOutput::Holding> before;
+    std::optional<SoundOutput::Holding> after;
+    if (lengthMs > kSettleMs && std::count(chain.begin(), chain.end(), 0) == 0) {
+        audio.ChannelPlay(chain.front());
+        for (std::size_t i = 1; i < chain.size(); ++i)
+            audio.ChannelPlayAfter(chain[i], chain[i - 1]);
+        // Counted from when the first sound plays to before the last one ends: a start after
+        // silence and the end of all sound are no joins.
+        QThread::msleep(kSettleMs);
+        before = audio.OutputHeld();
+        QThread::msleep(unsigned(lengthMs * (chain.size() - 1)));
+        after = audio.OutputHeld();
+    }
+    for (const StreamHandle stream : chain)
+        if (stream != 0)
+            audio.StreamFree(stream);
+    if (!before || !after)
+        return std::nullopt;
+    return after->ranDry - before->ranDry;
 }
 
 } // namespace
@@ -73,11 +106,14 @@ int main(int argc, char **argv)
         QThread::msleep(200);
         audio.StreamFree(background);
     }
-    if (afterStop.empty() || untilHeard.empty())
+    const std::optional<unsigned> dryAtJoins = DryAtJoins(audio, shortSound, rounds);
+    if (afterStop.empty() || untilHeard.empty() || !dryAtJoins)
         return 1;
     Report("sound_after_stop", afterStop);
     Report("start_heard_after", untilHeard);
     bench::PrintFigure("deep_at_the_change", double(deep));
     bench::PrintFigure("changes", double(2 * rounds));
+    bench::PrintFigure("joins", double(rounds));
+    bench::PrintFigure("dry_at_joins", double(*dryAtJoins));
     return 0;
 }

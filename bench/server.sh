@@ -4,9 +4,10 @@
 # here and ended at the end. Every player plays the same long background file; over a window
 # in the middle of its playing, /proc gives its CPU and wake-ups (context switches of every
 # thread) and the server's, its resident and private dirty memory. The cases run interleaved,
-# RUNS times, and the table shows medians. Nesvara plays a 20-minute meditation in silence
+# RUNS times, and the table shows medians. Nesvara plays a 30-minute meditation in silence
 # with that file as its background (its introduction is over before the window), the window
-# shown and minimised, on the sound server and on SDL's silent dummy driver.
+# shown and minimised, on the sound server and on SDL's silent dummy driver. A one-minute
+# meditation, measured between its phrases, shows what waiting for the next phrase costs.
 #
 #   bench/server.sh [LABEL=BUILD_DIR...]   builds with bench/bench_meditation and bin/Sounds
 #                                          (default: now=build-bench)
@@ -130,8 +131,13 @@ nesvara() {
     shift 2
     # exec: the process measured is the player itself.
     exec env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER="$driver" "$build/bench/bench_meditation" \
-        --program-dir "$PROGRAM" --minutes 20 --technique 0 --backsound 1 \
+        --program-dir "$PROGRAM" --minutes "${MINUTES:-30}" --technique 0 --backsound 1 \
         --background-files "$FILE" "$@"
+}
+
+# A one-minute meditation: its window falls between the introduction and the closing.
+one_minute() {
+    MINUTES=1 nesvara "$1" pulseaudio
 }
 
 # The program itself with its window open and nothing to play, as it waits for a click.
@@ -147,6 +153,7 @@ for build in "${BUILDS[@]}"; do
     CASES+=("Nesvara ($label), window open, nothing playing	idle_window $dir")
     CASES+=("Nesvara ($label), window shown	nesvara $dir pulseaudio")
     CASES+=("Nesvara ($label), window minimised	nesvara $dir pulseaudio --minimised")
+    CASES+=("Nesvara ($label), one-minute meditation between phrases	one_minute $dir")
     CASES+=("Nesvara ($label), window shown, dummy driver	nesvara $dir dummy")
     CASES+=("Nesvara ($label), window minimised, dummy driver	nesvara $dir dummy --minimised")
 done
@@ -166,8 +173,11 @@ for ((run = 1; run <= RUNS; run++)); do
     for i in "${!CASES[@]}"; do
         name=${CASES[$i]%%	*}
         log "round $run/$RUNS: $name"
+        # The one-minute meditation's phrases between 12 and 52 s after its start.
+        case_settle=$SETTLE case_window=$WINDOW
+        [[ $name == *one-minute* ]] && case_settle=12 case_window=40
         # shellcheck disable=SC2086
-        measure "$WORK/case.$i.$run" ${CASES[$i]#*	}
+        SETTLE=$case_settle WINDOW=$case_window measure "$WORK/case.$i.$run" ${CASES[$i]#*	}
     done
 done
 
@@ -206,7 +216,8 @@ done
 
 # The server's own stream (builds that have it): how much of a sound the server still holds to
 # play after a stop, and how long after its start a sound started over the deep buffer is
-# heard, by the server's timing; 20 of each, during the long file 2 to 4 s in.
+# heard, by the server's timing; 20 of each, during the long file 2 to 4 s in; and how often the
+# server's stream ran dry (an audible gap) at 20 joins of a one-second sound following itself.
 sox -q -n -r 44100 -c 2 -b 16 "$WORK/short.wav" synth 1 sine 660 vol 0.5
 lame --quiet -b 128 "$WORK/short.wav" "$WORK/short.mp3"
 for build in "${BUILDS[@]}"; do
@@ -220,5 +231,6 @@ for build in "${BUILDS[@]}"; do
         "worst $(fmt "$(value "$WORK/stops.out" sound_after_stop_worst_ms)" 0) ms;" \
         "a start heard after median $(fmt "$(value "$WORK/stops.out" start_heard_after_median_ms)" 0) ms," \
         "worst $(fmt "$(value "$WORK/stops.out" start_heard_after_worst_ms)" 0) ms;" \
-        "deep buffer held at $(fmt "$(value "$WORK/stops.out" deep_at_the_change)" 0) of $(fmt "$(value "$WORK/stops.out" changes)" 0) changes."
+        "deep buffer held at $(fmt "$(value "$WORK/stops.out" deep_at_the_change)" 0) of $(fmt "$(value "$WORK/stops.out" changes)" 0) changes;" \
+        "the stream ran dry $(fmt "$(value "$WORK/stops.out" dry_at_joins)" 0) times at $(fmt "$(value "$WORK/stops.out" joins)" 0) joins of a sound following itself."
 done

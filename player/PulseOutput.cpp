@@ -117,6 +117,7 @@ bool PulseOutput::CreateStream()
     if (ready) {
         pa_stream_set_state_callback(m_stream, &PulseOutput::StreamChanged, this);
         pa_stream_set_write_callback(m_stream, &PulseOutput::Requested, this);
+        pa_stream_set_underflow_callback(m_stream, &PulseOutput::RanDry, this);
         const pa_buffer_attr attributes = Attributes(false);
         // No interpolation: the timing is asked for whenever it is needed, and exact then.
         const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
@@ -155,6 +156,7 @@ void PulseOutput::Close()
         }
     if (m_stream != nullptr) {
         pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+        pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
         pa_stream_set_state_callback(m_stream, nullptr, nullptr);
         pa_stream_disconnect(m_stream);
         pa_stream_unref(m_stream);
@@ -286,6 +288,7 @@ std::optional<SoundOutput::Holding> PulseOutput::Held()
     holding.frames = *unheard;
     holding.soundFrames = soundEnd > heard ? std::size_t(soundEnd - heard) : 0;
     holding.deep = m_deep;
+    holding.ranDry = m_ranDry;
     return holding;
 }
 
@@ -471,6 +474,11 @@ void PulseOutput::StreamChanged(pa_stream *stream, void *self)
 void PulseOutput::Requested(pa_stream *, std::size_t, void *self)
 {
     static_cast<PulseOutput *>(self)->FillAsked();
+}
+
+void PulseOutput::RanDry(pa_stream *, void *self)
+{
+    ++static_cast<PulseOutput *>(self)->m_ranDry;
 }
 
 void PulseOutput::Done(pa_stream *, int, void *self)

@@ -74,6 +74,7 @@ private:
     static void StreamChanged(pa_stream *stream, void *self);
     static void Requested(pa_stream *stream, std::size_t bytes, void *self);
     static void Done(pa_stream *stream, int success, void *self);
+    static void RanDry(pa_stream *stream, void *self);
     void StartSilentClock();
     void TickSilently();
 
@@ -100,6 +101,8 @@ private:
     std::uint64_t m_heard = 0;
     QElapsedTimer m_heardSince;
     bool m_heardRuns = false;
+    // Underflows the server told of.
+    unsigned m_ranDry = 0;
     // The server went away: a timer on the loop asks for frames instead.
     bool m_lost = false;
     struct pa_time_event *m_tick = nullptr;

@@ -60,6 +60,8 @@ public:
         std::size_t frames = 0;
         std::size_t soundFrames = 0;
         bool deep = false;
+        // Times the device ran out of frames to play since it was opened.
+        unsigned ranDry = 0;
     };
     virtual std::optional<Holding> Held() { return std::nullopt; }
     // A name for logs and benchmarks.
