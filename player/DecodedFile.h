@@ -1,5 +1,7 @@
 #pragma once
 
+#include "player/SixteenBitSamples.h"
+
 #include <QString>
 
 #include <sys/types.h>
@@ -41,10 +43,10 @@ std::optional<FileIdentity> IdentifyFile(const QString &fileName);
 class DecodedFile
 {
 public:
-    using Sample = std::int16_t;
-    static constexpr float kFullScale = 32768.0f;
+    using Sample = Sample16;
+    static constexpr float kFullScale = kSample16FullScale;
     // A decoded sample as kept: rounded to the nearest step, clipped at full scale.
-    static Sample ToSample(float decoded);
+    static Sample ToSample(float decoded) { return ToSample16(decoded); }
 
     // Room for `capacityFrames`; the pages are taken only as they are filled.
     DecodedFile(std::unique_ptr<Mp3Decoder> decoder, std::size_t capacityFrames,

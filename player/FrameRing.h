@@ -1,5 +1,7 @@
 #pragma once
 
+#include "player/SixteenBitSamples.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -26,7 +28,8 @@ public:
         return m_written.load(std::memory_order_acquire) - m_read.load(std::memory_order_acquire);
     }
 
-    // Writer side: stores as many of the frames as fit and returns their count.
+    // Writer side: stores as many of the frames as fit, as 16-bit samples, and returns their
+    // count.
     std::size_t Write(const float *frames, std::size_t count)
     {
         const std::size_t written = m_written.load(std::memory_order_relaxed);
@@ -34,13 +37,13 @@ public:
         count = std::min(count, Room(written, read));
         const std::size_t start = written % m_capacity;
         const std::size_t first = std::min(count, m_capacity - start);
-        std::copy_n(frames, first * kChannels, m_samples.begin() + start * kChannels);
-        std::copy_n(frames + first * kChannels, (count - first) * kChannels, m_samples.begin());
+        ToSamples16(frames, first * kChannels, m_samples.data() + start * kChannels);
+        ToSamples16(frames + first * kChannels, (count - first) * kChannels, m_samples.data());
         m_written.store(written + count, std::memory_order_release);
         return count;
     }
 
-    // Reader side: hands up to `count` stored frames to sink(const float *samples,
+    // Reader side: hands up to `count` stored frames to sink(const Sample16 *samples,
     // std::size_t frames) in at most two pieces, then releases them; returns the count.
     template <typename Sink> std::size_t Read(std::size_t count, Sink &&sink)
     {
@@ -82,7 +85,7 @@ private:
         return used >= m_capacity ? 0 : m_capacity - used;
     }
 
-    std::vector<float> m_samples;
+    std::vector<Sample16> m_samples;
     const std::size_t m_capacity;
     const std::size_t kChannels;
     const std::size_t m_keep;

@@ -1,11 +1,11 @@
 #include "player/PulseOutput.h"
 
 #include "player/Mp3Decoder.h"
+#include "player/SixteenBitSamples.h"
 
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -14,7 +14,7 @@ constexpr std::size_t kChannels = Mp3Decoder::kOutputChannels;
 constexpr std::uint64_t kRate = Mp3Decoder::kOutputRate;
 // The server is given 16-bit samples: half the bytes of the mix's floats to pass and to
 // convert, and what most sinks play as they are.
-constexpr std::size_t kFrameBytes = sizeof(std::int16_t) * kChannels;
+constexpr std::size_t kFrameBytes = sizeof(Sample16) * kChannels;
 // Without a server: the pace and the size of SDL's device buffers.
 constexpr std::size_t kSilentTickFrames = 4096;
 // At most this much is mixed ahead of giving it: a second, so the mix buffer stays small.
@@ -41,13 +41,6 @@ pa_buffer_attr Attributes(bool deep)
     attributes.prebuf = Bytes(PulseOutput::kShallowRequestFrames);
     attributes.fragsize = std::uint32_t(-1);
     return attributes;
-}
-
-// The mix is already clipped to [-1, 1].
-void ToSixteenBits(const float *samples, std::size_t count, std::int16_t *out)
-{
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = std::int16_t(std::lrint(samples[i] * 32767.0f));
 }
 
 } // namespace
@@ -381,8 +374,8 @@ bool PulseOutput::Give(const float *mixed, std::size_t frames, std::int64_t offs
             pa_stream_cancel_write(m_stream);
             return false;
         }
-        const std::size_t samples = size / sizeof(std::int16_t);
-        ToSixteenBits(mixed, samples, static_cast<std::int16_t *>(data));
+        const std::size_t samples = size / sizeof(Sample16);
+        ToSamples16(mixed, samples, static_cast<Sample16 *>(data));
         if (pa_stream_write(m_stream, data, size, nullptr, offset, PA_SEEK_RELATIVE) != 0)
             return false;
         mixed += samples;

@@ -148,8 +148,8 @@ struct SdlMpg123Audio::Stream
         const std::unique_ptr<Mp3Decoder> probe = Mp3Decoder::Open(path);
         scannedFrames.store(probe ? probe->ScanTotalFrames() : 0, std::memory_order_relaxed);
     }
-    // Hands up to `frames` frames to sink(const Sample *samples, std::size_t frames), floats
-    // from the ring and 16-bit samples from memory; a stream handed over goes on from memory
+    // Hands up to `frames` frames to sink(const Sample16 *samples, std::size_t frames), from
+    // the ring or from memory; a stream handed over goes on from memory
     // within the same call, so the seam is seamless.
     template <typename Sink> std::size_t Take(std::size_t frames, Sink &&sink)
     {

@@ -596,9 +596,12 @@ void TestSdlMpg123Audio::outputSleepsInSilenceAndWakesForTheWholeNextSound()
     QVERIFY(decoder && decoder->Channels() == 2);
     QByteArray decoded;
     std::vector<float> chunk(4096 * 2);
-    while (const std::size_t frames = decoder->Read(chunk.data(), 4096))
+    while (const std::size_t frames = decoder->Read(chunk.data(), 4096)) {
+        for (float &sample : chunk)
+            sample = SampleValue(DecodedFile::ToSample(sample));
         decoded.append(reinterpret_cast<const char *>(chunk.data()),
                        qsizetype(frames * 2 * sizeof(float)));
+    }
     Recording expected;
     expected.bytes = decoded;
     const std::vector<float> played = SoundingSamples(Recording(output));
@@ -970,8 +973,8 @@ void TestSdlMpg123Audio::pauseIsSilentAndGoesOnFromTheSameSample()
     }
     QVERIFY2(longestSilence >= 44100 * 4 / 10, QByteArray::number(longestSilence).constData());
 
-    // Without the silence, the output is the decoded tone, sample for sample (as kept in
-    // 16 bits when played from memory).
+    // Without the silence, the output is the decoded tone, sample for sample, as kept in 16
+    // bits.
     std::vector<float> sounding;
     for (qsizetype frame = first; frame <= last; ++frame)
         if (recording.Magnitude(frame) != 0.0f)
@@ -981,9 +984,8 @@ void TestSdlMpg123Audio::pauseIsSilentAndGoesOnFromTheSameSample()
     std::vector<float> decoded;
     std::vector<float> buffer(4096 * Mp3Decoder::kOutputChannels);
     while (const std::size_t frames = decoder->Read(buffer.data(), 4096)) {
-        if (fromMemory)
-            for (float &sample : buffer)
-                sample = SampleValue(DecodedFile::ToSample(sample));
+        for (float &sample : buffer)
+            sample = SampleValue(DecodedFile::ToSample(sample));
         for (std::size_t i = 0; i < frames; ++i)
             if (buffer[2 * i] != 0.0f || buffer[2 * i + 1] != 0.0f)
                 decoded.insert(decoded.end(), buffer.begin() + qsizetype(2 * i),
