@@ -12,6 +12,18 @@ namespace {
 
 const char *const kTextProperty = "nesvaraMessageText";
 
+// The width `widget` has once laid out. Until a layout has given it one, a new widget has
+// 100 px, and wrapped words would ask for a row taller than the screen: the window would grow
+// to it and stay so. Meanwhile its nearest ancestor with a size of its own stands in, a little
+// too wide, which asks for a line or two less until the row is laid out.
+int WidthOnceLaidOut(const QWidget *widget)
+{
+    const QWidget *sized = widget;
+    while (!sized->isWindow() && !sized->testAttribute(Qt::WA_Resized) && sized->parentWidget())
+        sized = sized->parentWidget();
+    return sized->width();
+}
+
 // Wrapped words as tall as their text at the width they are given. A wrapped label guesses
 // its height at a width of its own, and a window would keep the row that tall.
 class Words : public QLabel
@@ -21,8 +33,7 @@ public:
 
     QSize sizeHint() const override
     {
-        const QSize guess = QLabel::sizeHint();
-        return {guess.width(), heightForWidth(width() > 1 ? width() : guess.width())};
+        return {QLabel::sizeHint().width(), heightForWidth(WidthOnceLaidOut(this))};
     }
     QSize minimumSizeHint() const override
     {
@@ -60,7 +71,12 @@ void MessageBar::Show(Kind kind, const QString &text)
     }
     while (m_rows->count() >= kMostRows)
         Close(m_rows->itemAt(m_rows->count() - 1)->widget());
+    // A hidden bar and a new row lay out their words at their own width before the window's
+    // layout gives them theirs: they start as wide as what holds them.
+    if (isHidden() && parentWidget())
+        resize(WidthOnceLaidOut(parentWidget()), height());
     QWidget *row = MakeRow(kind, text);
+    row->resize(WidthOnceLaidOut(this), row->height());
     m_rows->insertWidget(0, row);
     row->show();
     show();
