@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -146,6 +148,58 @@ private slots:
         QVERIFY(tallest.height <= std::max(before, settled));
         // The words still show whole.
         QVERIFY(words->height() >= words->heightForWidth(words->width()));
+    }
+
+    // Given a maximum height, as a window short of room gives it, the rows scroll within it,
+    // each still whole; without one the bar is as tall as its rows and nothing scrolls.
+    void aCappedBarScrollsItsRows_data()
+    {
+        QTest::addColumn<bool>("capped");
+        QTest::newRow("capped") << true;
+        QTest::newRow("as tall as its rows") << false;
+    }
+
+    void aCappedBarScrollsItsRows()
+    {
+        QFETCH(bool, capped);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *bar = new MessageBar(&window);
+        layout->addWidget(bar);
+        layout->addStretch(1);
+        const int most = 3 * bar->fontMetrics().lineSpacing();
+        if (capped)
+            bar->setMaximumHeight(most);
+        window.resize(500, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int i = 0; i < 3; ++i)
+            bar->Show(MessageBar::Kind::Information,
+                      QStringLiteral("%1: ").arg(i) +
+                          QStringLiteral("/длинная/папка/с/музыкой ").repeated(4));
+        auto *area = bar->findChild<QScrollArea *>();
+        QVERIFY(area);
+        QScrollBar *scroll = area->verticalScrollBar();
+        QTRY_VERIFY(capped ? scroll->isVisible() : bar->height() > most);
+        QTest::qWait(50);
+        if (capped) {
+            QVERIFY(bar->height() <= most);
+            QVERIFY(scroll->maximum() > 0);
+        } else {
+            QVERIFY(!scroll->isVisible());
+            QCOMPARE(scroll->maximum(), 0);
+        }
+        const QList<QToolButton *> closes = bar->findChildren<QToolButton *>();
+        QCOMPARE(closes.size(), 3);
+        for (QLabel *words : bar->findChildren<QLabel *>())
+            if (words->wordWrap())
+                QVERIFY(words->height() >= words->heightForWidth(words->width()));
+        // The last row's button, reached by the keyboard, is scrolled into sight.
+        QToolButton *last = CloseButtonOf(*bar, bar->Texts().constLast());
+        QVERIFY(last);
+        last->setFocus();
+        QTRY_VERIFY(area->viewport()->rect().contains(
+            QRect(last->mapTo(area->viewport(), QPoint(0, 0)), last->size())));
     }
 };
 

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,10 +53,25 @@ protected:
 
 } // namespace
 
-MessageBar::MessageBar(QWidget *parent) : QFrame(parent), m_rows(new QVBoxLayout(this))
+MessageBar::MessageBar(QWidget *parent)
+    : QFrame(parent), m_scroll(new QScrollArea(this)), m_rowsHolder(new QWidget(m_scroll)),
+      m_rows(new QVBoxLayout(m_rowsHolder))
 {
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(2);
+    // Only where a window caps the bar's height do the rows scroll; it looks as it would
+    // without: no frame, no background of its own, no stop for the keyboard.
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setWidget(m_rowsHolder);
+    m_rowsHolder->setAutoFillBackground(false);
+    m_rowsHolder->installEventFilter(this);
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(m_scroll);
     setAccessibleName(tr("Сообщения"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     hide();
@@ -67,6 +84,7 @@ void MessageBar::Show(Kind kind, const QString &text)
     if (QWidget *shown = RowWith(text)) {
         m_rows->removeWidget(shown);
         m_rows->insertWidget(0, shown);
+        m_scroll->verticalScrollBar()->setValue(0);
         return;
     }
     while (m_rows->count() >= kMostRows)
@@ -80,11 +98,41 @@ void MessageBar::Show(Kind kind, const QString &text)
     m_rows->insertWidget(0, row);
     row->show();
     show();
+    updateGeometry();
+    // The newest row is on top, and shows.
+    m_scroll->verticalScrollBar()->setValue(0);
     // Read out as an alert, as a message box would be.
     QAccessibleEvent alert(row, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
     emit announced(text);
     emit changed();
+}
+
+// All the rows, each as tall as its words at the width it has. A maximum height set on the bar
+// caps this and its minimum alike; the rows then scroll.
+QSize MessageBar::sizeHint() const
+{
+    return m_rowsHolder->sizeHint().grownBy(contentsMargins());
+}
+
+QSize MessageBar::minimumSizeHint() const
+{
+    // Narrowed to its least, the rows keep their width beside the scroll bar.
+    const int width =
+        m_rowsHolder->minimumSizeHint().width() + m_scroll->verticalScrollBar()->sizeHint().width();
+    return QSize(width, m_rowsHolder->sizeHint().height()).grownBy(contentsMargins());
+}
+
+// The rows are laid out inside the scroll area, out of the window's layout's sight: it is
+// told when they change. A close button that takes the focus, by the keyboard or after the
+// row above it closed, is scrolled into sight.
+bool MessageBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_rowsHolder && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    else if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+        m_scroll->ensureWidgetVisible(static_cast<QWidget *>(watched));
+    return QFrame::eventFilter(watched, event);
 }
 
 QStringList MessageBar::Texts() const
@@ -113,7 +161,7 @@ QWidget *MessageBar::RowWith(const QString &text) const
 
 QWidget *MessageBar::MakeRow(Kind kind, const QString &text)
 {
-    auto *row = new QFrame(this);
+    auto *row = new QFrame(m_rowsHolder);
     row->setFrameShape(QFrame::StyledPanel);
     row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     // The window's own colours, a shade apart: light and dark alike.
@@ -137,6 +185,7 @@ QWidget *MessageBar::MakeRow(Kind kind, const QString &text)
     close->setAccessibleName(tr("Закрыть сообщение"));
     close->setToolTip(tr("Закрыть сообщение"));
     close->setFocusPolicy(Qt::StrongFocus);
+    close->installEventFilter(this);
     connect(close, &QToolButton::clicked, this, [this, row] { Close(row); });
     line->addWidget(icon, 0, Qt::AlignTop);
     line->addWidget(words, 1);
@@ -155,5 +204,6 @@ void MessageBar::Close(QWidget *row)
         hide();
     else if (hadFocus)
         m_rows->itemAt(0)->widget()->findChild<QToolButton *>()->setFocus();
+    updateGeometry();
     emit changed();
 }

@@ -516,6 +516,7 @@ private slots:
         for (const char *name : {"1280x800", "1024x600", "800x600", "1280x800 at 1.5"})
             QTest::addRow("%s", name) << QString::fromLatin1(name) << false;
         QTest::newRow("two messages, 800x600") << QStringLiteral("800x600") << true;
+        QTest::newRow("two messages, 1280x800 at 1.5") << QStringLiteral("1280x800 at 1.5") << true;
     }
 
     void aMessageAtStartUpKeepsTheWindowOnTheScreen()
