@@ -462,6 +462,7 @@ void TMainForm::FitOnScreen()
     // A pixel to spare: at a fractional scale the frame's size rounds up on the screen.
     const QSize room = area.size() - frameSize - QSize(1, 1);
     FlowFor(room);
+    LeaveRoomForMessages(room.height());
     // Room for all the options where the screen has it; a scroll area caps its own hint.
     const QSize panelHidden =
         (m_panel->sizeHint() - m_panelArea->sizeHint()).expandedTo(QSize(0, 0));
@@ -472,6 +473,19 @@ void TMainForm::FitOnScreen()
         area.topLeft() + QPoint(std::max(0, (area.width() - outer.width()) / 2),
                                 std::max(0, (area.height() - outer.height()) / 2));
     setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), client));
+}
+
+// The messages take at most what the rest of the window leaves of the room, and scroll beyond
+// it: however many and long they are, the buttons stay on the screen.
+void TMainForm::LeaveRoomForMessages(int roomHeight)
+{
+    const int barLeast = m_messages->isHidden() ? 0
+                                                : std::min(m_messages->minimumSizeHint().height(),
+                                                           m_messages->maximumHeight());
+    const int rest = minimumSizeHint().height() - barLeast;
+    // A couple of lines at least, on a screen too small even for the rest.
+    const int least = 2 * fontMetrics().lineSpacing();
+    m_messages->setMaximumHeight(std::max(least, roomHeight - rest));
 }
 
 // A scroll area hides its content's minimum from the window's: the two columns' own need is

@@ -152,6 +152,7 @@ private:
     void ConnectHandlers();
     void ConnectSession();
     void FitOnScreen();
+    void LeaveRoomForMessages(int roomHeight);
     // What the window needs to show the options side by side, measured while they are.
     struct WideNeeds
     {

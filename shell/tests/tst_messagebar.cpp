@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -16,6 +19,22 @@ QToolButton *CloseButtonOf(MessageBar &bar, const QString &text)
             return button;
     return nullptr;
 }
+
+// The greatest height and minimum height a window had at any event it received.
+class TallestSeen : public QObject
+{
+public:
+    int height = 0;
+    int minimumHeight = 0;
+
+    bool eventFilter(QObject *watched, QEvent *) override
+    {
+        const auto *widget = static_cast<QWidget *>(watched);
+        height = std::max(height, widget->height());
+        minimumHeight = std::max(minimumHeight, widget->minimumHeight());
+        return false;
+    }
+};
 
 } // namespace
 
@@ -80,6 +99,107 @@ private slots:
             if (label->text() == text)
                 words = label;
         QVERIFY(words && words->isVisible());
+    }
+
+    // A long message shown in an open window, into the hidden bar or above a row already
+    // shown, never asks the window for more height than it settles on: a row wrapped at a new
+    // widget's 100 px once did, and the window grew to that and stayed so.
+    void aNewRowNeverStretchesTheWindow_data()
+    {
+        QTest::addColumn<bool>("barShown");
+        QTest::newRow("the first row") << false;
+        QTest::newRow("above another") << true;
+    }
+
+    void aNewRowNeverStretchesTheWindow()
+    {
+        QFETCH(bool, barShown);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *bar = new MessageBar(&window);
+        layout->addWidget(bar);
+        layout->addStretch(1);
+        window.resize(600, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (barShown) {
+            bar->Show(MessageBar::Kind::Information, QStringLiteral("Первое"));
+            QTRY_VERIFY(bar->height() > 0 && window.minimumHeight() > 0);
+        }
+        const int before = window.height();
+        TallestSeen tallest;
+        window.installEventFilter(&tallest);
+        const QString text = QStringLiteral("Не удалось прочитать папку ") +
+                             QStringLiteral("/очень/длинная/папка/с/музыкой ").repeated(12);
+        bar->Show(MessageBar::Kind::Error, text);
+        QLabel *words = nullptr;
+        for (QLabel *label : bar->findChildren<QLabel *>())
+            if (label->text() == text)
+                words = label;
+        QVERIFY(words);
+        QTRY_VERIFY(words->isVisible() && words->width() > 400);
+        QTest::qWait(50);
+        window.removeEventFilter(&tallest);
+        const int settled = window.minimumHeight();
+        QVERIFY2(tallest.minimumHeight <= settled,
+                 qPrintable(QStringLiteral("the minimum was %1 px, settled at %2 px")
+                                .arg(tallest.minimumHeight)
+                                .arg(settled)));
+        QVERIFY(tallest.height <= std::max(before, settled));
+        // The words still show whole.
+        QVERIFY(words->height() >= words->heightForWidth(words->width()));
+    }
+
+    // Given a maximum height, as a window short of room gives it, the rows scroll within it,
+    // each still whole; without one the bar is as tall as its rows and nothing scrolls.
+    void aCappedBarScrollsItsRows_data()
+    {
+        QTest::addColumn<bool>("capped");
+        QTest::newRow("capped") << true;
+        QTest::newRow("as tall as its rows") << false;
+    }
+
+    void aCappedBarScrollsItsRows()
+    {
+        QFETCH(bool, capped);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *bar = new MessageBar(&window);
+        layout->addWidget(bar);
+        layout->addStretch(1);
+        const int most = 3 * bar->fontMetrics().lineSpacing();
+        if (capped)
+            bar->setMaximumHeight(most);
+        window.resize(500, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int i = 0; i < 3; ++i)
+            bar->Show(MessageBar::Kind::Information,
+                      QStringLiteral("%1: ").arg(i) +
+                          QStringLiteral("/длинная/папка/с/музыкой ").repeated(4));
+        auto *area = bar->findChild<QScrollArea *>();
+        QVERIFY(area);
+        QScrollBar *scroll = area->verticalScrollBar();
+        QTRY_VERIFY(capped ? scroll->isVisible() : bar->height() > most);
+        QTest::qWait(50);
+        if (capped) {
+            QVERIFY(bar->height() <= most);
+            QVERIFY(scroll->maximum() > 0);
+        } else {
+            QVERIFY(!scroll->isVisible());
+            QCOMPARE(scroll->maximum(), 0);
+        }
+        const QList<QToolButton *> closes = bar->findChildren<QToolButton *>();
+        QCOMPARE(closes.size(), 3);
+        for (QLabel *words : bar->findChildren<QLabel *>())
+            if (words->wordWrap())
+                QVERIFY(words->height() >= words->heightForWidth(words->width()));
+        // The last row's button, reached by the keyboard, is scrolled into sight.
+        QToolButton *last = CloseButtonOf(*bar, bar->Texts().constLast());
+        QVERIFY(last);
+        last->setFocus();
+        QTRY_VERIFY(area->viewport()->rect().contains(
+            QRect(last->mapTo(area->viewport(), QPoint(0, 0)), last->size())));
     }
 };
 

@@ -133,6 +133,28 @@ public:
     }
 };
 
+// The greatest height and minimum height a window had at any event it received once shown.
+class TallestSeen : public QObject
+{
+public:
+    int height = 0;
+    int minimumHeight = 0;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto *widget = static_cast<QWidget *>(watched);
+        m_shown = m_shown || event->type() == QEvent::Show;
+        if (m_shown) {
+            height = std::max(height, widget->height());
+            minimumHeight = std::max(minimumHeight, widget->minimumHeight());
+        }
+        return false;
+    }
+
+private:
+    bool m_shown = false;
+};
+
 // The offscreen screen of that name (see offscreen-screens.json).
 QScreen *screenNamed(const QString &name)
 {
@@ -478,6 +500,55 @@ private slots:
         for (QPushButton *button :
              {window.Button1, window.JournalButton, window.PracticesButton, window.RemindersButton,
               window.Button2, window.PauseButton, window.StopButton, window.Button3}) {
+            const QRect shown(button->mapTo(&window, QPoint(0, 0)), button->size());
+            QVERIFY2(window.rect().contains(shown), qPrintable(button->text()));
+        }
+    }
+
+    // A message shown as the window first opens (the start-up's, and one told before it)
+    // never makes it taller than the screen: neither the window nor, even for a moment, its
+    // minimum. A new row once took its height from the width it had before being laid out,
+    // and the window kept the height that asked for.
+    void aMessageAtStartUpKeepsTheWindowOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("screenName");
+        QTest::addColumn<bool>("anotherMessage");
+        for (const char *name : {"1280x800", "1024x600", "800x600", "1280x800 at 1.5"})
+            QTest::addRow("%s", name) << QString::fromLatin1(name) << false;
+        QTest::newRow("two messages, 800x600") << QStringLiteral("800x600") << true;
+        QTest::newRow("two messages, 1280x800 at 1.5") << QStringLiteral("1280x800 at 1.5") << true;
+    }
+
+    void aMessageAtStartUpKeepsTheWindowOnTheScreen()
+    {
+        QFETCH(QString, screenName);
+        QFETCH(bool, anotherMessage);
+        QScreen *screen = screenNamed(screenName);
+        QVERIFY2(screen, "the test runs on the screens of offscreen-screens.json");
+        // No hooks of a test: the messages wait for the window and show in its bar.
+        TProgramEnvironment env;
+        env.programDir = m_programDir;
+        env.audio = std::make_unique<NoSoundAudio>(&m_frees);
+        TProgramWindows windows(std::move(env));
+        TMainForm &window = windows.mainForm;
+        if (anotherMessage)
+            window.ShowMessage(QStringLiteral("Не удалось прочитать список музыки: ") +
+                               QStringLiteral("/очень/длинная/папка/с/музыкой ").repeated(12));
+        TallestSeen tallest;
+        window.installEventFilter(&tallest);
+        window.setScreen(screen);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.Messages().Texts().size(), anotherMessage ? 2 : 1);
+        QTest::qWait(50);
+        window.removeEventFilter(&tallest);
+        const int room = screen->availableGeometry().height();
+        QVERIFY2(tallest.height <= room && tallest.minimumHeight <= room,
+                 qPrintable(QStringLiteral("the window was %1 px high, its minimum %2 px, on %3 px")
+                                .arg(tallest.height)
+                                .arg(tallest.minimumHeight)
+                                .arg(room)));
+        for (QPushButton *button : {window.Button1, window.Button2, window.Button3}) {
             const QRect shown(button->mapTo(&window, QPoint(0, 0)), button->size());
             QVERIFY2(window.rect().contains(shown), qPrintable(button->text()));
         }
