@@ -17,8 +17,9 @@ constexpr std::uint64_t kRate = Mp3Decoder::kOutputRate;
 constexpr std::size_t kFrameBytes = sizeof(Sample16) * kChannels;
 // Without a server: the pace and the size of SDL's device buffers.
 constexpr std::size_t kSilentTickFrames = 4096;
-// At most this much is mixed ahead of giving it: a second, so the mix buffer stays small.
-constexpr std::size_t kMixSliceFrames = Mp3Decoder::kOutputRate;
+// At most this much is mixed ahead of giving it (a request, while deep): the mix buffer stays
+// small.
+constexpr std::size_t kMixSliceFrames = Mp3Decoder::kOutputRate / 2;
 constexpr pa_usec_t kSilentTickUsec =
     pa_usec_t(kSilentTickFrames) * PA_USEC_PER_SEC / Mp3Decoder::kOutputRate;
 constexpr pa_usec_t kShallowRequestUsec =
