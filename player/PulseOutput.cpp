@@ -17,6 +17,8 @@ constexpr std::uint64_t kRate = Mp3Decoder::kOutputRate;
 constexpr std::size_t kFrameBytes = sizeof(Sample16) * kChannels;
 // Without a server: the pace and the size of SDL's device buffers.
 constexpr std::size_t kSilentTickFrames = 4096;
+// Older than this, the server's answer is taken as if new: a clock set meanwhile.
+constexpr pa_usec_t kLongestAnswerAge = PA_USEC_PER_SEC / 2;
 // At most this much is mixed ahead of giving it (a request, while deep): the mix buffer stays
 // small.
 constexpr std::size_t kMixSliceFrames = Mp3Decoder::kOutputRate / 2;
@@ -241,8 +243,14 @@ std::optional<std::size_t> PulseOutput::AskUnheardFrames()
     int negative = 0;
     if (pa_stream_get_latency(m_stream, &latency, &negative) != 0)
         return std::nullopt;
-    const std::size_t unheard =
-        negative != 0 ? 0 : std::size_t(latency * Mp3Decoder::kOutputRate / PA_USEC_PER_SEC);
+    // The answer held when the server gave it; what was played since, while the answer came
+    // and waited for this thread (long on a busy machine), is heard too.
+    const pa_timing_info *timing = pa_stream_get_timing_info(m_stream);
+    const pa_usec_t age = timing != nullptr && !m_corked
+                              ? std::min(pa_timeval_age(&timing->timestamp), kLongestAnswerAge)
+                              : 0;
+    const pa_usec_t unheardUsec = negative != 0 || latency < age ? 0 : latency - age;
+    const auto unheard = std::size_t(unheardUsec * Mp3Decoder::kOutputRate / PA_USEC_PER_SEC);
     NoteHeard(m_givenEnd - std::min<std::uint64_t>(unheard, m_givenEnd), !m_corked);
     return unheard;
 }

@@ -37,6 +37,12 @@ constexpr std::size_t kFadeFrames = Mp3Decoder::kOutputRate / 200;
 // second of it has been taken. An output that holds more gets that much more.
 constexpr std::size_t kRingFrames = Mp3Decoder::kOutputRate;
 constexpr std::size_t kRefillAfterFrames = kRingFrames / 2;
+// A ring that holds more than a second (for a deep output) is topped up once a second of it
+// has been taken: the decoder wakes half as often, and half a second is still left.
+constexpr std::size_t RefillAfterFrames(std::size_t aheadFrames)
+{
+    return aheadFrames > kRingFrames + kRefillAfterFrames ? kRingFrames : kRefillAfterFrames;
+}
 // Decoded before a new stream is handed out, so that it starts without a gap (an output that
 // holds more may mix that much of it at once).
 constexpr std::size_t kStartFrames = 8192;
@@ -58,7 +64,8 @@ struct SdlMpg123Audio::Stream
         : decoder(std::move(mp3)), scratch(kChunkFrames * std::size_t(decoder->Channels())),
           ring(std::make_unique<FrameRing>(aheadFrames, std::size_t(decoder->Channels()),
                                            keepFrames)),
-          refillBelow(aheadFrames - kRefillAfterFrames), path(fileName), identity(fileIdentity)
+          refillBelow(aheadFrames - RefillAfterFrames(aheadFrames)), path(fileName),
+          identity(fileIdentity)
     {
     }
     // Played from a file decoded whole, shared with the other streams of the same file.
