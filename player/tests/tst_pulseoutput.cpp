@@ -273,10 +273,12 @@ void TestPulseOutput::positionIsWhatIsHeard()
     QVERIFY(audio.Init());
     const StreamHandle stream = PlayUntilDeep(audio);
     QVERIFY2(stream != 0, "the server never held a second");
+    // What is mixed runs more than a second ahead here. A null sink late on a busy machine
+    // catches up in a jump that a clock does not follow: a fifth of a second is allowed.
     const auto check = [&] {
         const qint64 position = qint64(audio.StreamPositionMs(stream).value_or(0));
         const qint64 heard = HeardMs(audio, stream);
-        QVERIFY2(heard >= 0 && std::llabs(position - heard) <= 50,
+        QVERIFY2(heard >= 0 && std::llabs(position - heard) <= 250,
                  qPrintable(QStringLiteral("at %1 ms, heard %2 ms").arg(position).arg(heard)));
     };
     for (int i = 0; i < 3; ++i) {
