@@ -274,7 +274,7 @@ void TestPulseOutput::positionIsWhatIsHeard()
     const StreamHandle stream = PlayUntilDeep(audio);
     QVERIFY2(stream != 0, "the server never held a second");
     // What is mixed runs more than a second ahead here. A null sink late on a busy machine
-    // catches up in a jump that a clock does not follow: a fifth of a second is allowed.
+    // catches up in a jump that a clock does not follow: a quarter of a second is allowed.
     const auto check = [&] {
         const qint64 position = qint64(audio.StreamPositionMs(stream).value_or(0));
         const qint64 heard = HeardMs(audio, stream);
