@@ -74,7 +74,7 @@ MeditationView::MeditationView(QWidget *parent) : QWidget(parent)
     column->addWidget(TitleLabel);
     column->addSpacing(fontMetrics().height() / 2);
     column->addWidget(PartLabel);
-    column->addWidget(TimeLabel);
+    column->addWidget(TimeLabel, 0, Qt::AlignHCenter);
     column->addSpacing(fontMetrics().height() / 2);
     auto *bar = new QHBoxLayout;
     bar->addStretch(1);
@@ -125,9 +125,7 @@ void MeditationView::ShowStatus(const MeditationStatus &status, const QString &t
     const QString part = PartText(status);
     if (PartLabel->text() != part)
         PartLabel->setText(part);
-    const QString time = TimeInPartText(status);
-    if (TimeLabel->text() != time)
-        TimeLabel->setText(time);
+    ShowTime(TimeInPartText(status));
     const bool paused = status.state == TPlayerState::Paused;
     const QString pauseText = paused ? tr("Продолжить") : tr("Пауза");
     if (PauseButton->text() != pauseText) {
@@ -140,6 +138,23 @@ void MeditationView::ShowStatus(const MeditationStatus &status, const QString &t
     const bool stopping = status.state == TPlayerState::Stopping;
     PauseButton->setEnabled(!stopping);
     StopButton->setEnabled(!stopping);
+}
+
+// The time changes every second. Held at a steady size, the label repaints alone: its new
+// text does not lay the whole window out again. It grows, a digit's width to spare, only when
+// a text needs more room.
+void MeditationView::ShowTime(const QString &time)
+{
+    if (TimeLabel->text() == time)
+        return;
+    TimeLabel->setText(time);
+    const QSize needed = TimeLabel->sizeHint();
+    const QSize held = TimeLabel->minimumSize();
+    if (held == TimeLabel->maximumSize() && needed.width() <= held.width() &&
+        needed.height() <= held.height())
+        return;
+    const int spare = 2 * TimeLabel->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    TimeLabel->setFixedSize(needed.expandedTo(held) + QSize(spare, 0));
 }
 
 void MeditationView::ShowProgress(double progress)

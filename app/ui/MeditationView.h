@@ -47,6 +47,7 @@ signals:
 
 private:
     QWidget *BuildButtons();
+    void ShowTime(const QString &time);
 
     bool m_captionsShown = true;
     QString m_caption;

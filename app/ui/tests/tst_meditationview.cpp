@@ -38,6 +38,24 @@ bool WriteFile(const QString &path, const QByteArray &content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
+// Counts the events of one type that reach the objects it watches.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QEvent::Type type, int &count) : m_type(type), m_count(count) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const QEvent::Type m_type;
+    int &m_count;
+};
+
 } // namespace
 
 class TestMeditationView : public QObject
@@ -125,6 +143,35 @@ private slots:
         QVERIFY(!Form().ViewShown());
         QVERIFY(Form().Panel().isVisible());
         QCOMPARE(QApplication::focusWidget(), Form().Button2);
+    }
+
+    // The time changes every second and the view is not laid out again for it; the time
+    // still shows whole.
+    void theTimeTicksWithoutLayingTheViewOut()
+    {
+        MeditationView view;
+        view.resize(640, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        MeditationStatus status;
+        status.state = TPlayerState::Playing;
+        status.phase = TMedPhase::Meditation;
+        status.lengthMs = 20 * 60 * 1000;
+        const QString title = QStringLiteral("Дыхание");
+        view.ShowStatus(status, title);
+        QCoreApplication::processEvents();
+        int layouts = 0;
+        EventCounter counter(QEvent::LayoutRequest, layouts);
+        view.installEventFilter(&counter);
+        for (quint64 second = 1; second <= 12; ++second) {
+            status.elapsedMs = second * 1000;
+            view.ShowStatus(status, title);
+            QCoreApplication::processEvents();
+            QVERIFY(view.TimeLabel->width() >= view.TimeLabel->sizeHint().width());
+        }
+        view.removeEventFilter(&counter);
+        QCOMPARE(view.TimeLabel->text(), QStringLiteral("осталось 19:48"));
+        QCOMPARE(layouts, 0);
     }
 
     void stopInTheViewBringsTheFormBack()
