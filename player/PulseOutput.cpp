@@ -495,7 +495,6 @@ void PulseOutput::StartSilentClock()
         return;
     m_lost = true;
     m_deep = false;
-    m_scratch.assign(kSilentTickFrames * kChannels, 0.0f);
     timeval next{};
     pa_timeval_add(pa_gettimeofday(&next), kSilentTickUsec);
     m_tick = pa_threaded_mainloop_get_api(m_loop)->time_new(
@@ -512,5 +511,6 @@ void PulseOutput::StartSilentClock()
 
 void PulseOutput::TickSilently()
 {
-    m_source.MixInto(m_scratch.data(), kSilentTickFrames);
+    m_mix.resize(kSilentTickFrames * kChannels);
+    m_source.MixInto(m_mix.data(), kSilentTickFrames);
 }

@@ -108,7 +108,7 @@ private:
     struct pa_time_event *m_tick = nullptr;
     // Gives later what the server asked for and was not given at once.
     struct pa_time_event *m_refill = nullptr;
-    std::vector<float> m_scratch;
-    // What is mixed for one write, before it is given as 16-bit samples.
+    // What is mixed for one write, before it is given as 16-bit samples (or, without a
+    // server, for nobody).
     std::vector<float> m_mix;
 };

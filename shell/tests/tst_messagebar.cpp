@@ -1,4 +1,5 @@
 #include "shell/ui/MessageBar.h"
+#include "shell/ui/tests/WidgetWatchers.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,6 +13,14 @@
 
 namespace {
 
+QLabel *WordsOf(MessageBar &bar, const QString &text)
+{
+    for (QLabel *label : bar.findChildren<QLabel *>())
+        if (label->text() == text)
+            return label;
+    return nullptr;
+}
+
 QToolButton *CloseButtonOf(MessageBar &bar, const QString &text)
 {
     for (QToolButton *button : bar.findChildren<QToolButton *>())
@@ -19,22 +28,6 @@ QToolButton *CloseButtonOf(MessageBar &bar, const QString &text)
             return button;
     return nullptr;
 }
-
-// The greatest height and minimum height a window had at any event it received.
-class TallestSeen : public QObject
-{
-public:
-    int height = 0;
-    int minimumHeight = 0;
-
-    bool eventFilter(QObject *watched, QEvent *) override
-    {
-        const auto *widget = static_cast<QWidget *>(watched);
-        height = std::max(height, widget->height());
-        minimumHeight = std::max(minimumHeight, widget->minimumHeight());
-        return false;
-    }
-};
 
 } // namespace
 
@@ -94,10 +87,7 @@ private slots:
         bar->Show(MessageBar::Kind::Error, text);
         QCOMPARE(announced.size(), 1);
         QCOMPARE(announced.at(0).at(0).toString(), text);
-        QLabel *words = nullptr;
-        for (QLabel *label : bar->findChildren<QLabel *>())
-            if (label->text() == text)
-                words = label;
+        QLabel *words = WordsOf(*bar, text);
         QVERIFY(words && words->isVisible());
     }
 
@@ -132,10 +122,7 @@ private slots:
         const QString text = QStringLiteral("Не удалось прочитать папку ") +
                              QStringLiteral("/очень/длинная/папка/с/музыкой ").repeated(12);
         bar->Show(MessageBar::Kind::Error, text);
-        QLabel *words = nullptr;
-        for (QLabel *label : bar->findChildren<QLabel *>())
-            if (label->text() == text)
-                words = label;
+        QLabel *words = WordsOf(*bar, text);
         QVERIFY(words);
         QTRY_VERIFY(words->isVisible() && words->width() > 400);
         QTest::qWait(50);

@@ -14,6 +14,7 @@
 #include "shell/SleepInhibitor.h"
 #include "shell/ui/MessageBar.h"
 #include "shell/ui/PowerOffCountdown.h"
+#include "shell/ui/tests/WidgetWatchers.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -105,20 +106,6 @@ QStringList items(const QComboBox *combo)
     return result;
 }
 
-// Counts the requests to lay a widget out again that reach it.
-class LayoutRequestCounter : public QObject
-{
-public:
-    int count = 0;
-
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::LayoutRequest)
-            ++count;
-        return false;
-    }
-};
-
 // The minimum width the platform window had when the window was first shown.
 class MinimumWhenShown : public QObject
 {
@@ -131,28 +118,6 @@ public:
             width = static_cast<QWidget *>(watched)->windowHandle()->minimumWidth();
         return false;
     }
-};
-
-// The greatest height and minimum height a window had at any event it received once shown.
-class TallestSeen : public QObject
-{
-public:
-    int height = 0;
-    int minimumHeight = 0;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const auto *widget = static_cast<QWidget *>(watched);
-        m_shown = m_shown || event->type() == QEvent::Show;
-        if (m_shown) {
-            height = std::max(height, widget->height());
-            minimumHeight = std::max(minimumHeight, widget->minimumHeight());
-        }
-        return false;
-    }
-
-private:
-    bool m_shown = false;
 };
 
 // The offscreen screen of that name (see offscreen-screens.json).

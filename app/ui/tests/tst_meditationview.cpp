@@ -11,6 +11,7 @@
 #include "player/tests/VirtualHost.h"
 #include "shell/Assert.h"
 #include "shell/ui/tests/AccessibilityWalk.h"
+#include "shell/ui/tests/WidgetWatchers.h"
 #include "voices/Techniques.h"
 
 #include <QAccessible>
@@ -37,24 +38,6 @@ bool WriteFile(const QString &path, const QByteArray &content)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
-
-// Counts the events of one type that reach the objects it watches.
-class EventCounter : public QObject
-{
-public:
-    EventCounter(QEvent::Type type, int &count) : m_type(type), m_count(count) {}
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == m_type)
-            ++m_count;
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    const QEvent::Type m_type;
-    int &m_count;
-};
 
 } // namespace
 
@@ -160,18 +143,17 @@ private slots:
         const QString title = QStringLiteral("Дыхание");
         view.ShowStatus(status, title);
         QCoreApplication::processEvents();
-        int layouts = 0;
-        EventCounter counter(QEvent::LayoutRequest, layouts);
-        view.installEventFilter(&counter);
+        LayoutRequestCounter layouts;
+        view.installEventFilter(&layouts);
         for (quint64 second = 1; second <= 12; ++second) {
             status.elapsedMs = second * 1000;
             view.ShowStatus(status, title);
             QCoreApplication::processEvents();
             QVERIFY(view.TimeLabel->width() >= view.TimeLabel->sizeHint().width());
         }
-        view.removeEventFilter(&counter);
+        view.removeEventFilter(&layouts);
         QCOMPARE(view.TimeLabel->text(), QStringLiteral("осталось 19:48"));
-        QCOMPARE(layouts, 0);
+        QCOMPARE(layouts.count, 0);
     }
 
     void stopInTheViewBringsTheFormBack()
