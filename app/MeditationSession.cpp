@@ -5,6 +5,7 @@
 #include "journal/JournalRecorder.h"
 #include "journal/PracticeJournal.h"
 #include "player/EventLoopClock.h"
+#include "player/MeditationPlan.h"
 #include "settings/PracticeChoices.h"
 #include "settings/ReadyPractices.h"
 #include "shell/DesktopNotifier.h"
@@ -22,6 +23,9 @@ namespace {
 
 // How often the position of a recording with timed words is asked at most.
 constexpr int kCueFollowMs = 500;
+// The time shown turns a pass after the second: the player's pass that shows a new progress
+// then comes first and shows the time too, and the window wakes once in that second.
+constexpr int kTickAfterSecondMs = int(TMeditationPlan::kPassMs);
 
 const QString kNoteAction = QStringLiteral("note");
 
@@ -75,6 +79,8 @@ MeditationSession::MeditationSession(MeditationSessionParts parts, QObject *pare
     m_parts.audio.SetStreamEndedCallback(
         [player = m_player.get()](StreamHandle stream) { player->StreamEnded(stream); });
     m_timeLeftTimer.setSingleShot(true);
+    // A coarse timer may fire before the second has turned, and wake again for it.
+    m_timeLeftTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_timeLeftTimer, &QTimer::timeout, this, &MeditationSession::ShowTimeLeft);
     m_cueTimer.setSingleShot(true);
     connect(&m_cueTimer, &QTimer::timeout, this, &MeditationSession::FollowCues);
@@ -374,13 +380,13 @@ void MeditationSession::ShowTimeLeft()
     const std::optional<quint64> left = m_player->MeditationTimeLeftMs();
     emit timeLeftChanged(left);
     if (m_timeWatched && left && !m_player->IsPaused() && *left > 0)
-        m_timeLeftTimer.start(int(*left % 1000) + 1);
+        m_timeLeftTimer.start(int(*left % 1000) + kTickAfterSecondMs);
     const MeditationStatus status = Status();
     if (!status.unended)
         return;
     emit elapsedChanged(status.elapsedMs);
     if (m_timeWatched && !m_player->IsPaused())
-        m_timeLeftTimer.start(int(1000 - status.elapsedMs % 1000));
+        m_timeLeftTimer.start(int(1000 - status.elapsedMs % 1000) + kTickAfterSecondMs - 1);
 }
 
 void MeditationSession::SetTimeWatched(bool watched)
@@ -545,9 +551,13 @@ void MeditationSession::TakePartVolumes()
     m_player->KeepBackgroundAfterEnd(quint64(m_extra.FBackAfterMin) * 60'000);
 }
 
+// The player wakes for a new progress on the second's turn: the time is shown in the same
+// wake, and the second's tick waits for the next one.
 void MeditationSession::ProgressChanged(double progress)
 {
     emit progressChanged(progress);
+    if (m_timeLeftTimer.isActive())
+        ShowTimeLeft();
 }
 
 void MeditationSession::TimedPartBegan()

@@ -89,9 +89,11 @@ quint64 NextProgressChangeMs(quint64 elapsedMs, quint64 lengthMs)
                                  : FirstChangeAfter(elapsedMs, lengthMs, at(step), position);
     const quint64 labelChanges =
         FirstChangeAfter(elapsedMs, lengthMs, at(std::min(tenth, step)), shown);
-    // The label's digits wait for the next whole second; the bar's step does not.
+    // The label's digits wait for the turn of a second, when the time shown changes too; the
+    // bar's step does not.
     const quint64 nextSecond = (elapsedMs / 1000 + 1) * 1000;
-    return std::min(barMoves, std::max(labelChanges, nextSecond));
+    const quint64 labelSecond = (labelChanges + 999) / 1000 * 1000;
+    return std::min(barMoves, std::max(labelSecond, nextSecond));
 }
 
 QString FormatRemainingTime(qint64 remainingMs)

@@ -22,9 +22,10 @@ TProgressDisplay FormatProgress(double progr, int maximum, const QLocale &locale
 
 // The first elapsed time after `elapsedMs` at which the display is to be told anew, for a
 // meditation time of `lengthMs`: the first moment the bar (of kProgressMaximum) moves, or the
-// first moment from the next whole second on at which its label shows something else, if
-// that comes sooner. The label's tenth of a percent may change many times a second in a short
-// meditation; the window and the player wake for it at most once a second.
+// first whole second from the next one on at which its label shows something else, if that
+// comes sooner. The label's tenth of a percent may change many times a second in a short
+// meditation; the window and the player wake for it at most once a second, and as the time
+// shown turns.
 quint64 NextProgressChangeMs(quint64 elapsedMs, quint64 lengthMs);
 
 // "осталось 12:34": the meditation time left, in whole seconds rounded up, so that "0:00"

@@ -25,9 +25,11 @@ struct pa_operation;
 class PulseOutput final : public SoundOutput
 {
 public:
-    // What the server holds while the source allows it, and what it asks for at a time.
-    static constexpr std::size_t kDeepFrames = 44100 * 3 / 2;
-    static constexpr std::size_t kDeepRequestFrames = 44100 / 2;
+    // What the server holds while the source allows it, and what it asks for at a time. The
+    // sink is left to play what lies beyond two requests: a second here, so that it wakes
+    // once a second and the server about once per request.
+    static constexpr std::size_t kDeepFrames = 44100 * 4;
+    static constexpr std::size_t kDeepRequestFrames = 44100 * 3 / 2;
     // Otherwise: about as short as SDL's device buffer.
     static constexpr std::size_t kShallowFrames = 44100 * 3 / 20;
     static constexpr std::size_t kShallowRequestFrames = 44100 / 20;

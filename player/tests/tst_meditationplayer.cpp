@@ -600,8 +600,10 @@ void TestMeditationPlayer::theWaitsWakeOnlyWhenSomethingIsDue()
     const qsizetype backgroundFiles = qsizetype(rig.Background().size());
     const qsizetype progressChanges = qsizetype(rig.host.progress.size());
     QVERIFY(backgroundFiles > 250);
-    // Concentration shows the progress between its cycles only.
-    QVERIFY(progressChanges > (technique == TMedTech::mtConcIntervals ? 20 : 1000));
+    // Nearly every tenth of a percent of the 30 minutes is shown (not those passed over while
+    // a phrase plays); concentration shows the progress between its cycles only.
+    QVERIFY2(progressChanges > (technique == TMedTech::mtConcIntervals ? 20 : 900),
+             qPrintable(QString::number(progressChanges)));
     // The fade at the end is the mixer's: the player waits for it once. A concentration
     // cycle also wakes at the end of its period and of the pause after it.
     const qsizetype fade = 2;
@@ -1968,7 +1970,7 @@ void TestMeditationPlayer::nextProgressChangeIsTheFirstMomentShowingSomethingEls
 }
 
 // The player sleeps until the moment NextProgressChangeMs names: the very first millisecond
-// at which the bar moves, or, if sooner, the first one from the next whole second on at which
+// at which the bar moves, or, if sooner, the first whole second from the next one on at which
 // the label shows something else; never one later.
 void TestMeditationPlayer::nextProgressChangeIsTheFirstMomentShowingSomethingElse()
 {
@@ -1982,7 +1984,8 @@ void TestMeditationPlayer::nextProgressChangeIsTheFirstMomentShowingSomethingEls
             return false;
         const quint64 nextSecond = (from / 1000 + 1) * 1000;
         return barAt(next) != barAt(from) ||
-               (next >= nextSecond && (next == nextSecond || shown(next - 1) == shown(from)));
+               (next >= nextSecond && next % 1000 == 0 &&
+                (next == nextSecond || shown(next - 1000) == shown(from)));
     };
     // The change after `from`, or 0 with `fault` telling what is wrong with it.
     QString fault;
