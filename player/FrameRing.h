@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 // Interleaved frames (one sample each for mono, two for stereo) passed from one writer
 // thread to one reader thread without a lock, so that the audio callback never waits for
@@ -14,8 +14,10 @@
 class FrameRing
 {
 public:
+    // The samples are not zeroed: a ring takes memory only as far as frames have reached it,
+    // so one that waits to play holds little.
     FrameRing(std::size_t capacityFrames, std::size_t channels, std::size_t keepFrames = 0)
-        : m_samples((capacityFrames + keepFrames) * channels),
+        : m_samples(new Sample16[(capacityFrames + keepFrames) * channels]),
           m_capacity(capacityFrames + keepFrames), kChannels(channels), m_keep(keepFrames)
     {
     }
@@ -37,8 +39,8 @@ public:
         count = std::min(count, Room(written, read));
         const std::size_t start = written % m_capacity;
         const std::size_t first = std::min(count, m_capacity - start);
-        ToSamples16(frames, first * kChannels, m_samples.data() + start * kChannels);
-        ToSamples16(frames + first * kChannels, (count - first) * kChannels, m_samples.data());
+        ToSamples16(frames, first * kChannels, m_samples.get() + start * kChannels);
+        ToSamples16(frames + first * kChannels, (count - first) * kChannels, m_samples.get());
         m_written.store(written + count, std::memory_order_release);
         return count;
     }
@@ -53,9 +55,9 @@ public:
         const std::size_t start = read % m_capacity;
         const std::size_t first = std::min(count, m_capacity - start);
         if (first > 0)
-            sink(m_samples.data() + start * kChannels, first);
+            sink(m_samples.get() + start * kChannels, first);
         if (count > first)
-            sink(m_samples.data(), count - first);
+            sink(m_samples.get(), count - first);
         m_read.store(read + count, std::memory_order_release);
         m_furthestRead = std::max(m_furthestRead, read + count);
         return count;
@@ -85,7 +87,7 @@ private:
         return used >= m_capacity ? 0 : m_capacity - used;
     }
 
-    std::vector<Sample16> m_samples;
+    std::unique_ptr<Sample16[]> m_samples;
     const std::size_t m_capacity;
     const std::size_t kChannels;
     const std::size_t m_keep;

@@ -437,7 +437,7 @@ void PulseOutput::ForgetGiven(std::size_t frames)
 // more: nothing ends or fades within it.
 void PulseOutput::ChooseDepth()
 {
-    SetDepth(m_source.FramesSafeAhead() >= kDeepFrames + kDeepRequestFrames);
+    SetDepth(m_source.FramesSafeAhead() >= DeepFrames() + kDeepRequestFrames);
 }
 
 void PulseOutput::SetDepth(bool deep)

@@ -44,8 +44,12 @@ constexpr std::size_t RefillAfterFrames(std::size_t aheadFrames)
     return aheadFrames > kRingFrames + kRefillAfterFrames ? kRingFrames : kRefillAfterFrames;
 }
 // Decoded before a new stream is handed out, so that it starts without a gap (an output that
-// holds more may mix that much of it at once).
+// holds more may mix that much of it at once, and a stream asked to play gets that much).
 constexpr std::size_t kStartFrames = 8192;
+// Decoded of a stream that waits for another to end, until it starts: the decoder then has a
+// second to catch up, and a background's next file does not hold seconds of sound for
+// minutes.
+constexpr std::size_t kQueuedFrames = Mp3Decoder::kOutputRate;
 // Kept in a ring behind what was mixed, beyond what a deep output holds, so that it can be
 // mixed again.
 constexpr std::size_t kTakeBackMarginFrames = Mp3Decoder::kOutputRate / 4;
@@ -194,6 +198,11 @@ struct SdlMpg123Audio::Stream
     std::atomic<std::size_t> scannedFrames{0};
     std::atomic<bool> decoded{false}; // everything decodable, or handed over, is in the ring
     std::atomic<bool> released{false};
+    // Asked to play, or started after another: the decoder keeps it far ahead from then on.
+    // Set by the user-interface thread or the callback.
+    std::atomic<bool> sounding{false};
+    // User-interface thread: the decoder thread has it (from its first play or queueing).
+    bool withDecoder = false;
     // The whole file, filled by the decoder thread; the callback's, once it plays from it.
     std::shared_ptr<DecodedFile> memory;
     std::size_t memoryPosition = 0;
@@ -484,14 +493,9 @@ StreamHandle SdlMpg123Audio::StreamCreateFile(const QString &fileName, StreamOpe
         stream = OpenStreamed(fileName, why);
     if (!stream)
         return 0;
-    StreamHandle handle = 0;
-    {
-        DeviceLock lock(m_output);
-        handle = NextFreeHandle();
-        m_streams.emplace(handle, stream);
-    }
-    if (stream->ring)
-        DecodeAhead(std::move(stream));
+    DeviceLock lock(m_output);
+    const StreamHandle handle = NextFreeHandle();
+    m_streams.emplace(handle, std::move(stream));
     return handle;
 }
 
@@ -504,7 +508,7 @@ std::shared_ptr<SdlMpg123Audio::Stream> SdlMpg123Audio::OpenStreamed(const QStri
         return nullptr;
     auto stream = std::make_shared<Stream>(std::move(decoder), fileName, identity, m_aheadFrames,
                                            m_keepFrames);
-    stream->TopUp(m_startFrames);
+    stream->TopUp(kStartFrames);
     return stream;
 }
 
@@ -609,6 +613,7 @@ void SdlMpg123Audio::ChannelFadeOut(StreamHandle stream, int ms)
 void SdlMpg123Audio::ChannelPlay(StreamHandle stream)
 {
     WakeOutput();
+    HandToDecoder(stream, true);
     ChangeLock lock(*this, Find(stream));
     if (Stream *found = Find(stream); found != nullptr && !found->ended) {
         found->playing = true;
@@ -619,15 +624,44 @@ void SdlMpg123Audio::ChannelPlay(StreamHandle stream)
 void SdlMpg123Audio::ChannelPlayAfter(StreamHandle next, StreamHandle current)
 {
     WakeOutput();
-    ChangeLock lock(*this, Find(next));
-    Stream *following = Find(next);
-    if (following == nullptr || following->playing || following->ended)
+    HandToDecoder(next, false);
+    bool startsNow = false;
+    {
+        ChangeLock lock(*this, Find(next));
+        Stream *following = Find(next);
+        if (following == nullptr || following->playing || following->ended)
+            return;
+        Stream *leading = Find(current);
+        startsNow = leading == nullptr || leading == following ||
+                    (!leading->playing && !WaitsToStart(leading));
+        if (startsNow)
+            following->playing = true;
+        else
+            leading->startsNext = following;
+    }
+    if (startsNow)
+        HandToDecoder(next, true);
+}
+
+// User-interface thread: a streamed stream goes to the decoder thread once it is to play,
+// decoded first as far as an output may mix of it at once (or, queued after another, as far
+// as its start needs); asked to play later, the decoder keeps it far ahead from then on.
+void SdlMpg123Audio::HandToDecoder(StreamHandle handle, bool sounding)
+{
+    const auto it = m_streams.find(handle);
+    if (it == m_streams.end() || !it->second->ring)
         return;
-    Stream *leading = Find(current);
-    if (leading != nullptr && leading != following && (leading->playing || WaitsToStart(leading)))
-        leading->startsNext = following;
-    else
-        following->playing = true;
+    const std::shared_ptr<Stream> &stream = it->second;
+    if (sounding)
+        stream->sounding.store(true, std::memory_order_release);
+    if (stream->withDecoder) {
+        if (sounding)
+            WakeDecoder();
+        return;
+    }
+    stream->withDecoder = true;
+    stream->TopUp(sounding ? m_startFrames : kQueuedFrames);
+    DecodeAhead(stream);
 }
 
 bool SdlMpg123Audio::WaitsToStart(const Stream *stream) const
@@ -903,6 +937,7 @@ bool SdlMpg123Audio::MixChain(Stream *stream, float *out, std::size_t frames)
         if (next == nullptr || next->playing || next->ended)
             return false;
         next->playing = true;
+        next->sounding.store(true, std::memory_order_release);
         if (next->paused)
             return false;
         stream = next;
@@ -1031,7 +1066,8 @@ void SdlMpg123Audio::DecoderLoop()
         }
         m_refillRequested.store(false);
         for (const std::shared_ptr<Stream> &stream : batch)
-            stream->TopUp(m_aheadFrames);
+            stream->TopUp(stream->sounding.load(std::memory_order_acquire) ? m_aheadFrames
+                                                                          : kQueuedFrames);
         // A deep output needs to know how far the end of each stream is.
         if (m_keepFrames > 0)
             for (const std::shared_ptr<Stream> &stream : batch)

@@ -121,6 +121,7 @@ private:
     void StartDecoder();
     void StopDecoder();
     void WakeDecoder();
+    void HandToDecoder(StreamHandle handle, bool sounding);
     void DecodeAhead(std::shared_ptr<Stream> stream);
     void FillInBackground(const std::shared_ptr<DecodedFile> &decoded);
     static bool FillSome(const std::vector<std::weak_ptr<DecodedFile>> &filling);

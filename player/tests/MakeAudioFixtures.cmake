@@ -14,6 +14,6 @@ tone(tone_32000_id3 1 32000 2 -b 96 --add-id3v2 --tt Tone --ta Nesvara)
 tone(tone_44100_untagged 1 44100 2 -t -b 128)
 tone(short_44100_stereo 0.3 44100 2 -b 128)
 # Long enough for a deep output to fill, and streamed as a single stream is.
-tone(long_44100_mono 12 44100 1 -m m -b 64)
+tone(long_44100_mono 20 44100 1 -m m -b 64)
 
 run(${SOX} -n -r 44100 -c 2 -b 16 -t wav wave_named.mp3 synth 1 sine 440 vol 0.5)

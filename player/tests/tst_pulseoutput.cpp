@@ -199,7 +199,7 @@ StreamHandle TestPulseOutput::PlayUntilDeep(SdlMpg123Audio &audio)
     audio.ChannelPlay(stream);
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 4000) {
+    while (waited.elapsed() < 8000) {
         QTest::qWait(100);
         // Heard for a while too: an idle sink starts a new stream only at its next wake.
         const std::optional<SoundOutput::Holding> held = audio.OutputHeld();
@@ -218,8 +218,8 @@ void TestPulseOutput::holdsADeepBufferWhileNothingChanges()
     const StreamHandle stream = PlayUntilDeep(audio);
     QVERIFY2(stream != 0, "the server never held a second");
     // Near the end of the sound the buffer is shallow again, so that the end is told on time.
-    QTRY_VERIFY_WITH_TIMEOUT(!audio.OutputHeld()->deep, 12000);
-    WaitForStreamEnd(audio, stream, 12000);
+    QTRY_VERIFY_WITH_TIMEOUT(!audio.OutputHeld()->deep, 20000);
+    WaitForStreamEnd(audio, stream, 20000);
     QVERIFY(!audio.ChannelIsActive(stream));
 }
 
@@ -261,7 +261,7 @@ void TestPulseOutput::pauseHoldsTheFrameHeard()
     QCOMPARE(audio.StreamMixedMs(stream).value_or(0), paused);
     QCOMPARE(audio.StreamPositionMs(stream).value_or(0), paused);
     audio.ChannelResume(stream);
-    WaitForStreamEnd(audio, stream, 16000);
+    WaitForStreamEnd(audio, stream, 25000);
     QVERIFY(!audio.ChannelIsActive(stream));
 }
 
