@@ -768,6 +768,15 @@ std::optional<std::uint64_t> SdlMpg123Audio::StreamMixedMs(StreamHandle stream)
     return found->framesPlayed * 1000 / Mp3Decoder::kOutputRate;
 }
 
+std::optional<std::uint64_t> SdlMpg123Audio::StreamDecodedAheadMs(StreamHandle stream)
+{
+    DeviceLock lock(m_output);
+    const Stream *found = Find(stream);
+    if (!found)
+        return std::nullopt;
+    return found->Available() * 1000 / Mp3Decoder::kOutputRate;
+}
+
 // The output's answer and the frames mixed are read under one hold of the lock: the output
 // may be asked for more while its answer is awaited, and then both have changed.
 std::optional<std::int64_t> SdlMpg123Audio::StreamHeardByOutputMs(StreamHandle stream)
@@ -1067,7 +1076,7 @@ void SdlMpg123Audio::DecoderLoop()
         m_refillRequested.store(false);
         for (const std::shared_ptr<Stream> &stream : batch)
             stream->TopUp(stream->sounding.load(std::memory_order_acquire) ? m_aheadFrames
-                                                                          : kQueuedFrames);
+                                                                           : kQueuedFrames);
         // A deep output needs to know how far the end of each stream is.
         if (m_keepFrames > 0)
             for (const std::shared_ptr<Stream> &stream : batch)

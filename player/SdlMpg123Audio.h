@@ -86,6 +86,8 @@ public:
     // heard by the output's own answer (negative: heard only that much later).
     std::optional<std::uint64_t> StreamMixedMs(StreamHandle stream);
     std::optional<std::int64_t> StreamHeardByOutputMs(StreamHandle stream);
+    // For tests and benchmarks: how much of the stream is decoded and not yet mixed.
+    std::optional<std::uint64_t> StreamDecodedAheadMs(StreamHandle stream);
 
 private:
     struct Stream;

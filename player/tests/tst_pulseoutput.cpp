@@ -75,6 +75,7 @@ private slots:
     void pauseHoldsTheFrameHeard();
     void positionIsWhatIsHeard();
     void soundStartsOnTimeOverADeepBuffer();
+    void aQueuedStreamHoldsLittleUntilItStarts();
     void corksInSilenceAndWakesForTheNextSound();
 
 private:
@@ -323,6 +324,37 @@ void TestPulseOutput::soundStartsOnTimeOverADeepBuffer()
     WaitForStreamEnd(audio, phrase, 5000);
     QVERIFY(!audio.ChannelIsActive(phrase));
     QVERIFY(audio.ChannelIsActive(background));
+}
+
+// A background's next file waits minutes for the one before: until it starts, it holds a
+// second decoded, not the seconds a deep output mixes of a sound asked to play at once.
+void TestPulseOutput::aQueuedStreamHoldsLittleUntilItStarts()
+{
+    SdlMpg123Audio audio;
+    QVERIFY(audio.Init());
+    const StreamHandle playing = PlayUntilDeep(audio);
+    QVERIFY2(playing != 0, "the server never held a second");
+    // Other files: a file opened again while it plays is one that loops, decoded whole.
+    const auto copy = [this](const QString &name) {
+        const QString path = m_dir.filePath(name);
+        QFile::remove(path);
+        return QFile::copy(Fixture("long_44100_mono.mp3"), path) ? path : QString();
+    };
+    const StreamHandle queued = audio.StreamCreateFile(copy(QStringLiteral("next.mp3")));
+    QVERIFY(queued != 0);
+    audio.ChannelPlayAfter(queued, playing);
+    QTest::qWait(500);
+    const std::uint64_t waiting = audio.StreamDecodedAheadMs(queued).value_or(0);
+    QVERIFY2(waiting >= 500 && waiting <= 1100, qPrintable(QString::number(waiting)));
+    // Asked to play at once, a sound is decoded as far as the output may mix of it at once.
+    const StreamHandle now = audio.StreamCreateFile(copy(QStringLiteral("now.mp3")));
+    QVERIFY(now != 0);
+    audio.ChannelPlay(now);
+    QTest::qWait(500);
+    QVERIFY2(audio.StreamDecodedAheadMs(now).value_or(0) >= 3000,
+             qPrintable(QString::number(audio.StreamDecodedAheadMs(now).value_or(0))));
+    for (StreamHandle stream : {playing, queued, now})
+        audio.StreamFree(stream);
 }
 
 // Nothing to play: the server's stream is corked, and uncorked for the next sound.
