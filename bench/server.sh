@@ -44,12 +44,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The server: no configuration of the machine's, no other client, no autospawn.
+# The server: no configuration of the machine's, no other client, no autospawn. Its sink takes
+# 32-bit floats, so the server reads and converts every sample it is given, as it does for a
+# sound card; a sink of the players' own format would pass the players' shared memory on
+# unread, and that memory would count as theirs alone.
 export HOME=$WORK/home XDG_RUNTIME_DIR=$WORK/runtime XDG_CONFIG_HOME=$WORK/config
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 export PULSE_SERVER=unix:$WORK/native
 pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=stderr \
-    --log-level=error -L "module-null-sink sink_name=bench" -L "module-suspend-on-idle" \
+    --log-level=error -L "module-null-sink sink_name=bench format=float32le" -L "module-suspend-on-idle" \
     -L "module-native-protocol-unix socket=$WORK/native auth-anonymous=1" 2>"$WORK/server.log" &
 SERVER_PID=$!
 for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
@@ -198,7 +201,7 @@ fmt() { [ -z "$1" ] && { echo "–"; return; }; awk -v v="$1" -v d="$2" 'BEGIN {
 
 cat <<EOF
 
-Players on a real sound server: PulseAudio $(pulseaudio --version | awk '{ print $2 }'), null sink, module-suspend-on-idle; medians of $RUNS interleaved rounds,
+Players on a real sound server: PulseAudio $(pulseaudio --version | awk '{ print $2 }'), null sink taking 32-bit floats, module-suspend-on-idle; medians of $RUNS interleaved rounds,
 each a ${WINDOW}-s window from ${SETTLE} s after the start; $(nproc) cores. The file: $(basename "$demo") played over to $(fmt "$(soxi -D "$FILE")" 0) s, MP3.
 Own: the player's process, every thread; server: the sound server's process over the same window (with the dummy driver the
 server serves nobody). Wake-ups: voluntary and involuntary context switches. Memory: VmRSS and Private_Dirty at the window's end.
