@@ -116,9 +116,7 @@ bool PulseOutput::CreateStream()
         pa_stream_set_underflow_callback(m_stream, &PulseOutput::RanDry, this);
         const pa_buffer_attr attributes = Attributes(false);
         // No interpolation: the timing is asked for whenever it is needed, and exact then.
-        // No latency adjustment either: the sink then asks for all the buffer leaves beyond
-        // two requests (a second while deep), not half of it, and wakes half as often.
-        const auto flags = pa_stream_flags_t(PA_STREAM_NOFLAGS);
+        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
         ready = pa_stream_connect_playback(m_stream, nullptr, &attributes, flags, nullptr,
                                            nullptr) == 0 &&
                 WaitUntilReady();
@@ -437,7 +435,7 @@ void PulseOutput::ForgetGiven(std::size_t frames)
 // more: nothing ends or fades within it.
 void PulseOutput::ChooseDepth()
 {
-    SetDepth(m_source.FramesSafeAhead() >= DeepFrames() + kDeepRequestFrames);
+    SetDepth(m_source.FramesSafeAhead() >= kDeepFrames + kDeepRequestFrames);
 }
 
 void PulseOutput::SetDepth(bool deep)

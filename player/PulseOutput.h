@@ -25,13 +25,9 @@ struct pa_operation;
 class PulseOutput final : public SoundOutput
 {
 public:
-    // What the stream's buffer in the server holds while the source allows it, and what it
-    // asks for at a time. The sink plays from a buffer of its own beyond that, as long as
-    // what lies beyond two requests: a second here, so that it wakes once a second and the
-    // server about once per request.
-    static constexpr std::size_t kDeepFrames = 44100 * 4;
-    static constexpr std::size_t kDeepRequestFrames = 44100 * 3 / 2;
-    static constexpr std::size_t kDeepSinkFrames = kDeepFrames - 2 * kDeepRequestFrames;
+    // What the server holds while the source allows it, and what it asks for at a time.
+    static constexpr std::size_t kDeepFrames = 44100 * 3 / 2;
+    static constexpr std::size_t kDeepRequestFrames = 44100 / 2;
     // Otherwise: about as short as SDL's device buffer.
     static constexpr std::size_t kShallowFrames = 44100 * 3 / 20;
     static constexpr std::size_t kShallowRequestFrames = 44100 / 20;
@@ -52,7 +48,7 @@ public:
     void Wake() override;
     void Lock() override;
     void Unlock() override;
-    std::size_t DeepFrames() const override { return kDeepFrames + kDeepSinkFrames; }
+    std::size_t DeepFrames() const override { return kDeepFrames; }
     std::size_t ReplaceableFrames() override;
     void Replace(std::size_t frames) override;
     std::optional<Holding> Held() override;

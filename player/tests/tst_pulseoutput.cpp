@@ -351,7 +351,7 @@ void TestPulseOutput::aQueuedStreamHoldsLittleUntilItStarts()
     QVERIFY(now != 0);
     audio.ChannelPlay(now);
     QTest::qWait(500);
-    QVERIFY2(audio.StreamDecodedAheadMs(now).value_or(0) >= 3000,
+    QVERIFY2(audio.StreamDecodedAheadMs(now).value_or(0) >= 1500,
              qPrintable(QString::number(audio.StreamDecodedAheadMs(now).value_or(0))));
     for (StreamHandle stream : {playing, queued, now})
         audio.StreamFree(stream);
