@@ -394,6 +394,7 @@ void MeditationSession::SetTimeWatched(bool watched)
     if (watched == m_timeWatched)
         return;
     m_timeWatched = watched;
+    m_player->SetProgressWatched(watched);
     if (watched)
         ShowTimeLeft();
     else

@@ -213,8 +213,8 @@ quint64 TMeditationPlan::TimedPhrasePass(quint64 interval, quint64 first) const
 
 quint64 TMeditationPlan::ProgressPass(quint64 first) const
 {
-    // Without a set end there is no share of the time to show.
-    if (m_unended)
+    // Without a set end there is no share of the time to show; unwatched, nobody sees it.
+    if (m_unended || !m_progressWatched)
         return kNever;
     if (!m_shownElapsed)
         return first;
@@ -323,6 +323,13 @@ TPhaseId TMeditationPlan::ConcentrationAnnouncement(TPlanDice &dice) const
 quint64 TMeditationPlan::ConcentrationRestMs() const
 {
     return static_cast<quint64>(m_averageReminderSec) * 1000;
+}
+
+void TMeditationPlan::SetProgressWatched(bool watched)
+{
+    if (watched && !m_progressWatched)
+        m_shownElapsed.reset();
+    m_progressWatched = watched;
 }
 
 // The bar and its label are only told what they would show differently.

@@ -85,6 +85,9 @@ public:
 
     // The share of the time to show now, when it would show differently than last told.
     std::optional<double> ProgressToShow(quint64 now);
+    // Unwatched (the window minimised), a change of the progress is no pass of its own; watched
+    // again, it is shown at the next pass.
+    void SetProgressWatched(bool watched);
 
 private:
     quint64 FirstPassFrom(quint64 moment) const;
@@ -108,6 +111,7 @@ private:
     double m_reminderChancePerPass = 0.0;
     bool m_unended = false;
     bool m_voiceless = false;
+    bool m_progressWatched = true;
 
     quint64 m_start = 0;
     // Empty until the first timed phrase is due: then it is due at the first pass,

@@ -239,6 +239,7 @@ void TMeditationPlayer::FixRunValues()
 {
     m_run = TMedRun{};
     m_run.plan = TMeditationPlan(m_options, m_bellPlan);
+    m_run.plan.SetProgressWatched(m_progressWatched);
     m_bells.Clear();
 }
 
@@ -421,6 +422,17 @@ PlayerTask<TMeditationPlayer::TNext> TMeditationPlayer::RunPass(quint64 pass)
     if (m_run.plan.TimeOver(MedClock()))
         co_return TNext::Closing;
     co_return TNext::Continue;
+}
+
+void TMeditationPlayer::SetProgressWatched(bool watched)
+{
+    if (watched == m_progressWatched)
+        return;
+    m_progressWatched = watched;
+    m_run.plan.SetProgressWatched(watched);
+    // The wait planned without it ends: the progress is shown at once.
+    if (watched && FPlaying)
+        m_host.Wake();
 }
 
 void TMeditationPlayer::ShowProgressIfChanged()

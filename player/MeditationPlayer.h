@@ -85,6 +85,9 @@ public:
     // The voice's, the background's and the bells' own volumes (0 to 1) under the whole
     // volume; a phrase, a background file or a bell takes the ones in force when it starts.
     void SetPartVolumes(double voice, double background, double bells);
+    // Whether anyone sees the progress (the window is not minimised): unseen, the player does
+    // not wake for it.
+    void SetProgressWatched(bool watched);
     // The music playlist chosen now (-1: none): the music after the meditation plays it.
     void SetMusicPlaylist(int playlist) { m_musicPlaylist = playlist; }
     // "Фон после медитации": after a meditation that ran its course the background plays on
@@ -237,6 +240,7 @@ private:
     std::vector<PlayerTask<>> m_endingMeditations;
     std::optional<TMedEnd> m_end;
     bool m_mainPartRunning = false;
+    bool m_progressWatched = true;
     bool m_backFading = false;
     quint64 m_backAfterMs = 0;
     // While falling asleep: the background falls to silence at m_fallEnd, over m_fallLength.

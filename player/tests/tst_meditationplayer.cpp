@@ -1,10 +1,12 @@
 #include "PlayerRig.h"
+#include "player/MeditationPlan.h"
 #include "player/ProgressFormat.h"
 #include "player/VoiceChannel.h"
 #include "shell/Helpers.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -214,6 +216,7 @@ private slots:
     void randomRemindersKeepTheirMeanInterval();
     void theWaitsWakeOnlyWhenSomethingIsDue_data();
     void theWaitsWakeOnlyWhenSomethingIsDue();
+    void anUnseenProgressWakesNobody();
     void concentrationCycle();
     void laterConcentrationAnnouncementsUseBothForms();
     void aRandomReminderFallsOnItsDrawnPass_data();
@@ -559,6 +562,40 @@ void TestMeditationPlayer::randomRemindersKeepTheirMeanInterval()
     for (int count : files)
         QVERIFY2(std::abs(count - int(main.size()) / 4) < int(main.size()) / 10,
                  qPrintable(QString::number(count)));
+}
+
+// The window minimised for five minutes of a silent half hour: the player does not wake for a
+// progress nobody sees, and shows it as soon as the window is seen again.
+void TestMeditationPlayer::anUnseenProgressWakesNobody()
+{
+    Rig rig;
+    rig.controls.FMedLenMin = 30;
+    constexpr quint64 hiddenFrom = 5 * 60'000;
+    constexpr quint64 seenFrom = 10 * 60'000;
+    int pausesBefore = 0;
+    int pausesHidden = 0;
+    rig.host.At(hiddenFrom, [&] {
+        rig.player.SetProgressWatched(false);
+        pausesBefore = rig.host.pauses;
+    });
+    rig.host.At(seenFrom, [&] {
+        pausesHidden = rig.host.pauses - pausesBefore;
+        rig.player.SetProgressWatched(true);
+    });
+    rig.Start();
+
+    const auto toldWithin = [&](quint64 from, quint64 to) {
+        return std::count_if(
+            rig.host.progress.begin(), rig.host.progress.end(),
+            [&](const VirtualHost::Progress &told) { return told.at > from && told.at < to; });
+    };
+    constexpr quint64 pass = TMeditationPlan::kPassMs;
+    QVERIFY(toldWithin(rig.MainStart(), hiddenFrom) > 100);
+    QCOMPARE(toldWithin(hiddenFrom + pass, seenFrom), 0);
+    // The wake that hid it, and at most the one that shows it again.
+    QVERIFY2(pausesHidden <= 2, qPrintable(QString::number(pausesHidden)));
+    QCOMPARE(toldWithin(seenFrom - 1, seenFrom + pass + 1), 1);
+    QVERIFY(toldWithin(seenFrom + pass, rig.MainStart() + 30 * 60'000) > 100);
 }
 
 void TestMeditationPlayer::theWaitsWakeOnlyWhenSomethingIsDue_data()
