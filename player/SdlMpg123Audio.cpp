@@ -43,8 +43,8 @@ constexpr std::size_t RefillAfterFrames(std::size_t aheadFrames)
 {
     return aheadFrames > kRingFrames + kRefillAfterFrames ? kRingFrames : kRefillAfterFrames;
 }
-// Decoded before a new stream is handed out, so that it starts without a gap (an output that
-// holds more may mix that much of it at once, and a stream asked to play gets that much).
+// Decoded as a new stream is opened; asked to play, it is decoded as far as the output may
+// mix of it at once (m_startFrames), so that it starts without a gap.
 constexpr std::size_t kStartFrames = 8192;
 // Decoded of a stream that waits for another to end, until it starts: the decoder then has a
 // second to catch up, and a background's next file does not hold seconds of sound for
